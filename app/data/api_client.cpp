@@ -1,0 +1,342 @@
+#include "data/api_client.h"
+
+#include "data/api_exception.h"
+#include "domain/format_error.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+QString trimTrailingSlashes(QString s)
+{
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+// Parses a UTF-8 JSON text of any kind (object, array, string, number, bool, null).
+std::optional<QJsonValue> parseJsonValue(const QByteArray &bytes)
+{
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    // QJsonDocument reads only objects and arrays at the top: wrap the text in an array.
+    QJsonParseError error;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return std::nullopt;
+    return doc.array().at(0);
+}
+
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    // Connection-level failures (including our own abort) and broken exchanges; every other
+    // error code of QNetworkReply stands for an HTTP status that still makes a usable reply.
+    const int code = int(error);
+    return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolUnknownError ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+// A form-data name or file name inside a quoted header parameter.
+QByteArray quotedParameter(const QString &value)
+{
+    QString clean = value;
+    clean.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    clean.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    clean.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return '"' + clean.toUtf8() + '"';
+}
+} // namespace
+
+ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions options,
+                     QObject *parent)
+    : QObject(parent), m_baseUrl(trimTrailingSlashes(std::move(baseUrl))), m_tokens(tokens),
+      m_options(std::move(options)), m_nam(new QNetworkAccessManager(this))
+{
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QUrl ApiClient::urlFor(const QString &path) const
+{
+    const QUrl url = QUrl::fromEncoded((m_baseUrl + path).toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw std::invalid_argument("request path does not form a valid address");
+    return url;
+}
+
+QCoro::Task<std::optional<ApiClient::RawReply>>
+ApiClient::attempt(Issue issue, std::chrono::milliseconds limit)
+{
+    QNetworkReply *reply = issue();
+    // Our own limit on the whole attempt: the transfer timeout would only bound idle time.
+    QTimer::singleShot(limit, reply, [reply] { reply->abort(); });
+    co_await reply;
+    std::optional<RawReply> result;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !isTransportFailure(reply->error()))
+        result = RawReply{status.toInt(), reply->readAll()};
+    reply->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path,
+                                                 std::optional<QByteArray> body, bool auth)
+{
+    QNetworkRequest request(urlFor(path));
+    request.setRawHeader("Accept", "application/json");
+    if (body)
+        request.setRawHeader("Content-Type", "application/json");
+    if (auth) {
+        if (const auto tokens = m_tokens->tokens())
+            request.setRawHeader("Authorization", "Bearer " + tokens->access.toUtf8());
+    }
+    const QList<std::chrono::milliseconds> delays =
+        method == "GET" ? m_options.readRetryDelays : QList<std::chrono::milliseconds>{};
+    for (int i = 0;; ++i) {
+        QNetworkAccessManager *nam = m_nam;
+        auto issue = [nam, request, method, body]() {
+            return body ? nam->sendCustomRequest(request, method, *body)
+                        : nam->sendCustomRequest(request, method);
+        };
+        const std::optional<RawReply> reply = co_await attempt(issue, m_options.attemptLimit);
+        const bool retryable =
+            !reply || reply->status == 502 || reply->status == 503 || reply->status == 504;
+        if (retryable && i < delays.size()) {
+            co_await QCoro::sleepFor(delays.at(i));
+            continue;
+        }
+        if (!reply)
+            throw ApiException(0, QStringLiteral("NETWORK"));
+        co_return *reply;
+    }
+}
+
+QCoro::Task<ApiClient::RawReply> ApiClient::sendWithRefresh(QByteArray method, QString path,
+                                                            std::optional<QByteArray> body,
+                                                            bool auth)
+{
+    RawReply reply = co_await send(method, path, body, auth);
+    if (reply.status != 401 || !auth)
+        co_return reply;
+    switch (co_await refresh()) {
+    case RefreshResult::Ok:
+        co_return co_await send(method, path, body, auth);
+    case RefreshResult::Expired:
+        co_return reply;
+    case RefreshResult::Unavailable:
+        break;
+    }
+    throw ApiException(0, QStringLiteral("REFRESH_UNAVAILABLE"));
+}
+
+QCoro::Task<QJsonValue> ApiClient::request(QByteArray method, QString path,
+                                           std::optional<QJsonObject> body, bool auth)
+{
+    std::optional<QByteArray> bytes;
+    if (body)
+        bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    const RawReply reply = co_await sendWithRefresh(method, path, bytes, auth);
+    co_return decode(reply);
+}
+
+SharedFuture<ApiClient::RefreshResult> ApiClient::refresh()
+{
+    if (m_refresh)
+        return *m_refresh;
+    SharedFuture<RefreshResult> outcome;
+    m_refresh = outcome;
+    runRefresh(outcome);
+    return outcome;
+}
+
+QCoro::Task<> ApiClient::runRefresh(SharedFuture<RefreshResult> outcome)
+{
+    try {
+        const RefreshResult result = co_await doRefresh();
+        m_refresh.reset();
+        outcome.set(result);
+    } catch (...) {
+        m_refresh.reset();
+        outcome.fail(std::current_exception());
+    }
+}
+
+QCoro::Task<ApiClient::RefreshResult> ApiClient::doRefresh()
+{
+    co_await m_tokens->reload();
+    const auto tokens = m_tokens->tokens();
+    if (!tokens) {
+        sessionExpired();
+        co_return RefreshResult::Expired;
+    }
+    const quint64 generation = m_tokens->generation();
+    QJsonObject body{{QStringLiteral("refreshToken"), tokens->refresh}};
+    RawReply reply;
+    try {
+        reply = co_await send("POST", QStringLiteral("/auth/refresh"),
+                              QJsonDocument(body).toJson(QJsonDocument::Compact), false);
+    } catch (const ApiException &) {
+        co_return RefreshResult::Unavailable;
+    }
+    // Signed out (or in again) while the exchange ran: that session is not ours to change.
+    if (m_tokens->generation() != generation)
+        co_return m_tokens->tokens() ? RefreshResult::Ok : RefreshResult::Expired;
+    if (reply.status == 200) {
+        const auto value = parseJsonValue(reply.body);
+        const QJsonObject obj = value ? value->toObject() : QJsonObject();
+        const QJsonValue access = obj.value(QLatin1String("accessToken"));
+        const QJsonValue refreshToken = obj.value(QLatin1String("refreshToken"));
+        if (!access.isString() || !refreshToken.isString())
+            co_return RefreshResult::Unavailable;
+        m_tokens->write(Tokens{access.toString(), refreshToken.toString()});
+        co_return RefreshResult::Ok;
+    }
+    if (reply.status == 400 || reply.status == 401 || reply.status == 403) {
+        m_tokens->write(std::nullopt);
+        sessionExpired();
+        co_return RefreshResult::Expired;
+    }
+    co_return RefreshResult::Unavailable;
+}
+
+void ApiClient::sessionExpired()
+{
+    if (m_onSessionExpired)
+        m_onSessionExpired();
+}
+
+QJsonValue ApiClient::decode(const RawReply &reply)
+{
+    if (reply.status >= 200 && reply.status <= 299) {
+        if (reply.status == 204 || reply.body.isEmpty())
+            return QJsonObject();
+        const auto value = parseJsonValue(reply.body);
+        if (!value)
+            throw FormatError(QStringLiteral("reply is not UTF-8 JSON"));
+        return *value;
+    }
+    QString code = QStringLiteral("HTTP_") + QString::number(reply.status);
+    QString message;
+    std::optional<QJsonObject> details;
+    if (const auto value = parseJsonValue(reply.body); value && value->isObject()) {
+        const QJsonValue error = value->toObject().value(QLatin1String("error"));
+        if (error.isObject()) {
+            const QJsonObject e = error.toObject();
+            if (e.value(QLatin1String("code")).isString())
+                code = e.value(QLatin1String("code")).toString();
+            if (e.value(QLatin1String("message")).isString())
+                message = e.value(QLatin1String("message")).toString();
+            if (e.value(QLatin1String("details")).isObject())
+                details = e.value(QLatin1String("details")).toObject();
+        }
+    }
+    if (reply.status == 401 && code.startsWith(QLatin1String("HTTP_")))
+        code = QStringLiteral("UNAUTHORIZED");
+    throw ApiException(reply.status, code, message, details);
+}
+
+QJsonObject ApiClient::requireObject(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw FormatError(QStringLiteral("reply is not a JSON object"));
+    return value.toObject();
+}
+
+QCoro::Task<QJsonValue> ApiClient::getJson(QString path, QueryPairs query, bool auth)
+{
+    if (!query.isEmpty())
+        path += QLatin1Char('?') + encodeQuery(query);
+    co_return co_await request("GET", path, std::nullopt, auth);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postJson(QString path, std::optional<QJsonObject> body,
+                                             bool auth)
+{
+    co_return requireObject(co_await request("POST", path, body, auth));
+}
+
+QCoro::Task<QJsonObject> ApiClient::putJson(QString path, QJsonObject body)
+{
+    co_return requireObject(co_await request("PUT", path, body, true));
+}
+
+QCoro::Task<QJsonObject> ApiClient::deleteJson(QString path)
+{
+    co_return requireObject(co_await request("DELETE", path, std::nullopt, true));
+}
+
+QCoro::Task<QJsonValue> ApiClient::postAny(QString path, QJsonObject body)
+{
+    co_return co_await request("POST", path, body, true);
+}
+
+QCoro::Task<> ApiClient::postNoContent(QString path)
+{
+    co_await request("POST", path, std::nullopt, true);
+}
+
+QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray bytes,
+                                                       QString fileName, QueryPairs fields)
+{
+    QNetworkRequest request(urlFor(path));
+    request.setRawHeader("Accept", "application/json");
+    if (const auto tokens = m_tokens->tokens())
+        request.setRawHeader("Authorization", "Bearer " + tokens->access.toUtf8());
+    QNetworkAccessManager *nam = m_nam;
+    auto issue = [nam, request, bytes, fileName, fields]() {
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &[key, value] : fields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QByteArray("form-data; name=") + quotedParameter(key));
+            part.setBody(value.toUtf8());
+            multi->append(part);
+        }
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=\"file\"; filename=") +
+                           quotedParameter(fileName));
+        file.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+        file.setBody(bytes);
+        multi->append(file);
+        QNetworkReply *reply = nam->post(request, multi);
+        multi->setParent(reply);
+        return reply;
+    };
+    const std::optional<RawReply> reply = co_await attempt(issue, m_options.uploadLimit);
+    if (!reply)
+        throw ApiException(0, QStringLiteral("NETWORK"));
+    co_return *reply;
+}
+
+QCoro::Task<QJsonObject> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName,
+                                               QueryPairs fields)
+{
+    RawReply reply = co_await sendUpload(path, bytes, fileName, fields);
+    if (reply.status == 401) {
+        switch (co_await refresh()) {
+        case RefreshResult::Ok:
+            reply = co_await sendUpload(path, bytes, fileName, fields);
+            break;
+        case RefreshResult::Expired:
+            break;
+        case RefreshResult::Unavailable:
+            throw ApiException(0, QStringLiteral("REFRESH_UNAVAILABLE"));
+        }
+    }
+    co_return requireObject(decode(reply));
+}

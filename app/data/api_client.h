@@ -1,0 +1,89 @@
+#pragma once
+
+#include "data/shared_future.h"
+#include "data/token_store.h"
+#include "data/url_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct ApiClientOptions
+{
+    std::chrono::milliseconds attemptLimit{20000};
+    std::chrono::milliseconds uploadLimit{60000};
+    // Delays before the second and third attempt of a read.
+    QList<std::chrono::milliseconds> readRetryDelays{std::chrono::milliseconds(400),
+                                                     std::chrono::milliseconds(1000)};
+};
+
+// The one road to the marketplace's JSON interface: headers and bearer token, a time limit on
+// every attempt, retries of reads, one shared token refresh, and ApiException for every failure.
+// Redirects are never followed, so a token never goes to another origin.
+class ApiClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum class RefreshResult { Ok, Expired, Unavailable };
+
+    ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions options = {},
+              QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    QString baseUrl() const { return m_baseUrl; }
+    TokenStore *tokenStore() const { return m_tokens; }
+    // Called when the session can no longer be renewed.
+    void setOnSessionExpired(std::function<void()> hook) { m_onSessionExpired = std::move(hook); }
+
+    QCoro::Task<QJsonValue> getJson(QString path, QueryPairs query = {}, bool auth = true);
+    QCoro::Task<QJsonObject> postJson(QString path, std::optional<QJsonObject> body = std::nullopt,
+                                      bool auth = true);
+    QCoro::Task<QJsonObject> putJson(QString path, QJsonObject body);
+    QCoro::Task<QJsonObject> deleteJson(QString path);
+    QCoro::Task<QJsonValue> postAny(QString path, QJsonObject body);
+    QCoro::Task<> postNoContent(QString path);
+    QCoro::Task<QJsonObject> uploadFile(QString path, QByteArray bytes, QString fileName,
+                                        QueryPairs fields = {});
+
+private:
+    struct RawReply
+    {
+        int status = 0;
+        QByteArray body;
+    };
+    using Issue = std::function<QNetworkReply *()>;
+
+    QCoro::Task<std::optional<RawReply>> attempt(Issue issue, std::chrono::milliseconds limit);
+    QCoro::Task<RawReply> send(QByteArray method, QString path, std::optional<QByteArray> body,
+                               bool auth);
+    QCoro::Task<RawReply> sendWithRefresh(QByteArray method, QString path,
+                                          std::optional<QByteArray> body, bool auth);
+    QCoro::Task<QJsonValue> request(QByteArray method, QString path,
+                                    std::optional<QJsonObject> body, bool auth);
+    QCoro::Task<RawReply> sendUpload(QString path, QByteArray bytes, QString fileName,
+                                     QueryPairs fields);
+    SharedFuture<RefreshResult> refresh();
+    QCoro::Task<> runRefresh(SharedFuture<RefreshResult> outcome);
+    QCoro::Task<RefreshResult> doRefresh();
+    void sessionExpired();
+    QUrl urlFor(const QString &path) const;
+
+    static QJsonValue decode(const RawReply &reply);
+    static QJsonObject requireObject(const QJsonValue &value);
+
+    QString m_baseUrl;
+    TokenStore *m_tokens;
+    ApiClientOptions m_options;
+    QNetworkAccessManager *m_nam;
+    std::function<void()> m_onSessionExpired;
+    std::optional<SharedFuture<RefreshResult>> m_refresh;
+};

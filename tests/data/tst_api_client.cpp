@@ -1,0 +1,571 @@
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "domain/format_error.h"
+#include "support/async_test.h"
+#include "support/fake_server.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kEntry = QString::fromLatin1(PersistentTokenStore::kEntry);
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The message of a failed task, or "" when it succeeded.
+template<typename T>
+ApiException expectApiFailure(QCoro::Task<T> task)
+{
+    try {
+        testing::run(std::move(task));
+    } catch (const ApiException &e) {
+        return e;
+    }
+    throw std::runtime_error("the call did not fail with ApiException");
+}
+
+QStringList g_messages;
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_messages << msg;
+}
+} // namespace
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeServer> server;
+    std::shared_ptr<MemorySecureStore> backend;
+    std::unique_ptr<PersistentTokenStore> store;
+    std::unique_ptr<ApiClient> api;
+    int expiredCalls = 0;
+
+    void makeClient(ApiClientOptions options = fastOptions())
+    {
+        api = std::make_unique<ApiClient>(server->baseUrl() + QStringLiteral("//"), store.get(),
+                                          options);
+        api->setOnSessionExpired([this] { ++expiredCalls; });
+    }
+
+    static ApiClientOptions fastOptions()
+    {
+        ApiClientOptions o;
+        o.attemptLimit = 2s;
+        o.uploadLimit = 2s;
+        o.readRetryDelays = {40ms, 100ms};
+        return o;
+    }
+
+    void signIn(const QString &access = QStringLiteral("acc-1"),
+                const QString &refresh = QStringLiteral("ref-1"))
+    {
+        store->write(Tokens{access, refresh});
+        store->writeProfile({{QStringLiteral("id"), QStringLiteral("u1")}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        server = std::make_unique<FakeServer>();
+        backend = std::make_shared<MemorySecureStore>();
+        store = std::make_unique<PersistentTokenStore>(backend);
+        expiredCalls = 0;
+        makeClient();
+    }
+
+    void cleanup()
+    {
+        testing::settle(20ms);
+        api.reset();
+        store.reset();
+        server.reset();
+    }
+
+    void verbsSendTheirMethodHeadersAndBody_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("hasBody");
+        QTest::addColumn<bool>("bearer");
+        QTest::newRow("getJson") << "get" << QByteArray("GET") << false << true;
+        QTest::newRow("getJson without auth") << "get-public" << QByteArray("GET") << false
+                                              << false;
+        QTest::newRow("postJson with body") << "post" << QByteArray("POST") << true << true;
+        QTest::newRow("postJson without body") << "post-empty" << QByteArray("POST") << false
+                                               << true;
+        QTest::newRow("postJson without auth") << "post-public" << QByteArray("POST") << true
+                                               << false;
+        QTest::newRow("putJson") << "put" << QByteArray("PUT") << true << true;
+        QTest::newRow("deleteJson") << "delete" << QByteArray("DELETE") << false << true;
+        QTest::newRow("postAny") << "any" << QByteArray("POST") << true << true;
+        QTest::newRow("postNoContent") << "none" << QByteArray("POST") << false << true;
+    }
+
+    void verbsSendTheirMethodHeadersAndBody()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, hasBody);
+        QFETCH(bool, bearer);
+        signIn();
+        server->on(method, QStringLiteral("/things/1"), CannedReply::ok(obj(R"({"ok":true})")));
+        const QJsonObject body = obj(R"({"name":"Dar Yasmine","n":3})");
+        const QString path = QStringLiteral("/things/1");
+        if (verb == "get")
+            testing::run(api->getJson(path));
+        else if (verb == "get-public")
+            testing::run(api->getJson(path, {}, false));
+        else if (verb == "post")
+            testing::run(api->postJson(path, body));
+        else if (verb == "post-empty")
+            testing::run(api->postJson(path));
+        else if (verb == "post-public")
+            testing::run(api->postJson(path, body, false));
+        else if (verb == "put")
+            testing::run(api->putJson(path, body));
+        else if (verb == "delete")
+            testing::run(api->deleteJson(path));
+        else if (verb == "any")
+            testing::run(api->postAny(path, body));
+        else if (verb == "none")
+            testing::run(api->postNoContent(path));
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 1);
+        const RecordedRequest &r = requests.first();
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.path, path); // the base address lost its trailing slashes
+        QCOMPARE(r.header("accept"), QByteArray("application/json"));
+        QCOMPARE(r.header("content-type"),
+                 hasBody ? QByteArray("application/json") : QByteArray());
+        if (hasBody)
+            QCOMPARE(r.json().toObject(), body);
+        else
+            QVERIFY(r.body.isEmpty());
+        QCOMPARE(r.header("authorization"), bearer ? QByteArray("Bearer acc-1") : QByteArray());
+    }
+
+    void authenticatedCallWithoutTokensHasNoHeader()
+    {
+        server->on("GET", QStringLiteral("/me"), CannedReply::ok(QJsonObject()));
+        testing::run(api->getJson(QStringLiteral("/me")));
+        QVERIFY(!server->requests().first().hasHeader("authorization"));
+    }
+
+    void queryKeepsOrderAndEncodesEverything()
+    {
+        server->on("GET", QStringLiteral("/search"), CannedReply::ok(QJsonArray()));
+        testing::run(api->getJson(QStringLiteral("/search"),
+                                  {{QStringLiteral("z"), QStringLiteral("+213 555")},
+                                   {QStringLiteral("a&b"), QStringLiteral("x=y#z")},
+                                   {QStringLiteral("q"), QStringLiteral("فندق")}}));
+        QCOMPARE(server->requests().first().query,
+                 QStringLiteral("z=%2B213%20555&a%26b=x%3Dy%23z&q=%D9%81%D9%86%D8%AF%D9%82"));
+    }
+
+    void pathSegmentsStayInTheirSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("onTheWire");
+        QTest::newRow("slash and query") << "a/b?c#d" << "a%2Fb%3Fc%23d";
+        QTest::newRow("dot dot slash") << "../admin" << "..%2Fadmin";
+        QTest::newRow("arabic") << "غرفة 1" << "%D8%BA%D8%B1%D9%81%D8%A9%201";
+    }
+
+    void pathSegmentsStayInTheirSegment()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, onTheWire);
+        server->on("GET", QStringLiteral("/units/*"), CannedReply::ok(QJsonObject()));
+        testing::run(api->getJson(QStringLiteral("/units/") + pathSegment(id) +
+                                  QStringLiteral("/photos")));
+        QCOMPARE(server->requests().first().path,
+                 QStringLiteral("/units/") + onTheWire + QStringLiteral("/photos"));
+    }
+
+    void dotSegmentsAreRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(FormatError, pathSegment(QStringLiteral("..")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, pathSegment(QStringLiteral(".")));
+        QCOMPARE(pathSegment(QStringLiteral("...")), QStringLiteral("..."));
+    }
+
+    void readsAnyJsonKind_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("array") << QByteArray("[1,2]") << QJsonValue(QJsonArray{1, 2});
+        QTest::newRow("text") << QByteArray("\"hi\"") << QJsonValue(QStringLiteral("hi"));
+        QTest::newRow("number") << QByteArray("12.5") << QJsonValue(12.5);
+        QTest::newRow("empty body") << QByteArray() << QJsonValue(QJsonObject());
+    }
+
+    void readsAnyJsonKind()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QJsonValue, expected);
+        server->on("GET", QStringLiteral("/v"), CannedReply::raw(200, body));
+        QCOMPARE(testing::run(api->getJson(QStringLiteral("/v"))), expected);
+    }
+
+    void noContentGivesEmptyObject()
+    {
+        server->on("DELETE", QStringLiteral("/x"), CannedReply::raw(204, {}));
+        QCOMPARE(testing::run(api->deleteJson(QStringLiteral("/x"))), QJsonObject());
+    }
+
+    void unreadableSuccessIsAFormatError_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("array where an object is promised") << QByteArray("[1]");
+        QTest::newRow("not JSON") << QByteArray("<html>");
+        QTest::newRow("not UTF-8") << QByteArray("{\"a\":\"\xff\"}");
+    }
+
+    void unreadableSuccessIsAFormatError()
+    {
+        QFETCH(QByteArray, body);
+        server->on("POST", QStringLiteral("/x"), CannedReply::raw(200, body));
+        QVERIFY_THROWS_EXCEPTION(FormatError, testing::run(api->postJson(QStringLiteral("/x"))));
+    }
+
+    void errorRepliesDecode_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("details"); // empty: none
+        QTest::newRow("full error")
+            << 422 << QByteArray(R"({"error":{"code":"VALIDATION","message":"m","details":{"f":1}}})")
+            << "VALIDATION"
+            << "m" << QByteArray(R"({"f":1})");
+        QTest::newRow("not JSON") << 500 << QByteArray("oops") << "HTTP_500" << "" << QByteArray();
+        QTest::newRow("error not an object") << 400 << QByteArray(R"({"error":"bad"})")
+                                             << "HTTP_400" << "" << QByteArray();
+        QTest::newRow("code kept when message unusable")
+            << 409 << QByteArray(R"({"error":{"code":"TAKEN","message":5,"details":[1]}})")
+            << "TAKEN"
+            << "" << QByteArray();
+        QTest::newRow("code of another type") << 400
+                                              << QByteArray(R"({"error":{"code":1,"message":"m"}})")
+                                              << "HTTP_400" << "m" << QByteArray();
+        QTest::newRow("401 with a code") << 401 << QByteArray(R"({"error":{"code":"X"}})") << "X"
+                                         << "" << QByteArray();
+        QTest::newRow("bare 401") << 401 << QByteArray() << "UNAUTHORIZED" << "" << QByteArray();
+        QTest::newRow("redirect is not followed") << 302 << QByteArray() << "HTTP_302" << ""
+                                                  << QByteArray();
+    }
+
+    void errorRepliesDecode()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, details);
+        CannedReply reply = CannedReply::raw(status, body);
+        reply.headers.append({QByteArray("Location"), (server->origin() + "/v1/elsewhere").toUtf8()});
+        server->on("POST", QStringLiteral("/x"), reply);
+        server->on("POST", QStringLiteral("/elsewhere"), CannedReply::ok(QJsonObject()));
+        // auth off: a 401 here is decoded, never cured
+        const ApiException e =
+            expectApiFailure(api->postJson(QStringLiteral("/x"), QJsonObject(), false));
+        QCOMPARE(e.status, status);
+        QCOMPARE(e.code, code);
+        QCOMPARE(e.message, message);
+        QCOMPARE(e.details.has_value(), !details.isEmpty());
+        if (e.details)
+            QCOMPARE(*e.details, QJsonDocument::fromJson(details).object());
+        QCOMPARE(server->count("POST", QStringLiteral("/elsewhere")), 0);
+        QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 0);
+        QCOMPARE(e.toString(), QStringLiteral("ApiException(%1, %2, %3)").arg(status).arg(code, message));
+    }
+
+    void readRetriesAfterFailures()
+    {
+        server->onSequence("GET", QStringLiteral("/r"),
+                           {CannedReply::raw(502, {}), CannedReply::error(504, QStringLiteral("DOWN")),
+                            CannedReply::ok(obj(R"({"third":true})"))});
+        QElapsedTimer clock;
+        clock.start();
+        const QJsonValue v = testing::run(api->getJson(QStringLiteral("/r")));
+        QCOMPARE(v.toObject().value(QLatin1String("third")).toBool(), true);
+        QCOMPARE(server->count("GET", QStringLiteral("/r")), 3);
+        QVERIFY2(clock.elapsed() >= 125, "the retry delays were not waited");
+    }
+
+    void readGivesUpAfterThreeGatewayErrors()
+    {
+        server->on("GET", QStringLiteral("/r"), CannedReply::error(503, QStringLiteral("MAINT")));
+        const ApiException e = expectApiFailure(api->getJson(QStringLiteral("/r")));
+        QCOMPARE(e.status, 503);
+        QCOMPARE(e.code, QStringLiteral("MAINT"));
+        QCOMPARE(server->count("GET", QStringLiteral("/r")), 3);
+    }
+
+    void writesAreNeverRepeated_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("503") << false;
+        QTest::newRow("connection dropped") << true;
+    }
+
+    void writesAreNeverRepeated()
+    {
+        QFETCH(bool, drop);
+        server->on("POST", QStringLiteral("/w"),
+                   drop ? CannedReply::dropped() : CannedReply::raw(503, {}));
+        const ApiException e = expectApiFailure(api->postJson(QStringLiteral("/w"), QJsonObject()));
+        QCOMPARE(e.status, drop ? 0 : 503);
+        QCOMPARE(e.code, drop ? QStringLiteral("NETWORK") : QStringLiteral("HTTP_503"));
+        // Qt's transport itself resends once on a connection closed before any reply; our
+        // client adds no attempt of its own to a write.
+        QVERIFY(server->count("POST", QStringLiteral("/w")) <= (drop ? 2 : 1));
+    }
+
+    void noServerIsANetworkFailure()
+    {
+        const quint16 port = server->port();
+        server.reset();
+        api = std::make_unique<ApiClient>(QStringLiteral("http://127.0.0.1:%1/v1").arg(port),
+                                          store.get(), fastOptions());
+        QElapsedTimer clock;
+        clock.start();
+        const ApiException e = expectApiFailure(api->getJson(QStringLiteral("/x")));
+        QCOMPARE(e.status, 0);
+        QCOMPARE(e.code, QStringLiteral("NETWORK"));
+        QCOMPARE(e.message, QString());
+        QVERIFY2(clock.elapsed() >= 125, "a read gave up before its two retries");
+        server = std::make_unique<FakeServer>();
+    }
+
+    void slowReplyIsAbandonedAtTheLimit()
+    {
+        ApiClientOptions o = fastOptions();
+        o.attemptLimit = 300ms;
+        makeClient(o);
+        server->on("POST", QStringLiteral("/slow"),
+                   CannedReply::raw(200, QByteArray(200, ' ') + "{}").trickled(15ms));
+        QElapsedTimer clock;
+        clock.start();
+        const ApiException e =
+            expectApiFailure(api->postJson(QStringLiteral("/slow"), QJsonObject()));
+        QCOMPARE(e.code, QStringLiteral("NETWORK"));
+        QVERIFY2(clock.elapsed() < 2000, "the attempt was not bounded as a whole");
+    }
+
+    void concurrentExpiredRequestsShareOneRefresh()
+    {
+        signIn();
+        server->onHandler("GET", QStringLiteral("/item/*"), [](const RecordedRequest &r) {
+            if (r.header("authorization") == "Bearer acc-2")
+                return CannedReply::ok(QJsonObject{{QStringLiteral("path"), r.path}});
+            return CannedReply::error(401, QStringLiteral("TOKEN_EXPIRED"));
+        });
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})"))
+                       .after(100ms));
+        g_messages.clear();
+        const auto previous = qInstallMessageHandler(captureMessages);
+        auto all = [](ApiClient *api) -> QCoro::Task<QStringList> {
+            auto a = api->getJson(QStringLiteral("/item/a"));
+            auto b = api->getJson(QStringLiteral("/item/b"));
+            auto c = api->getJson(QStringLiteral("/item/c"));
+            QStringList paths;
+            paths << (co_await a).toObject().value(QLatin1String("path")).toString();
+            paths << (co_await b).toObject().value(QLatin1String("path")).toString();
+            paths << (co_await c).toObject().value(QLatin1String("path")).toString();
+            co_return paths;
+        };
+        const QStringList paths = testing::run(all(api.get()));
+        qInstallMessageHandler(previous);
+        QCOMPARE(paths, QStringList({"/item/a", "/item/b", "/item/c"}));
+        QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(server->count("GET", QStringLiteral("/item/*")), 6);
+        const RecordedRequest refresh = server->requestsTo("POST", QStringLiteral("/auth/refresh")).first();
+        QVERIFY(!refresh.hasHeader("authorization"));
+        QCOMPARE(refresh.json().toObject(), obj(R"({"refreshToken":"ref-1"})"));
+        QCOMPARE(store->tokens(), std::optional<Tokens>(Tokens{"acc-2", "ref-2"}));
+        QCOMPARE(store->profile()->value(QStringLiteral("id")), QStringLiteral("u1"));
+        testing::run(store->reload());
+        QCOMPARE(store->tokens()->refresh, QStringLiteral("ref-2")); // persisted
+        QCOMPARE(expiredCalls, 0);
+        for (const QString &m : std::as_const(g_messages)) {
+            QVERIFY2(!m.contains(QLatin1String("acc-")) && !m.contains(QLatin1String("ref-")),
+                     "a token reached a diagnostic line");
+        }
+    }
+
+    void refreshRefusedEndsTheSession_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("400") << 400;
+        QTest::newRow("401") << 401;
+        QTest::newRow("403") << 403;
+    }
+
+    void refreshRefusedEndsTheSession()
+    {
+        QFETCH(int, status);
+        signIn();
+        server->on("GET", QStringLiteral("/a"), CannedReply::raw(401, {}));
+        server->on("GET", QStringLiteral("/b"), CannedReply::raw(401, {}));
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::error(status, QStringLiteral("REFRESH_INVALID")).after(50ms));
+        auto both = [](ApiClient *api) -> QCoro::Task<QStringList> {
+            auto a = api->getJson(QStringLiteral("/a"));
+            auto b = api->getJson(QStringLiteral("/b"));
+            QStringList codes;
+            for (auto *t : {&a, &b}) {
+                try {
+                    co_await *t;
+                } catch (const ApiException &e) {
+                    codes << QStringLiteral("%1 %2").arg(e.status).arg(e.code);
+                }
+            }
+            co_return codes;
+        };
+        QCOMPARE(testing::run(both(api.get())),
+                 QStringList({"401 UNAUTHORIZED", "401 UNAUTHORIZED"}));
+        QCOMPARE(expiredCalls, 1);
+        QVERIFY(!store->tokens());
+        QVERIFY(!store->profile());
+        testing::run(store->reload());
+        QVERIFY(!backend->entries.contains(kEntry));
+        QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 1);
+    }
+
+    void refreshWithoutUsableAnswerKeepsTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("500") << QByteArray("500");
+        QTest::newRow("200 without tokens") << QByteArray("200");
+        QTest::newRow("no reply") << QByteArray("drop");
+    }
+
+    void refreshWithoutUsableAnswerKeepsTheSession()
+    {
+        QFETCH(QByteArray, kind);
+        signIn();
+        server->on("PUT", QStringLiteral("/p"), CannedReply::raw(401, {}));
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   kind == "500"   ? CannedReply::raw(500, {})
+                   : kind == "200" ? CannedReply::ok(obj(R"({"accessToken":1})"))
+                                   : CannedReply::dropped());
+        const ApiException e =
+            expectApiFailure(api->putJson(QStringLiteral("/p"), QJsonObject()));
+        QCOMPARE(e.status, 0);
+        QCOMPARE(e.code, QStringLiteral("REFRESH_UNAVAILABLE"));
+        QCOMPARE(store->tokens()->access, QStringLiteral("acc-1"));
+        QCOMPARE(expiredCalls, 0);
+    }
+
+    void expiredWithoutStoredTokensCallsTheHook()
+    {
+        server->on("GET", QStringLiteral("/me"), CannedReply::raw(401, {}));
+        const ApiException e = expectApiFailure(api->getJson(QStringLiteral("/me")));
+        QCOMPARE(e.code, QStringLiteral("UNAUTHORIZED"));
+        QCOMPARE(expiredCalls, 1);
+        QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 0);
+    }
+
+    void refreshUsesTheNewestStoredToken()
+    {
+        signIn();
+        // Another writer stored a newer refresh token behind the store's back.
+        backend->entries.insert(kEntry, R"({"access":"acc-9","refresh":"ref-9","profile":null})");
+        server->onSequence("GET", QStringLiteral("/me"),
+                           {CannedReply::raw(401, {}), CannedReply::ok(QJsonObject())});
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::ok(obj(R"({"accessToken":"acc-10","refreshToken":"ref-10"})")));
+        testing::run(api->getJson(QStringLiteral("/me")));
+        QCOMPARE(server->requestsTo("POST", QStringLiteral("/auth/refresh")).first().json().toObject(),
+                 obj(R"({"refreshToken":"ref-9"})"));
+        QCOMPARE(server->requestsTo("GET", QStringLiteral("/me")).last().header("authorization"),
+                 QByteArray("Bearer acc-10"));
+    }
+
+    void resentRequestIsNotRefreshedTwice()
+    {
+        signIn();
+        server->on("GET", QStringLiteral("/me"), CannedReply::raw(401, {}));
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})")));
+        const ApiException e = expectApiFailure(api->getJson(QStringLiteral("/me")));
+        QCOMPARE(e.status, 401);
+        QCOMPARE(server->count("GET", QStringLiteral("/me")), 2);
+        QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 1);
+    }
+
+    void refreshAnsweredAfterSignOutStoresNothing()
+    {
+        signIn();
+        server->on("GET", QStringLiteral("/me"), CannedReply::raw(401, {}));
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})"))
+                       .after(150ms));
+        connect(server.get(), &FakeServer::requestReceived, this, [this] {
+            if (server->count("POST", QStringLiteral("/auth/refresh")) == 1)
+                store->write(std::nullopt); // the user signs out meanwhile
+        });
+        const ApiException e = expectApiFailure(api->getJson(QStringLiteral("/me")));
+        QCOMPARE(e.status, 401);
+        QVERIFY(!store->tokens());
+        testing::run(store->reload());
+        QVERIFY(!store->tokens());
+        QVERIFY(!backend->entries.contains(kEntry));
+    }
+
+    void uploadSendsOneMultipartPost()
+    {
+        signIn();
+        server->onHandler("POST", QStringLiteral("/proofs"), [](const RecordedRequest &r) {
+            if (r.header("authorization") != "Bearer acc-2")
+                return CannedReply::raw(401, {});
+            return CannedReply::ok(obj(R"({"id":"p1"})"));
+        });
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})")));
+        const QByteArray bytes("\x89PNG\r\n\x00\x01", 8);
+        const QJsonObject reply = testing::run(api->uploadFile(
+            QStringLiteral("/proofs"), bytes, QStringLiteral("re\"ceipt\r\n.png"),
+            {{QStringLiteral("amountMinor"), QStringLiteral("150000")}}));
+        QCOMPARE(reply.value(QLatin1String("id")).toString(), QStringLiteral("p1"));
+        const auto sent = server->requestsTo("POST", QStringLiteral("/proofs"));
+        QCOMPARE(sent.size(), 2);
+        const RecordedRequest &last = sent.last();
+        QVERIFY(last.header("content-type").startsWith("multipart/form-data"));
+        QCOMPARE(last.header("accept"), QByteArray("application/json"));
+        const auto parts = last.multipart();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).name(), QByteArray("amountMinor"));
+        QCOMPARE(parts.at(0).body, QByteArray("150000"));
+        QCOMPARE(parts.at(1).name(), QByteArray("file"));
+        QCOMPARE(parts.at(1).contentType, QByteArray("application/octet-stream"));
+        QCOMPARE(parts.at(1).body, bytes);
+        // The file name cannot break out of its header parameter.
+        QVERIFY(!parts.at(1).disposition.contains('\n'));
+        QVERIFY(parts.at(1).disposition.contains("filename=\"re\\\"ceipt.png\""));
+    }
+
+    void uploadIsNeverRetried()
+    {
+        signIn();
+        server->on("POST", QStringLiteral("/proofs"), CannedReply::dropped());
+        const ApiException e = expectApiFailure(
+            api->uploadFile(QStringLiteral("/proofs"), "x", QStringLiteral("a.pdf")));
+        QCOMPARE(e.code, QStringLiteral("NETWORK"));
+        QVERIFY(server->count("POST", QStringLiteral("/proofs")) <= 2); // see writesAreNeverRepeated
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// One request as the server received it.
+struct RecordedRequest
+{
+    QByteArray method;
+    QString path;  // as sent (still percent-encoded), without the "/v1" prefix and the query
+    QString query; // as sent, without "?"
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+    QJsonValue json() const;
+
+    struct Part
+    {
+        QByteArray disposition;
+        QByteArray contentType;
+        QByteArray body;
+        QByteArray name() const;
+        QByteArray fileName() const;
+    };
+    QList<Part> multipart() const;
+};
+
+// What the server answers to one request.
+struct CannedReply
+{
+    int status = 200;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    std::chrono::milliseconds delay{0};   // before anything is written
+    std::chrono::milliseconds trickle{0}; // pause between body bytes (a slow reply)
+    bool drop = false;                    // close the connection without a reply
+
+    static CannedReply json(int status, const QJsonValue &value);
+    static CannedReply ok(const QJsonValue &value) { return json(200, value); }
+    static CannedReply error(int status, const QString &code, const QString &message = {});
+    static CannedReply raw(int status, QByteArray body);
+    static CannedReply dropped();
+    CannedReply after(std::chrono::milliseconds d) const;
+    CannedReply trickled(std::chrono::milliseconds pause) const;
+};
+
+// A scripted HTTP/1.1 server on 127.0.0.1 with a free port. Routes by method and path
+// (relative to "/v1"; a path ending in "*" matches every path with that prefix). Unknown routes
+// answer 404 with an error body. Every request is logged.
+class FakeServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<CannedReply(const RecordedRequest &)>;
+
+    explicit FakeServer(QObject *parent = nullptr);
+    ~FakeServer() override;
+
+    quint16 port() const;
+    QString baseUrl() const; // "http://127.0.0.1:<port>/v1"
+    QString origin() const;  // "http://127.0.0.1:<port>"
+
+    void on(const QByteArray &method, const QString &path, CannedReply reply);
+    // Replies in order; the last one repeats.
+    void onSequence(const QByteArray &method, const QString &path, QList<CannedReply> replies);
+    void onHandler(const QByteArray &method, const QString &path, Handler handler);
+
+    QList<RecordedRequest> requests() const { return m_log; }
+    QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
+    int count(const QByteArray &method, const QString &path) const;
+    void clearLog() { m_log.clear(); }
+
+Q_SIGNALS:
+    void requestReceived();
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+    void onConnection();
+    void onReadable(QTcpSocket *socket);
+    void respond(QTcpSocket *socket, const RecordedRequest &request);
+    void writeReply(QTcpSocket *socket, const CannedReply &reply);
+    static bool matches(const QString &pattern, const QString &path);
+
+    QTcpServer *m_server;
+    QList<Route> m_routes;
+    QList<RecordedRequest> m_log;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
