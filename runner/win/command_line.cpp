@@ -20,8 +20,8 @@ std::string Utf8FromUtf16(const wchar_t *utf16)
         return utf8;
     const int length = static_cast<int>(wcsnlen(utf16, kMaxUtf16Length));
     // WC_ERR_INVALID_CHARS fails on an unpaired surrogate instead of writing U+FFFD.
-    const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, length, nullptr,
-                                           0, nullptr, nullptr);
+    const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, length, nullptr, 0,
+                                           nullptr, nullptr);
     if (needed <= 0 || static_cast<std::size_t>(needed) > utf8.max_size())
         return utf8;
     utf8.resize(static_cast<std::size_t>(needed));

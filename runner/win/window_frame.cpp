@@ -55,8 +55,8 @@ void UpdateFrameTheme(std::uintptr_t window)
 
 bool IsThemeChangeMessage(const void *nativeMessage)
 {
-    return nativeMessage
-           && static_cast<const MSG *>(nativeMessage)->message == WM_DWMCOLORIZATIONCOLORCHANGED;
+    return nativeMessage &&
+           static_cast<const MSG *>(nativeMessage)->message == WM_DWMCOLORIZATIONCOLORCHANGED;
 }
 
 void UseProgramIcon(std::uintptr_t window)
@@ -64,9 +64,9 @@ void UseProgramIcon(std::uintptr_t window)
     const HWND hwnd = toHwnd(window);
     const HINSTANCE program = GetModuleHandleW(nullptr);
     const auto load = [&](int sizeMetricX, int sizeMetricY) {
-        return reinterpret_cast<LONG_PTR>(
-            LoadImageW(program, MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON,
-                       GetSystemMetrics(sizeMetricX), GetSystemMetrics(sizeMetricY), 0));
+        return reinterpret_cast<LONG_PTR>(LoadImageW(program, MAKEINTRESOURCEW(IDI_APP_ICON),
+                                                     IMAGE_ICON, GetSystemMetrics(sizeMetricX),
+                                                     GetSystemMetrics(sizeMetricY), 0));
     };
     if (const LONG_PTR largeIcon = load(SM_CXICON, SM_CYICON))
         SetClassLongPtrW(hwnd, GCLP_HICON, largeIcon);
@@ -86,8 +86,8 @@ unsigned MonitorDpiAt(int x, int y)
         reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));
     UINT dpiX = 0;
     UINT dpiY = 0;
-    if (monitor && getDpiForMonitor && SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX,
-                                                                  &dpiY))) {
+    if (monitor && getDpiForMonitor &&
+        SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY))) {
         dpi = dpiX;
     }
     FreeLibrary(shcore);

@@ -67,8 +67,7 @@ private Q_SLOTS:
         QCOMPARE(registry.plugin(kAudioPlayback), static_cast<void *>(services->audio.get()));
         QCOMPARE(registry.plugin(kFileDialogs), static_cast<void *>(services->fileDialogs.get()));
         QCOMPARE(registry.plugin(kPushCore), static_cast<void *>(services->pushCore));
-        QCOMPARE(registry.plugin(kSecureStorage),
-                 static_cast<void *>(services->secureStore.get()));
+        QCOMPARE(registry.plugin(kSecureStorage), static_cast<void *>(services->secureStore.get()));
         QCOMPARE(registry.plugin(kUrlLauncher), static_cast<void *>(services->urlLauncher.get()));
     }
 

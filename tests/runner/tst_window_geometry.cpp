@@ -11,7 +11,8 @@ private Q_SLOTS:
         QTest::addColumn<uint>("dpi");
         QTest::addColumn<QRect>("physical");
 
-        QTest::newRow("96 DPI: logical pixels are physical ones") << 96u << QRect(10, 10, 1366, 820);
+        QTest::newRow("96 DPI: logical pixels are physical ones")
+            << 96u << QRect(10, 10, 1366, 820);
         QTest::newRow("120 DPI: 1707.5 truncates to 1707") << 120u << QRect(12, 12, 1707, 1025);
         QTest::newRow("144 DPI") << 144u << QRect(15, 15, 2049, 1230);
         QTest::newRow("168 DPI: every half truncates") << 168u << QRect(17, 17, 2390, 1435);

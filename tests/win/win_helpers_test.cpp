@@ -42,8 +42,18 @@ std::string printable(const std::vector<std::string> &list)
 
 std::string printable(const WindowRect &r)
 {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width)
-           + " x " + std::to_string(r.height);
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width) +
+           " x " + std::to_string(r.height);
+}
+
+std::string printable(int v)
+{
+    return std::to_string(v);
+}
+
+std::string printable(std::size_t v)
+{
+    return std::to_string(v);
 }
 
 std::string printable(const std::optional<std::uint32_t> &v)
@@ -51,16 +61,18 @@ std::string printable(const std::optional<std::uint32_t> &v)
     return v ? std::to_string(*v) : std::string("none");
 }
 
-template<typename T>
-void expectEqual(const std::string &what, const T &actual, const T &expected)
+void fail(const std::string &what)
 {
-    if (actual == expected) {
-        ++g_passed;
-        return;
-    }
     ++g_failed;
-    std::printf("FAIL %s: got %s, expected %s\n", what.c_str(), printable(actual).c_str(),
-                printable(expected).c_str());
+    std::printf("FAIL %s\n", what.c_str());
+}
+
+template <typename T> void expectEqual(const std::string &what, const T &actual, const T &expected)
+{
+    if (actual == expected)
+        ++g_passed;
+    else
+        fail(what + ": got " + printable(actual) + ", expected " + printable(expected));
 }
 
 // Arabic "marhaban" and French "cafe" with an accent, as UTF-16 and as UTF-8.
@@ -103,8 +115,7 @@ void splitCommandLine()
                 List{"two words", "x"});
     expectEqual("empty quoted argument", SplitCommandLine(L"q \"\" z"), List{"", "z"});
     // Two backslashes before a quote give one backslash, and the quote opens a quoted part.
-    expectEqual("backslashes before a quote", SplitCommandLine(L"q a\\\\\"b c\""),
-                List{"a\\b c"});
+    expectEqual("backslashes before a quote", SplitCommandLine(L"q a\\\\\"b c\""), List{"a\\b c"});
     // An odd backslash makes the quote literal.
     expectEqual("escaped quote", SplitCommandLine(L"q \\\"x"), List{"\"x"});
     expectEqual("backslashes elsewhere stay", SplitCommandLine(L"q C:\\dir\\"), List{"C:\\dir\\"});
@@ -138,8 +149,8 @@ int runChild()
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         return -1;
     }
     WaitForSingleObject(process.hProcess, 60000);
@@ -176,8 +187,8 @@ public:
     explicit SavedThemeSetting(HKEY key) : m_key(key)
     {
         DWORD size = sizeof(m_data);
-        m_present = RegQueryValueExW(m_key, kLightThemeValue, nullptr, &m_type, m_data, &size)
-                    == ERROR_SUCCESS;
+        m_present = RegQueryValueExW(m_key, kLightThemeValue, nullptr, &m_type, m_data, &size) ==
+                    ERROR_SUCCESS;
         m_size = size;
     }
     ~SavedThemeSetting()
@@ -200,9 +211,8 @@ void themeSetting()
 {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, nullptr, 0,
-                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr)
-        != ERROR_SUCCESS) {
-        expectEqual("open the theme key", false, true);
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        fail("cannot open the theme key");
         return;
     }
     {
