@@ -20,7 +20,8 @@ public:
     {
         ApiClient *client = live();
         try {
-            co_return co_await client->getJson(path, {}, false);
+            const QJsonValue reply = co_await client->getJson(path, {}, false);
+            co_return reply;
         } catch (const ApiException &e) {
             throw AuthV2Exception(e.status, e.code);
         }
@@ -30,7 +31,8 @@ public:
     {
         ApiClient *client = live();
         try {
-            co_return co_await client->postJson(path, body, auth);
+            const QJsonObject reply = co_await client->postJson(path, body, auth);
+            co_return reply;
         } catch (const ApiException &e) {
             throw AuthV2Exception(e.status, e.code);
         }
@@ -102,7 +104,9 @@ QCoro::Task<OtpChallenge> AuthApi::requestOtp(QString phone)
     const QJsonObject body{{kPhone, phone}};
     const QJsonObject reply =
         co_await m_client->postJson(QStringLiteral("/auth/otp/request"), body, false);
-    co_return OtpChallenge::from(EnterCodeChallenge::fromJson(reply), phone);
+    const EnterCodeChallenge challenge = EnterCodeChallenge::fromJson(reply);
+    const OtpChallenge otp = OtpChallenge::from(challenge, phone);
+    co_return otp;
 }
 
 QCoro::Task<SessionUser> AuthApi::verifyOtp(QString challengeId, QString code)
@@ -111,7 +115,8 @@ QCoro::Task<SessionUser> AuthApi::verifyOtp(QString challengeId, QString code)
                            {QStringLiteral("code"), code}};
     const QJsonObject reply =
         co_await m_client->postJson(QStringLiteral("/auth/otp/verify"), body, false);
-    co_return adoptSession(reply);
+    const SessionUser user = adoptSession(reply);
+    co_return user;
 }
 
 SessionUser AuthApi::adoptSession(const QJsonObject &session)
@@ -128,7 +133,8 @@ QCoro::Task<PhoneTrustStatus> AuthApi::meStatus()
     const QJsonValue reply = co_await m_client->getJson(QStringLiteral("/me"));
     if (!reply.isObject())
         throw FormatError(QStringLiteral("profile: reply is not an object"));
-    co_return PhoneTrustStatus::fromJson(reply.toObject());
+    const PhoneTrustStatus status = PhoneTrustStatus::fromJson(reply.toObject());
+    co_return status;
 }
 
 QCoro::Task<> AuthApi::logout()

@@ -49,8 +49,7 @@ QCoro::Task<QString> loadDeviceId(DeviceIdRead read, DeviceIdWrite write)
 
 DeviceIdHolder::DeviceIdHolder(DeviceIdRead read, DeviceIdWrite write)
     : m_read(std::move(read)), m_write(std::move(write))
-{
-}
+{}
 
 std::unique_ptr<DeviceIdHolder> DeviceIdHolder::overSecureStore(std::shared_ptr<SecureStore> store)
 {

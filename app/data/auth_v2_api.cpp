@@ -12,18 +12,15 @@ QJsonObject challengeKeys(const ReverseChallenge &challenge)
 
 AuthV2Exception::AuthV2Exception(int status, QString code)
     : status(status), code(std::move(code)), network(status == 0), m_what(toString().toStdString())
-{
-}
+{}
 
 QString AuthV2Exception::toString() const
 {
     return QStringLiteral("AuthV2Exception(%1, %2)").arg(status).arg(code);
 }
 
-AuthV2Api::AuthV2Api(std::shared_ptr<AuthV2Transport> transport)
-    : m_transport(std::move(transport))
-{
-}
+AuthV2Api::AuthV2Api(std::shared_ptr<AuthV2Transport> transport) : m_transport(std::move(transport))
+{}
 
 QCoro::Task<AuthMethods> AuthV2Api::methods()
 {
@@ -38,22 +35,28 @@ QCoro::Task<AuthMethods> AuthV2Api::methods()
     } catch (...) {
         co_return AuthMethods();
     }
-    co_return reply.isObject() ? AuthMethods::fromJson(reply.toObject()) : AuthMethods();
+    const AuthMethods methods =
+        reply.isObject() ? AuthMethods::fromJson(reply.toObject()) : AuthMethods();
+    co_return methods;
 }
 
 QCoro::Task<Challenge> AuthV2Api::start(QString phone)
 {
     const auto transport = m_transport;
     const QJsonObject body{{QStringLiteral("phone"), phone}};
-    co_return parseChallenge(
-        co_await transport->post(QStringLiteral("/auth/verify/start"), body, false));
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/verify/start"), body, false);
+    Challenge challenge = parseChallenge(reply);
+    co_return challenge;
 }
 
 QCoro::Task<VerifyStatus> AuthV2Api::status(ReverseChallenge challenge)
 {
     const auto transport = m_transport;
-    VerifyStatus status = VerifyStatus::fromJson(co_await transport->post(
-        QStringLiteral("/auth/verify/status"), challengeKeys(challenge), false));
+    const QJsonObject body = challengeKeys(challenge);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/verify/status"), body, false);
+    VerifyStatus status = VerifyStatus::fromJson(reply);
     status.requestId = challenge.requestId;
     co_return status;
 }
@@ -64,15 +67,19 @@ QCoro::Task<ReverseChallenge> AuthV2Api::switchTo(ReverseChallenge challenge, Op
     QJsonObject body = challengeKeys(challenge);
     body.insert(QStringLiteral("code"), challenge.code);
     body.insert(QStringLiteral("operator"), operatorWireName(op));
-    co_return ReverseChallenge::fromJson(
-        co_await transport->post(QStringLiteral("/auth/verify/switch"), body, false));
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/verify/switch"), body, false);
+    const ReverseChallenge next = ReverseChallenge::fromJson(reply);
+    co_return next;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::partnerCode(QString phone, QString code)
 {
     const auto transport = m_transport;
     const QJsonObject body{{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}};
-    co_return co_await transport->post(QStringLiteral("/auth/partner-code"), body, false);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/partner-code"), body, false);
+    co_return reply;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::emergencyStart(QString phone, std::optional<QString> deviceId)
@@ -81,15 +88,19 @@ QCoro::Task<QJsonObject> AuthV2Api::emergencyStart(QString phone, std::optional<
     QJsonObject body{{QStringLiteral("phone"), phone}};
     if (deviceId)
         body.insert(QStringLiteral("deviceId"), *deviceId);
-    co_return co_await transport->post(QStringLiteral("/auth/emergency/start"), body, false);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/emergency/start"), body, false);
+    co_return reply;
 }
 
 QCoro::Task<Challenge> AuthV2Api::phoneStart(QString phone)
 {
     const auto transport = m_transport;
     const QJsonObject body{{QStringLiteral("phone"), phone}};
-    co_return parseChallenge(
-        co_await transport->post(QStringLiteral("/auth/phone/start"), body, true));
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/phone/start"), body, true);
+    Challenge challenge = parseChallenge(reply);
+    co_return challenge;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::phoneConfirm(QString challengeId, QString code)
@@ -97,21 +108,26 @@ QCoro::Task<QJsonObject> AuthV2Api::phoneConfirm(QString challengeId, QString co
     const auto transport = m_transport;
     const QJsonObject body{{QStringLiteral("challengeId"), challengeId},
                            {QStringLiteral("code"), code}};
-    co_return co_await transport->post(QStringLiteral("/auth/phone/confirm"), body, true);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/auth/phone/confirm"), body, true);
+    co_return reply;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionPreview()
 {
     const auto transport = m_transport;
-    co_return co_await transport->post(QStringLiteral("/me/deletion/preview"), QJsonObject(),
-                                       true);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/me/deletion/preview"), QJsonObject(), true);
+    co_return reply;
 }
 
 QCoro::Task<Challenge> AuthV2Api::deletionStart()
 {
     const auto transport = m_transport;
-    co_return parseChallenge(
-        co_await transport->post(QStringLiteral("/me/deletion/start"), QJsonObject(), true));
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/me/deletion/start"), QJsonObject(), true);
+    Challenge challenge = parseChallenge(reply);
+    co_return challenge;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionStatus(ReverseChallenge challenge,
@@ -121,7 +137,9 @@ QCoro::Task<QJsonObject> AuthV2Api::deletionStatus(ReverseChallenge challenge,
     QJsonObject body = challengeKeys(challenge);
     if (acceptPointsLossMinor)
         body.insert(QStringLiteral("acceptPointsLossMinor"), *acceptPointsLossMinor);
-    co_return co_await transport->post(QStringLiteral("/me/deletion/status"), body, true);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/me/deletion/status"), body, true);
+    co_return reply;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionConfirm(QString challengeId, QString code,
@@ -131,12 +149,16 @@ QCoro::Task<QJsonObject> AuthV2Api::deletionConfirm(QString challengeId, QString
     QJsonObject body{{QStringLiteral("challengeId"), challengeId}, {QStringLiteral("code"), code}};
     if (acceptPointsLossMinor)
         body.insert(QStringLiteral("acceptPointsLossMinor"), *acceptPointsLossMinor);
-    co_return co_await transport->post(QStringLiteral("/me/deletion/confirm"), body, true);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/me/deletion/confirm"), body, true);
+    co_return reply;
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionFinalize(QString ticket)
 {
     const auto transport = m_transport;
     const QJsonObject body{{QStringLiteral("ticket"), ticket}};
-    co_return co_await transport->post(QStringLiteral("/me/deletion/finalize"), body, true);
+    const QJsonObject reply =
+        co_await transport->post(QStringLiteral("/me/deletion/finalize"), body, true);
+    co_return reply;
 }

@@ -18,8 +18,7 @@ QString requiredText(const QJsonObject &json, QLatin1String key, const char *rec
     return value.toString();
 }
 
-std::optional<QString> optionalText(const QJsonObject &json, QLatin1String key,
-                                    const char *record)
+std::optional<QString> optionalText(const QJsonObject &json, QLatin1String key, const char *record)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
@@ -28,8 +27,7 @@ std::optional<QString> optionalText(const QJsonObject &json, QLatin1String key,
 }
 
 // A number of whole units, truncated toward zero; `fallback` when absent or null.
-qint64 wholeNumber(const QJsonObject &json, QLatin1String key, qint64 fallback,
-                   const char *record)
+qint64 wholeNumber(const QJsonObject &json, QLatin1String key, qint64 fallback, const char *record)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
@@ -50,7 +48,8 @@ QJsonObject requiredObject(const QJsonObject &json, QLatin1String key, const cha
 {
     const QJsonValue value = json.value(key);
     if (!value.isObject())
-        throw FormatError(QStringLiteral("%1: %2 is not an object").arg(QLatin1String(record), key));
+        throw FormatError(
+            QStringLiteral("%1: %2 is not an object").arg(QLatin1String(record), key));
     return value.toObject();
 }
 } // namespace
@@ -61,7 +60,8 @@ AuthMethods AuthMethods::fromJson(const QJsonObject &json)
     m.reverseSms = json.value(QLatin1String("verification")) == QLatin1String("reverse_sms");
     m.phoneChange = isTrue(json.value(QLatin1String("phoneChange")));
     const QJsonValue emergency = json.value(QLatin1String("emergency"));
-    m.emergency = emergency.isObject() && isTrue(emergency.toObject().value(QLatin1String("active")));
+    m.emergency =
+        emergency.isObject() && isTrue(emergency.toObject().value(QLatin1String("active")));
     m.testEnvironment = json.value(QLatin1String("environment")) == QLatin1String("test");
     return m;
 }
@@ -132,8 +132,8 @@ ReverseChallenge ReverseChallenge::fromJson(const QJsonObject &json)
                                         Qt::ISODateWithMs);
     if (!c.expiresAt.isValid())
         throw FormatError(QStringLiteral("reverse challenge: expiresAt is not a date and time"));
-    c.pollInterval = std::chrono::seconds(
-        std::clamp<qint64>(wholeNumber(json, QLatin1String("pollIntervalSeconds"), 3, record), 2, 30));
+    c.pollInterval = std::chrono::seconds(std::clamp<qint64>(
+        wholeNumber(json, QLatin1String("pollIntervalSeconds"), 3, record), 2, 30));
     c.manualAfter =
         std::chrono::seconds(wholeNumber(json, QLatin1String("manualAfterSeconds"), 120, record));
     c.failover = isTrue(json.value(QLatin1String("failover")));

@@ -134,7 +134,8 @@ QCoro::Task<> AuthController::requestCode(QString phone)
         fail(AuthError::PhoneInvalid);
         co_return;
     }
-    co_await run([this, phone] { return requestCodeSteps(phone); }, "code request");
+    std::function<QCoro::Task<>()> action = [this, phone] { return requestCodeSteps(phone); };
+    co_await run(std::move(action), "code request");
 }
 
 QCoro::Task<> AuthController::requestCodeSteps(QString phone)
@@ -173,8 +174,10 @@ QCoro::Task<> AuthController::verify(QString code)
         co_return;
     }
     const QString challengeId = m_challenge->challengeId;
-    co_await run([this, challengeId, code] { return verifySteps(challengeId, code); },
-                 "code verification");
+    std::function<QCoro::Task<>()> action = [this, challengeId, code] {
+        return verifySteps(challengeId, code);
+    };
+    co_await run(std::move(action), "code verification");
 }
 
 QCoro::Task<> AuthController::verifySteps(QString challengeId, QString code)
@@ -194,7 +197,10 @@ QCoro::Task<> AuthController::signInWithStaffCode(QString phone, QString code)
         co_return;
     }
     code = code.trimmed();
-    co_await run([this, phone, code] { return staffCodeSteps(phone, code); }, "staff code");
+    std::function<QCoro::Task<>()> action = [this, phone, code] {
+        return staffCodeSteps(phone, code);
+    };
+    co_await run(std::move(action), "staff code");
 }
 
 QCoro::Task<> AuthController::staffCodeSteps(QString phone, QString code)
@@ -213,7 +219,8 @@ QCoro::Task<> AuthController::continueUnverified(QString phone)
         fail(AuthError::PhoneInvalid);
         co_return;
     }
-    co_await run([this, phone] { return emergencySteps(phone); }, "emergency access");
+    std::function<QCoro::Task<>()> action = [this, phone] { return emergencySteps(phone); };
+    co_await run(std::move(action), "emergency access");
 }
 
 QCoro::Task<> AuthController::emergencySteps(QString phone)

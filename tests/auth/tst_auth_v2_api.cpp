@@ -33,8 +33,7 @@ QJsonValue jsonValue(const char *text)
 }
 
 // Runs a task that must fail with E and returns the failure.
-template<typename E, typename T>
-E expectFailure(QCoro::Task<T> task)
+template <typename E, typename T> E expectFailure(QCoro::Task<T> task)
 {
     try {
         testing::run(std::move(task));
@@ -139,30 +138,30 @@ private Q_SLOTS:
         QTest::addColumn<Operator>("op");
         QTest::addColumn<bool>("failover");
         const auto undefined = QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("poll 1 rises to 2") << "pollIntervalSeconds" << QJsonValue(1) << 2LL << 120LL
-                                           << Operator::Djezzy << false;
+        QTest::newRow("poll 1 rises to 2")
+            << "pollIntervalSeconds" << QJsonValue(1) << 2LL << 120LL << Operator::Djezzy << false;
         QTest::newRow("poll 45 falls to 30") << "pollIntervalSeconds" << QJsonValue(45) << 30LL
                                              << 120LL << Operator::Djezzy << false;
         QTest::newRow("poll 2.9 truncates") << "pollIntervalSeconds" << QJsonValue(2.9) << 2LL
                                             << 120LL << Operator::Djezzy << false;
-        QTest::newRow("poll null") << "pollIntervalSeconds" << QJsonValue() << 3LL << 120LL
-                                   << Operator::Djezzy << false;
-        QTest::newRow("manual 0 stays 0") << "manualAfterSeconds" << QJsonValue(0) << 3LL << 0LL
-                                          << Operator::Djezzy << false;
+        QTest::newRow("poll null")
+            << "pollIntervalSeconds" << QJsonValue() << 3LL << 120LL << Operator::Djezzy << false;
+        QTest::newRow("manual 0 stays 0")
+            << "manualAfterSeconds" << QJsonValue(0) << 3LL << 0LL << Operator::Djezzy << false;
         QTest::newRow("manual 500 not clamped") << "manualAfterSeconds" << QJsonValue(500.8) << 3LL
                                                 << 500LL << Operator::Djezzy << false;
         QTest::newRow("operator lower case") << "receiver.operator" << QJsonValue("ooredoo") << 3LL
                                              << 120LL << Operator::Mobilis << false;
         QTest::newRow("operator unknown") << "receiver.operator" << QJsonValue("ORANGE") << 3LL
                                           << 120LL << Operator::Mobilis << false;
-        QTest::newRow("operator missing") << "receiver.operator" << undefined << 3LL << 120LL
-                                          << Operator::Mobilis << false;
+        QTest::newRow("operator missing")
+            << "receiver.operator" << undefined << 3LL << 120LL << Operator::Mobilis << false;
         QTest::newRow("operator OOREDOO") << "receiver.operator" << QJsonValue("OOREDOO") << 3LL
                                           << 120LL << Operator::Ooredoo << false;
-        QTest::newRow("failover true") << "failover" << QJsonValue(true) << 3LL << 120LL
-                                       << Operator::Djezzy << true;
-        QTest::newRow("failover text") << "failover" << QJsonValue("true") << 3LL << 120LL
-                                       << Operator::Djezzy << false;
+        QTest::newRow("failover true")
+            << "failover" << QJsonValue(true) << 3LL << 120LL << Operator::Djezzy << true;
+        QTest::newRow("failover text")
+            << "failover" << QJsonValue("true") << 3LL << 120LL << Operator::Djezzy << false;
     }
 
     void reverseChallengeOptionalMembers()
@@ -228,10 +227,10 @@ private Q_SLOTS:
 
     void codeChallengeMembers()
     {
-        EnterCodeChallenge c = EnterCodeChallenge::fromJson(
-            {{QStringLiteral("challengeId"), QStringLiteral("ch-1")},
-             {QStringLiteral("resendAfterSeconds"), 30.7},
-             {QStringLiteral("devSms"), QStringLiteral("true")}});
+        EnterCodeChallenge c =
+            EnterCodeChallenge::fromJson({{QStringLiteral("challengeId"), QStringLiteral("ch-1")},
+                                          {QStringLiteral("resendAfterSeconds"), 30.7},
+                                          {QStringLiteral("devSms"), QStringLiteral("true")}});
         QCOMPARE(c.phone, QString());
         QCOMPARE(c.resendAfterSeconds, 30);
         QCOMPARE(c.devSms, false);
@@ -252,10 +251,10 @@ private Q_SLOTS:
             << VerifyState::Verified << true << QString();
         QTest::newRow("verified without session") << QByteArray(R"({"status":"VERIFIED"})")
                                                   << VerifyState::Verified << false << QString();
-        QTest::newRow("lower case is pending") << QByteArray(R"({"status":"verified"})")
-                                               << VerifyState::Pending << false << QString();
-        QTest::newRow("consumed") << QByteArray(R"({"status":"CONSUMED"})")
-                                  << VerifyState::Consumed << false << QString();
+        QTest::newRow("lower case is pending")
+            << QByteArray(R"({"status":"verified"})") << VerifyState::Pending << false << QString();
+        QTest::newRow("consumed") << QByteArray(R"({"status":"CONSUMED"})") << VerifyState::Consumed
+                                  << false << QString();
         QTest::newRow("expired") << QByteArray(R"({"status":"EXPIRED"})") << VerifyState::Expired
                                  << false << QString();
         QTest::newRow("locked") << QByteArray(R"({"status":"LOCKED"})") << VerifyState::Locked
@@ -263,8 +262,8 @@ private Q_SLOTS:
         QTest::newRow("pending with mismatch")
             << QByteArray(R"({"status":"PENDING","lastMismatch":"WRONG_RECEIVER"})")
             << VerifyState::Pending << false << QStringLiteral("WRONG_RECEIVER");
-        QTest::newRow("no status") << QByteArray("{}") << VerifyState::Pending << false
-                                   << QString();
+        QTest::newRow("no status")
+            << QByteArray("{}") << VerifyState::Pending << false << QString();
     }
 
     void verifyStatus()
@@ -282,13 +281,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<CannedReply>("reply");
         QTest::addColumn<AuthMethods>("expected");
-        QTest::newRow("everything") << CannedReply::ok(jsonValue(
-            R"({"verification":"reverse_sms","phoneChange":true,"emergency":{"active":true},
+        QTest::newRow("everything")
+            << CannedReply::ok(jsonValue(
+                   R"({"verification":"reverse_sms","phoneChange":true,"emergency":{"active":true},
                 "environment":"test","otp":true,"google":false})"))
-                                    << AuthMethods{true, true, true, true};
-        QTest::newRow("near misses") << CannedReply::ok(jsonValue(
-            R"({"verification":"REVERSE_SMS","phoneChange":"true","emergency":true,
-                "environment":"Test"})")) << AuthMethods{};
+            << AuthMethods{true, true, true, true};
+        QTest::newRow("near misses")
+            << CannedReply::ok(jsonValue(
+                   R"({"verification":"REVERSE_SMS","phoneChange":"true","emergency":true,
+                "environment":"Test"})"))
+            << AuthMethods{};
         QTest::newRow("emergency inactive")
             << CannedReply::ok(jsonValue(R"({"emergency":{"active":"true"}})")) << AuthMethods{};
         QTest::newRow("a list") << CannedReply::ok(jsonValue(R"(["reverse_sms"])"))
@@ -320,10 +322,10 @@ private Q_SLOTS:
                    CannedReply::ok(auth_fixtures::reverseChallenge("req-2")));
         server->on("POST", "/auth/verify/status",
                    CannedReply::ok(QJsonObject{{"status", "PENDING"}}));
-        for (const char *path : {"/auth/partner-code", "/auth/emergency/start",
-                                 "/auth/phone/confirm", "/me/deletion/preview",
-                                 "/me/deletion/status", "/me/deletion/confirm",
-                                 "/me/deletion/finalize"})
+        for (const char *path :
+             {"/auth/partner-code", "/auth/emergency/start", "/auth/phone/confirm",
+              "/me/deletion/preview", "/me/deletion/status", "/me/deletion/confirm",
+              "/me/deletion/finalize"})
             server->on("POST", path, CannedReply::ok(QJsonObject{{"ok", true}}));
 
         struct Case
@@ -337,9 +339,7 @@ private Q_SLOTS:
             {"/auth/verify/start", false, R"({"phone":"0555 12 34 56"})",
              [&] { testing::run(v2()->start("0555 12 34 56")); }},
             {"/auth/verify/status", false, R"({"requestId":"req-1","pollToken":"poll-1"})",
-             [&] {
-                 QCOMPARE(testing::run(v2()->status(challenge)).requestId, "req-1");
-             }},
+             [&] { QCOMPARE(testing::run(v2()->status(challenge)).requestId, "req-1"); }},
             {"/auth/verify/switch", false,
              R"({"requestId":"req-1","pollToken":"poll-1","code":"QM-4821","operator":"OOREDOO"})",
              [&] {
@@ -401,8 +401,8 @@ private Q_SLOTS:
         QTest::addColumn<CannedReply>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        QTest::newRow("server code") << CannedReply::error(403, "PARTNER_CODE_INVALID") << 403
-                                     << "PARTNER_CODE_INVALID";
+        QTest::newRow("server code")
+            << CannedReply::error(403, "PARTNER_CODE_INVALID") << 403 << "PARTNER_CODE_INVALID";
         QTest::newRow("derived code") << CannedReply::raw(409, "") << 409 << "HTTP_409";
         QTest::newRow("too many") << CannedReply::error(429, "RATE_LIMITED") << 429
                                   << "RATE_LIMITED";
@@ -531,12 +531,10 @@ private Q_SLOTS:
         DeviceIdHolder holder(ids.reader(), ids.writer());
         const SharedFuture<QString> first = holder.id();
         const SharedFuture<QString> second = holder.id();
-        const QString a = testing::run([](SharedFuture<QString> f) -> QCoro::Task<QString> {
-            co_return co_await f;
-        }(first));
-        const QString b = testing::run([](SharedFuture<QString> f) -> QCoro::Task<QString> {
-            co_return co_await f;
-        }(second));
+        const QString a = testing::run(
+            [](SharedFuture<QString> f) -> QCoro::Task<QString> { co_return co_await f; }(first));
+        const QString b = testing::run(
+            [](SharedFuture<QString> f) -> QCoro::Task<QString> { co_return co_await f; }(second));
         QCOMPARE(a, b);
         QCOMPARE(ids.reads, 1);
         QCOMPARE(ids.writes.size(), 1); // failed, but the identifier holds for this run

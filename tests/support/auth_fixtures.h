@@ -31,9 +31,10 @@ inline QJsonObject reverseChallenge(const QString &requestId = QStringLiteral("r
         {QStringLiteral("code"), QStringLiteral("QM-4821")},
         {QStringLiteral("smsBody"), QStringLiteral("QM 4821")},
         {QStringLiteral("links"),
-         QJsonObject{{QStringLiteral("android"), QStringLiteral("sms:+213770000001?body=QM%204821")},
-                     {QStringLiteral("ios"), QStringLiteral("sms:+213770000001&body=QM%204821")},
-                     {QStringLiteral("smsto"), QStringLiteral("smsto:+213770000001:QM 4821")}}},
+         QJsonObject{
+             {QStringLiteral("android"), QStringLiteral("sms:+213770000001?body=QM%204821")},
+             {QStringLiteral("ios"), QStringLiteral("sms:+213770000001&body=QM%204821")},
+             {QStringLiteral("smsto"), QStringLiteral("smsto:+213770000001:QM 4821")}}},
         {QStringLiteral("expiresAt"), QStringLiteral("2026-12-14T15:00:00.000Z")},
     };
 }

@@ -5,8 +5,7 @@
 PushRegistrar::PushRegistrar(PushApp app, std::unique_ptr<PushTransport> transport,
                              Register registration)
     : m_app(app), m_transport(std::move(transport)), m_registration(std::move(registration))
-{
-}
+{}
 
 PushState PushRegistrar::start()
 {
