@@ -4,6 +4,7 @@
 #include "data/auth_device_id.h"
 #include "packages/push/push_registrar.h"
 #include "state/auth_controller.h"
+#include "state/auth_session.h"
 #include "support/async_test.h"
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
@@ -769,6 +770,26 @@ private Q_SLOTS:
         QVERIFY(binding.started());
         QCOMPARE(registrar.generation(), 1);
         QCOMPARE(registrations, 0);
+    }
+
+    // The start-up assembly: a stored session comes back signed in with push bound to it.
+    void startUpAssembly()
+    {
+        storeSession({{"id", "u-9"}, {"phone", "+213666000111"}});
+        server->on("POST", "/auth/emergency/start", CannedReply::ok(auth_fixtures::session()));
+        startUp();
+        ctl.reset();
+        testing::settle();
+        server->clearLog();
+        AuthSession session(client.get(), backend);
+        QCOMPARE(session.controller->stage(), AuthStage::SignedIn);
+        QVERIFY(session.pushBinding->started());
+        QTRY_COMPARE(server->count("GET", "/me"), 1);
+        testing::run(session.controller->logout());
+        QVERIFY(!session.pushBinding->started());
+        testing::run(session.controller->continueUnverified("0555123456"));
+        QVERIFY(session.pushBinding->started());
+        QVERIFY(isValidDeviceId(backend->entries.value(kDeviceEntry)));
     }
 };
 
