@@ -8,6 +8,20 @@ QJsonObject challengeKeys(const ReverseChallenge &challenge)
     return QJsonObject{{QStringLiteral("requestId"), challenge.requestId},
                        {QStringLiteral("pollToken"), challenge.pollToken}};
 }
+QCoro::Task<QJsonObject> send(std::shared_ptr<AuthV2Transport> transport, QString path,
+                              QJsonObject body, bool auth)
+{
+    const QJsonObject reply = co_await transport->post(path, body, auth);
+    co_return reply;
+}
+
+QCoro::Task<Challenge> sendForChallenge(std::shared_ptr<AuthV2Transport> transport, QString path,
+                                        QJsonObject body, bool auth)
+{
+    const QJsonObject reply = co_await transport->post(path, body, auth);
+    const Challenge challenge = parseChallenge(reply);
+    co_return challenge;
+}
 } // namespace
 
 AuthV2Exception::AuthV2Exception(int status, QString code)
@@ -42,12 +56,8 @@ QCoro::Task<AuthMethods> AuthV2Api::methods()
 
 QCoro::Task<Challenge> AuthV2Api::start(QString phone)
 {
-    const auto transport = m_transport;
-    const QJsonObject body{{QStringLiteral("phone"), phone}};
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/auth/verify/start"), body, false);
-    Challenge challenge = parseChallenge(reply);
-    co_return challenge;
+    return sendForChallenge(m_transport, QStringLiteral("/auth/verify/start"),
+                            {{QStringLiteral("phone"), phone}}, false);
 }
 
 QCoro::Task<VerifyStatus> AuthV2Api::status(ReverseChallenge challenge)
@@ -75,90 +85,61 @@ QCoro::Task<ReverseChallenge> AuthV2Api::switchTo(ReverseChallenge challenge, Op
 
 QCoro::Task<QJsonObject> AuthV2Api::partnerCode(QString phone, QString code)
 {
-    const auto transport = m_transport;
-    const QJsonObject body{{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}};
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/auth/partner-code"), body, false);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/auth/partner-code"),
+                {{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}}, false);
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::emergencyStart(QString phone, std::optional<QString> deviceId)
 {
-    const auto transport = m_transport;
     QJsonObject body{{QStringLiteral("phone"), phone}};
     if (deviceId)
         body.insert(QStringLiteral("deviceId"), *deviceId);
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/auth/emergency/start"), body, false);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/auth/emergency/start"), body, false);
 }
 
 QCoro::Task<Challenge> AuthV2Api::phoneStart(QString phone)
 {
-    const auto transport = m_transport;
-    const QJsonObject body{{QStringLiteral("phone"), phone}};
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/auth/phone/start"), body, true);
-    Challenge challenge = parseChallenge(reply);
-    co_return challenge;
+    return sendForChallenge(m_transport, QStringLiteral("/auth/phone/start"),
+                            {{QStringLiteral("phone"), phone}}, true);
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::phoneConfirm(QString challengeId, QString code)
 {
-    const auto transport = m_transport;
-    const QJsonObject body{{QStringLiteral("challengeId"), challengeId},
-                           {QStringLiteral("code"), code}};
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/auth/phone/confirm"), body, true);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/auth/phone/confirm"),
+                {{QStringLiteral("challengeId"), challengeId}, {QStringLiteral("code"), code}},
+                true);
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionPreview()
 {
-    const auto transport = m_transport;
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/me/deletion/preview"), QJsonObject(), true);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/me/deletion/preview"), {}, true);
 }
 
 QCoro::Task<Challenge> AuthV2Api::deletionStart()
 {
-    const auto transport = m_transport;
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/me/deletion/start"), QJsonObject(), true);
-    Challenge challenge = parseChallenge(reply);
-    co_return challenge;
+    return sendForChallenge(m_transport, QStringLiteral("/me/deletion/start"), {}, true);
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionStatus(ReverseChallenge challenge,
                                                    std::optional<qint64> acceptPointsLossMinor)
 {
-    const auto transport = m_transport;
     QJsonObject body = challengeKeys(challenge);
     if (acceptPointsLossMinor)
         body.insert(QStringLiteral("acceptPointsLossMinor"), *acceptPointsLossMinor);
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/me/deletion/status"), body, true);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/me/deletion/status"), body, true);
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionConfirm(QString challengeId, QString code,
                                                     std::optional<qint64> acceptPointsLossMinor)
 {
-    const auto transport = m_transport;
     QJsonObject body{{QStringLiteral("challengeId"), challengeId}, {QStringLiteral("code"), code}};
     if (acceptPointsLossMinor)
         body.insert(QStringLiteral("acceptPointsLossMinor"), *acceptPointsLossMinor);
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/me/deletion/confirm"), body, true);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/me/deletion/confirm"), body, true);
 }
 
 QCoro::Task<QJsonObject> AuthV2Api::deletionFinalize(QString ticket)
 {
-    const auto transport = m_transport;
-    const QJsonObject body{{QStringLiteral("ticket"), ticket}};
-    const QJsonObject reply =
-        co_await transport->post(QStringLiteral("/me/deletion/finalize"), body, true);
-    co_return reply;
+    return send(m_transport, QStringLiteral("/me/deletion/finalize"),
+                {{QStringLiteral("ticket"), ticket}}, true);
 }

@@ -66,37 +66,43 @@ AuthMethods AuthMethods::fromJson(const QJsonObject &json)
     return m;
 }
 
+namespace {
+struct OperatorNames
+{
+    Operator op;
+    const char *wire;
+    const char *display;
+};
+// In the order the wire names are compared.
+constexpr OperatorNames kOperators[] = {{Operator::Ooredoo, "OOREDOO", "Ooredoo"},
+                                        {Operator::Mobilis, "MOBILIS", "Mobilis"},
+                                        {Operator::Djezzy, "DJEZZY", "Djezzy"}};
+
+const OperatorNames &namesOf(Operator op)
+{
+    for (const OperatorNames &names : kOperators) {
+        if (names.op == op)
+            return names;
+    }
+    return kOperators[1];
+}
+} // namespace
+
 QString operatorWireName(Operator op)
 {
-    switch (op) {
-    case Operator::Ooredoo:
-        return QStringLiteral("OOREDOO");
-    case Operator::Mobilis:
-        return QStringLiteral("MOBILIS");
-    case Operator::Djezzy:
-        return QStringLiteral("DJEZZY");
-    }
-    return QStringLiteral("MOBILIS");
+    return QString::fromLatin1(namesOf(op).wire);
 }
 
 QString operatorDisplayName(Operator op)
 {
-    switch (op) {
-    case Operator::Ooredoo:
-        return QStringLiteral("Ooredoo");
-    case Operator::Mobilis:
-        return QStringLiteral("Mobilis");
-    case Operator::Djezzy:
-        return QStringLiteral("Djezzy");
-    }
-    return QStringLiteral("Mobilis");
+    return QString::fromLatin1(namesOf(op).display);
 }
 
 Operator operatorFromWire(const QJsonValue &value)
 {
-    for (Operator op : {Operator::Ooredoo, Operator::Mobilis, Operator::Djezzy}) {
-        if (value == operatorWireName(op))
-            return op;
+    for (const OperatorNames &names : kOperators) {
+        if (value == QLatin1String(names.wire))
+            return names.op;
     }
     return Operator::Mobilis;
 }

@@ -127,15 +127,23 @@ void AuthController::fail(AuthError error)
     emit changed();
 }
 
-QCoro::Task<> AuthController::requestCode(QString phone)
+QCoro::Task<> AuthController::runForPhone(QString phone,
+                                          std::function<QCoro::Task<>(QString)> steps,
+                                          const char *name)
 {
     phone = phone.trimmed();
     if (!isPlausiblePhone(phone)) {
         fail(AuthError::PhoneInvalid);
         co_return;
     }
-    std::function<QCoro::Task<>()> action = [this, phone] { return requestCodeSteps(phone); };
-    co_await run(std::move(action), "code request");
+    std::function<QCoro::Task<>()> action = [steps, phone] { return steps(phone); };
+    co_await run(std::move(action), name);
+}
+
+QCoro::Task<> AuthController::requestCode(QString phone)
+{
+    return runForPhone(
+        phone, [this](QString trimmed) { return requestCodeSteps(trimmed); }, "code request");
 }
 
 QCoro::Task<> AuthController::requestCodeSteps(QString phone)
@@ -191,16 +199,10 @@ QCoro::Task<> AuthController::verifySteps(QString challengeId, QString code)
 
 QCoro::Task<> AuthController::signInWithStaffCode(QString phone, QString code)
 {
-    phone = phone.trimmed();
-    if (!isPlausiblePhone(phone)) {
-        fail(AuthError::PhoneInvalid);
-        co_return;
-    }
     code = code.trimmed();
-    std::function<QCoro::Task<>()> action = [this, phone, code] {
-        return staffCodeSteps(phone, code);
-    };
-    co_await run(std::move(action), "staff code");
+    return runForPhone(
+        phone, [this, code](QString trimmed) { return staffCodeSteps(trimmed, code); },
+        "staff code");
 }
 
 QCoro::Task<> AuthController::staffCodeSteps(QString phone, QString code)
@@ -214,13 +216,8 @@ QCoro::Task<> AuthController::staffCodeSteps(QString phone, QString code)
 
 QCoro::Task<> AuthController::continueUnverified(QString phone)
 {
-    phone = phone.trimmed();
-    if (!isPlausiblePhone(phone)) {
-        fail(AuthError::PhoneInvalid);
-        co_return;
-    }
-    std::function<QCoro::Task<>()> action = [this, phone] { return emergencySteps(phone); };
-    co_await run(std::move(action), "emergency access");
+    return runForPhone(
+        phone, [this](QString trimmed) { return emergencySteps(trimmed); }, "emergency access");
 }
 
 QCoro::Task<> AuthController::emergencySteps(QString phone)

@@ -88,6 +88,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> run(std::function<QCoro::Task<>()> action, const char *name);
+    // Trims the phone and refuses an implausible one without a request; else runs the steps.
+    QCoro::Task<> runForPhone(QString phone, std::function<QCoro::Task<>(QString)> steps,
+                              const char *name);
     void fail(AuthError error);
     QCoro::Task<> requestCodeSteps(QString phone);
     QCoro::Task<> verifySteps(QString challengeId, QString code);
