@@ -11,8 +11,7 @@
 
 namespace records {
 
-template<typename F>
-void attempt(F &&f)
+template <typename F> void attempt(F &&f)
 {
     try {
         f();

@@ -69,8 +69,8 @@ void TestJsonRead::numbers_data()
                               << std::numeric_limits<qint64>::min();
     QTest::newRow("beyond 64 bits") << QByteArray("9223372036854775808") << kFail << kFail;
     QTest::newRow("far beyond") << QByteArray("-1e300") << kFail << kFail;
-    QTest::newRow("large fraction") << QByteArray("123456789012.9") << qint64(123456789012)
-                                    << kFail;
+    QTest::newRow("large fraction")
+        << QByteArray("123456789012.9") << qint64(123456789012) << kFail;
     QTest::newRow("text") << QByteArray("\"7\"") << kFail << kFail;
     QTest::newRow("bool") << QByteArray("true") << kFail << kFail;
     QTest::newRow("list") << QByteArray("[7]") << kFail << kFail;
@@ -174,8 +174,8 @@ void TestJsonRead::instants_data()
                                   << utc10.addMSecs(250);
     QTest::newRow("microseconds, to the nearest millisecond")
         << QByteArray("\"2026-03-10T10:00:00.250999Z\"") << utc10.addMSecs(251);
-    QTest::newRow("fraction and offset") << QByteArray("\"2026-03-10T11:00:00.5+01:00\"")
-                                         << utc10.addMSecs(500);
+    QTest::newRow("fraction and offset")
+        << QByteArray("\"2026-03-10T11:00:00.5+01:00\"") << utc10.addMSecs(500);
     QTest::newRow("no zone is local time")
         << QByteArray("\"2026-03-10T10:00:00\"")
         << QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::LocalTime);
@@ -243,7 +243,7 @@ void TestJsonRead::lists()
 void TestJsonRead::stringMaps_data()
 {
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<NameMap>("loose");  // stringMap
+    QTest::addColumn<NameMap>("loose");    // stringMap
     QTest::addColumn<bool>("strictFails"); // stringsByKeyOrEmpty
 
     QTest::newRow("strings") << QByteArray("{\"fr\": \"Chambre\", \"en\": \"\"}")
@@ -277,16 +277,22 @@ void TestJsonRead::localizedNames_data()
     QTest::addColumn<QString>("expected");
 
     const NameMap both{{"fr", "  Chambre  "}, {"en", "Room"}};
-    QTest::newRow("arabic is the base") << "غرفة" << both << "ar" << "غرفة";
-    QTest::newRow("arabic entry ignored")
-        << "غرفة" << NameMap{{"ar", "other"}} << "ar" << "غرفة";
-    QTest::newRow("french trimmed") << "غرفة" << both << "fr" << "Chambre";
-    QTest::newRow("english") << "غرفة" << both << "en" << "Room";
+    QTest::newRow("arabic is the base") << "غرفة" << both << "ar"
+                                        << "غرفة";
+    QTest::newRow("arabic entry ignored") << "غرفة" << NameMap{{"ar", "other"}} << "ar"
+                                          << "غرفة";
+    QTest::newRow("french trimmed") << "غرفة" << both << "fr"
+                                    << "Chambre";
+    QTest::newRow("english") << "غرفة" << both << "en"
+                             << "Room";
     QTest::newRow("missing translation") << "غرفة" << NameMap{{"fr", "Chambre"}} << "en"
                                          << "غرفة";
-    QTest::newRow("blank translation") << "غرفة" << NameMap{{"en", "   "}} << "en" << "غرفة";
-    QTest::newRow("base kept untrimmed") << " غرفة " << NameMap{} << "fr" << " غرفة ";
-    QTest::newRow("empty base") << "" << NameMap{} << "en" << "";
+    QTest::newRow("blank translation") << "غرفة" << NameMap{{"en", "   "}} << "en"
+                                       << "غرفة";
+    QTest::newRow("base kept untrimmed") << " غرفة " << NameMap{} << "fr"
+                                         << " غرفة ";
+    QTest::newRow("empty base") << "" << NameMap{} << "en"
+                                << "";
 }
 
 void TestJsonRead::localizedNames()
@@ -308,14 +314,17 @@ void TestJsonRead::unitLabels_data()
 
     QTest::newRow("translated")
         << QByteArray("{\"unitName\": \"غرفة\", \"unitNameI18n\": {\"fr\": \" Chambre \"}}")
-        << "Chambre" << "غرفة";
-    QTest::newRow("no name") << QByteArray("{\"unitNameI18n\": {\"fr\": \"Chambre\"}}")
-                             << "Chambre" << "";
+        << "Chambre"
+        << "غرفة";
+    QTest::newRow("no name") << QByteArray("{\"unitNameI18n\": {\"fr\": \"Chambre\"}}") << "Chambre"
+                             << "";
     QTest::newRow("translations not an object")
         << QByteArray("{\"unitName\": \"غرفة\", \"unitNameI18n\": \"Chambre\"}") << "غرفة"
         << "غرفة";
-    QTest::newRow("name as a number") << QByteArray("{\"unitName\": 12}") << "12" << "12";
-    QTest::newRow("name null") << QByteArray("{\"unitName\": null}") << "" << "";
+    QTest::newRow("name as a number") << QByteArray("{\"unitName\": 12}") << "12"
+                                      << "12";
+    QTest::newRow("name null") << QByteArray("{\"unitName\": null}") << ""
+                               << "";
 }
 
 void TestJsonRead::unitLabels()

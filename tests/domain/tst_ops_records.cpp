@@ -15,15 +15,6 @@
 using namespace records;
 
 namespace {
-QJsonObject sample(const char *name)
-{
-    for (const ReaderCase &c : readerCases()) {
-        if (qstrcmp(c.name, name) == 0)
-            return c.sample;
-    }
-    qFatal("no sample %s", name);
-}
-
 QJsonObject parse(const char *json)
 {
     QJsonParseError error;
@@ -117,11 +108,11 @@ void TestOpsRecords::folio()
 
 void TestOpsRecords::guestEntryBody()
 {
-    const GuestEntry read = GuestEntry::fromJson(sample("GuestEntry"));
+    const GuestEntry read = GuestEntry::fromJson(sampleOf("GuestEntry"));
     QCOMPARE(read.id, std::optional<QString>("g1"));
     const QJsonObject body = read.toJson();
-    QCOMPARE(body.keys(), (QStringList{"birthDate", "fullName", "idNumber", "idType",
-                                       "nationality"}));
+    QCOMPARE(body.keys(),
+             (QStringList{"birthDate", "fullName", "idNumber", "idType", "nationality"}));
     QCOMPARE(body.value(QLatin1String("idNumber")).toString(), QStringLiteral("****1234"));
     GuestEntry fresh;
     fresh.fullName = QStringLiteral("Amina");
@@ -139,7 +130,7 @@ void TestOpsRecords::inboxDefaults()
     QVERIFY(!empty.avgReplyMinutes);
     QVERIFY(empty.conversations.isEmpty());
 
-    const Inbox full = Inbox::fromJson(sample("Inbox"));
+    const Inbox full = Inbox::fromJson(sampleOf("Inbox"));
     QCOMPARE(full.replyTargetMinutes, 30);
     QVERIFY(!full.notifyOverdue);
     QCOMPARE(full.avgReplyMinutes, std::optional<qint64>(14));
@@ -155,13 +146,13 @@ void TestOpsRecords::inboxSettings_data()
     QTest::newRow("null settings") << QByteArray("null") << qint64(60) << true;
     QTest::newRow("null target") << QByteArray(R"({"replyTargetMinutes": null})") << qint64(60)
                                  << true;
-    QTest::newRow("fractional target") << QByteArray(R"({"replyTargetMinutes": 45.9})")
-                                       << qint64(45) << true;
-    QTest::newRow("notify as text") << QByteArray(R"({"notifyOverdue": "no"})") << qint64(60)
-                                    << true;
+    QTest::newRow("fractional target")
+        << QByteArray(R"({"replyTargetMinutes": 45.9})") << qint64(45) << true;
+    QTest::newRow("notify as text")
+        << QByteArray(R"({"notifyOverdue": "no"})") << qint64(60) << true;
     QTest::newRow("settings as a list") << QByteArray("[]") << qint64(-1) << true;
-    QTest::newRow("target as text") << QByteArray(R"({"replyTargetMinutes": "60"})")
-                                    << qint64(-1) << true;
+    QTest::newRow("target as text")
+        << QByteArray(R"({"replyTargetMinutes": "60"})") << qint64(-1) << true;
 }
 
 void TestOpsRecords::inboxSettings()
@@ -190,14 +181,14 @@ void TestOpsRecords::conversation()
     for (const char *lang : {"ar", "fr", "en"})
         QCOMPARE(bare.unitNameFor(QLatin1String(lang)), QString());
 
-    const Conversation full = Conversation::fromJson(sample("Conversation"));
+    const Conversation full = Conversation::fromJson(sampleOf("Conversation"));
     QCOMPARE(full.unitNameFor(QStringLiteral("fr")), QStringLiteral("Chambre"));
     QCOMPARE(full.unitNameFor(QStringLiteral("en")), QStringLiteral("غرفة"));
     QCOMPARE(full.lastSender, QStringLiteral("HOST"));
     QCOMPARE(full.minutesLeft, std::optional<qint64>(12));
     QVERIFY(full.awaiting && full.overdue);
-    QVERIFY(!Conversation::fromJson(withPath(sample("Conversation"), u"awaiting", "true"))
-                 .awaiting);
+    QVERIFY(
+        !Conversation::fromJson(withPath(sampleOf("Conversation"), u"awaiting", "true")).awaiting);
 }
 
 void TestOpsRecords::directoryAndReviews()
@@ -213,10 +204,10 @@ void TestOpsRecords::directoryAndReviews()
     QCOMPARE(four.average, std::optional<double>(4.0));
     QVERIFY(four.reviews.isEmpty());
     QVERIFY(!ReviewsSummary::fromJson({}).average);
-    QCOMPARE(ReviewsSummary::fromJson(sample("ReviewsSummary")).average,
+    QCOMPARE(ReviewsSummary::fromJson(sampleOf("ReviewsSummary")).average,
              std::optional<double>(4.5));
 
-    const Review r = Review::fromJson(sample("Review"));
+    const Review r = Review::fromJson(sampleOf("Review"));
     QCOMPARE(unitFor(r.unitName, r.unitNameI18n, QStringLiteral("en")),
              std::optional<QString>("Room"));
     const Review bare = Review::fromJson(parse(R"({"id": "r2", "rating": 4.9})"));
@@ -236,7 +227,7 @@ void TestOpsRecords::expenseCategories()
     QVERIFY_THROWS_EXCEPTION(FormatError, ExpensesList::fromJson(parse(R"({"byCategory": [
         {"amountMinor": 100}]})")));
 
-    const Expense e = Expense::fromJson(sample("Expense"));
+    const Expense e = Expense::fromJson(sampleOf("Expense"));
     QCOMPARE(e.spentOn, QStringLiteral("2026-03-01"));
     QCOMPARE(unitFor(e.unitName, e.unitNameI18n, QStringLiteral("fr")),
              std::optional<QString>("Chambre"));
@@ -244,7 +235,7 @@ void TestOpsRecords::expenseCategories()
 
 void TestOpsRecords::nightAudit()
 {
-    const NightAudit a = NightAudit::fromJson(sample("NightAudit"));
+    const NightAudit a = NightAudit::fromJson(sampleOf("NightAudit"));
     QVERIFY(a.closed);
     QCOMPARE(a.arrivalsNotCheckedIn, (QList<QJsonObject>{parse(R"({"number": 3})")}));
     QCOMPARE(a.unpaidDepartures.size(), 1);
@@ -260,7 +251,7 @@ void TestOpsRecords::nightAudit()
 
 void TestOpsRecords::report()
 {
-    const StayReport r = StayReport::fromJson(sample("StayReport"));
+    const StayReport r = StayReport::fromJson(sampleOf("StayReport"));
     QCOMPARE(r.revenueMinor(), 1000);
     QCOMPARE(r.feesMinor(), 100);
     QCOMPARE(r.revparMinor(), 250);
@@ -278,30 +269,30 @@ void TestOpsRecords::report()
 
 void TestOpsRecords::timeline()
 {
-    const Timeline t = Timeline::fromJson(sample("Timeline"));
+    const Timeline t = Timeline::fromJson(sampleOf("Timeline"));
     QCOMPARE(t.days, (QStringList{"2026-03-01", "2026-03-02"}));
     QCOMPARE(t.units.size(), 1);
     QCOMPARE(t.units[0].lanes.size(), 2);
     QCOMPARE(t.units[0].lanes[0][0].id, QStringLiteral("b1"));
     QVERIFY(t.units[0].lanes[1].isEmpty());
 
-    const TimelineUnit u = TimelineUnit::fromJson(sample("TimelineUnit"));
+    const TimelineUnit u = TimelineUnit::fromJson(sampleOf("TimelineUnit"));
     QVERIFY(u.lanes[0][0].isBlock());
-    QVERIFY(!TimelineItem::fromJson(withPath(sample("TimelineItem"), u"type", "block"))
-                 .isBlock());
-    QCOMPARE(TimelineItem::fromJson(withPath(sample("TimelineItem"), u"label", std::nullopt))
-                 .label,
-             QString());
+    QVERIFY(
+        !TimelineItem::fromJson(withPath(sampleOf("TimelineItem"), u"type", "block")).isBlock());
+    QCOMPARE(
+        TimelineItem::fromJson(withPath(sampleOf("TimelineItem"), u"label", std::nullopt)).label,
+        QString());
     for (const QJsonValue &lanes :
          {QJsonValue(QJsonArray{QJsonObject{}}), QJsonValue(QJsonArray{QJsonArray{1}}),
           QJsonValue(QJsonArray{QJsonValue()})})
-        QVERIFY_THROWS_EXCEPTION(
-            FormatError, TimelineUnit::fromJson(withPath(sample("TimelineUnit"), u"lanes", lanes)));
+        QVERIFY_THROWS_EXCEPTION(FormatError, TimelineUnit::fromJson(withPath(
+                                                  sampleOf("TimelineUnit"), u"lanes", lanes)));
 }
 
 void TestOpsRecords::portfolio()
 {
-    const Portfolio p = Portfolio::fromJson(sample("Portfolio"));
+    const Portfolio p = Portfolio::fromJson(sampleOf("Portfolio"));
     QCOMPARE(p.alertCount(), 6);
     QCOMPARE(p.occupancyTodayBp(), 5000);
     QCOMPARE(p.occupancyMonthBp(), 4000);
@@ -317,7 +308,7 @@ void TestOpsRecords::portfolio()
     QVERIFY_THROWS_EXCEPTION(FormatError,
                              Portfolio::fromJson(parse(R"({"total": {"alerts": [1]}})")));
 
-    const PortfolioProperty pp = PortfolioProperty::fromJson(sample("PortfolioProperty"));
+    const PortfolioProperty pp = PortfolioProperty::fromJson(sampleOf("PortfolioProperty"));
     QCOMPARE(pp.todayOccupancyBp, 5555);
     QCOMPARE(pp.unreadMessages, 4);
     QCOMPARE(pp.ratingAverage, std::optional<double>(4.2));
@@ -336,35 +327,35 @@ void TestOpsRecords::rooms()
     QCOMPARE(r.dirty, 2);
     QCOMPARE(r.clean, 0);
     QCOMPARE(r.quantity, 0);
-    QVERIFY_THROWS_EXCEPTION(FormatError,
-                             Room::fromJson(parse(R"({"id": "u1", "name": "Room"})")));
+    QVERIFY_THROWS_EXCEPTION(FormatError, Room::fromJson(parse(R"({"id": "u1", "name": "Room"})")));
 }
 
 void TestOpsRecords::tasksAndStaff()
 {
-    QVERIFY(StayTask::fromJson(sample("StayTask")).autoCreated);
-    QVERIFY(!StayTask::fromJson(withPath(sample("StayTask"), u"auto", "yes")).autoCreated);
-    const MaintenanceReport m =
-        MaintenanceReport::fromJson(withPath(sample("MaintenanceReport"), u"photos", QJsonValue()));
+    QVERIFY(StayTask::fromJson(sampleOf("StayTask")).autoCreated);
+    QVERIFY(!StayTask::fromJson(withPath(sampleOf("StayTask"), u"auto", "yes")).autoCreated);
+    const MaintenanceReport m = MaintenanceReport::fromJson(
+        withPath(sampleOf("MaintenanceReport"), u"photos", QJsonValue()));
     QVERIFY(m.photos.isEmpty());
     QVERIFY_THROWS_EXCEPTION(FormatError,
-                             MaintenanceReport::fromJson(withPath(
-                                 sample("MaintenanceReport"), u"photos", QJsonArray{"a", 1})));
-    const StaffMember s = StaffMember::fromJson(sample("StaffMember"));
+                             MaintenanceReport::fromJson(withPath(sampleOf("MaintenanceReport"),
+                                                                  u"photos", QJsonArray{"a", 1})));
+    const StaffMember s = StaffMember::fromJson(sampleOf("StaffMember"));
     QVERIFY(s.hasPin);
     QVERIFY(!s.pinLocked);
-    QVERIFY(!StaffMember::fromJson(withPath(sample("StaffMember"), u"hasPin", 1)).hasPin);
+    QVERIFY(!StaffMember::fromJson(withPath(sampleOf("StaffMember"), u"hasPin", 1)).hasPin);
 }
 
 void TestOpsRecords::priceRules()
 {
     const PriceRule r = PriceRule::fromJson(
-        withPath(sample("PriceRule"), u"weekdays", QJsonArray{6, QJsonValue(), 7.8}));
+        withPath(sampleOf("PriceRule"), u"weekdays", QJsonArray{6, QJsonValue(), 7.8}));
     QCOMPARE(r.weekdays, (QList<qint64>{6, 0, 7}));
-    QVERIFY(PriceRule::fromJson(withPath(sample("PriceRule"), u"weekdays", std::nullopt))
+    QVERIFY(PriceRule::fromJson(withPath(sampleOf("PriceRule"), u"weekdays", std::nullopt))
                 .weekdays.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(FormatError, PriceRule::fromJson(withPath(
-                                              sample("PriceRule"), u"weekdays", QJsonArray{"6"})));
+    QVERIFY_THROWS_EXCEPTION(
+        FormatError,
+        PriceRule::fromJson(withPath(sampleOf("PriceRule"), u"weekdays", QJsonArray{"6"})));
     const PriceDay day = PriceDay::fromJson(parse(R"({"date": "2026-03-01"})"));
     QCOMPARE(day.priceMinor, 0);
     QVERIFY(!day.rule);
@@ -386,18 +377,17 @@ void TestOpsRecords::icalFeeds()
 {
     QFETCH(QJsonValue, active);
     QFETCH(bool, isActive);
-    const QJsonObject o = withPath(sample("IcalFeed"), u"active",
+    const QJsonObject o = withPath(sampleOf("IcalFeed"), u"active",
                                    active.isUndefined() ? std::nullopt : std::optional(active));
     QCOMPARE(IcalFeed::fromJson(o).active, isActive);
 }
 
 void TestOpsRecords::icalRecords()
 {
-    const IcalFeed f = IcalFeed::fromJson(sample("IcalFeed"));
+    const IcalFeed f = IcalFeed::fromJson(sampleOf("IcalFeed"));
     QVERIFY(f.failing());
     QCOMPARE(f.platform, QStringLiteral("BOOKING"));
-    const IcalFeed bare =
-        IcalFeed::fromJson(parse(R"({"id": "f", "unitId": "u", "name": "n",
+    const IcalFeed bare = IcalFeed::fromJson(parse(R"({"id": "f", "unitId": "u", "name": "n",
                                     "lastStatus": "error"})"));
     QCOMPARE(bare.platform, QStringLiteral("OTHER"));
     QCOMPARE(bare.intervalMinutes, 0);
@@ -415,10 +405,10 @@ void TestOpsRecords::icalRecords()
     QCOMPARE(c.feed, QString());
     QVERIFY(!c.bookingNumber);
     QCOMPARE(localizedName(c.unitName, c.unitNameI18n, QStringLiteral("fr")), QString());
-    QCOMPARE(IcalConflict::fromJson(sample("IcalConflict")).bookingNumber,
+    QCOMPARE(IcalConflict::fromJson(sampleOf("IcalConflict")).bookingNumber,
              std::optional<qint64>(12));
 
-    const IcalExport e = IcalExport::fromJson(sample("IcalExport"));
+    const IcalExport e = IcalExport::fromJson(sampleOf("IcalExport"));
     QCOMPARE(e.fetchCount, 9);
     const IcalImport i = IcalImport::fromJson(parse(R"({"id": "i", "name": "a.ics",
         "events": 3.7})"));

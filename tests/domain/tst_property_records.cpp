@@ -23,21 +23,12 @@ QJsonObject parse(const char *json)
     return o;
 }
 
-QJsonObject sample(const char *name)
-{
-    for (const ReaderCase &c : readerCases()) {
-        if (qstrcmp(c.name, name) == 0)
-            return c.sample;
-    }
-    qFatal("no sample %s", name);
-}
-
 QJsonObject bookingWith(std::initializer_list<std::pair<const char *, QJsonValue>> changes)
 {
-    QJsonObject o = sample("Booking");
+    QJsonObject o = sampleOf("Booking");
     for (const auto &[key, value] : changes)
-        o = withPath(o, QString::fromLatin1(key), value.isUndefined() ? std::nullopt
-                                                                : std::optional(value));
+        o = withPath(o, QString::fromLatin1(key),
+                     value.isUndefined() ? std::nullopt : std::optional(value));
     return o;
 }
 
@@ -84,7 +75,7 @@ private slots:
 
 void TestPropertyRecords::bookingFields()
 {
-    const Booking b = Booking::fromJson(sample("Booking"));
+    const Booking b = Booking::fromJson(sampleOf("Booking"));
     QCOMPARE(b.id, QStringLiteral("b1"));
     QCOMPARE(b.number, 12);
     QCOMPARE(b.unitName, QStringLiteral("غرفة مزدوجة"));
@@ -155,7 +146,7 @@ void TestPropertyRecords::wholeNumbers()
     QFETCH(QString, key);
     QFETCH(double, value);
     QFETCH(qint64, expected);
-    const QJsonObject o = withPath(sample("Booking"), key, QJsonValue(value));
+    const QJsonObject o = withPath(sampleOf("Booking"), key, QJsonValue(value));
     if (expected == -1) {
         QVERIFY_THROWS_EXCEPTION(FormatError, Booking::fromJson(o));
         return;
@@ -193,16 +184,16 @@ void TestPropertyRecords::commission_data()
     QTest::addColumn<bool>("free");
     QTest::addColumn<QString>("keptSource");
 
-    QTest::newRow("owner, waived false") << QJsonValue("OWNER") << QJsonValue(false) << true
-                                         << "OWNER";
-    QTest::newRow("request, waived") << QJsonValue("REQUEST") << QJsonValue(true) << true
-                                     << "REQUEST";
+    QTest::newRow("owner, waived false")
+        << QJsonValue("OWNER") << QJsonValue(false) << true << "OWNER";
+    QTest::newRow("request, waived")
+        << QJsonValue("REQUEST") << QJsonValue(true) << true << "REQUEST";
     QTest::newRow("request") << QJsonValue("REQUEST") << kAbsent << false << "REQUEST";
     QTest::newRow("no source, waived") << kAbsent << QJsonValue(true) << true << "INSTANT";
     QTest::newRow("no source") << kAbsent << kAbsent << false << "INSTANT";
     QTest::newRow("null source") << QJsonValue() << QJsonValue(false) << false << "INSTANT";
-    QTest::newRow("waived as text") << QJsonValue("INSTANT") << QJsonValue("true") << false
-                                    << "INSTANT";
+    QTest::newRow("waived as text")
+        << QJsonValue("INSTANT") << QJsonValue("true") << false << "INSTANT";
     QTest::newRow("owner in lower case") << QJsonValue("owner") << kAbsent << false << "owner";
 }
 
@@ -212,8 +203,8 @@ void TestPropertyRecords::commission()
     QFETCH(QJsonValue, waived);
     QFETCH(bool, free);
     QFETCH(QString, keptSource);
-    const Booking b = Booking::fromJson(
-        bookingWith({{"source", source}, {"commissionWaived", waived}}));
+    const Booking b =
+        Booking::fromJson(bookingWith({{"source", source}, {"commissionWaived", waived}}));
     QCOMPARE(b.commissionFree, free);
     QCOMPARE(b.source, keptSource);
     QCOMPARE(b.netMinor(), free ? b.totalMinor : b.totalMinor - b.commissionMinor);
@@ -227,8 +218,7 @@ void TestPropertyRecords::guestLabel_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("name") << QJsonValue(" Amina ") << QJsonValue("+213555") << " Amina ";
-    QTest::newRow("blank name, phone") << QJsonValue("   ") << QJsonValue("+213555")
-                                       << "+213555";
+    QTest::newRow("blank name, phone") << QJsonValue("   ") << QJsonValue("+213555") << "+213555";
     QTest::newRow("blank name, no phone") << QJsonValue("   ") << kAbsent << "#12";
     QTest::newRow("blank name, empty phone") << QJsonValue("   ") << QJsonValue("") << "";
     QTest::newRow("nothing") << kAbsent << QJsonValue() << "#12";
@@ -239,14 +229,14 @@ void TestPropertyRecords::guestLabel()
     QFETCH(QJsonValue, name);
     QFETCH(QJsonValue, phone);
     QFETCH(QString, label);
-    QCOMPARE(Booking::fromJson(bookingWith({{"guestName", name}, {"guestPhone", phone}}))
-                 .guestLabel(),
-             label);
+    QCOMPARE(
+        Booking::fromJson(bookingWith({{"guestName", name}, {"guestPhone", phone}})).guestLabel(),
+        label);
 }
 
 void TestPropertyRecords::unitNamesAndDefaults()
 {
-    QJsonObject o = sample("StayUnit");
+    QJsonObject o = sampleOf("StayUnit");
     o.insert(QStringLiteral("nameI18n"),
              QJsonObject{{QStringLiteral("fr"), QStringLiteral("  Chambre  ")},
                          {QStringLiteral("en"), 7}});
@@ -270,35 +260,34 @@ void TestPropertyRecords::unitNamesAndDefaults()
     QCOMPARE(bare.nameFor(QStringLiteral("fr")), QStringLiteral("غرفة"));
 
     // Element types inside the lists are checked too.
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             StayUnit::fromJson(withPath(o, u"photos", QJsonArray{"a", 1})));
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             StayUnit::fromJson(withPath(o, u"rules", QJsonArray{"NO_SMOKING"})));
     QVERIFY_THROWS_EXCEPTION(
-        FormatError, StayUnit::fromJson(withPath(o, u"photos", QJsonArray{"a", 1})));
-    QVERIFY_THROWS_EXCEPTION(
-        FormatError, StayUnit::fromJson(withPath(o, u"rules", QJsonArray{"NO_SMOKING"})));
-    QVERIFY_THROWS_EXCEPTION(
-        FormatError,
-        StayUnit::fromJson(withPath(o, u"descriptionI18n", QJsonObject{{"fr", 1}})));
+        FormatError, StayUnit::fromJson(withPath(o, u"descriptionI18n", QJsonObject{{"fr", 1}})));
 }
 
 void TestPropertyRecords::housekeeping()
 {
     QCOMPARE(Housekeeping::fromValue(QJsonValue()), Housekeeping{});
     QCOMPARE(Housekeeping::fromValue(QJsonValue(QJsonValue::Undefined)), Housekeeping{});
-    QCOMPARE(Housekeeping::fromValue(sample("Housekeeping")), (Housekeeping{3, 1, 2, 0}));
+    QCOMPARE(Housekeeping::fromValue(sampleOf("Housekeeping")), (Housekeeping{3, 1, 2, 0}));
     QVERIFY_THROWS_EXCEPTION(FormatError, Housekeeping::fromValue(QJsonValue(3)));
-    QJsonObject lacking = sample("Housekeeping");
+    QJsonObject lacking = sampleOf("Housekeeping");
     lacking.remove(QStringLiteral("dirty"));
     QVERIFY_THROWS_EXCEPTION(FormatError, Housekeeping::fromValue(lacking));
 }
 
 void TestPropertyRecords::summary()
 {
-    const Summary s = Summary::fromJson(sample("Summary"));
+    const Summary s = Summary::fromJson(sampleOf("Summary"));
     QCOMPARE(s.ownerCancellationsTotal, 4);
     QCOMPARE(s.ownerCancellations30Days, 1);
     QCOMPARE(s.housekeeping, (Housekeeping{4, 1, 2, 1}));
     QCOMPARE(s.occupancyPercent(), 63);
 
-    QJsonObject o = sample("Summary");
+    QJsonObject o = sampleOf("Summary");
     o.remove(QStringLiteral("ownerCancellations"));
     o.remove(QStringLiteral("housekeeping"));
     o.remove(QStringLiteral("todayReceivedMinor"));
@@ -339,7 +328,7 @@ void TestPropertyRecords::occupancyPercent()
 
 void TestPropertyRecords::propertyRefAndProfile()
 {
-    const PropertyRef p = PropertyRef::fromJson(sample("PropertyRef"));
+    const PropertyRef p = PropertyRef::fromJson(sampleOf("PropertyRef"));
     QCOMPARE(p.status, QStringLiteral("PENDING_REVIEW"));
     QCOMPARE(p.nameFor(QStringLiteral("fr")), QStringLiteral("Hôtel"));
     QCOMPARE(p.nameFor(QStringLiteral("en")), QStringLiteral("فندق"));
@@ -357,11 +346,11 @@ void TestPropertyRecords::propertyRefAndProfile()
 
 void TestPropertyRecords::phoneUnlock()
 {
-    const GuestPhoneUnlock g = GuestPhoneUnlock::fromJson(sample("GuestPhoneUnlock"));
+    const GuestPhoneUnlock g = GuestPhoneUnlock::fromJson(sampleOf("GuestPhoneUnlock"));
     QCOMPARE(g.number, 12);
     QCOMPARE(g.until, QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC));
     QVERIFY_THROWS_EXCEPTION(FormatError, GuestPhoneUnlock::fromJson(withPath(
-                                              sample("GuestPhoneUnlock"), u"until", "noon")));
+                                              sampleOf("GuestPhoneUnlock"), u"until", "noon")));
 }
 
 void TestPropertyRecords::blockKeys_data()
@@ -371,21 +360,25 @@ void TestPropertyRecords::blockKeys_data()
     QTest::addColumn<QString>("to");
 
     QTest::newRow("from and to") << QByteArray(R"({"from": "2026-03-01", "to": "2026-03-03"})")
-                                 << "2026-03-01" << "2026-03-03";
+                                 << "2026-03-01"
+                                 << "2026-03-03";
     QTest::newRow("dateFrom and dateTo")
         << QByteArray(R"({"dateFrom": "2026-03-01", "dateTo": "2026-03-03"})") << "2026-03-01"
         << "2026-03-03";
     QTest::newRow("both: from and to win")
         << QByteArray(R"({"from": "2026-03-01", "to": "2026-03-03",
                           "dateFrom": "2026-04-01", "dateTo": "2026-04-03"})")
-        << "2026-03-01" << "2026-03-03";
+        << "2026-03-01"
+        << "2026-03-03";
     QTest::newRow("null from falls back")
         << QByteArray(R"({"from": null, "dateFrom": "2026-04-01", "to": "2026-04-03"})")
-        << "2026-04-01" << "2026-04-03";
+        << "2026-04-01"
+        << "2026-04-03";
     QTest::newRow("from of another type does not fall back")
         << QByteArray(R"({"from": 5, "dateFrom": "2026-04-01", "to": "2026-04-03"})") << ""
         << "";
-    QTest::newRow("neither") << QByteArray(R"({"to": "2026-04-03"})") << "" << "";
+    QTest::newRow("neither") << QByteArray(R"({"to": "2026-04-03"})") << ""
+                             << "";
 }
 
 void TestPropertyRecords::blockKeys()
@@ -421,7 +414,7 @@ void TestPropertyRecords::settings()
 {
     QFETCH(QJsonValue, configured);
     QFETCH(bool, hasSettings);
-    QJsonObject o = sample("StaySettings");
+    QJsonObject o = sampleOf("StaySettings");
     o = withPath(o, u"configured",
                  configured.isUndefined() ? std::nullopt : std::optional(configured));
     QCOMPARE(StaySettings::fromJson(o).has_value(), hasSettings);
@@ -447,14 +440,21 @@ void TestPropertyRecords::catalogLabels_data()
     QTest::addColumn<QString>("label");
 
     const QByteArray frEn = R"({"fr": "Wifi", "en": "Wi-Fi"})";
-    QTest::newRow("own language") << frEn << "en" << "Wi-Fi";
-    QTest::newRow("arabic missing: french") << frEn << "ar" << "Wifi";
-    QTest::newRow("unknown language: french") << frEn << "de" << "Wifi";
+    QTest::newRow("own language") << frEn << "en"
+                                  << "Wi-Fi";
+    QTest::newRow("arabic missing: french") << frEn << "ar"
+                                            << "Wifi";
+    QTest::newRow("unknown language: french") << frEn << "de"
+                                              << "Wifi";
     QTest::newRow("arabic before french")
-        << QByteArray(R"({"ar": "واي فاي", "fr": "Wifi"})") << "en" << "واي فاي";
-    QTest::newRow("english last") << QByteArray(R"({"en": "Wi-Fi"})") << "fr" << "Wi-Fi";
-    QTest::newRow("no names: code") << QByteArray(R"({"de": "WLAN"})") << "fr" << "WIFI";
-    QTest::newRow("empty name kept") << QByteArray(R"({"fr": "", "ar": "x"})") << "fr" << "";
+        << QByteArray(R"({"ar": "واي فاي", "fr": "Wifi"})") << "en"
+        << "واي فاي";
+    QTest::newRow("english last") << QByteArray(R"({"en": "Wi-Fi"})") << "fr"
+                                  << "Wi-Fi";
+    QTest::newRow("no names: code") << QByteArray(R"({"de": "WLAN"})") << "fr"
+                                    << "WIFI";
+    QTest::newRow("empty name kept") << QByteArray(R"({"fr": "", "ar": "x"})") << "fr"
+                                     << "";
 }
 
 void TestPropertyRecords::catalogLabels()
@@ -462,24 +462,24 @@ void TestPropertyRecords::catalogLabels()
     QFETCH(QByteArray, names);
     QFETCH(QString, lang);
     QFETCH(QString, label);
-    const QJsonObject o = withPath(sample("CatalogItem"), u"name",
-                                   QJsonDocument::fromJson(names).object());
+    const QJsonObject o =
+        withPath(sampleOf("CatalogItem"), u"name", QJsonDocument::fromJson(names).object());
     QCOMPARE(CatalogItem::fromJson(o).label(lang), label);
 }
 
 void TestPropertyRecords::catalogNamesMustBeStrings()
 {
-    const QJsonObject item = sample("CatalogItem");
+    const QJsonObject item = sampleOf("CatalogItem");
     QCOMPARE(CatalogItem::fromJson(withPath(item, u"valueKind", std::nullopt)).valueKind,
              QStringLiteral("NONE"));
     QVERIFY_THROWS_EXCEPTION(FormatError, CatalogItem::fromJson(withPath(item, u"name.fr", 1)));
     QVERIFY_THROWS_EXCEPTION(FormatError,
                              CatalogItem::fromJson(withPath(item, u"name.fr", QJsonValue())));
-    const StayCatalog catalog = StayCatalog::fromJson(sample("StayCatalog"));
+    const StayCatalog catalog = StayCatalog::fromJson(sampleOf("StayCatalog"));
     QCOMPARE(catalog.amenities.size(), 1);
     QCOMPARE(catalog.rules.first().valueKind, QStringLiteral("NUMBER"));
     QVERIFY_THROWS_EXCEPTION(
-        FormatError, StayCatalog::fromJson(withPath(sample("StayCatalog"), u"rules",
+        FormatError, StayCatalog::fromJson(withPath(sampleOf("StayCatalog"), u"rules",
                                                     QJsonArray{QJsonObject{{"code", "X"}}})));
 }
 
@@ -490,36 +490,35 @@ void TestPropertyRecords::ruleSelection_data()
     QTest::newRow("with value") << QJsonValue("2") << QByteArray(R"({"code":"PETS","value":"2"})");
     QTest::newRow("empty value") << QJsonValue("") << QByteArray(R"({"code":"PETS"})");
     QTest::newRow("no value") << kAbsent << QByteArray(R"({"code":"PETS"})");
-    QTest::newRow("blank value kept") << QJsonValue(" ")
-                                      << QByteArray(R"({"code":"PETS","value":" "})");
+    QTest::newRow("blank value kept")
+        << QJsonValue(" ") << QByteArray(R"({"code":"PETS","value":" "})");
 }
 
 void TestPropertyRecords::ruleSelection()
 {
     QFETCH(QJsonValue, value);
     QFETCH(QByteArray, sent);
-    const RuleSel r = RuleSel::fromJson(
-        withPath(sample("RuleSel"), u"value", value.isUndefined() ? std::nullopt
-                                                                  : std::optional(value)));
+    const RuleSel r = RuleSel::fromJson(withPath(
+        sampleOf("RuleSel"), u"value", value.isUndefined() ? std::nullopt : std::optional(value)));
     QCOMPARE(r.toJson(), QJsonDocument::fromJson(sent).object());
 }
 
 void TestPropertyRecords::preview()
 {
     const EarlyDeparturePreview p = EarlyDeparturePreview::fromJson(
-        withPath(sample("EarlyDeparturePreview"), u"waivableMinor", std::nullopt));
+        withPath(sampleOf("EarlyDeparturePreview"), u"waivableMinor", std::nullopt));
     QCOMPARE(p.waivableMinor, 0);
     QCOMPARE(p.releasedNights, 3);
     QVERIFY(p.releasedRefundable);
     QVERIFY(!p.waived);
     QVERIFY(EarlyDeparturePreview::fromJson(
-                withPath(sample("EarlyDeparturePreview"), u"waived", true))
+                withPath(sampleOf("EarlyDeparturePreview"), u"waived", true))
                 .waived);
 }
 
 void TestPropertyRecords::quote()
 {
-    QJsonObject o = sample("ReceptionQuote");
+    QJsonObject o = sampleOf("ReceptionQuote");
     const ReceptionQuote q = ReceptionQuote::fromJson(o);
     QCOMPARE(q.nights, (QList<QuoteNight>{{"2026-03-10", 100000}, {"2026-03-11", 100000}}));
     o.remove(QStringLiteral("nights"));
@@ -539,8 +538,9 @@ void TestPropertyRecords::nameRequests_data()
     QTest::addColumn<QStringList>("expected"); // currentFr currentEn pending pendingFr pendingEn
                                                // lastStatus lastReviewReason; "-" for none
 
-    QTest::newRow("sample") << QByteArray() << QStringList{"Hôtel", "Hotel", "r2", "Nouveau",
-                                                            "-", "REJECTED", "too long"};
+    QTest::newRow("sample") << QByteArray()
+                            << QStringList{"Hôtel", "Hotel",    "r2",      "Nouveau",
+                                           "-",     "REJECTED", "too long"};
     QTest::newRow("empty reply") << QByteArray("{}")
                                  << QStringList{"-", "-", "-", "-", "-", "-", "-"};
     QTest::newRow("pending id that no request carries")
@@ -573,7 +573,7 @@ void TestPropertyRecords::nameRequests()
     QFETCH(QByteArray, json);
     QFETCH(QStringList, expected);
     const QJsonObject o =
-        json.isEmpty() ? sample("NameRequests") : QJsonDocument::fromJson(json).object();
+        json.isEmpty() ? sampleOf("NameRequests") : QJsonDocument::fromJson(json).object();
     if (expected.isEmpty()) {
         QVERIFY_THROWS_EXCEPTION(FormatError, NameRequests::fromJson(o));
         return;

@@ -103,10 +103,10 @@ void TestStayDays::propertyToday_data()
     QTest::addColumn<QString>("today");
 
     const QDate eve(2026, 12, 31);
-    QTest::newRow("23:30 UTC on 31 December") << QDateTime(eve, QTime(23, 30), Qt::UTC)
-                                             << "2027-01-01";
-    QTest::newRow("22:59 UTC on 31 December") << QDateTime(eve, QTime(22, 59, 59), Qt::UTC)
-                                             << "2026-12-31";
+    QTest::newRow("23:30 UTC on 31 December")
+        << QDateTime(eve, QTime(23, 30), Qt::UTC) << "2027-01-01";
+    QTest::newRow("22:59 UTC on 31 December")
+        << QDateTime(eve, QTime(22, 59, 59), Qt::UTC) << "2026-12-31";
     QTest::newRow("23:00 UTC exactly") << QDateTime(eve, QTime(23, 0), Qt::UTC) << "2027-01-01";
     QTest::newRow("end of February in a leap year")
         << QDateTime(QDate(2028, 2, 28), QTime(23, 15), Qt::UTC) << "2028-02-29";
@@ -118,8 +118,7 @@ void TestStayDays::propertyToday_data()
     QTest::newRow("UTC+3 past the boundary")
         << QDateTime(QDate(2027, 1, 1), QTime(2, 0), QTimeZone(3 * 3600)) << "2027-01-01";
     QTest::newRow("summer time in Paris")
-        << QDateTime(QDate(2026, 7, 1), QTime(0, 30), QTimeZone("Europe/Paris"))
-        << "2026-06-30";
+        << QDateTime(QDate(2026, 7, 1), QTime(0, 30), QTimeZone("Europe/Paris")) << "2026-06-30";
     QTest::newRow("machine's local zone (New York, daylight saving)")
         << QDateTime(QDate(2026, 7, 1), QTime(18, 30), Qt::LocalTime) << "2026-07-01";
     QTest::newRow("machine's local zone past the boundary")
@@ -201,12 +200,18 @@ void TestStayDays::rollover_data()
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("same");
 
-    QTest::newRow("30 February") << "2026-02-30" << "2026-03-02";
-    QTest::newRow("month 13") << "2026-13-01" << "2027-01-01";
-    QTest::newRow("month 0") << "2026-00-10" << "2025-12-10";
-    QTest::newRow("day 0") << "2026-03-00" << "2026-02-28";
-    QTest::newRow("day 32 of December") << "2026-12-32" << "2027-01-01";
-    QTest::newRow("short parts") << "2026-3-1" << "2026-03-01";
+    QTest::newRow("30 February") << "2026-02-30"
+                                 << "2026-03-02";
+    QTest::newRow("month 13") << "2026-13-01"
+                              << "2027-01-01";
+    QTest::newRow("month 0") << "2026-00-10"
+                             << "2025-12-10";
+    QTest::newRow("day 0") << "2026-03-00"
+                           << "2026-02-28";
+    QTest::newRow("day 32 of December") << "2026-12-32"
+                                        << "2027-01-01";
+    QTest::newRow("short parts") << "2026-3-1"
+                                 << "2026-03-01";
 }
 
 void TestStayDays::rollover()
@@ -267,8 +272,8 @@ void TestStayDays::activeStatuses()
 {
     QFETCH(BookingStatus, status);
     QFETCH(bool, takesACopy);
-    const NightSet full = ::fullNights(
-        unit(1), {booking("u1", "2026-03-10", "2026-03-12", status)}, {});
+    const NightSet full =
+        ::fullNights(unit(1), {booking("u1", "2026-03-10", "2026-03-12", status)}, {});
     const QStringList expected =
         takesACopy ? QStringList{"2026-03-10", "2026-03-11"} : QStringList{};
     QCOMPARE(nightsOf(full), expected);
@@ -326,8 +331,7 @@ void TestStayDays::fullNights_data()
         << qint64(1) << QList<Booking>{booking("u1", "2026-03-12", "2026-03-12")}
         << QList<StayBlock>{} << QStringList{};
     QTest::newRow("absurd block counts stay sane")
-        << qint64(2)
-        << QList<Booking>{booking("u1", "2026-03-10", "2026-03-11")}
+        << qint64(2) << QList<Booking>{booking("u1", "2026-03-10", "2026-03-11")}
         << QList<StayBlock>{block("2026-03-10", "2026-03-11", std::numeric_limits<qint64>::max()),
                             block("2026-03-10", "2026-03-11", std::numeric_limits<qint64>::max())}
         << QStringList{"2026-03-10"};
@@ -354,8 +358,8 @@ void TestStayDays::farDepartureStaysCheap()
     // A departure thousands of years away must not freeze the calendar.
     QElapsedTimer timer;
     timer.start();
-    const NightSet set = ::fullNights(
-        unit(1), {booking("u1", "2026-03-10", "999999999-12-31")}, {});
+    const NightSet set =
+        ::fullNights(unit(1), {booking("u1", "2026-03-10", "999999999-12-31")}, {});
     QVERIFY(set.contains(d("5000-06-01")));
     QVERIFY(!set.contains(d("2026-03-09")));
     QCOMPARE(set.ranges().size(), 1);
@@ -365,8 +369,8 @@ void TestStayDays::farDepartureStaysCheap()
 
 void TestStayDays::badDayInABookingFails()
 {
-    QVERIFY_THROWS_EXCEPTION(
-        FormatError, ::fullNights(unit(1), {booking("u1", "2026-03-10", "soon")}, {}));
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             ::fullNights(unit(1), {booking("u1", "2026-03-10", "soon")}, {}));
     QVERIFY_THROWS_EXCEPTION(FormatError,
                              ::fullNights(unit(1), {}, {block("10/03/2026", "2026-03-12", 1)}));
 }
@@ -439,9 +443,9 @@ void TestStayDays::lanes_data()
     QTest::newRow("three at once, then room again")
         << QList<Span>{{1, 10}, {2, 4}, {3, 6}, {4, 7}, {6, 8}}
         << QList<Span>{{1, 10}, {2, 4}, {3, 6}, {4, 7}, {6, 8}} << QList<int>{0, 1, 2, 1, 2};
-    QTest::newRow("upper lane first") << QList<Span>{{1, 20}, {2, 3}, {5, 6}, {5, 30}, {7, 8}}
-                                      << QList<Span>{{1, 20}, {2, 3}, {5, 6}, {5, 30}, {7, 8}}
-                                      << QList<int>{0, 1, 1, 2, 1};
+    QTest::newRow("upper lane first")
+        << QList<Span>{{1, 20}, {2, 3}, {5, 6}, {5, 30}, {7, 8}}
+        << QList<Span>{{1, 20}, {2, 3}, {5, 6}, {5, 30}, {7, 8}} << QList<int>{0, 1, 1, 2, 1};
     QTest::newRow("same start keeps input order")
         << QList<Span>{{4, 6}, {4, 9}, {4, 5}} << QList<Span>{{4, 6}, {4, 9}, {4, 5}}
         << QList<int>{0, 1, 2};
