@@ -4,19 +4,23 @@
 
 using namespace json;
 
-const QStringList Me::kAllPermissions = {
-    QStringLiteral("bookings.view"),      QStringLiteral("bookings.manage"),
-    QStringLiteral("guests.view"),        QStringLiteral("guests.reveal"),
-    QStringLiteral("payments.record"),    QStringLiteral("invoices.issue"),
-    QStringLiteral("messages.use"),       QStringLiteral("pricing.edit"),
-    QStringLiteral("units.edit"),         QStringLiteral("calendar.block"),
-    QStringLiteral("rooms.view"),         QStringLiteral("housekeeping.work"),
-    QStringLiteral("tasks.manage"),       QStringLiteral("maintenance.report"),
-    QStringLiteral("maintenance.manage"), QStringLiteral("expenses.manage"),
-    QStringLiteral("reports.view"),       QStringLiteral("audit.close"),
-    QStringLiteral("reviews.reply"),      QStringLiteral("staff.manage"),
-    QStringLiteral("settings.edit"),
-};
+const QStringList &Me::allPermissions()
+{
+    static const QStringList all = {
+        QStringLiteral("bookings.view"),      QStringLiteral("bookings.manage"),
+        QStringLiteral("guests.view"),        QStringLiteral("guests.reveal"),
+        QStringLiteral("payments.record"),    QStringLiteral("invoices.issue"),
+        QStringLiteral("messages.use"),       QStringLiteral("pricing.edit"),
+        QStringLiteral("units.edit"),         QStringLiteral("calendar.block"),
+        QStringLiteral("rooms.view"),         QStringLiteral("housekeeping.work"),
+        QStringLiteral("tasks.manage"),       QStringLiteral("maintenance.report"),
+        QStringLiteral("maintenance.manage"), QStringLiteral("expenses.manage"),
+        QStringLiteral("reports.view"),       QStringLiteral("audit.close"),
+        QStringLiteral("reviews.reply"),      QStringLiteral("staff.manage"),
+        QStringLiteral("settings.edit"),
+    };
+    return all;
+}
 
 Me Me::fromJson(const QJsonObject &o)
 {
@@ -31,7 +35,7 @@ Me Me::fullAccess()
 {
     Me m;
     m.role = QStringLiteral("OWNER");
-    m.permissions = QSet<QString>(kAllPermissions.cbegin(), kAllPermissions.cend());
+    m.permissions = QSet<QString>(allPermissions().cbegin(), allPermissions().cend());
     return m;
 }
 

@@ -16,8 +16,9 @@
 // The signed-in member's role and permissions on the selected property.
 struct Me
 {
-    // Every permission the server knows, in their fixed order.
-    static const QStringList kAllPermissions;
+    // Every permission the server knows, in their fixed order. (A function, so that other
+    // static values may use it safely.)
+    static const QStringList &allPermissions();
 
     QString role;
     QSet<QString> permissions;

@@ -27,6 +27,7 @@ struct ReaderCase
     QStringList required; // missing, null or another type fails
     QStringList typed;    // may be missing or null; another type fails
     QStringList lenient;  // any value reads (flags, name maps, values not kept)
+    QStringList whole = {}; // numbers that must be whole; the others are truncated
 };
 
 inline QJsonObject parseObject(const char *json)
@@ -79,20 +80,24 @@ inline QList<ReaderCase> readerCases()
                     "originalCheckOut originalTotalMinor earlyRetainedMinor earlyWaivedMinor "
                     "earlyWaiveReason guestName guestPhone guestPhoneUnlockedUntil note reason "
                     "respondBy createdAt source cancellationPolicy commissionMinor"),
-              words("guestPhoneHidden depositRefunded commissionWaived")});
+              words("guestPhoneHidden depositRefunded commissionWaived"),
+              words("number guests periods")});
     c.append({"StayUnit", reader<StayUnit>(), parseObject(kUnit),
               words("id name category maxGuests quantity priceMinor minNights bookingMode active "
                     "housekeeping.clean housekeeping.cleaning housekeeping.dirty "
                     "housekeeping.maintenance"),
               words("description address photos housekeeping amenities rules baseGuests "
                     "extraGuestFeeMinor weeklyDiscountBp taxPerGuestNightMinor descriptionI18n"),
-              words("nameI18n")});
+              words("nameI18n"),
+              words("maxGuests quantity minNights housekeeping.clean housekeeping.cleaning "
+                    "housekeeping.dirty housekeeping.maintenance")});
     c.append({"Housekeeping",
               reader<Housekeeping>(),
               parseObject(R"({"clean": 3, "cleaning": 1, "dirty": 2, "maintenance": 0})"),
               words("clean cleaning dirty maintenance"),
               {},
-              {}});
+              {},
+              words("clean cleaning dirty maintenance")});
     c.append({"Summary",
               reader<Summary>(),
               parseObject(R"({
@@ -106,7 +111,10 @@ inline QList<ReaderCase> readerCases()
                     "housekeeping.cleaning housekeeping.dirty housekeeping.maintenance"),
               words("monthCashReceivedMinor todayReceivedMinor ownerCancellations "
                     "ownerCancellations.total ownerCancellations.last30Days housekeeping"),
-              {}});
+              {},
+              words("arrivals departures occupiedUnits totalUnits occupancyBp pendingRequests "
+                    "newBookings housekeeping.clean housekeeping.cleaning housekeeping.dirty "
+                    "housekeeping.maintenance")});
     c.append({"PropertyRef", reader<PropertyRef>(), parseObject(R"({
  "id": "org1", "kind": "PROPERTY", "displayName": "فندق", "status": "PENDING_REVIEW",
  "wilayaCode": "16", "displayNameI18n": {"fr": "Hôtel"}})"),
@@ -144,7 +152,7 @@ inline QList<ReaderCase> readerCases()
  "configured": true, "cancellationPolicy": "MEDIUM", "depositBp": 3000,
  "checkInTime": "15:00", "checkOutTime": "11:00"})"),
               words("cancellationPolicy depositBp"), words("checkInTime checkOutTime"),
-              words("configured")});
+              words("configured"), words("depositBp")});
     c.append({"CatalogItem",
               reader<CatalogItem>(),
               parseObject(R"({

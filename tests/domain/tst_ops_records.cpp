@@ -57,7 +57,7 @@ void TestOpsRecords::member_data()
 {
     QTest::addColumn<QString>("permission");
     QTest::addColumn<bool>("granted");
-    for (const QString &p : Me::kAllPermissions)
+    for (const QString &p : Me::allPermissions())
         QTest::newRow(qPrintable(p)) << p << true;
     QTest::newRow("unknown") << "bookings.delete" << false;
     QTest::newRow("empty") << "" << false;
@@ -76,8 +76,8 @@ void TestOpsRecords::member()
 
 void TestOpsRecords::memberFromServer()
 {
-    QCOMPARE(Me::kAllPermissions.size(), 21);
-    QCOMPARE(QSet<QString>(Me::kAllPermissions.cbegin(), Me::kAllPermissions.cend()).size(), 21);
+    QCOMPARE(Me::allPermissions().size(), 21);
+    QCOMPARE(QSet<QString>(Me::allPermissions().cbegin(), Me::allPermissions().cend()).size(), 21);
     const Me me = Me::fromJson(parse(R"({"role": "HOUSEKEEPING",
         "permissions": ["rooms.view", "housekeeping.work", "rooms.view", "made.up"]})"));
     QCOMPARE(me.role, QStringLiteral("HOUSEKEEPING"));

@@ -82,6 +82,14 @@ void TestRecordRules::keyRules_data()
             for (const auto &[type, v] : otherTypes(atPath(c.sample, key)))
                 row(key, type, withPath(c.sample, key, v), Outcome::fails);
         }
+        // Any number key given a fraction: whole-number keys refuse it, the others truncate.
+        for (const QString &key : c.required + c.typed) {
+            if (atPath(c.sample, key).isDouble())
+                row(key, "fraction", withPath(c.sample, key, QJsonValue(3.5)),
+                    c.whole.contains(key) ? Outcome::fails : Outcome::reads);
+        }
+        for (const QString &key : c.whole)
+            QVERIFY2(c.required.contains(key), qPrintable(key));
         for (const QString &key : c.typed) {
             QVERIFY2(!atPath(c.sample, key).isUndefined(), qPrintable(key));
             row(key, "missing", withPath(c.sample, key, std::nullopt), Outcome::reads);
