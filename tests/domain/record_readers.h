@@ -24,9 +24,9 @@ struct ReaderCase
     std::function<void(const QJsonObject &)> read;
     QJsonObject sample; // holds every key, each with a valid value
     // Dotted paths reach into nested objects ("settings.replyTargetMinutes").
-    QStringList required; // missing, null or another type fails
-    QStringList typed;    // may be missing or null; another type fails
-    QStringList lenient;  // any value reads (flags, name maps, values not kept)
+    QStringList required;   // missing, null or another type fails
+    QStringList typed;      // may be missing or null; another type fails
+    QStringList lenient;    // any value reads (flags, name maps, values not kept)
     QStringList whole = {}; // numbers that must be whole; the others are truncated
 };
 
