@@ -6,8 +6,8 @@
 
 // The tones of the new-request alert, each played from its own sound file.
 enum class AlertTone {
-    newOrder, // a fresh request; also the test sound
-    reminder, // a request that is no longer fresh and still unanswered; also the audio unlock
+    newOrder,       // a fresh request; also the test sound
+    reminder,       // a request that is no longer fresh and still unanswered; also the audio unlock
     connectionLost, // the live state lost the server
 };
 

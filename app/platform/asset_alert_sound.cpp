@@ -102,8 +102,8 @@ QCoro::Task<bool> AssetAlertSound::play(AlertTone tone)
 {
     const auto failure = co_await start(tone, 1.0f);
     if (failure) {
-        qWarning().noquote() << QStringLiteral("[alert] تعذّر تشغيل النغمة ") + alertToneName(tone)
-                                    + QStringLiteral(": ") + *failure;
+        qWarning().noquote() << QStringLiteral("[alert] تعذّر تشغيل النغمة ") + alertToneName(tone) +
+                                    QStringLiteral(": ") + *failure;
         co_return false;
     }
     co_return true;

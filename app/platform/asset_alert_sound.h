@@ -18,10 +18,10 @@ class AssetAlertSound : public QObject, public AlertSound
     Q_OBJECT
 public:
     // The tones are read from `folder` + file name + ".wav" (the compiled-in sounds by default).
-    explicit AssetAlertSound(QUrl folder = defaultFolder(),
-                             std::chrono::milliseconds unlockLength = std::chrono::milliseconds(450),
-                             std::chrono::milliseconds loadLimit = std::chrono::seconds(3),
-                             QObject *parent = nullptr);
+    explicit AssetAlertSound(
+        QUrl folder = defaultFolder(),
+        std::chrono::milliseconds unlockLength = std::chrono::milliseconds(450),
+        std::chrono::milliseconds loadLimit = std::chrono::seconds(3), QObject *parent = nullptr);
 
     static QUrl defaultFolder();
     static QUrl toneAsset(AlertTone tone, const QUrl &folder = defaultFolder());

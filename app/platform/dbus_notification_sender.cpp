@@ -12,18 +12,17 @@ constexpr qsizetype kKeepSent = 32;
 
 QDBusMessage method(const char *name)
 {
-    return QDBusMessage::createMethodCall(
-        QLatin1String(DbusNotificationSender::kService), QLatin1String(DbusNotificationSender::kPath),
-        QLatin1String(DbusNotificationSender::kInterface), QLatin1String(name));
+    return QDBusMessage::createMethodCall(QLatin1String(DbusNotificationSender::kService),
+                                          QLatin1String(DbusNotificationSender::kPath),
+                                          QLatin1String(DbusNotificationSender::kInterface),
+                                          QLatin1String(name));
 }
 } // namespace
 
 DbusNotificationSender::DbusNotificationSender(QDBusConnection bus,
-                                               std::chrono::milliseconds callLimit,
-                                               QObject *parent)
+                                               std::chrono::milliseconds callLimit, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)), m_callLimit(callLimit)
-{
-}
+{}
 
 QCoro::Task<> DbusNotificationSender::initialise(SharedFuture<bool> done)
 {
@@ -33,8 +32,8 @@ QCoro::Task<> DbusNotificationSender::initialise(SharedFuture<bool> done)
     if (!self)
         co_return;
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        qWarning().noquote() << QStringLiteral("[toast] تعذّر تهيئة الإشعارات: ")
-                                    + reply.errorMessage();
+        qWarning().noquote() << QStringLiteral("[toast] تعذّر تهيئة الإشعارات: ") +
+                                    reply.errorMessage();
         done.set(false);
         co_return;
     }

@@ -23,8 +23,7 @@ public:
                                     std::chrono::milliseconds callLimit = std::chrono::seconds(5),
                                     QObject *parent = nullptr);
 
-    QCoro::Task<> send(int id, QString title, QString body,
-                       std::function<void()> onClick) override;
+    QCoro::Task<> send(int id, QString title, QString body, std::function<void()> onClick) override;
 
 private slots:
     void onActionInvoked(uint id, const QString &action);

@@ -18,8 +18,8 @@ QCoro::Task<> deliver(std::shared_ptr<NotificationSender> sender, int id, QStrin
     try {
         co_await sender->send(id, std::move(title), std::move(body), std::move(onClick));
     } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("[toast] تعذّر الإشعار: ")
-                                    + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("[toast] تعذّر الإشعار: ") +
+                                    QString::fromUtf8(e.what());
     } catch (...) {
         qWarning().noquote() << QStringLiteral("[toast] تعذّر الإشعار: unknown failure");
     }
@@ -28,8 +28,7 @@ QCoro::Task<> deliver(std::shared_ptr<NotificationSender> sender, int id, QStrin
 
 DesktopNotifier::DesktopNotifier(std::shared_ptr<NotificationSender> sender, AppWindowOps window)
     : m_sender(std::move(sender)), m_window(std::move(window))
-{
-}
+{}
 
 QCoro::Task<QString> DesktopNotifier::requestPermission()
 {

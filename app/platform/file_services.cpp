@@ -20,8 +20,8 @@
 #endif
 
 namespace {
-constexpr auto kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner;
+constexpr auto kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 void logFailure(const QString &what)
@@ -193,8 +193,8 @@ QString withPrintScript(QString html)
 
 std::optional<QString> writePrintPage(const QString &html, const QString &tempRoot)
 {
-    QTemporaryDir folder(QDir(tempRoot).filePath(QLatin1String(kPrintFolderPrefix)
-                                                 + QStringLiteral("XXXXXX")));
+    QTemporaryDir folder(
+        QDir(tempRoot).filePath(QLatin1String(kPrintFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!folder.isValid()) {
         logFailure(QStringLiteral("could not create the print folder"));
         return std::nullopt;

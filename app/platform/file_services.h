@@ -53,7 +53,8 @@ std::optional<QString> initialFolder(const QString &downloads, const QString &ho
 // The page with the script that prints it 600 ms after it has loaded.
 QString withPrintScript(QString html);
 // Writes the page into a new owner-only folder under `tempRoot`; the file's path, or none.
-std::optional<QString> writePrintPage(const QString &html, const QString &tempRoot = QDir::tempPath());
+std::optional<QString> writePrintPage(const QString &html,
+                                      const QString &tempRoot = QDir::tempPath());
 // Replaces the file at `path` with `bytes`, all or nothing, flushed to disk.
 bool writeFile(const QString &path, const QByteArray &bytes);
 std::optional<PickedImage> readImage(const QString &path);

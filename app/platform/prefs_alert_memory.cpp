@@ -101,8 +101,8 @@ void PrefsAlertMemory::load()
             m_entries.push_back({id, Entry{qint64(at), muted.isBool() && muted.toBool()}});
         }
     } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("[alert] ذاكرة التنبيهات تالفة وستُعاد: ")
-                                    + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("[alert] ذاكرة التنبيهات تالفة وستُعاد: ") +
+                                    QString::fromUtf8(e.what());
     }
 }
 

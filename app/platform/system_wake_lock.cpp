@@ -12,10 +12,9 @@
 namespace {
 QDBusMessage method(const char *name)
 {
-    return QDBusMessage::createMethodCall(QLatin1String(SystemWakeLock::kService),
-                                          QLatin1String(SystemWakeLock::kPath),
-                                          QLatin1String(SystemWakeLock::kInterface),
-                                          QLatin1String(name));
+    return QDBusMessage::createMethodCall(
+        QLatin1String(SystemWakeLock::kService), QLatin1String(SystemWakeLock::kPath),
+        QLatin1String(SystemWakeLock::kInterface), QLatin1String(name));
 }
 
 void logFailure(const QString &reason)
@@ -27,8 +26,7 @@ void logFailure(const QString &reason)
 SystemWakeLock::SystemWakeLock(QDBusConnection bus, std::chrono::milliseconds callLimit,
                                QObject *parent)
     : QObject(parent), m_bus(std::move(bus)), m_callLimit(callLimit)
-{
-}
+{}
 
 SystemWakeLock::~SystemWakeLock()
 {
@@ -72,7 +70,8 @@ QCoro::Task<> SystemWakeLock::apply()
     while (m_wanted != m_held) {
         if (m_wanted) {
             QDBusMessage call = method("Inhibit");
-            call << QStringLiteral("Quelmar Stay") << QStringLiteral("Waiting for booking requests");
+            call << QStringLiteral("Quelmar Stay")
+                 << QStringLiteral("Waiting for booking requests");
             const QDBusMessage reply = co_await dbusCall(m_bus, call, m_callLimit, this);
             if (!self)
                 co_return;

@@ -3,8 +3,8 @@
 #ifdef Q_OS_WIN
 #include "platform/win/toast_win.h"
 
-#include <QMetaObject>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QtDebug>
 
 WinToastSender::~WinToastSender()

@@ -39,9 +39,9 @@ class TestDesktopNotifier : public QObject
 
     DesktopNotifier notifier()
     {
-        return DesktopNotifier(m_sender, AppWindowOps{[this] { return m_foreground; },
-                                                      [this] { ++m_flashes; },
-                                                      [this] { ++m_raised; }});
+        return DesktopNotifier(m_sender,
+                               AppWindowOps{[this] { return m_foreground; },
+                                            [this] { ++m_flashes; }, [this] { ++m_raised; }});
     }
 
 private slots:

@@ -15,9 +15,7 @@ class FakeScreenSaver : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    FakeScreenSaver() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kName))
-    {
-    }
+    FakeScreenSaver() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kName)) {}
     ~FakeScreenSaver() override
     {
         m_bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
@@ -27,8 +25,8 @@ public:
     bool start()
     {
         return m_bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), this,
-                                    QDBusConnection::ExportScriptableInvokables)
-               && m_bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
+                                    QDBusConnection::ExportScriptableInvokables) &&
+               m_bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
     }
 
     Q_SCRIPTABLE uint Inhibit(const QString &appName, const QString &reason)
@@ -140,9 +138,9 @@ private slots:
         QVERIFY(service.start());
         int flashes = 0;
         int raised = 0;
-        DesktopNotifier notifier(std::make_shared<DbusNotificationSender>(),
-                                 AppWindowOps{[] { return false; }, [&flashes] { ++flashes; },
-                                              [&raised] { ++raised; }});
+        DesktopNotifier notifier(
+            std::make_shared<DbusNotificationSender>(),
+            AppWindowOps{[] { return false; }, [&flashes] { ++flashes; }, [&raised] { ++raised; }});
         notifier.show(QStringLiteral("#7"), QStringLiteral("New booking request"));
         QTRY_COMPARE(service.shown().size(), 1);
         QCOMPARE(flashes, 1);
@@ -204,7 +202,8 @@ private slots:
 
     void wakeLockWithoutServiceOrBusIsLoggedAndNothingFails()
     {
-        const QRegularExpression line(QStringLiteral("^\\[alert\\] screen wake lock unavailable: "));
+        const QRegularExpression line(
+            QStringLiteral("^\\[alert\\] screen wake lock unavailable: "));
         SystemWakeLock noService;
         QTest::ignoreMessage(QtWarningMsg, line);
         testing::run(noService.enable());

@@ -100,10 +100,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("csv") << "bookings-2026-05.csv" << "CSV (*.csv)";
-        QTest::newRow("several points") << "report.v2.Xlsx" << "XLSX (*.Xlsx)";
-        QTest::newRow("no point") << "invite" << "";
-        QTest::newRow("ends in a point") << "invite." << "";
+        QTest::newRow("csv") << "bookings-2026-05.csv"
+                             << "CSV (*.csv)";
+        QTest::newRow("several points") << "report.v2.Xlsx"
+                                        << "XLSX (*.Xlsx)";
+        QTest::newRow("no point") << "invite"
+                                  << "";
+        QTest::newRow("ends in a point") << "invite."
+                                         << "";
     }
 
     void saveFilterFollowsTheLastExtension()
@@ -160,7 +164,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("two body ends") << "<body>a</body>b</body>"
                                        << "<body>a" + script + "</body>b</body>";
-        QTest::newRow("no body end") << "<p>a</p>" << "<p>a</p>" + script;
+        QTest::newRow("no body end") << "<p>a</p>"
+                                     << "<p>a</p>" + script;
     }
 
     void printScriptGoesBeforeTheFirstBodyEnd()
@@ -177,6 +182,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         const QString html = QStringLiteral("<html><body><h1>فاتورة</h1></body></html>");
         QCOMPARE(testing::run(printHtml(html)), true);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
         QCOMPARE(catcher.opened.size(), 1);
         const QFileInfo page(catcher.opened.constFirst().toLocalFile());
@@ -185,9 +191,9 @@ private slots:
         QVERIFY(page.dir().dirName().startsWith(QStringLiteral("quelmar-print-")));
         QCOMPARE(QString::fromUtf8(readAll(page.filePath())), withPrintScript(html));
 #ifdef Q_OS_UNIX
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(page.absolutePath()).permissions() & others, QFileDevice::Permissions());
         QCOMPARE(page.permissions() & others, QFileDevice::Permissions());
 #endif
@@ -250,7 +256,8 @@ private slots:
                                 << "&lt;script&gt;alert(1)&lt;/script&gt;";
         QTest::newRow("quotes and ampersand") << "Ali & \"Sara\" 'B'"
                                               << "Ali &amp; &quot;Sara&quot; &#39;B&#39;";
-        QTest::newRow("plain arabic") << "فندق الواحة" << "فندق الواحة";
+        QTest::newRow("plain arabic") << "فندق الواحة"
+                                      << "فندق الواحة";
     }
 
     void escapeHtmlCoversTextAndAttributes()
@@ -264,10 +271,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("safe");
-        QTest::newRow("folders") << "../../etc/passwd" << "etcpasswd";
-        QTest::newRow("windows folders") << "..\\C:\\x" << "Cx";
-        QTest::newRow("arabic with space") << "فندق الواحة" << "فندقالواحة";
-        QTest::newRow("kept") << "Hotel_El-Djazair 2" << "Hotel_El-Djazair2";
+        QTest::newRow("folders") << "../../etc/passwd"
+                                 << "etcpasswd";
+        QTest::newRow("windows folders") << "..\\C:\\x"
+                                         << "Cx";
+        QTest::newRow("arabic with space") << "فندق الواحة"
+                                           << "فندقالواحة";
+        QTest::newRow("kept") << "Hotel_El-Djazair 2"
+                              << "Hotel_El-Djazair2";
         QTest::newRow("direction mark") << QString::fromUtf8("x\u202Egpj.exe") << "xgpjexe";
     }
 

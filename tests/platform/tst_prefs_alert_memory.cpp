@@ -10,7 +10,8 @@ Q_DECLARE_METATYPE(Entries)
 namespace {
 constexpr qint64 kNow = 1'765'000'000'000; // epoch milliseconds
 constexpr qint64 kCutoff = kNow - PrefsAlertMemory::kKeepFor;
-const QRegularExpression kDamagedLine(QStringLiteral("^\\[alert\\] ذاكرة التنبيهات تالفة وستُعاد: "));
+const QRegularExpression
+    kDamagedLine(QStringLiteral("^\\[alert\\] ذاكرة التنبيهات تالفة وستُعاد: "));
 } // namespace
 
 class TestPrefsAlertMemory : public QObject
@@ -47,8 +48,9 @@ private slots:
 
         const auto at = [](qint64 ms) { return QString::number(ms); };
         QTest::newRow("kept in written order")
-            << QStringLiteral("{\"z\":{\"at\":%1,\"muted\":true},\"a\":{\"at\":%1},\"m\":{\"at\":%1,"
-                              "\"muted\":false}}")
+            << QStringLiteral(
+                   "{\"z\":{\"at\":%1,\"muted\":true},\"a\":{\"at\":%1},\"m\":{\"at\":%1,"
+                   "\"muted\":false}}")
                    .arg(at(kNow))
             << Entries{{"z", {kNow, true}}, {"a", {kNow, false}}, {"m", {kNow, false}}} << false;
         QTest::newRow("exactly a day old is kept, a millisecond older is dropped")
@@ -56,7 +58,8 @@ private slots:
                    .arg(at(kCutoff - 1), at(kCutoff))
             << Entries{{"edge", {kCutoff, false}}} << false;
         QTest::newRow("muted only when the boolean true")
-            << QStringLiteral("{\"s\":{\"at\":%1,\"muted\":\"true\"},\"n\":{\"at\":%1,\"muted\":1}}")
+            << QStringLiteral(
+                   "{\"s\":{\"at\":%1,\"muted\":\"true\"},\"n\":{\"at\":%1,\"muted\":1}}")
                    .arg(at(kNow))
             << Entries{{"s", {kNow, false}}, {"n", {kNow, false}}} << false;
         QTest::newRow("time truncated") << QStringLiteral("{\"t\":{\"at\":%1.9}}").arg(at(kNow))
@@ -129,12 +132,11 @@ private slots:
         }
         m_now += 1000;
         const auto reopened = open();
-        QCOMPARE(reopened->entries(),
-                 (Entries{{"z", {kNow, false}},
-                          {"a", {kNow, true}},
-                          {"m", {kNow, false}},
-                          {"b", {kNow, false}},
-                          {"new", {kNow, true}}}));
+        QCOMPARE(reopened->entries(), (Entries{{"z", {kNow, false}},
+                                               {"a", {kNow, true}},
+                                               {"m", {kNow, false}},
+                                               {"b", {kNow, false}},
+                                               {"new", {kNow, true}}}));
 
         // A day later only what was recorded since survives.
         reopened->markNotified("late");

@@ -8,12 +8,11 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 } // namespace
 
 FakeNotifications::FakeNotifications(QStringList capabilities)
-    : m_connectionName(QStringLiteral("fake-notifications-")
-                       + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+    : m_connectionName(QStringLiteral("fake-notifications-") +
+                       QUuid::createUuid().toString(QUuid::WithoutBraces)),
       m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)),
       m_capabilities(std::move(capabilities))
-{
-}
+{}
 
 FakeNotifications::~FakeNotifications()
 {
@@ -29,9 +28,9 @@ bool FakeNotifications::start()
     if (!m_bus.isConnected())
         return false;
     if (!m_bus.registerObject(kPath, this,
-                              QDBusConnection::ExportScriptableSlots
-                                  | QDBusConnection::ExportScriptableSignals
-                                  | QDBusConnection::ExportScriptableInvokables))
+                              QDBusConnection::ExportScriptableSlots |
+                                  QDBusConnection::ExportScriptableSignals |
+                                  QDBusConnection::ExportScriptableInvokables))
         return false;
     m_started = m_bus.registerService(kService);
     return m_started;

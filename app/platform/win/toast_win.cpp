@@ -1,7 +1,12 @@
 #ifdef _WIN32
 #include "platform/win/toast_win.h"
 
+// Notification area toasts need Windows 7 or later.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0601
+#endif
 #include <windows.h>
+
 #include <shellapi.h>
 #include <shobjidl.h>
 
@@ -22,8 +27,7 @@ struct State
 };
 State state;
 
-template<size_t N>
-void copyText(wchar_t (&target)[N], const wchar_t *source)
+template <size_t N> void copyText(wchar_t (&target)[N], const wchar_t *source)
 {
     std::wcsncpy(target, source ? source : L"", N - 1);
     target[N - 1] = L'\0';
