@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,21 +33,28 @@ class TestFileServices : public QObject
     QString m_home;
     QString m_temp;
 
-    // Acts on the file dialog once it shows.
-    void whenDialogShows(std::function<void(QFileDialog *)> act)
+    // Acts on each file dialog that shows until `done` (the dialog may still be reading its
+    // folder and ignore a first answer, so the answer is repeated while the dialog stays).
+    std::unique_ptr<QTimer> answerDialogs(std::function<void(QFileDialog *)> act)
     {
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, act] {
+        auto poll = std::make_unique<QTimer>();
+        connect(poll.get(), &QTimer::timeout, this, [act] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
-                    poll->deleteLater();
-                    poll->stop();
+                if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
                     act(dialog);
-                    return;
-                }
             }
         });
-        poll->start(10);
+        poll->start(20);
+        return poll;
+    }
+
+    // Types the path as the user would (selectFile leaves a focused name field alone).
+    static void choose(QFileDialog *dialog, const QString &path)
+    {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
     }
 
     QStringList printFolders() const
@@ -129,18 +137,19 @@ private slots:
     {
         qunsetenv(kTestModeVariable);
         const QString target = m_home + QStringLiteral("/Downloads/chosen.csv");
-        whenDialogShows([&](QFileDialog *dialog) {
+        auto answering = answerDialogs([&](QFileDialog *dialog) {
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
             QCOMPARE(dialog->directory().absolutePath(), m_home + QStringLiteral("/Downloads"));
             QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("CSV (*.csv)")});
-            dialog->selectFile(target);
-            static_cast<QDialog *>(dialog)->accept();
+            const QString typed = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            QVERIFY2(typed == QStringLiteral("report.csv") || typed == target, qPrintable(typed));
+            choose(dialog, target);
         });
         const QByteArray bytes = "\xEF\xBB\xBFnum,guest\n12,Ali\n";
         QCOMPARE(testing::run(downloadBytes(QStringLiteral("report.csv"), bytes)), true);
         QCOMPARE(readAll(target), bytes);
 
-        whenDialogShows([](QFileDialog *dialog) { dialog->reject(); });
+        answering = answerDialogs([](QFileDialog *dialog) { dialog->reject(); });
         QCOMPARE(testing::run(downloadBytes(QStringLiteral("other.csv"), "x")), false);
         QVERIFY(!QFile::exists(m_home + QStringLiteral("/Downloads/other.csv")));
     }
@@ -230,18 +239,17 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\x89PNG fake");
         file.close();
-        whenDialogShows([&](QFileDialog *dialog) {
+        auto answering = answerDialogs([&](QFileDialog *dialog) {
             QCOMPARE(dialog->nameFilters(),
                      QStringList{QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)")});
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
+            choose(dialog, path);
         });
         const auto picked = testing::run(pickImage());
         QVERIFY(picked);
         QCOMPARE(picked->name, QStringLiteral("front.png"));
         QCOMPARE(picked->bytes, QByteArray("\x89PNG fake"));
 
-        whenDialogShows([](QFileDialog *dialog) { dialog->reject(); });
+        answering = answerDialogs([](QFileDialog *dialog) { dialog->reject(); });
         QVERIFY(!testing::run(pickImage()));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[files\\] ")));
