@@ -17,16 +17,17 @@ PEAK = 0.8  # of full scale, leaves headroom for overlapping notes
 def note(freq, start, length, gain=1.0, decay=5.0):
     """One note as (start sample, samples)."""
     count = int(length * RATE)
-    attack = int(0.006 * RATE)
+    attack = int(0.010 * RATE)
+    release = int(0.060 * RATE)
     samples = []
     for i in range(count):
         t = i / RATE
         env = math.exp(-decay * t)
         if i < attack:
-            env *= i / attack
+            env *= math.sin(0.5 * math.pi * i / attack) ** 2  # smooth onset, no click
         tail = count - i
-        if tail < attack:
-            env *= tail / attack
+        if tail < release:
+            env *= math.sin(0.5 * math.pi * tail / release) ** 2
         value = (math.sin(2 * math.pi * freq * t)
                  + 0.25 * math.sin(2 * math.pi * 2 * freq * t)
                  + 0.08 * math.sin(2 * math.pi * 3 * freq * t))
@@ -55,15 +56,15 @@ def write(path, mix):
 TONES = {
     # Bright rising arpeggio: C6, E6, G6.
     "new_order": render([note(1046.5, 0.00, 0.45), note(1318.5, 0.11, 0.45),
-                          note(1568.0, 0.22, 0.55)], 0.80),
+                         note(1568.0, 0.22, 0.55)], 0.80),
     # Gentle falling pair: G5, E5.
     "reminder": render([note(784.0, 0.00, 0.40, decay=6.0),
-                         note(659.3, 0.18, 0.45, decay=6.0)], 0.65),
+                        note(659.3, 0.18, 0.45, decay=6.0)], 0.65),
     # Low falling minor third twice: A4, F#4 ... A4, F#4.
     "connection_lost": render([note(440.0, 0.00, 0.30, decay=7.0),
-                                note(370.0, 0.16, 0.30, decay=7.0),
-                                note(440.0, 0.45, 0.30, decay=7.0),
-                                note(370.0, 0.61, 0.40, decay=7.0)], 1.00),
+                               note(370.0, 0.16, 0.30, decay=7.0),
+                               note(440.0, 0.45, 0.30, decay=7.0),
+                               note(370.0, 0.61, 0.40, decay=7.0)], 1.00),
 }
 
 if __name__ == "__main__":
