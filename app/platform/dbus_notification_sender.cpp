@@ -29,8 +29,10 @@ QCoro::Task<> DbusNotificationSender::initialise(SharedFuture<bool> done)
     QPointer self(this);
     const QDBusMessage reply =
         co_await dbusCall(m_bus, method("GetCapabilities"), m_callLimit, this);
-    if (!self)
+    if (!self) {
+        done.set(false); // lets a waiting send finish
         co_return;
+    }
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qWarning().noquote() << QStringLiteral("[toast] تعذّر تهيئة الإشعارات: ") +
                                     reply.errorMessage();
