@@ -1,6 +1,7 @@
 #include "platform/app_window.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #ifdef Q_OS_WIN
 #include "platform/win/app_window_win.h"
