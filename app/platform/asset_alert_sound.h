@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/alert_devices.h"
+
+#include <QObject>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <array>
+#include <chrono>
+#include <optional>
+
+// Plays the alert tones from the application's sound files. Each tone is loaded once, so a ring
+// starts at once. A missing audio device or a file that does not load makes unlock and play give
+// false with one diagnostic line; nothing is thrown.
+class AssetAlertSound : public QObject, public AlertSound
+{
+    Q_OBJECT
+public:
+    // The tones are read from `folder` + file name + ".wav" (the compiled-in sounds by default).
+    explicit AssetAlertSound(
+        QUrl folder = defaultFolder(),
+        std::chrono::milliseconds unlockLength = std::chrono::milliseconds(450),
+        std::chrono::milliseconds loadLimit = std::chrono::seconds(3), QObject *parent = nullptr);
+
+    static QUrl defaultFolder();
+    static QUrl toneAsset(AlertTone tone, const QUrl &folder = defaultFolder());
+
+    QCoro::Task<bool> unlock() override;
+    QCoro::Task<bool> play(AlertTone tone) override;
+    QCoro::Task<> stop() override;
+
+    // Waits until the tone's file has loaded (or failed, or the load limit passed).
+    QCoro::Task<QSoundEffect::Status> loaded(AlertTone tone);
+
+private:
+    // Starts the tone; the reason when it cannot.
+    QCoro::Task<std::optional<QString>> start(AlertTone tone, float volume);
+    QSoundEffect *effect(AlertTone tone) const { return m_effects[size_t(tone)]; }
+
+    std::array<QSoundEffect *, 3> m_effects{};
+    std::chrono::milliseconds m_unlockLength;
+    std::chrono::milliseconds m_loadLimit;
+};

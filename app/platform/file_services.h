@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QDir>
+#include <QString>
+
+#include <optional>
+
+// Getting files in and out of the client: saving bytes to a file the user chooses, printing an
+// HTML page through the default browser, picking one image, sharing a link. In test mode all four
+// refuse at once. None of them fails: a failure is logged and shows only in the result.
+
+struct PickedImage
+{
+    QString name; // the file's name without its folder
+    QByteArray bytes;
+};
+
+// The screens offer an export or an image pick only when these are true (not in test mode).
+bool canExportFiles();
+bool canPickImages();
+
+// True when the bytes were written to the file the user chose in the save dialog, which opens
+// in the Downloads folder with `fileName` suggested.
+QCoro::Task<bool> downloadBytes(QString fileName, QByteArray bytes);
+// True when the page was written to a private temporary folder and handed to the system to open;
+// the page prints itself once loaded. Every outside value in `html` must go through escapeHtml.
+QCoro::Task<bool> printHtml(QString html);
+QCoro::Task<std::optional<PickedImage>> pickImage();
+// The desktop has no sharing: always false, and the callers copy the link instead.
+QCoro::Task<bool> shareLink(QString text);
+
+// Text made safe to insert into an HTML page (element content or a quoted attribute).
+QString escapeHtml(const QString &text);
+// The part of a suggested file name that comes from outside text: letters, digits, "-" and "_"
+// only (no folders, dots, spaces or direction marks).
+QString safeFileNamePart(const QString &text);
+
+// Print folders hold guest data: the program removes those older than a day at start.
+void removeOldPrintFolders(const QString &tempRoot = QDir::tempPath(),
+                           const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+// The steps of the services above.
+namespace file_services {
+inline constexpr char kPrintFolderPrefix[] = "quelmar-print-";
+
+// The save dialog's one type group for the name's extension ("CSV (*.csv)"), or none.
+QString saveFilter(const QString &fileName);
+// The Downloads folder when it exists, else the home folder, else none.
+std::optional<QString> initialFolder(const QString &downloads, const QString &home);
+// The page with the script that prints it 600 ms after it has loaded.
+QString withPrintScript(QString html);
+// Writes the page into a new owner-only folder under `tempRoot`; the file's path, or none.
+std::optional<QString> writePrintPage(const QString &html,
+                                      const QString &tempRoot = QDir::tempPath());
+// Replaces the file at `path` with `bytes`, all or nothing, flushed to disk.
+bool writeFile(const QString &path, const QByteArray &bytes);
+std::optional<PickedImage> readImage(const QString &path);
+} // namespace file_services
