@@ -1,0 +1,139 @@
+#include "l10n/text_format.h"
+
+#include "domain/format_error.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+using Names7 = std::array<const char16_t *, 7>;
+using Names12 = std::array<const char16_t *, 12>;
+
+const Names12 kMonthsAr{u"يناير", u"فبراير", u"مارس",  u"أبريل",  u"مايو",   u"يونيو",
+                        u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
+const Names12 kMonthsFr{u"janvier", u"février", u"mars",      u"avril",   u"mai",      u"juin",
+                        u"juillet", u"août",    u"septembre", u"octobre", u"novembre", u"décembre"};
+const Names12 kMonthsEn{u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                        u"July",    u"August",   u"September", u"October", u"November", u"December"};
+
+const Names7 kWeekdaysAr{u"الاثنين", u"الثلاثاء", u"الأربعاء", u"الخميس",
+                         u"الجمعة",  u"السبت",    u"الأحد"};
+const Names7 kWeekdaysFr{u"lundi",    u"mardi",  u"mercredi", u"jeudi",
+                         u"vendredi", u"samedi", u"dimanche"};
+const Names7 kWeekdaysEn{u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
+                         u"Friday", u"Saturday", u"Sunday"};
+
+QString twoDigits(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString dayAndMonth(const QString &language, const QDate &d)
+{
+    return QString::number(d.day()) + QLatin1Char(' ') + monthName(language, d.month());
+}
+
+} // namespace
+
+QString ltrIsolate(const QString &text)
+{
+    return kLeftToRightIsolate + text + kPopDirectionalIsolate;
+}
+
+QString maskedPhoneLtr(const QString &text)
+{
+    return kLeftToRightMark + text;
+}
+
+QString percentText(qint64 value)
+{
+    return ltrIsolate(QString::number(value) + QLatin1Char('%'));
+}
+
+QString remaining(std::chrono::milliseconds duration)
+{
+    using namespace std::chrono;
+    const qint64 total = std::max<qint64>(0, duration_cast<seconds>(duration).count());
+    const qint64 hours = total / 3600;
+    const qint64 minutes = total / 60 % 60;
+    const qint64 secs = total % 60;
+    const QString mmss = twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
+    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + mmss : mmss;
+}
+
+QString clockHm(const QDateTime &instant)
+{
+    const QTime t = instant.toLocalTime().time();
+    return ltrIsolate(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
+}
+
+QString monthName(const QString &language, int month)
+{
+    if (month < 1 || month > 12)
+        return {};
+    const Names12 &names = language == QLatin1String("fr")   ? kMonthsFr
+                           : language == QLatin1String("en") ? kMonthsEn
+                                                             : kMonthsAr;
+    return QString::fromUtf16(names[month - 1]);
+}
+
+QString weekdayName(const QString &language, int weekday)
+{
+    if (weekday < 1 || weekday > 7)
+        return {};
+    const Names7 &names = language == QLatin1String("fr")   ? kWeekdaysFr
+                          : language == QLatin1String("en") ? kWeekdaysEn
+                                                            : kWeekdaysAr;
+    return QString::fromUtf16(names[weekday - 1]);
+}
+
+QString weekdayShort(const QString &language, int weekday)
+{
+    const QString name = weekdayName(language, weekday);
+    return language == QLatin1String("fr") || language == QLatin1String("en") ? name.left(3)
+                                                                               : name;
+}
+
+QDate parseCalendarDay(const QString &day)
+{
+    const QStringList parts = day.split(QLatin1Char('-'));
+    if (parts.size() == 3) {
+        bool okY = false, okM = false, okD = false;
+        const int y = parts[0].toInt(&okY);
+        const int m = parts[1].toInt(&okM);
+        const int d = parts[2].toInt(&okD);
+        const QDate date(y, m, d);
+        if (okY && okM && okD && date.isValid())
+            return date;
+    }
+    throw FormatError(QStringLiteral("not a calendar day"));
+}
+
+QString longDay(const QString &language, const QString &day)
+{
+    const QDate d = parseCalendarDay(day);
+    return weekdayName(language, d.dayOfWeek()) + QLatin1Char(' ') + dayAndMonth(language, d);
+}
+
+QString shortDay(const QString &language, const QString &day)
+{
+    return dayAndMonth(language, parseCalendarDay(day));
+}
+
+QString rangeLabel(const QString &language, const QString &first, const QString &last)
+{
+    const QDate a = parseCalendarDay(first);
+    const QDate b = parseCalendarDay(last);
+    if (a.year() == b.year() && a.month() == b.month()) {
+        return QString::number(a.day()) + QChar(0x2013) + QString::number(b.day())
+               + QLatin1Char(' ') + monthName(language, a.month());
+    }
+    return dayAndMonth(language, a) + QStringLiteral(" \u2013 ") + dayAndMonth(language, b);
+}
+
+QString monthYear(const QString &language, const QDate &date)
+{
+    return monthName(language, date.month()) + QLatin1Char(' ') + QString::number(date.year());
+}
