@@ -1,0 +1,89 @@
+#include "theme/qm_theme.h"
+
+#include "l10n/language.h"
+#include "theme/qm_style_sheet.h"
+
+#include <QPalette>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char kBrightnessProperty[] = "qmBrightness";
+constexpr char kTextStyleProperty[] = "qmTextStyle";
+constexpr char kWeightProperty[] = "qmTextWeight";
+
+QPalette paletteFrom(const QmColors &c)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, c.canvas);
+    p.setColor(QPalette::WindowText, c.ink);
+    p.setColor(QPalette::Base, c.canvas);
+    p.setColor(QPalette::AlternateBase, c.subtle);
+    p.setColor(QPalette::Text, c.ink);
+    p.setColor(QPalette::PlaceholderText, c.muted);
+    p.setColor(QPalette::Button, c.brand);
+    p.setColor(QPalette::ButtonText, c.onBrand);
+    p.setColor(QPalette::Highlight, c.brand);
+    p.setColor(QPalette::HighlightedText, c.onBrand);
+    p.setColor(QPalette::ToolTipBase, c.navy);
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Link, c.link);
+    p.setColor(QPalette::Mid, c.line);
+    p.setColor(QPalette::Shadow, c.shadowSm.color);
+    p.setColor(QPalette::Disabled, QPalette::Text, c.muted);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c.muted);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c.muted);
+    return p;
+}
+
+void applyTextStyle(QWidget *widget, const QString &language)
+{
+    const QVariant style = widget->property(kTextStyleProperty);
+    if (!style.isValid())
+        return;
+    widget->setFont(qmFont(static_cast<QmTextStyle>(style.toInt()), language,
+                           widget->property(kWeightProperty).toInt()));
+}
+
+} // namespace
+
+const QmColors &QmThemeContext::qm(const QWidget *context)
+{
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        const QVariant value = w->property(kBrightnessProperty);
+        if (value.isValid())
+            return QmColors::of(static_cast<QmBrightness>(value.toInt()));
+    }
+    return QmColors::light();
+}
+
+void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QString &language)
+{
+    const QmColors &colors = QmColors::of(brightness);
+    root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
+    root->setPalette(paletteFrom(colors));
+    QFont base = qmFont(QmTextStyle::bodyMedium, language);
+    base.setFamilies(qmFontFamilies(language));
+    root->setFont(base);
+    root->setStyleSheet(qmStyleSheet(colors, language));
+    applyTextStyle(root, language);
+    for (QWidget *child : root->findChildren<QWidget *>())
+        applyTextStyle(child, language);
+}
+
+void QmThemeContext::setTextStyle(QWidget *widget, QmTextStyle style, int weight)
+{
+    widget->setProperty(kTextStyleProperty, static_cast<int>(style));
+    widget->setProperty(kWeightProperty, weight);
+    applyTextStyle(widget, uiLang(widget));
+}
+
+void QmThemeContext::setColorRole(QWidget *widget, const char *role)
+{
+    widget->setProperty("qmColor", QString::fromLatin1(role));
+    // Property selectors are matched when a widget is polished.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
