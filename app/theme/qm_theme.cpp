@@ -13,6 +13,18 @@ namespace {
 constexpr char kBrightnessProperty[] = "qmBrightness";
 constexpr char kTextStyleProperty[] = "qmTextStyle";
 constexpr char kWeightProperty[] = "qmTextWeight";
+constexpr char kLanguageProperty[] = "qmLanguage";
+
+// The language the nearest themed ancestor was installed with, else the view's own.
+QString themedLanguage(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(kLanguageProperty);
+        if (value.isValid())
+            return value.toString();
+    }
+    return uiLang(widget);
+}
 
 QPalette paletteFrom(const QmColors &c)
 {
@@ -63,6 +75,7 @@ void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QStri
 {
     const QmColors &colors = QmColors::of(brightness);
     root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
+    root->setProperty(kLanguageProperty, language);
     root->setPalette(paletteFrom(colors));
     QFont base = qmFont(QmTextStyle::bodyMedium, language);
     base.setFamilies(qmFontFamilies(language));
@@ -77,7 +90,7 @@ void QmThemeContext::setTextStyle(QWidget *widget, QmTextStyle style, int weight
 {
     widget->setProperty(kTextStyleProperty, static_cast<int>(style));
     widget->setProperty(kWeightProperty, weight);
-    applyTextStyle(widget, uiLang(widget));
+    applyTextStyle(widget, themedLanguage(widget));
 }
 
 void QmThemeContext::setColorRole(QWidget *widget, const char *role)
