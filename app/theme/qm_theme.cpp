@@ -77,10 +77,13 @@ void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QStri
     root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
     root->setProperty(kLanguageProperty, language);
     root->setPalette(paletteFrom(colors));
+    // Clearing first lets the widgets drop the fonts the previous sheet gave them; a sheet that
+    // replaces another directly leaves its font families in place.
+    root->setStyleSheet(QString());
+    root->setStyleSheet(qmStyleSheet(colors, language));
     QFont base = qmFont(QmTextStyle::bodyMedium, language);
     base.setFamilies(qmFontFamilies(language));
     root->setFont(base);
-    root->setStyleSheet(qmStyleSheet(colors, language));
     applyTextStyle(root, language);
     for (QWidget *child : root->findChildren<QWidget *>())
         applyTextStyle(child, language);
