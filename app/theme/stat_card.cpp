@@ -2,6 +2,7 @@
 
 #include "theme/qm_theme.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@ QLabel *plainLabel(const QString &text)
 StatCard::StatCard(const QString &figure, const QString &label, const StatCardOptions &options,
                    QWidget *parent)
     : QmCard(new QWidget, cardOptions(options), parent),
+      m_compact(options.compact),
       m_figure(plainLabel(figure)),
       m_caption(plainLabel(label))
 {
@@ -40,16 +42,31 @@ StatCard::StatCard(const QString &figure, const QString &label, const StatCardOp
     if (options.compact) {
         QmThemeContext::setTextStyle(m_figure, QmTextStyle::headlineMedium, 800);
         QmThemeContext::setTextStyle(m_caption, QmTextStyle::bodySmall, 600);
-        m_figure->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         column->addWidget(m_figure);
         column->addWidget(m_caption);
     } else {
         QmThemeContext::setTextStyle(m_figure, QmTextStyle::headlineMedium, 800);
         QmThemeContext::setTextStyle(m_caption, QmTextStyle::bodySmall);
-        m_figure->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        m_caption->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         column->addWidget(m_caption);
         column->addWidget(m_figure);
     }
+    alignLabels();
+}
+
+void StatCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignLabels();
+    QmCard::changeEvent(event);
+}
+
+void StatCard::alignLabels()
+{
+    // A plain label aligns by the direction of its own text, so a figure of digits would sit on
+    // the left in Arabic: give the window's start side explicitly.
+    Qt::Alignment horizontal = Qt::AlignHCenter;
+    if (!m_compact)
+        horizontal = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    m_figure->setAlignment(horizontal | Qt::AlignVCenter);
+    m_caption->setAlignment(horizontal | Qt::AlignVCenter);
 }

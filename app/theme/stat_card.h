@@ -23,7 +23,13 @@ public:
     QLabel *figureLabel() const { return m_figure; }
     QLabel *captionLabel() const { return m_caption; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void alignLabels();
+
+    bool m_compact;
     QLabel *m_figure;
     QLabel *m_caption;
 };
