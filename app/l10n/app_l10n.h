@@ -52,8 +52,7 @@ std::unique_ptr<AppL10n> lookupAppL10n(const QString &code);
 QString errorText(const AppL10n &l10n, const QString &code);
 
 // The name of a booking status, given as the booking-state enumeration (in its index order).
-template<typename Status>
-QString statusLabel(const AppL10n &l10n, Status status)
+template <typename Status> QString statusLabel(const AppL10n &l10n, Status status)
 {
     static_assert(std::is_enum_v<Status>, "statusLabel takes the booking-state enumeration");
     const auto index = static_cast<std::size_t>(status);

@@ -11,12 +11,13 @@ namespace {
 using Names7 = std::array<const char16_t *, 7>;
 using Names12 = std::array<const char16_t *, 12>;
 
-const Names12 kMonthsAr{u"يناير", u"فبراير", u"مارس",  u"أبريل",  u"مايو",   u"يونيو",
+const Names12 kMonthsAr{u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
                         u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
 const Names12 kMonthsFr{u"janvier", u"février", u"mars",      u"avril",   u"mai",      u"juin",
                         u"juillet", u"août",    u"septembre", u"octobre", u"novembre", u"décembre"};
-const Names12 kMonthsEn{u"January", u"February", u"March",     u"April",   u"May",      u"June",
-                        u"July",    u"August",   u"September", u"October", u"November", u"December"};
+const Names12 kMonthsEn{u"January",   u"February", u"March",    u"April",
+                        u"May",       u"June",     u"July",     u"August",
+                        u"September", u"October",  u"November", u"December"};
 
 const Names7 kWeekdaysAr{u"الاثنين", u"الثلاثاء", u"الأربعاء", u"الخميس",
                          u"الجمعة",  u"السبت",    u"الأحد"};
@@ -28,6 +29,19 @@ const Names7 kWeekdaysEn{u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
 QString twoDigits(qint64 n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Entry `index` (from 1) of the list of a language; Arabic for any code but "fr" and "en".
+template <std::size_t N>
+QString nameIn(const QString &language, int index, const std::array<const char16_t *, N> &ar,
+               const std::array<const char16_t *, N> &fr, const std::array<const char16_t *, N> &en)
+{
+    if (index < 1 || index > int(N))
+        return {};
+    const auto &names = language == QLatin1String("fr")   ? fr
+                        : language == QLatin1String("en") ? en
+                                                          : ar;
+    return QString::fromUtf16(names[index - 1]);
 }
 
 QString dayAndMonth(const QString &language, const QDate &d)
@@ -71,29 +85,18 @@ QString clockHm(const QDateTime &instant)
 
 QString monthName(const QString &language, int month)
 {
-    if (month < 1 || month > 12)
-        return {};
-    const Names12 &names = language == QLatin1String("fr")   ? kMonthsFr
-                           : language == QLatin1String("en") ? kMonthsEn
-                                                             : kMonthsAr;
-    return QString::fromUtf16(names[month - 1]);
+    return nameIn(language, month, kMonthsAr, kMonthsFr, kMonthsEn);
 }
 
 QString weekdayName(const QString &language, int weekday)
 {
-    if (weekday < 1 || weekday > 7)
-        return {};
-    const Names7 &names = language == QLatin1String("fr")   ? kWeekdaysFr
-                          : language == QLatin1String("en") ? kWeekdaysEn
-                                                            : kWeekdaysAr;
-    return QString::fromUtf16(names[weekday - 1]);
+    return nameIn(language, weekday, kWeekdaysAr, kWeekdaysFr, kWeekdaysEn);
 }
 
 QString weekdayShort(const QString &language, int weekday)
 {
     const QString name = weekdayName(language, weekday);
-    return language == QLatin1String("fr") || language == QLatin1String("en") ? name.left(3)
-                                                                               : name;
+    return language == QLatin1String("fr") || language == QLatin1String("en") ? name.left(3) : name;
 }
 
 QDate parseCalendarDay(const QString &day)
@@ -127,8 +130,8 @@ QString rangeLabel(const QString &language, const QString &first, const QString 
     const QDate a = parseCalendarDay(first);
     const QDate b = parseCalendarDay(last);
     if (a.year() == b.year() && a.month() == b.month()) {
-        return QString::number(a.day()) + QChar(0x2013) + QString::number(b.day())
-               + QLatin1Char(' ') + monthName(language, a.month());
+        return QString::number(a.day()) + QChar(0x2013) + QString::number(b.day()) +
+               QLatin1Char(' ') + monthName(language, a.month());
     }
     return dayAndMonth(language, a) + QStringLiteral(" \u2013 ") + dayAndMonth(language, b);
 }

@@ -9,8 +9,7 @@ LocaleController::LocaleController(const QString &initial, OnChanged onChanged, 
     : QObject(parent),
       m_language(isSupportedLanguage(initial) ? initial : QString::fromLatin1(kDefaultLanguage)),
       m_onChanged(std::move(onChanged))
-{
-}
+{}
 
 std::unique_ptr<LocaleController> LocaleController::open(std::shared_ptr<QSettings> store)
 {

@@ -7,9 +7,7 @@
 
 Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefersDark,
                        QObject *parent)
-    : QObject(parent),
-      m_locale(locale),
-      m_root(root),
+    : QObject(parent), m_locale(locale), m_root(root),
       m_prefersDark(prefersDark ? std::move(prefersDark) : DarkQuery(systemPrefersDark))
 {
     connect(m_locale, &LocaleController::changed, this, &Appearance::apply);

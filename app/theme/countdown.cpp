@@ -5,11 +5,8 @@
 
 Countdown::Countdown(const QDateTime &deadline, Clock clock, Builder builder, QWidget *parent,
                      std::chrono::milliseconds interval)
-    : QWidget(parent),
-      m_deadline(deadline),
-      m_clock(std::move(clock)),
-      m_builder(std::move(builder)),
-      m_timer(new QTimer(this)) // stops with the widget
+    : QWidget(parent), m_deadline(deadline), m_clock(std::move(clock)),
+      m_builder(std::move(builder)), m_timer(new QTimer(this)) // stops with the widget
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

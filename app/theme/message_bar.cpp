@@ -15,8 +15,7 @@ constexpr int kMargin = 12;
 constexpr int kMaxWidth = 640;
 } // namespace
 
-QmMessageBar::QmMessageBar(const QString &text, QWidget *window,
-                           std::chrono::milliseconds duration)
+QmMessageBar::QmMessageBar(const QString &text, QWidget *window, std::chrono::milliseconds duration)
     : QFrame(window), m_label(new QLabel(text, this))
 {
     setObjectName(QStringLiteral("qm-message"));
@@ -63,8 +62,7 @@ void QmMessageBar::place()
     const QWidget *window = parentWidget();
     const int width = std::min(kMaxWidth, window->width() - 2 * kMargin);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - height - kMargin, width,
-                height);
+    setGeometry((window->width() - width) / 2, window->height() - height - kMargin, width, height);
 }
 
 void showMessage(QWidget *context, const QString &text, std::chrono::milliseconds duration)

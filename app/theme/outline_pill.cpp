@@ -27,8 +27,8 @@ void OutlinePill::paintEvent(QPaintEvent *event)
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(kBorder / 2, kBorder / 2, -kBorder / 2,
-                                                   -kBorder / 2);
+        const QRectF box =
+            QRectF(rect()).adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2);
         const qreal radius = box.height() / 2;
         p.setPen(QPen(m_color, kBorder));
         p.setBrush(m_fill);

@@ -14,9 +14,7 @@ constexpr qreal kRadius = 16;
 }
 
 QmCard::QmCard(QWidget *content, QmCardOptions options, QWidget *parent)
-    : QWidget(parent),
-      m_content(content),
-      m_options(std::move(options)),
+    : QWidget(parent), m_content(content), m_options(std::move(options)),
       m_shadow(new QGraphicsDropShadowEffect(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -114,8 +112,8 @@ void QmCard::mouseReleaseEvent(QMouseEvent *event)
 
 void QmCard::keyPressEvent(QKeyEvent *event)
 {
-    const bool activate = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-                          || event->key() == Qt::Key_Space;
+    const bool activate = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                          event->key() == Qt::Key_Space;
     if (m_options.onTap && activate)
         return m_options.onTap();
     QWidget::keyPressEvent(event);

@@ -28,10 +28,8 @@ QLabel *plainLabel(const QString &text)
 
 StatCard::StatCard(const QString &figure, const QString &label, const StatCardOptions &options,
                    QWidget *parent)
-    : QmCard(new QWidget, cardOptions(options), parent),
-      m_compact(options.compact),
-      m_figure(plainLabel(figure)),
-      m_caption(plainLabel(label))
+    : QmCard(new QWidget, cardOptions(options), parent), m_compact(options.compact),
+      m_figure(plainLabel(figure)), m_caption(plainLabel(label))
 {
     if (!options.figureKey.isEmpty())
         m_figure->setObjectName(options.figureKey);

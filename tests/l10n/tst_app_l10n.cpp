@@ -7,7 +7,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-enum class Status { requested, confirmed, declined, expired, cancelled, checkedIn, completed, noShow };
+enum class Status {
+    requested,
+    confirmed,
+    declined,
+    expired,
+    cancelled,
+    checkedIn,
+    completed,
+    noShow
+};
 
 const PluralPhrases kAllCategories{.zero = u"zero"_s,
                                    .one = u"one"_s,
@@ -112,14 +121,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("en");
         QTest::addColumn<QString>("fr");
         QTest::addColumn<QString>("ar");
-        QTest::newRow("network") << u"NETWORK"_s
-                                 << u"Cannot reach the server. Make sure it is running."_s
-                                 << u"Impossible de joindre le serveur. Vérifiez qu'il est démarré."_s
-                                 << u"تعذّر الاتصال بالخادم. تأكد أنه يعمل."_s;
-        QTest::newRow("last entry") << u"INVALID_STATE"_s
-                                    << u"Not allowed in the current booking state."_s
-                                    << u"Action impossible dans cet état."_s
-                                    << u"لا يصح هذا الإجراء في حالة الحجز الحالية."_s;
+        QTest::newRow("network")
+            << u"NETWORK"_s << u"Cannot reach the server. Make sure it is running."_s
+            << u"Impossible de joindre le serveur. Vérifiez qu'il est démarré."_s
+            << u"تعذّر الاتصال بالخادم. تأكد أنه يعمل."_s;
+        QTest::newRow("last entry")
+            << u"INVALID_STATE"_s << u"Not allowed in the current booking state."_s
+            << u"Action impossible dans cet état."_s
+            << u"لا يصح هذا الإجراء في حالة الحجز الحالية."_s;
         const QString en = u"An unexpected error occurred."_s;
         const QString fr = u"Une erreur inattendue est survenue."_s;
         const QString ar = u"حدث خطأ غير متوقع."_s;
@@ -155,7 +164,8 @@ private Q_SLOTS:
         for (const auto &entry : ar.errorMessages())
             keys << entry.first;
         QCOMPARE(keys.size(), QSet<QString>(keys.begin(), keys.end()).size());
-        for (const AppL10n *table : {static_cast<const AppL10n *>(&fr), static_cast<const AppL10n *>(&en)}) {
+        for (const AppL10n *table :
+             {static_cast<const AppL10n *>(&fr), static_cast<const AppL10n *>(&en)}) {
             QStringList other;
             for (const auto &entry : table->errorMessages()) {
                 other << entry.first;

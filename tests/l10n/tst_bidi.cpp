@@ -1,8 +1,8 @@
 #include "l10n/text_format.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTest>
-#include <QGlyphRun>
 #include <QTextLayout>
 
 using namespace Qt::StringLiterals;

@@ -65,8 +65,8 @@ private Q_SLOTS:
                 [&] { events << u"changed "_s + controller.language(); });
         controller.set(u"en"_s);
         controller.set(u"ar"_s);
-        QCOMPARE(events, (QStringList{u"save en"_s, u"changed en"_s, u"save ar"_s,
-                                      u"changed ar"_s}));
+        QCOMPARE(events,
+                 (QStringList{u"save en"_s, u"changed en"_s, u"save ar"_s, u"changed ar"_s}));
     }
 
     void choiceSurvivesARestart()

@@ -27,8 +27,8 @@ private Q_SLOTS:
         QTest::newRow("negative grouped") << qint64(-1234500) << (u"-12"_s + nnbsp + u"345"_s);
         QTest::newRow("smallest integer does not overflow")
             << std::numeric_limits<qint64>::min()
-            << (u"-92"_s + nnbsp + u"233"_s + nnbsp + u"720"_s + nnbsp + u"368"_s + nnbsp
-                + u"547"_s + nnbsp + u"758,08"_s);
+            << (u"-92"_s + nnbsp + u"233"_s + nnbsp + u"720"_s + nnbsp + u"368"_s + nnbsp +
+                u"547"_s + nnbsp + u"758,08"_s);
     }
     void format()
     {
@@ -72,8 +72,7 @@ private Q_SLOTS:
         QTest::newRow("minus sign") << u"-5"_s << qint64(-1);
         QTest::newRow("letters") << u"12a"_s << qint64(-1);
         QTest::newRow("three decimals") << u"1,005"_s << qint64(-1);
-        QTest::newRow("twelve digits")
-            << u"000000000012"_s << qint64(1200);
+        QTest::newRow("twelve digits") << u"000000000012"_s << qint64(1200);
         QTest::newRow("thirteen digits") << u"0000000000001"_s << qint64(-1);
         QTest::newRow("empty") << u""_s << qint64(-1);
         QTest::newRow("only a comma") << u","_s << qint64(-1);

@@ -18,8 +18,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shortText");
         QTest::newRow("en") << u"en"_s << u"2026-01-05"_s << u"Monday 5 January"_s
                             << u"5 January"_s;
-        QTest::newRow("fr") << u"fr"_s << u"2026-08-16"_s << u"dimanche 16 août"_s
-                            << u"16 août"_s;
+        QTest::newRow("fr") << u"fr"_s << u"2026-08-16"_s << u"dimanche 16 août"_s << u"16 août"_s;
         QTest::newRow("ar") << u"ar"_s << u"2026-12-31"_s << u"الخميس 31 ديسمبر"_s
                             << u"31 ديسمبر"_s;
         QTest::newRow("leap day") << u"en"_s << u"2028-02-29"_s << u"Tuesday 29 February"_s
@@ -57,14 +56,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("text");
-        QTest::newRow("one month") << u"en"_s << u"2026-01-03"_s << u"2026-01-07"_s
-                                   << u"3\u20137 January"_s;
-        QTest::newRow("across months") << u"en"_s << u"2026-01-28"_s << u"2026-02-02"_s
-                                       << u"28 January \u2013 2 February"_s;
+        QTest::newRow("one month")
+            << u"en"_s << u"2026-01-03"_s << u"2026-01-07"_s << u"3\u20137 January"_s;
+        QTest::newRow("across months")
+            << u"en"_s << u"2026-01-28"_s << u"2026-02-02"_s << u"28 January \u2013 2 February"_s;
         QTest::newRow("same month, other year")
             << u"fr"_s << u"2026-03-03"_s << u"2027-03-07"_s << u"3 mars \u2013 7 mars"_s;
-        QTest::newRow("across years") << u"ar"_s << u"2026-12-30"_s << u"2027-01-02"_s
-                                      << u"30 ديسمبر \u2013 2 يناير"_s;
+        QTest::newRow("across years")
+            << u"ar"_s << u"2026-12-30"_s << u"2027-01-02"_s << u"30 ديسمبر \u2013 2 يناير"_s;
         QTest::newRow("one day") << u"en"_s << u"2026-05-09"_s << u"2026-05-09"_s
                                  << u"9\u20139 May"_s;
     }
@@ -83,17 +82,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("weekdaysShort");
         QTest::addColumn<QString>("month9");
         QTest::newRow("ar") << u"ar"_s
-                            << QStringList{u"الاثنين"_s, u"الثلاثاء"_s, u"الأربعاء"_s,
-                                           u"الخميس"_s,  u"الجمعة"_s,   u"السبت"_s,
-                                           u"الأحد"_s}
+                            << QStringList{u"الاثنين"_s, u"الثلاثاء"_s, u"الأربعاء"_s, u"الخميس"_s,
+                                           u"الجمعة"_s,  u"السبت"_s,    u"الأحد"_s}
                             << u"سبتمبر"_s;
-        QTest::newRow("fr") << u"fr"_s
-                            << QStringList{u"lun"_s, u"mar"_s, u"mer"_s, u"jeu"_s, u"ven"_s,
-                                           u"sam"_s, u"dim"_s}
+        QTest::newRow("fr") << u"fr"_s << QStringList{u"lun"_s, u"mar"_s, u"mer"_s, u"jeu"_s,
+                                                      u"ven"_s, u"sam"_s, u"dim"_s}
                             << u"septembre"_s;
-        QTest::newRow("en") << u"en"_s
-                            << QStringList{u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s,
-                                           u"Sat"_s, u"Sun"_s}
+        QTest::newRow("en") << u"en"_s << QStringList{u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s,
+                                                      u"Fri"_s, u"Sat"_s, u"Sun"_s}
                             << u"September"_s;
     }
     void namesInThreeLanguages()

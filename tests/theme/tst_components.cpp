@@ -162,12 +162,13 @@ private Q_SLOTS:
         bool borderSeen = false;
         for (int x = 0; x < 3; ++x) {
             const QColor c = image.pixelColor(x, mid);
-            borderSeen |= qAbs(c.red() - violet.red()) + qAbs(c.green() - violet.green())
-                              + qAbs(c.blue() - violet.blue())
-                          < 60;
+            borderSeen |= qAbs(c.red() - violet.red()) + qAbs(c.green() - violet.green()) +
+                              qAbs(c.blue() - violet.blue()) <
+                          60;
         }
         QVERIFY(borderSeen);
-        QVERIFY(columnsOf(image.copy(14, 0, image.width() - 28, image.height()), violet).second > 0);
+        QVERIFY(columnsOf(image.copy(14, 0, image.width() - 28, image.height()), violet).second >
+                0);
         QCOMPARE(pill->font().weight(), 700);
         // In Arabic the pill sits at the right edge of its row.
         if (language == u"ar")

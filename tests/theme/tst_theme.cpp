@@ -60,9 +60,9 @@ private Q_SLOTS:
         QFETCH(int, displayLargeWeight);
         QFETCH(QString, firstFamily);
         int largest = 0;
-        for (QmTextStyle s : {QmTextStyle::displayLarge, QmTextStyle::displayMedium,
-                              QmTextStyle::headlineLarge, QmTextStyle::headlineMedium,
-                              QmTextStyle::headlineSmall})
+        for (QmTextStyle s :
+             {QmTextStyle::displayLarge, QmTextStyle::displayMedium, QmTextStyle::headlineLarge,
+              QmTextStyle::headlineMedium, QmTextStyle::headlineSmall})
             largest = std::max(largest, qmTextSpec(s, language).size);
         QCOMPARE(largest, maxDisplaySize);
         QCOMPARE(qmTextSpec(QmTextStyle::displayLarge, language).weight, displayLargeWeight);
@@ -95,7 +95,8 @@ private Q_SLOTS:
         QVERIFY2(!qss.contains(u'@'), "a palette name was left unfilled");
         QVERIFY(qss.contains(c.canvas.name()));
         QVERIFY(qss.contains(c.outline.name()));
-        QVERIFY(qss.contains(u"font-size: %1px"_s.arg(qmTextSpec(QmTextStyle::bodyMedium, language).size)));
+        QVERIFY(qss.contains(
+            u"font-size: %1px"_s.arg(qmTextSpec(QmTextStyle::bodyMedium, language).size)));
         QVERIFY(qss.contains(u"\"%1\""_s.arg(qmFontFamilies(language).first())));
     }
 
