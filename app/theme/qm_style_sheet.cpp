@@ -68,7 +68,7 @@ QCheckBox::indicator {
     width: 16px; height: 16px; border: 2px solid @outline; border-radius: 4px;
     background-color: transparent;
 }
-QCheckBox::indicator:checked { background-color: @brand; border-color: @brand; }
+QCheckBox::indicator:checked { background-color: @brand; border-color: @brand; image: url(:/qm/check.png); }
 
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: @line; background-color: @line; border: none; }
 

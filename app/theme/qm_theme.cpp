@@ -8,6 +8,12 @@
 #include <QVariant>
 #include <QWidget>
 
+// The theme's images live in the static app library; register them before the first sheet.
+static void initThemeResources()
+{
+    Q_INIT_RESOURCE(theme);
+}
+
 namespace {
 
 constexpr char kBrightnessProperty[] = "qmBrightness";
@@ -73,6 +79,7 @@ const QmColors &QmThemeContext::qm(const QWidget *context)
 
 void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QString &language)
 {
+    initThemeResources();
     const QmColors &colors = QmColors::of(brightness);
     root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
     root->setProperty(kLanguageProperty, language);

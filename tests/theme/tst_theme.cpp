@@ -113,6 +113,23 @@ private Q_SLOTS:
         QCOMPARE(title->font().families().first(), u"Cairo"_s);
     }
 
+    void checkMarkIsBundled()
+    {
+        QWidget root;
+        QmThemeContext::install(&root, QmBrightness::dark, u"ar"_s);
+        QVERIFY(root.styleSheet().contains(u"url(:/qm/check.png)"_s));
+        const QImage mark(u":/qm/check.png"_s);
+        QVERIFY(!mark.isNull());
+        // Drawn in the colour of text on the brand yellow, the same in both palettes.
+        QCOMPARE(QmColors::light().onBrand, QmColors::dark().onBrand);
+        bool inked = false;
+        for (int y = 0; y < mark.height() && !inked; ++y)
+            for (int x = 0; x < mark.width() && !inked; ++x)
+                inked = mark.pixelColor(x, y).alpha() == 255 &&
+                        mark.pixelColor(x, y).rgb() == QmColors::light().onBrand.rgb();
+        QVERIFY(inked);
+    }
+
     void qssColours()
     {
         QCOMPARE(qssColor(QColor::fromRgba(0xFF0068E8)), u"#0068e8"_s);
