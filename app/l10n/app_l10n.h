@@ -31,8 +31,10 @@ public:
     // "ar", "fr" or "en"; the plural rules follow it.
     virtual QString localeName() const = 0;
 
+    // The window title.
     virtual QString appTitle() const = 0;
-    virtual QString language() const = 0;
+    // "Language": the language chooser's tooltip and heading.
+    virtual QString languageLabel() const = 0;
 
     // "Minimum stay for this unit: 3 nights."
     virtual QString pickMinNights(qint64 nights) const = 0;

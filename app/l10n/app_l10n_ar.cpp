@@ -11,7 +11,7 @@ QString AppL10nAr::appTitle() const
     return QStringLiteral("كويلمار للإقامة");
 }
 
-QString AppL10nAr::language() const
+QString AppL10nAr::languageLabel() const
 {
     return QStringLiteral("اللغة");
 }

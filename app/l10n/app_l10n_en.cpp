@@ -8,7 +8,7 @@ QString AppL10nEn::appTitle() const
     return QStringLiteral("QUELMAR Stay");
 }
 
-QString AppL10nEn::language() const
+QString AppL10nEn::languageLabel() const
 {
     return QStringLiteral("Language");
 }

@@ -8,7 +8,7 @@ QString AppL10nFr::appTitle() const
     return QStringLiteral("QUELMAR Stay");
 }
 
-QString AppL10nFr::language() const
+QString AppL10nFr::languageLabel() const
 {
     return QStringLiteral("Langue");
 }

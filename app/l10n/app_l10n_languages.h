@@ -9,7 +9,7 @@ class AppL10nAr : public AppL10n
 public:
     QString localeName() const override { return QStringLiteral("ar"); }
     QString appTitle() const override;
-    QString language() const override;
+    QString languageLabel() const override;
     QString pickMinNights(qint64 nights) const override;
     const StatusNames &bookingStatusNames() const override;
     const ErrorTable &errorMessages() const override;
@@ -21,7 +21,7 @@ class AppL10nFr : public AppL10n
 public:
     QString localeName() const override { return QStringLiteral("fr"); }
     QString appTitle() const override;
-    QString language() const override;
+    QString languageLabel() const override;
     QString pickMinNights(qint64 nights) const override;
     const StatusNames &bookingStatusNames() const override;
     const ErrorTable &errorMessages() const override;
@@ -33,7 +33,7 @@ class AppL10nEn : public AppL10n
 public:
     QString localeName() const override { return QStringLiteral("en"); }
     QString appTitle() const override;
-    QString language() const override;
+    QString languageLabel() const override;
     QString pickMinNights(qint64 nights) const override;
     const StatusNames &bookingStatusNames() const override;
     const ErrorTable &errorMessages() const override;

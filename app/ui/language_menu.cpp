@@ -74,7 +74,7 @@ void LanguageMenu::changeEvent(QEvent *event)
 
 void LanguageMenu::refresh()
 {
-    setToolTip(AppL10n::forLanguage(m_locale->language()).language());
+    setToolTip(AppL10n::forLanguage(m_locale->language()).languageLabel());
     setIcon(globeIcon(QmThemeContext::qm(this).ink));
     for (QAction *action : m_menu->actions())
         action->setChecked(action->data().toString() == m_locale->language());
