@@ -1,17 +1,32 @@
-#include "config/env.h"
+#include "app_entry.h"
+#include "main_window.h"
+#include "platform_services.h"
+#include "process_setup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quelmar Stay"));
-    Env::load();
+    prepareProcess();
+    std::vector<std::string> arguments = programArguments(argc, argv);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quelmar Stay"));
-    window.setGeometry(10, 10, 1366, 820);
-    window.show();
-    return app.exec();
+    int exitCode = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Quelmar Stay"));
+
+        MainWindow window;
+        if (!window.createNativeWindow())
+            return 1;
+        const std::unique_ptr<PlatformServices> services = createPlatformServices(&window);
+        if (!startApplication(launchFor(std::move(arguments)), window, *services))
+            return 1;
+        // Shown once the loop runs, after the module's first screen is in place, so the window
+        // never appears empty.
+        QTimer::singleShot(0, &window, &QWidget::show);
+        exitCode = QApplication::exec();
+    }
+    finishProcess();
+    return exitCode;
 }

@@ -133,8 +133,10 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendWithRefresh(QByteArray method, Q
     if (reply.status != 401 || !auth)
         co_return reply;
     switch (co_await refresh()) {
-    case RefreshResult::Ok:
-        co_return co_await send(method, path, body, auth);
+    case RefreshResult::Ok: {
+        RawReply again = co_await send(method, path, body, auth);
+        co_return again;
+    }
     case RefreshResult::Expired:
         co_return reply;
     case RefreshResult::Unavailable:
@@ -150,7 +152,8 @@ QCoro::Task<QJsonValue> ApiClient::request(QByteArray method, QString path,
     if (body)
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     const RawReply reply = co_await sendWithRefresh(method, path, bytes, auth);
-    co_return decode(reply);
+    QJsonValue value = decode(reply);
+    co_return value;
 }
 
 SharedFuture<ApiClient::RefreshResult> ApiClient::refresh()
@@ -260,28 +263,33 @@ QCoro::Task<QJsonValue> ApiClient::getJson(QString path, QueryPairs query, bool 
 {
     if (!query.isEmpty())
         path += QLatin1Char('?') + encodeQuery(query);
-    co_return co_await request("GET", path, std::nullopt, auth);
+    QJsonValue value = co_await request("GET", path, std::nullopt, auth);
+    co_return value;
 }
 
 QCoro::Task<QJsonObject> ApiClient::postJson(QString path, std::optional<QJsonObject> body,
                                              bool auth)
 {
-    co_return requireObject(co_await request("POST", path, body, auth));
+    const QJsonValue value = co_await request("POST", path, body, auth);
+    co_return requireObject(value);
 }
 
 QCoro::Task<QJsonObject> ApiClient::putJson(QString path, QJsonObject body)
 {
-    co_return requireObject(co_await request("PUT", path, body, true));
+    const QJsonValue value = co_await request("PUT", path, body, true);
+    co_return requireObject(value);
 }
 
 QCoro::Task<QJsonObject> ApiClient::deleteJson(QString path)
 {
-    co_return requireObject(co_await request("DELETE", path, std::nullopt, true));
+    const QJsonValue value = co_await request("DELETE", path, std::nullopt, true);
+    co_return requireObject(value);
 }
 
 QCoro::Task<QJsonValue> ApiClient::postAny(QString path, QJsonObject body)
 {
-    co_return co_await request("POST", path, body, true);
+    QJsonValue value = co_await request("POST", path, body, true);
+    co_return value;
 }
 
 QCoro::Task<> ApiClient::postNoContent(QString path)
@@ -338,5 +346,6 @@ QCoro::Task<QJsonObject> ApiClient::uploadFile(QString path, QByteArray bytes, Q
             throw ApiException(0, QStringLiteral("REFRESH_UNAVAILABLE"));
         }
     }
-    co_return requireObject(decode(reply));
+    const QJsonValue value = decode(reply);
+    co_return requireObject(value);
 }

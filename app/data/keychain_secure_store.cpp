@@ -35,7 +35,8 @@ QCoro::Task<JobOutcome> runJob(QKeychain::Job *job, std::chrono::milliseconds li
     QTimer::singleShot(limit, QCoreApplication::instance(),
                        [done]() mutable { done.set(JobOutcome{QKeychain::OtherError, {}, true}); });
     job->start();
-    co_return co_await done;
+    JobOutcome outcome = co_await done;
+    co_return outcome;
 }
 
 [[noreturn]] void failWith(const char *what, const JobOutcome &outcome)

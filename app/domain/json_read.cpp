@@ -1,0 +1,280 @@
+#include "domain/json_read.h"
+
+#include "domain/format_error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace json {
+namespace {
+
+[[noreturn]] void fail(const char *key, const char *expected)
+{
+    throw FormatError(
+        QStringLiteral("%1: expected %2").arg(QLatin1String(key), QLatin1String(expected)));
+}
+
+QJsonValue requiredValue(const QJsonObject &o, const char *key)
+{
+    std::optional<QJsonValue> v = present(o, key);
+    if (!v)
+        throw FormatError(QStringLiteral("%1: missing").arg(QLatin1String(key)));
+    return *v;
+}
+
+// A JSON number as a 64-bit integer, truncated toward zero; none when out of range.
+std::optional<qint64> truncated(const QJsonValue &v, bool wholeOnly)
+{
+    constexpr qint64 kSentinel = std::numeric_limits<qint64>::min();
+    const qint64 exact = v.toInteger(kSentinel);
+    if (exact != kSentinel)
+        return exact;
+    const double d = v.toDouble();
+    const double t = std::trunc(d);
+    if (wholeOnly && t != d)
+        return std::nullopt;
+    // -2^63 and 2^63 are exact doubles; the cast is defined only inside this range.
+    if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+        return std::nullopt;
+    return static_cast<qint64>(t);
+}
+
+qint64 numberFrom(const QJsonValue &v, const char *key, bool wholeOnly)
+{
+    if (!v.isDouble())
+        fail(key, wholeOnly ? "an integer" : "a number");
+    std::optional<qint64> n = truncated(v, wholeOnly);
+    if (!n)
+        fail(key, wholeOnly ? "an integer" : "a number in range");
+    return *n;
+}
+
+QString stringFrom(const QJsonValue &v, const char *key)
+{
+    if (!v.isString())
+        fail(key, "a string");
+    return v.toString();
+}
+
+QJsonObject objectFrom(const QJsonValue &v, const char *key)
+{
+    if (!v.isObject())
+        fail(key, "an object");
+    return v.toObject();
+}
+
+QJsonArray arrayFrom(const QJsonValue &v, const char *key)
+{
+    if (!v.isArray())
+        fail(key, "a list");
+    return v.toArray();
+}
+
+QStringList stringsOf(const QJsonArray &a, const char *key)
+{
+    QStringList out;
+    out.reserve(a.size());
+    for (const QJsonValue &e : a)
+        out.append(stringFrom(e, key));
+    return out;
+}
+
+NameMap stringValuesOf(const QJsonObject &o, const char *key)
+{
+    NameMap out;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        out.insert(it.key(), stringFrom(it.value(), key));
+    return out;
+}
+
+QDateTime instantFrom(const QJsonValue &v, const char *key)
+{
+    std::optional<QDateTime> t = parseInstant(stringFrom(v, key));
+    if (!t)
+        fail(key, "an ISO 8601 instant");
+    return *t;
+}
+
+} // namespace
+
+std::optional<QJsonValue> present(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+QString requiredString(const QJsonObject &o, const char *key)
+{
+    return stringFrom(requiredValue(o, key), key);
+}
+
+std::optional<QString> optionalString(const QJsonObject &o, const char *key)
+{
+    if (std::optional<QJsonValue> v = present(o, key))
+        return stringFrom(*v, key);
+    return std::nullopt;
+}
+
+QString stringOr(const QJsonObject &o, const char *key, const QString &fallback)
+{
+    return optionalString(o, key).value_or(fallback);
+}
+
+qint64 requiredInt(const QJsonObject &o, const char *key)
+{
+    return numberFrom(requiredValue(o, key), key, true);
+}
+
+qint64 requiredNumber(const QJsonObject &o, const char *key)
+{
+    return numberFrom(requiredValue(o, key), key, false);
+}
+
+std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key)
+{
+    if (std::optional<QJsonValue> v = present(o, key))
+        return numberFrom(*v, key, false);
+    return std::nullopt;
+}
+
+qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback)
+{
+    return optionalNumber(o, key).value_or(fallback);
+}
+
+qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what)
+{
+    if (v.isNull() || v.isUndefined())
+        return fallback;
+    return numberFrom(v, what, false);
+}
+
+std::optional<double> optionalReal(const QJsonObject &o, const char *key)
+{
+    if (std::optional<QJsonValue> v = present(o, key)) {
+        if (!v->isDouble())
+            fail(key, "a number");
+        return v->toDouble();
+    }
+    return std::nullopt;
+}
+
+bool requiredBool(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = requiredValue(o, key);
+    if (!v.isBool())
+        fail(key, "a boolean");
+    return v.toBool();
+}
+
+bool flagWhenTrue(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isBool() && v.toBool();
+}
+
+bool flagUnlessFalse(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return !(v.isBool() && !v.toBool());
+}
+
+QJsonObject requiredObject(const QJsonObject &o, const char *key)
+{
+    return objectFrom(requiredValue(o, key), key);
+}
+
+QJsonObject objectOrEmpty(const QJsonObject &o, const char *key)
+{
+    if (std::optional<QJsonValue> v = present(o, key))
+        return objectFrom(*v, key);
+    return {};
+}
+
+QJsonArray requiredArray(const QJsonObject &o, const char *key)
+{
+    return arrayFrom(requiredValue(o, key), key);
+}
+
+QJsonArray arrayOrEmpty(const QJsonObject &o, const char *key)
+{
+    if (std::optional<QJsonValue> v = present(o, key))
+        return arrayFrom(*v, key);
+    return {};
+}
+
+QList<QJsonObject> objectsOf(const QJsonArray &a, const char *key)
+{
+    QList<QJsonObject> out;
+    out.reserve(a.size());
+    for (const QJsonValue &e : a)
+        out.append(objectFrom(e, key));
+    return out;
+}
+
+QList<QJsonObject> requiredObjects(const QJsonObject &o, const char *key)
+{
+    return objectsOf(requiredArray(o, key), key);
+}
+
+QList<QJsonObject> objectsOrEmpty(const QJsonObject &o, const char *key)
+{
+    return objectsOf(arrayOrEmpty(o, key), key);
+}
+
+QStringList requiredStrings(const QJsonObject &o, const char *key)
+{
+    return stringsOf(requiredArray(o, key), key);
+}
+
+QStringList stringsOrEmpty(const QJsonObject &o, const char *key)
+{
+    return stringsOf(arrayOrEmpty(o, key), key);
+}
+
+std::optional<QDateTime> parseInstant(const QString &text)
+{
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+QDateTime requiredInstant(const QJsonObject &o, const char *key)
+{
+    return instantFrom(requiredValue(o, key), key);
+}
+
+std::optional<QDateTime> optionalInstant(const QJsonObject &o, const char *key)
+{
+    if (std::optional<QJsonValue> v = present(o, key))
+        return instantFrom(*v, key);
+    return std::nullopt;
+}
+
+NameMap stringMap(const QJsonValue &v)
+{
+    NameMap out;
+    if (!v.isObject())
+        return out;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.value().isString())
+            out.insert(it.key(), it.value().toString());
+    }
+    return out;
+}
+
+NameMap stringsByKeyOrEmpty(const QJsonObject &o, const char *key)
+{
+    return stringValuesOf(objectOrEmpty(o, key), key);
+}
+
+NameMap requiredStringsByKey(const QJsonObject &o, const char *key)
+{
+    return stringValuesOf(requiredObject(o, key), key);
+}
+
+} // namespace json

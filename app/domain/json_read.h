@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One function per reading rule for server records. Every failure is a FormatError naming the
+// key and the expected type, never the value. A key whose value is null counts as absent.
+namespace json {
+
+using NameMap = QMap<QString, QString>;
+
+// The value under `key`, or none when the key is absent or null.
+std::optional<QJsonValue> present(const QJsonObject &o, const char *key);
+
+QString requiredString(const QJsonObject &o, const char *key);
+std::optional<QString> optionalString(const QJsonObject &o, const char *key);
+QString stringOr(const QJsonObject &o, const char *key, const QString &fallback);
+
+// A number that is a whole value. The JSON parser keeps 1.0 as the integer 1, so a whole value
+// written with a fraction or an exponent is accepted; 2.7 is not.
+qint64 requiredInt(const QJsonObject &o, const char *key);
+
+// Any number, truncated toward zero. One beyond the 64-bit range is a format error.
+qint64 requiredNumber(const QJsonObject &o, const char *key);
+std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key);
+qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback);
+// Same rule for a list element: null gives the fallback.
+qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what);
+
+// Any number, kept as a double.
+std::optional<double> optionalReal(const QJsonObject &o, const char *key);
+
+bool requiredBool(const QJsonObject &o, const char *key);
+// True only for the boolean true; anything else, absence included, is false.
+bool flagWhenTrue(const QJsonObject &o, const char *key);
+// False only for the boolean false; anything else, absence included, is true.
+bool flagUnlessFalse(const QJsonObject &o, const char *key);
+
+QJsonObject requiredObject(const QJsonObject &o, const char *key);
+QJsonObject objectOrEmpty(const QJsonObject &o, const char *key);
+
+QJsonArray requiredArray(const QJsonObject &o, const char *key);
+QJsonArray arrayOrEmpty(const QJsonObject &o, const char *key);
+
+// Lists whose elements must all be objects (or strings).
+QList<QJsonObject> requiredObjects(const QJsonObject &o, const char *key);
+QList<QJsonObject> objectsOrEmpty(const QJsonObject &o, const char *key);
+QList<QJsonObject> objectsOf(const QJsonArray &a, const char *key);
+QStringList requiredStrings(const QJsonObject &o, const char *key);
+QStringList stringsOrEmpty(const QJsonObject &o, const char *key);
+
+template <typename T> QList<T> readAll(const QList<QJsonObject> &objects)
+{
+    QList<T> out;
+    out.reserve(objects.size());
+    for (const QJsonObject &e : objects)
+        out.append(T::fromJson(e));
+    return out;
+}
+
+// ISO 8601 date-time with "Z", an offset or no zone (then local time); fractions allowed.
+std::optional<QDateTime> parseInstant(const QString &text);
+QDateTime requiredInstant(const QJsonObject &o, const char *key);
+std::optional<QDateTime> optionalInstant(const QJsonObject &o, const char *key);
+
+// The entries of an object whose values are strings; anything but an object gives an empty map.
+NameMap stringMap(const QJsonValue &v);
+// An object whose every value must be a string; absent or null gives an empty map.
+NameMap stringsByKeyOrEmpty(const QJsonObject &o, const char *key);
+NameMap requiredStringsByKey(const QJsonObject &o, const char *key);
+
+} // namespace json

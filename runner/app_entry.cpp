@@ -1,0 +1,24 @@
+#include "app_entry.h"
+
+#include "config/env.h"
+#include "platform_services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+
+AppLaunch launchFor(std::vector<std::string> arguments)
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    return {programFolder.filePath(QStringLiteral("data")), std::move(arguments)};
+}
+
+bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services)
+{
+    // The start-up sequence and the gate come here; until then the window stays empty.
+    Q_UNUSED(launch);
+    Q_UNUSED(window);
+    Q_UNUSED(services);
+    Env::load();
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QMainWindow;
+struct PlatformServices;
+
+// What the program hands to the application module when it starts it.
+struct AppLaunch
+{
+    // The module's assets: the folder "data" beside the program, wherever it was started from.
+    QString dataFolder;
+    // The command line after the program's name, as UTF-8. The module does not read it.
+    std::vector<std::string> arguments;
+};
+
+// The launch of this process. Needs the QCoreApplication.
+AppLaunch launchFor(std::vector<std::string> arguments);
+
+// The application module's entry: builds its long-lived objects over the services and puts its
+// first screen into the window, which is still hidden. False when the module cannot start; the
+// program then ends with 1.
+bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services);

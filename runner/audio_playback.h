@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSoundEffect>
+#include <QUrl>
+
+// Plays one sound file at a time, once, at a volume from 0 to 1; the alert tones are built on it.
+class AudioPlayback
+{
+public:
+    virtual ~AudioPlayback() = default;
+    // Starts the sound; a sound that is still playing stops first.
+    virtual void play(const QUrl &source, double volume) = 0;
+    virtual void stop() = 0;
+    // True once the current sound turned out not to play (missing file, no audio device).
+    virtual bool failed() const = 0;
+};
+
+class QtAudioPlayback : public AudioPlayback
+{
+public:
+    void play(const QUrl &source, double volume) override;
+    void stop() override;
+    bool failed() const override;
+
+private:
+    QSoundEffect m_effect;
+};

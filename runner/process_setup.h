@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Prepares the process before any window exists: on Windows the console and COM; nothing to do
+// elsewhere.
+void prepareProcess();
+
+// Undoes prepareProcess after the event loop has ended.
+void finishProcess();
+
+// The command-line arguments after the program's name, as UTF-8. On Windows they are read from
+// the process's UTF-16 command line (argv there is in the ANSI code page); elsewhere from argv.
+std::vector<std::string> programArguments(int argc, char **argv);

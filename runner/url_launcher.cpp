@@ -1,0 +1,8 @@
+#include "url_launcher.h"
+
+#include <QDesktopServices>
+
+bool DesktopUrlLauncher::open(const QUrl &url)
+{
+    return url.isValid() && QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,341 @@
+// The reading toolkit, one rule family at a time.
+
+#include "domain/format_error.h"
+#include "domain/json_read.h"
+#include "domain/localized_name.h"
+
+#include <QJsonDocument>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace json;
+
+namespace {
+QJsonObject parse(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("bad fixture: %s", json.constData());
+    return doc.object();
+}
+
+constexpr qint64 kFail = std::numeric_limits<qint64>::min() + 1; // marks "is a format error"
+} // namespace
+
+class TestJsonRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbers_data();
+    void numbers();
+    void optionalNumbers_data();
+    void optionalNumbers();
+    void flags_data();
+    void flags();
+    void instants_data();
+    void instants();
+    void lists_data();
+    void lists();
+    void stringMaps_data();
+    void stringMaps();
+    void localizedNames_data();
+    void localizedNames();
+    void unitLabels_data();
+    void unitLabels();
+};
+
+void TestJsonRead::numbers_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("asNumber"); // truncated toward zero
+    QTest::addColumn<qint64>("asInt");    // whole values only
+
+    QTest::newRow("integer") << QByteArray("7") << qint64(7) << qint64(7);
+    QTest::newRow("negative") << QByteArray("-7") << qint64(-7) << qint64(-7);
+    QTest::newRow("fraction") << QByteArray("2.7") << qint64(2) << kFail;
+    QTest::newRow("negative fraction") << QByteArray("-2.7") << qint64(-2) << kFail;
+    QTest::newRow("small negative fraction") << QByteArray("-0.5") << qint64(0) << kFail;
+    // The parser keeps 1.0 and 1e3 as integers: they cannot be told from 1 and 1000.
+    QTest::newRow("zero fraction") << QByteArray("1.0") << qint64(1) << qint64(1);
+    QTest::newRow("exponent") << QByteArray("1e3") << qint64(1000) << qint64(1000);
+    QTest::newRow("fractional exponent") << QByteArray("25e-1") << qint64(2) << kFail;
+    QTest::newRow("largest") << QByteArray("9223372036854775807")
+                             << std::numeric_limits<qint64>::max()
+                             << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << QByteArray("-9223372036854775808")
+                              << std::numeric_limits<qint64>::min()
+                              << std::numeric_limits<qint64>::min();
+    QTest::newRow("beyond 64 bits") << QByteArray("9223372036854775808") << kFail << kFail;
+    QTest::newRow("far beyond") << QByteArray("-1e300") << kFail << kFail;
+    QTest::newRow("large fraction")
+        << QByteArray("123456789012.9") << qint64(123456789012) << kFail;
+    QTest::newRow("text") << QByteArray("\"7\"") << kFail << kFail;
+    QTest::newRow("bool") << QByteArray("true") << kFail << kFail;
+    QTest::newRow("list") << QByteArray("[7]") << kFail << kFail;
+    QTest::newRow("object") << QByteArray("{\"n\": 7}") << kFail << kFail;
+    QTest::newRow("null") << QByteArray("null") << kFail << kFail;
+}
+
+void TestJsonRead::numbers()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, asNumber);
+    QFETCH(qint64, asInt);
+    const QJsonObject o = parse("{\"k\": " + value + "}");
+    if (asNumber == kFail)
+        QVERIFY_THROWS_EXCEPTION(FormatError, requiredNumber(o, "k"));
+    else
+        QCOMPARE(requiredNumber(o, "k"), asNumber);
+    if (asInt == kFail)
+        QVERIFY_THROWS_EXCEPTION(FormatError, requiredInt(o, "k"));
+    else
+        QCOMPARE(requiredInt(o, "k"), asInt);
+    QVERIFY_THROWS_EXCEPTION(FormatError, requiredNumber(o, "other"));
+}
+
+void TestJsonRead::optionalNumbers_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<qint64>("orFallback");
+    QTest::addColumn<bool>("hasValue");
+
+    QTest::newRow("absent") << QByteArray("{}") << qint64(60) << false;
+    QTest::newRow("null") << QByteArray("{\"k\": null}") << qint64(60) << false;
+    QTest::newRow("zero") << QByteArray("{\"k\": 0}") << qint64(0) << true;
+    QTest::newRow("fraction") << QByteArray("{\"k\": 9.99}") << qint64(9) << true;
+    QTest::newRow("text") << QByteArray("{\"k\": \"9\"}") << kFail << false;
+    QTest::newRow("empty text") << QByteArray("{\"k\": \"\"}") << kFail << false;
+    QTest::newRow("false") << QByteArray("{\"k\": false}") << kFail << false;
+}
+
+void TestJsonRead::optionalNumbers()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(qint64, orFallback);
+    QFETCH(bool, hasValue);
+    const QJsonObject o = parse(object);
+    if (orFallback == kFail) {
+        QVERIFY_THROWS_EXCEPTION(FormatError, numberOr(o, "k", 60));
+        QVERIFY_THROWS_EXCEPTION(FormatError, optionalNumber(o, "k"));
+        return;
+    }
+    QCOMPARE(numberOr(o, "k", 60), orFallback);
+    QCOMPARE(optionalNumber(o, "k").has_value(), hasValue);
+}
+
+void TestJsonRead::flags_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<bool>("whenTrue");
+    QTest::addColumn<bool>("unlessFalse");
+    QTest::addColumn<bool>("strict"); // requiredBool reads it
+
+    QTest::newRow("true") << QByteArray("{\"k\": true}") << true << true << true;
+    QTest::newRow("false") << QByteArray("{\"k\": false}") << false << false << true;
+    QTest::newRow("absent") << QByteArray("{}") << false << true << false;
+    QTest::newRow("null") << QByteArray("{\"k\": null}") << false << true << false;
+    QTest::newRow("text true") << QByteArray("{\"k\": \"true\"}") << false << true << false;
+    QTest::newRow("text false") << QByteArray("{\"k\": \"false\"}") << false << true << false;
+    QTest::newRow("one") << QByteArray("{\"k\": 1}") << false << true << false;
+    QTest::newRow("zero") << QByteArray("{\"k\": 0}") << false << true << false;
+    QTest::newRow("object") << QByteArray("{\"k\": {}}") << false << true << false;
+}
+
+void TestJsonRead::flags()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(bool, whenTrue);
+    QFETCH(bool, unlessFalse);
+    QFETCH(bool, strict);
+    const QJsonObject o = parse(object);
+    QCOMPARE(flagWhenTrue(o, "k"), whenTrue);
+    QCOMPARE(flagUnlessFalse(o, "k"), unlessFalse);
+    if (strict)
+        QCOMPARE(requiredBool(o, "k"), whenTrue);
+    else
+        QVERIFY_THROWS_EXCEPTION(FormatError, requiredBool(o, "k"));
+}
+
+void TestJsonRead::instants_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QDateTime>("expected"); // invalid: a format error
+
+    const QDateTime utc10(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
+    QTest::newRow("Z") << QByteArray("\"2026-03-10T10:00:00Z\"") << utc10;
+    QTest::newRow("offset") << QByteArray("\"2026-03-10T11:00:00+01:00\"") << utc10;
+    QTest::newRow("negative offset") << QByteArray("\"2026-03-10T06:30:00-03:30\"") << utc10;
+    QTest::newRow("offset across midnight")
+        << QByteArray("\"2026-03-11T00:30:00+02:00\"")
+        << QDateTime(QDate(2026, 3, 10), QTime(22, 30), Qt::UTC);
+    QTest::newRow("milliseconds") << QByteArray("\"2026-03-10T10:00:00.250Z\"")
+                                  << utc10.addMSecs(250);
+    QTest::newRow("microseconds, to the nearest millisecond")
+        << QByteArray("\"2026-03-10T10:00:00.250999Z\"") << utc10.addMSecs(251);
+    QTest::newRow("fraction and offset")
+        << QByteArray("\"2026-03-10T11:00:00.5+01:00\"") << utc10.addMSecs(500);
+    QTest::newRow("no zone is local time")
+        << QByteArray("\"2026-03-10T10:00:00\"")
+        << QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::LocalTime);
+    QTest::newRow("not a date") << QByteArray("\"tomorrow\"") << QDateTime();
+    QTest::newRow("month 13") << QByteArray("\"2026-13-10T10:00:00Z\"") << QDateTime();
+    QTest::newRow("empty") << QByteArray("\"\"") << QDateTime();
+    QTest::newRow("epoch number") << QByteArray("1773136800000") << QDateTime();
+    QTest::newRow("null") << QByteArray("null") << QDateTime();
+}
+
+void TestJsonRead::instants()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QDateTime, expected);
+    const QJsonObject o = parse("{\"at\": " + value + "}");
+    if (!expected.isValid()) {
+        QVERIFY_THROWS_EXCEPTION(FormatError, requiredInstant(o, "at"));
+        if (value != "null")
+            QVERIFY_THROWS_EXCEPTION(FormatError, optionalInstant(o, "at"));
+        return;
+    }
+    QCOMPARE(requiredInstant(o, "at"), expected);
+    QCOMPARE(optionalInstant(o, "at"), expected);
+}
+
+void TestJsonRead::lists_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<int>("objects"); // -1: objectsOrEmpty fails
+    QTest::addColumn<int>("strings"); // -1: stringsOrEmpty fails
+
+    QTest::newRow("absent") << QByteArray("{}") << 0 << 0;
+    QTest::newRow("null") << QByteArray("{\"k\": null}") << 0 << 0;
+    QTest::newRow("empty") << QByteArray("{\"k\": []}") << 0 << 0;
+    QTest::newRow("objects") << QByteArray("{\"k\": [{}, {\"a\": 1}]}") << 2 << -1;
+    QTest::newRow("strings") << QByteArray("{\"k\": [\"a\", \"b\", \"\"]}") << -1 << 3;
+    QTest::newRow("one null element") << QByteArray("{\"k\": [{}, null]}") << -1 << -1;
+    QTest::newRow("one number element") << QByteArray("{\"k\": [\"a\", 1]}") << -1 << -1;
+    QTest::newRow("nested list") << QByteArray("{\"k\": [[]]}") << -1 << -1;
+    QTest::newRow("object instead") << QByteArray("{\"k\": {\"a\": {}}}") << -1 << -1;
+    QTest::newRow("text instead") << QByteArray("{\"k\": \"a\"}") << -1 << -1;
+}
+
+void TestJsonRead::lists()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(int, objects);
+    QFETCH(int, strings);
+    const QJsonObject o = parse(object);
+    if (objects < 0)
+        QVERIFY_THROWS_EXCEPTION(FormatError, objectsOrEmpty(o, "k"));
+    else
+        QCOMPARE(objectsOrEmpty(o, "k").size(), objects);
+    if (strings < 0)
+        QVERIFY_THROWS_EXCEPTION(FormatError, stringsOrEmpty(o, "k"));
+    else
+        QCOMPARE(stringsOrEmpty(o, "k").size(), strings);
+    // The required forms differ only in refusing an absent or null list.
+    if (!o.contains(QLatin1String("k")) || o.value(QLatin1String("k")).isNull()) {
+        QVERIFY_THROWS_EXCEPTION(FormatError, requiredObjects(o, "k"));
+        QVERIFY_THROWS_EXCEPTION(FormatError, requiredStrings(o, "k"));
+    }
+}
+
+void TestJsonRead::stringMaps_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<NameMap>("loose");    // stringMap
+    QTest::addColumn<bool>("strictFails"); // stringsByKeyOrEmpty
+
+    QTest::newRow("strings") << QByteArray("{\"fr\": \"Chambre\", \"en\": \"\"}")
+                             << NameMap{{"fr", "Chambre"}, {"en", ""}} << false;
+    QTest::newRow("mixed") << QByteArray("{\"fr\": \"Chambre\", \"en\": 3, \"de\": null}")
+                           << NameMap{{"fr", "Chambre"}} << true;
+    QTest::newRow("null") << QByteArray("null") << NameMap{} << false;
+    QTest::newRow("text") << QByteArray("\"Chambre\"") << NameMap{} << true;
+    QTest::newRow("list") << QByteArray("[\"Chambre\"]") << NameMap{} << true;
+}
+
+void TestJsonRead::stringMaps()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(NameMap, loose);
+    QFETCH(bool, strictFails);
+    const QJsonObject o = parse("{\"k\": " + value + "}");
+    QCOMPARE(stringMap(o.value(QLatin1String("k"))), loose);
+    QCOMPARE(stringMap(o.value(QLatin1String("absent"))), NameMap{});
+    if (strictFails)
+        QVERIFY_THROWS_EXCEPTION(FormatError, stringsByKeyOrEmpty(o, "k"));
+    else
+        QCOMPARE(stringsByKeyOrEmpty(o, "k"), loose);
+}
+
+void TestJsonRead::localizedNames_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<NameMap>("names");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("expected");
+
+    const NameMap both{{"fr", "  Chambre  "}, {"en", "Room"}};
+    QTest::newRow("arabic is the base") << "غرفة" << both << "ar"
+                                        << "غرفة";
+    QTest::newRow("arabic entry ignored") << "غرفة" << NameMap{{"ar", "other"}} << "ar"
+                                          << "غرفة";
+    QTest::newRow("french trimmed") << "غرفة" << both << "fr"
+                                    << "Chambre";
+    QTest::newRow("english") << "غرفة" << both << "en"
+                             << "Room";
+    QTest::newRow("missing translation") << "غرفة" << NameMap{{"fr", "Chambre"}} << "en"
+                                         << "غرفة";
+    QTest::newRow("blank translation") << "غرفة" << NameMap{{"en", "   "}} << "en"
+                                       << "غرفة";
+    QTest::newRow("base kept untrimmed") << " غرفة " << NameMap{} << "fr"
+                                         << " غرفة ";
+    QTest::newRow("empty base") << "" << NameMap{} << "en"
+                                << "";
+}
+
+void TestJsonRead::localizedNames()
+{
+    QFETCH(QString, base);
+    QFETCH(NameMap, names);
+    QFETCH(QString, lang);
+    QFETCH(QString, expected);
+    QCOMPARE(localizedName(base, names, lang), expected);
+    QCOMPARE(unitFor(base, names, lang), std::optional<QString>(expected));
+    QCOMPARE(unitFor(std::nullopt, names, lang), std::optional<QString>());
+}
+
+void TestJsonRead::unitLabels_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QString>("fr");
+    QTest::addColumn<QString>("ar");
+
+    QTest::newRow("translated")
+        << QByteArray("{\"unitName\": \"غرفة\", \"unitNameI18n\": {\"fr\": \" Chambre \"}}")
+        << "Chambre"
+        << "غرفة";
+    QTest::newRow("no name") << QByteArray("{\"unitNameI18n\": {\"fr\": \"Chambre\"}}") << "Chambre"
+                             << "";
+    QTest::newRow("translations not an object")
+        << QByteArray("{\"unitName\": \"غرفة\", \"unitNameI18n\": \"Chambre\"}") << "غرفة"
+        << "غرفة";
+    QTest::newRow("name as a number") << QByteArray("{\"unitName\": 12}") << "12"
+                                      << "12";
+    QTest::newRow("name null") << QByteArray("{\"unitName\": null}") << ""
+                               << "";
+}
+
+void TestJsonRead::unitLabels()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(QString, fr);
+    QFETCH(QString, ar);
+    const QJsonObject o = parse(object);
+    QCOMPARE(unitLabelOf(o, QStringLiteral("fr")), fr);
+    QCOMPARE(unitLabelOf(o, QStringLiteral("ar")), ar);
+}
+
+QTEST_GUILESS_MAIN(TestJsonRead)
+#include "tst_json_read.moc"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Cross-compiles the checks of the Win32 helpers into a Windows console program and runs it under
+# wine in a private, temporary wine prefix. Where the cross compiler or wine is missing, or wine
+# cannot start, it says so and exits with the skip code (0 unless --skip-code says otherwise).
+#   run_wine_tests.sh [--skip-code N] [--build-dir DIR]
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+skip_code=0
+build_dir=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --skip-code) skip_code="$2"; shift 2 ;;
+        --build-dir) build_dir="$2"; shift 2 ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
+done
+
+skip() {
+    echo "SKIPPED: the Win32 helper checks did not run: $*"
+    exit "$skip_code"
+}
+
+command -v x86_64-w64-mingw32-g++ >/dev/null || skip "no MinGW cross compiler"
+command -v wine >/dev/null || skip "wine is not installed"
+
+work="$(mktemp -d)"
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installers when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    command -v wineserver >/dev/null && wineserver -k >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -n "$build_dir" ] || build_dir="$work"
+mkdir -p "$build_dir"
+exe="$build_dir/win_helpers_test.exe"
+# Static C++ and GCC runtimes: wine then needs no DLL beyond its own.
+if ! x86_64-w64-mingw32-g++ -std=c++20 -O1 -Wall -Wextra -DUNICODE -D_UNICODE \
+        -static -static-libgcc -static-libstdc++ -I"$root/runner" \
+        "$root/tests/win/win_helpers_test.cpp" "$root/runner/win/command_line.cpp" \
+        "$root/runner/win/window_frame.cpp" "$root/runner/window_geometry.cpp" \
+        -lshell32 -ldwmapi -ladvapi32 -lgdi32 -o "$exe"; then
+    echo "the Win32 helper checks do not build"
+    exit 1
+fi
+
+# The first start makes the prefix, which takes about ten seconds.
+output="$(timeout 180 wine "$exe" 2>&1)"
+status=$?
+printf '%s\n' "$output"
+grep -q '^win helpers: started' <<<"$output" || skip "wine could not start (exit code $status)"
+exit "$status"
