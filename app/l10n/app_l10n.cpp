@@ -41,3 +41,10 @@ QString errorText(const AppL10n &l10n, const QString &code)
     }
     return l10n.errorUnexpected();
 }
+
+QString statusLabel(const AppL10n &l10n, BookingStatus status)
+{
+    const auto index = static_cast<std::size_t>(status);
+    const AppL10n::StatusNames &names = l10n.bookingStatusNames();
+    return index < names.size() ? names[index] : QString();
+}

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "domain/property_records.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -18,7 +19,7 @@ class AppL10n
 public:
     // Error messages in the order they are looked up: (code, message).
     using ErrorTable = QList<std::pair<QString, QString>>;
-    static constexpr int kBookingStatusCount = 8;
+    static constexpr int kBookingStatusCount = static_cast<int>(BookingStatus::noShow) + 1;
     using StatusNames = std::array<QString, kBookingStatusCount>;
 
     virtual ~AppL10n() = default;
@@ -39,8 +40,7 @@ public:
     // "Minimum stay for this unit: 3 nights."
     virtual QString pickMinNights(qint64 nights) const = 0;
 
-    // Booking status names in the index order of the booking states (requested, confirmed,
-    // declined, expired, cancelled, checked in, completed, no-show).
+    // Booking status names in the order of BookingStatus.
     virtual const StatusNames &bookingStatusNames() const = 0;
 
     virtual const ErrorTable &errorMessages() const = 0;

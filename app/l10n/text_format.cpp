@@ -1,8 +1,6 @@
 #include "l10n/text_format.h"
 
-#include "domain/format_error.h"
-
-#include <QStringList>
+#include "domain/stay_days.h"
 
 #include <array>
 
@@ -101,17 +99,8 @@ QString weekdayShort(const QString &language, int weekday)
 
 QDate parseCalendarDay(const QString &day)
 {
-    const QStringList parts = day.split(QLatin1Char('-'));
-    if (parts.size() == 3) {
-        bool okY = false, okM = false, okD = false;
-        const int y = parts[0].toInt(&okY);
-        const int m = parts[1].toInt(&okM);
-        const int d = parts[2].toInt(&okD);
-        const QDate date(y, m, d);
-        if (okY && okM && okD && date.isValid())
-            return date;
-    }
-    throw FormatError(QStringLiteral("not a calendar day"));
+    // The day arithmetic of the property calendar decides what a day text means.
+    return QDate(1970, 1, 1).addDays(dayNumber(day));
 }
 
 QString longDay(const QString &language, const QString &day)

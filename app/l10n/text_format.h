@@ -29,7 +29,8 @@ QString weekdayName(const QString &language, int weekday);
 // The full name in Arabic, its first three letters in French and English.
 QString weekdayShort(const QString &language, int weekday);
 
-// Calendar day texts "YYYY-MM-DD" as the server sends them; anything else throws FormatError.
+// Calendar day texts "YYYY-MM-DD" as the server sends them (read as the property calendar
+// reads them); a text that is not three hyphen-separated numbers throws FormatError.
 QDate parseCalendarDay(const QString &day);
 // "Monday 5 January".
 QString longDay(const QString &language, const QString &day);

@@ -7,17 +7,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-enum class Status {
-    requested,
-    confirmed,
-    declined,
-    expired,
-    cancelled,
-    checkedIn,
-    completed,
-    noShow
-};
-
 const PluralPhrases kAllCategories{.zero = u"zero"_s,
                                    .one = u"one"_s,
                                    .two = u"two"_s,
@@ -177,13 +166,36 @@ private Q_SLOTS:
         }
     }
 
+    void statuses_data()
+    {
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("fr");
+        QTest::addColumn<QString>("ar");
+        QTest::newRow("requested")
+            << u"REQUESTED"_s << u"Awaiting reply"_s << u"En attente"_s << u"بانتظار ردّك"_s;
+        QTest::newRow("confirmed")
+            << u"CONFIRMED"_s << u"Confirmed"_s << u"Confirmée"_s << u"مؤكد"_s;
+        QTest::newRow("declined") << u"DECLINED"_s << u"Declined"_s << u"Refusée"_s << u"مرفوض"_s;
+        QTest::newRow("expired") << u"EXPIRED"_s << u"Expired"_s << u"Expirée"_s
+                                 << u"انتهت المهلة"_s;
+        QTest::newRow("cancelled") << u"CANCELLED"_s << u"Cancelled"_s << u"Annulée"_s << u"ملغى"_s;
+        QTest::newRow("checked in")
+            << u"CHECKED_IN"_s << u"Checked in"_s << u"Sur place"_s << u"مقيم"_s;
+        QTest::newRow("completed")
+            << u"COMPLETED"_s << u"Completed"_s << u"Terminée"_s << u"مكتمل"_s;
+        QTest::newRow("no-show") << u"NO_SHOW"_s << u"No-show"_s << u"Absent"_s << u"لم يحضر"_s;
+    }
     void statuses()
     {
-        QCOMPARE(statusLabel(AppL10nEn(), Status::requested), u"Awaiting reply"_s);
-        QCOMPARE(statusLabel(AppL10nFr(), Status::checkedIn), u"Sur place"_s);
-        QCOMPARE(statusLabel(AppL10nAr(), Status::noShow), u"لم يحضر"_s);
-        QCOMPARE(statusLabel(AppL10nEn(), Status::cancelled), u"Cancelled"_s);
-        QCOMPARE(statusLabel(AppL10nAr(), Status::requested), u"بانتظار ردّك"_s);
+        QFETCH(QString, wire);
+        QFETCH(QString, en);
+        QFETCH(QString, fr);
+        QFETCH(QString, ar);
+        const BookingStatus status = parseStatus(wire);
+        QCOMPARE(statusLabel(AppL10nEn(), status), en);
+        QCOMPARE(statusLabel(AppL10nFr(), status), fr);
+        QCOMPARE(statusLabel(AppL10nAr(), status), ar);
     }
 };
 

@@ -23,6 +23,9 @@ private Q_SLOTS:
                             << u"31 ديسمبر"_s;
         QTest::newRow("leap day") << u"en"_s << u"2028-02-29"_s << u"Tuesday 29 February"_s
                                   << u"29 February"_s;
+        // Days past the end of a month roll over, as in the calendar's own day arithmetic.
+        QTest::newRow("rolls over")
+            << u"en"_s << u"2026-02-30"_s << u"Monday 2 March"_s << u"2 March"_s;
     }
     void days()
     {
@@ -40,7 +43,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("two parts") << u"2026-01"_s;
         QTest::newRow("letters") << u"2026-jan-05"_s;
-        QTest::newRow("no such day") << u"2026-02-30"_s;
+        QTest::newRow("four parts") << u"2026-01-05-01"_s;
         QTest::newRow("instant") << u"2026-01-05T10:00:00Z"_s;
     }
     void malformedDay()
