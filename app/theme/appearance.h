@@ -13,7 +13,8 @@ class LocaleController;
 // Keeps the root window in step with the chosen language: locale, direction, Qt's own
 // translations, fonts and style sheet; the system's light or dark setting picks the palette.
 // The root's widgets stay in place (nothing of their state is lost); screens that show texts
-// rebuild them on LocaleController::changed.
+// rebuild them on LocaleController::changed. Create it before the screens connect to that signal,
+// so that they rebuild with the new language already applied.
 class Appearance : public QObject
 {
     Q_OBJECT
