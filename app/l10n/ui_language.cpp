@@ -1,0 +1,49 @@
+#include "l10n/ui_language.h"
+
+#include "l10n/language.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QWidget>
+
+namespace {
+
+QTranslator *s_qtTranslator = nullptr;
+
+void loadQtTranslations(const QString &code)
+{
+    if (s_qtTranslator) {
+        QCoreApplication::removeTranslator(s_qtTranslator);
+        delete s_qtTranslator;
+        s_qtTranslator = nullptr;
+    }
+    auto *translator = new QTranslator;
+    if (translator->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        s_qtTranslator = translator;
+    } else {
+        // English needs none; elsewhere the standard controls stay in English.
+        if (code != QLatin1String("en"))
+            qDebug() << "[locale] no Qt translations for" << code;
+        delete translator;
+    }
+}
+
+} // namespace
+
+void applyUiLanguage(const QString &code)
+{
+    QLocale::setDefault(QLocale(code));
+    QGuiApplication::setLayoutDirection(isRightToLeft(code) ? Qt::RightToLeft : Qt::LeftToRight);
+    if (QCoreApplication::instance())
+        loadQtTranslations(code);
+    // Windows took the default locale when they were made; let them follow the new one.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->testAttribute(Qt::WA_SetLocale))
+            window->unsetLocale();
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsDropShadowEffect;
+
+struct QmCardOptions
+{
+    QMargins padding = QMargins(16, 16, 16, 16);
+    std::optional<QColor> background = {}; // surface
+    std::optional<QColor> border = {};     // line
+    qreal borderWidth = 1;
+    std::function<void()> onTap = {};
+};
+
+// A rounded card (radius 16, small shadow) around one content widget. The colours follow the
+// window's palette unless given; with a tap action the whole card is one button.
+class QmCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QmCard(QWidget *content, QmCardOptions options = {}, QWidget *parent = nullptr);
+
+    QWidget *content() const { return m_content; }
+    QColor backgroundColor() const;
+    QColor borderColor() const;
+    QColor shadowColor() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refreshShadow();
+
+    QWidget *m_content;
+    QmCardOptions m_options;
+    QGraphicsDropShadowEffect *m_shadow;
+    bool m_pressed = false;
+};

@@ -1,0 +1,79 @@
+#include "theme/qm_colors.h"
+
+namespace {
+
+QColor argb(quint32 value)
+{
+    return QColor::fromRgba(value);
+}
+
+} // namespace
+
+const QmColors &QmColors::light()
+{
+    static const QmColors colors{
+        .brightness = QmBrightness::light,
+        .brand = argb(0xFFFDC218),
+        .brandSoft = argb(0xFFFEE396),
+        .onBrand = argb(0xFF16254F),
+        .navy = argb(0xFF203A7E),
+        .ink = argb(0xFF16254F),
+        .muted = argb(0xFF4C5B85),
+        .link = argb(0xFF0068E8),
+        .surface = argb(0xFFFFFFFF),
+        .canvas = argb(0xFFF4F6FB),
+        .subtle = argb(0xFFE7ECF7),
+        .line = argb(0xFFD9DFEE),
+        .outline = argb(0xFF6B7BAB),
+        .success = argb(0xFF0B6E4F),
+        .warning = argb(0xFF8A5300),
+        .danger = argb(0xFFB3261E),
+        .onDanger = argb(0xFFFFFFFF),
+        .violet = argb(0xFF6B3FD4),
+        .focus = argb(0xFF0068E8),
+        .shadowSm = {argb(0x1416254F), QPointF(0, 1), 2},
+        .shadowLg = {argb(0x2416254F), QPointF(0, 8), 24},
+    };
+    return colors;
+}
+
+const QmColors &QmColors::dark()
+{
+    static const QmColors colors{
+        .brightness = QmBrightness::dark,
+        .brand = argb(0xFFFDC218),
+        .brandSoft = argb(0xFF3A3216),
+        .onBrand = argb(0xFF16254F),
+        .navy = argb(0xFF203A7E),
+        .ink = argb(0xFFF3F6FF),
+        .muted = argb(0xFFA9B6DA),
+        .link = argb(0xFF5AA9FF),
+        .surface = argb(0xFF0E1730),
+        .canvas = argb(0xFF16224A),
+        .subtle = argb(0xFF1E2D5E),
+        .line = argb(0xFF2C3A6B),
+        .outline = argb(0xFF7C8CC0),
+        .success = argb(0xFF4ADE9A),
+        .warning = argb(0xFFFDC218),
+        .danger = argb(0xFFFF8A80),
+        .onDanger = argb(0xFF0E1730),
+        .violet = argb(0xFF6B3FD4),
+        .focus = argb(0xFF5AA9FF),
+        .shadowSm = {argb(0x66000000), QPointF(0, 1), 2},
+        .shadowLg = {argb(0x80000000), QPointF(0, 8), 24},
+    };
+    return colors;
+}
+
+const QmColors &QmColors::of(QmBrightness brightness)
+{
+    return brightness == QmBrightness::dark ? dark() : light();
+}
+
+QColor stayDeep()
+{
+    const QColor violet = QmColors::light().violet;
+    constexpr double keep = 1.0 - 0.38;
+    return QColor(qRound(violet.red() * keep), qRound(violet.green() * keep),
+                  qRound(violet.blue() * keep));
+}

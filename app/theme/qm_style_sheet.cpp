@@ -1,0 +1,134 @@
+#include "theme/qm_style_sheet.h"
+
+#include "theme/qm_type_scale.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+QString qssColor(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+namespace {
+
+// Written with @names that are filled in from the palette and the type scale.
+constexpr char kTemplate[] = R"qss(
+QWidget { color: @ink; font-family: @families; }
+QDialog, QMenu, QToolTip { font-size: @bodyMediumSize; }
+QMainWindow, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget { background-color: @canvas; }
+QScrollArea { border: none; }
+QDialog, QMenu { background-color: @surface; }
+QMenu { border: 1px solid @line; border-radius: 8px; padding: 4px 0; }
+QMenu::item { padding: 8px 24px; }
+QMenu::item:selected { background-color: @subtle; }
+QToolTip { background-color: @navy; color: #ffffff; border: none; padding: 4px 8px; }
+
+QPushButton {
+    background-color: @brand; color: @onBrand; border: none; border-radius: 12px;
+    min-height: 52px; padding: 0 20px; font-size: @labelLargeSize; font-weight: @labelLargeWeight;
+}
+QPushButton:hover { background-color: @brandHover; }
+QPushButton:disabled { background-color: @subtle; color: @muted; }
+QPushButton[qmVariant="outlined"] {
+    background-color: transparent; color: @ink; border: 1px solid @outline; min-height: 48px;
+}
+QPushButton[qmVariant="outlined"]:hover { background-color: @subtle; }
+QPushButton[qmVariant="text"] {
+    background-color: transparent; color: @link; border: none; min-height: 0; padding: 6px 8px;
+}
+QPushButton[qmVariant="chip"] {
+    background-color: @canvas; color: @ink; border: 1px solid @line; border-radius: 16px;
+    min-height: 32px; padding: 0 12px; font-size: @labelMediumSize; font-weight: @labelMediumWeight;
+}
+QPushButton[qmVariant="chip"]:checked { background-color: @brand; color: @onBrand; border-color: @brand; }
+
+QToolButton { background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
+QToolButton:hover { background-color: @subtle; }
+
+QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDateEdit, QComboBox {
+    background-color: @canvas; color: @ink; border: 1px solid @outline; border-radius: 12px;
+    padding: 12px 16px; font-size: @bodyMediumSize; selection-background-color: @brandSoft;
+    selection-color: @ink;
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDateEdit:focus, QComboBox:focus {
+    border: 2px solid @focus; padding: 11px 15px;
+}
+QLineEdit[qmError="true"], QPlainTextEdit[qmError="true"] { border-color: @danger; }
+QLineEdit:disabled { color: @muted; }
+
+QCheckBox, QRadioButton { color: @ink; spacing: 8px; }
+QCheckBox::indicator {
+    width: 16px; height: 16px; border: 2px solid @outline; border-radius: 4px;
+    background-color: transparent;
+}
+QCheckBox::indicator:checked { background-color: @brand; border-color: @brand; image: url(:/qm/check.png); }
+
+QFrame[frameShape="4"], QFrame[frameShape="5"] { color: @line; background-color: @line; border: none; }
+
+*[qmColor="muted"] { color: @muted; }
+*[qmColor="link"] { color: @link; }
+*[qmColor="success"] { color: @success; }
+*[qmColor="warning"] { color: @warning; }
+*[qmColor="danger"] { color: @danger; }
+*[qmColor="onBrand"] { color: @onBrand; }
+)qss";
+
+} // namespace
+
+QString qmStyleSheet(const QmColors &c, const QString &language)
+{
+    const auto size = [&](QmTextStyle s) {
+        return QString::number(qmTextSpec(s, language).size) + QLatin1String("px");
+    };
+    const auto weight = [&](QmTextStyle s) {
+        return QString::number(qmTextSpec(s, language).weight);
+    };
+    QStringList quoted;
+    for (const QString &family : qmFontFamilies(language))
+        quoted << QLatin1Char('"') + family + QLatin1Char('"');
+    const QString families = quoted.join(QLatin1String(", "));
+    const QHash<QString, QString> values{
+        {QStringLiteral("brand"), qssColor(c.brand)},
+        {QStringLiteral("brandHover"), qssColor(c.brand.darker(106))},
+        {QStringLiteral("brandSoft"), qssColor(c.brandSoft)},
+        {QStringLiteral("onBrand"), qssColor(c.onBrand)},
+        {QStringLiteral("navy"), qssColor(c.navy)},
+        {QStringLiteral("ink"), qssColor(c.ink)},
+        {QStringLiteral("muted"), qssColor(c.muted)},
+        {QStringLiteral("link"), qssColor(c.link)},
+        {QStringLiteral("surface"), qssColor(c.surface)},
+        {QStringLiteral("canvas"), qssColor(c.canvas)},
+        {QStringLiteral("subtle"), qssColor(c.subtle)},
+        {QStringLiteral("line"), qssColor(c.line)},
+        {QStringLiteral("outline"), qssColor(c.outline)},
+        {QStringLiteral("success"), qssColor(c.success)},
+        {QStringLiteral("warning"), qssColor(c.warning)},
+        {QStringLiteral("danger"), qssColor(c.danger)},
+        {QStringLiteral("focus"), qssColor(c.focus)},
+        {QStringLiteral("labelLargeSize"), size(QmTextStyle::labelLarge)},
+        {QStringLiteral("labelLargeWeight"), weight(QmTextStyle::labelLarge)},
+        {QStringLiteral("labelMediumSize"), size(QmTextStyle::labelMedium)},
+        {QStringLiteral("labelMediumWeight"), weight(QmTextStyle::labelMedium)},
+        {QStringLiteral("bodyMediumSize"), size(QmTextStyle::bodyMedium)},
+        {QStringLiteral("families"), families},
+    };
+    static const QRegularExpression placeholder(QStringLiteral("@([A-Za-z]+)"));
+    const QString source = QString::fromLatin1(kTemplate);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(source).mid(last, m.capturedStart() - last);
+        out += values.value(m.captured(1), m.captured(0)); // an unknown name stays visible
+        last = m.capturedEnd();
+    }
+    out += QStringView(source).mid(last);
+    return out;
+}

@@ -1,0 +1,112 @@
+#include "theme/qm_theme.h"
+
+#include "l10n/language.h"
+#include "theme/qm_style_sheet.h"
+
+#include <QPalette>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+
+// The theme's images live in the static app library; register them before the first sheet.
+static void initThemeResources()
+{
+    Q_INIT_RESOURCE(theme);
+}
+
+namespace {
+
+constexpr char kBrightnessProperty[] = "qmBrightness";
+constexpr char kTextStyleProperty[] = "qmTextStyle";
+constexpr char kWeightProperty[] = "qmTextWeight";
+constexpr char kLanguageProperty[] = "qmLanguage";
+
+// The language the nearest themed ancestor was installed with, else the view's own.
+QString themedLanguage(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(kLanguageProperty);
+        if (value.isValid())
+            return value.toString();
+    }
+    return uiLang(widget);
+}
+
+QPalette paletteFrom(const QmColors &c)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, c.canvas);
+    p.setColor(QPalette::WindowText, c.ink);
+    p.setColor(QPalette::Base, c.canvas);
+    p.setColor(QPalette::AlternateBase, c.subtle);
+    p.setColor(QPalette::Text, c.ink);
+    p.setColor(QPalette::PlaceholderText, c.muted);
+    p.setColor(QPalette::Button, c.brand);
+    p.setColor(QPalette::ButtonText, c.onBrand);
+    p.setColor(QPalette::Highlight, c.brand);
+    p.setColor(QPalette::HighlightedText, c.onBrand);
+    p.setColor(QPalette::ToolTipBase, c.navy);
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Link, c.link);
+    p.setColor(QPalette::Mid, c.line);
+    p.setColor(QPalette::Shadow, c.shadowSm.color);
+    p.setColor(QPalette::Disabled, QPalette::Text, c.muted);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c.muted);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c.muted);
+    return p;
+}
+
+void applyTextStyle(QWidget *widget, const QString &language)
+{
+    const QVariant style = widget->property(kTextStyleProperty);
+    if (!style.isValid())
+        return;
+    widget->setFont(qmFont(static_cast<QmTextStyle>(style.toInt()), language,
+                           widget->property(kWeightProperty).toInt()));
+}
+
+} // namespace
+
+const QmColors &QmThemeContext::qm(const QWidget *context)
+{
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        const QVariant value = w->property(kBrightnessProperty);
+        if (value.isValid())
+            return QmColors::of(static_cast<QmBrightness>(value.toInt()));
+    }
+    return QmColors::light();
+}
+
+void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QString &language)
+{
+    initThemeResources();
+    const QmColors &colors = QmColors::of(brightness);
+    root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
+    root->setProperty(kLanguageProperty, language);
+    root->setPalette(paletteFrom(colors));
+    // Clearing first lets the widgets drop the fonts the previous sheet gave them; a sheet that
+    // replaces another directly leaves its font families in place.
+    root->setStyleSheet(QString());
+    root->setStyleSheet(qmStyleSheet(colors, language));
+    QFont base = qmFont(QmTextStyle::bodyMedium, language);
+    base.setFamilies(qmFontFamilies(language));
+    root->setFont(base);
+    applyTextStyle(root, language);
+    for (QWidget *child : root->findChildren<QWidget *>())
+        applyTextStyle(child, language);
+}
+
+void QmThemeContext::setTextStyle(QWidget *widget, QmTextStyle style, int weight)
+{
+    widget->setProperty(kTextStyleProperty, static_cast<int>(style));
+    widget->setProperty(kWeightProperty, weight);
+    applyTextStyle(widget, themedLanguage(widget));
+}
+
+void QmThemeContext::setColorRole(QWidget *widget, const char *role)
+{
+    widget->setProperty("qmColor", QString::fromLatin1(role));
+    // Property selectors are matched when a widget is polished.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}

@@ -1,0 +1,239 @@
+#include "state/locale_controller.h"
+#include "theme/appearance.h"
+#include "theme/countdown.h"
+#include "theme/message_bar.h"
+#include "theme/outline_pill.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "theme/stat_card.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A themed window in one language and brightness, the way the application root is set up.
+struct Fixture
+{
+    LocaleController locale;
+    QWidget root;
+    Appearance appearance;
+    QVBoxLayout *column;
+
+    Fixture(const QString &language, bool dark)
+        : locale(language), appearance(&locale, &root, [dark] { return dark; }),
+          column(new QVBoxLayout(&root))
+    {
+        root.resize(600, 400);
+    }
+    const QmColors &colors() const { return QmThemeContext::qm(&root); }
+    void show()
+    {
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+    }
+};
+
+// The horizontal extent of the pixels of `color` in an image.
+std::pair<int, int> columnsOf(const QImage &image, const QColor &color)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == color.rgb()) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+} // namespace
+
+class TestComponents : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shared_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Arabic, light") << u"ar"_s << false;
+        QTest::newRow("English, dark") << u"en"_s << true;
+    }
+
+    void cardAndStatCard_data() { shared_data(); }
+    void cardAndStatCard()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        Fixture f(language, dark);
+        auto *blank = new QWidget;
+        blank->setFixedSize(200, 40);
+        auto *card = new QmCard(blank);
+        auto *stat = new StatCard(u"12 500"_s, u"label"_s, {.figureKey = u"stat-figure"_s});
+        f.column->addWidget(card);
+        f.column->addWidget(stat);
+        f.show();
+
+        QCOMPARE(f.root.isRightToLeft(), language == u"ar");
+        QCOMPARE(f.colors().brightness, dark ? QmBrightness::dark : QmBrightness::light);
+        const QImage image = card->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, 8).rgb(), f.colors().surface.rgb());
+        QCOMPARE(card->borderColor(), f.colors().line);
+        QCOMPARE(card->shadowColor(), f.colors().shadowSm.color);
+
+        QLabel *figure = f.root.findChild<QLabel *>(u"stat-figure"_s);
+        QVERIFY(figure);
+        QCOMPARE(figure->textFormat(), Qt::PlainText);
+        QCOMPARE(stat->captionLabel()->textFormat(), Qt::PlainText);
+        // The figure starts at the reading side: on the right in Arabic, on the left in English
+        // (a label would follow the direction of its digits and put them on the left).
+        const QImage drawn = figure->grab().toImage();
+        const auto [first, last] = columnsOf(drawn, f.colors().ink);
+        QVERIFY2(last >= 0, "the figure is drawn in ink");
+        if (language == u"ar")
+            QVERIFY(first > drawn.width() / 2);
+        else
+            QVERIFY(last < drawn.width() / 2);
+        QVERIFY(stat->captionLabel()->geometry().top() < figure->geometry().top());
+        QCOMPARE(figure->font().weight(), 800);
+    }
+
+    void compactStatCardPutsTheFigureFirst()
+    {
+        Fixture f(u"en"_s, false);
+        auto *stat = new StatCard(u"75%"_s, u"Occupancy"_s, {.compact = true});
+        f.column->addWidget(stat);
+        f.show();
+        QVERIFY(stat->figureLabel()->geometry().top() < stat->captionLabel()->geometry().top());
+        QVERIFY(stat->figureLabel()->alignment() & Qt::AlignHCenter);
+        QCOMPARE(stat->captionLabel()->font().weight(), 600);
+    }
+
+    void themeChangeReachesTheCard()
+    {
+        Fixture f(u"en"_s, false);
+        auto *card = new QmCard(new QLabel(u"x"_s));
+        f.column->addWidget(card);
+        f.show();
+        QmThemeContext::install(&f.root, QmBrightness::dark, u"en"_s);
+        QCOMPARE(card->shadowColor(), QmColors::dark().shadowSm.color);
+        QCOMPARE(card->backgroundColor(), QmColors::dark().surface);
+    }
+
+    void tapOnCard()
+    {
+        Fixture f(u"ar"_s, false);
+        int taps = 0;
+        auto *card = new QmCard(new QLabel(u"x"_s), {.onTap = [&] { ++taps; }});
+        f.column->addWidget(card);
+        f.show();
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Space);
+        QCOMPARE(taps, 2);
+        // A press that leaves the card before the release is no tap.
+        QTest::mousePress(card, Qt::LeftButton);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(card->width() + 20, 5));
+        QCOMPARE(taps, 2);
+    }
+
+    void pill_data() { shared_data(); }
+    void pill()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        Fixture f(language, dark);
+        const QColor violet = QColor::fromRgba(0xFF6B3FD4);
+        auto *pill = new OutlinePill(u"<b>Confirmed</b>"_s, violet, f.colors().surface);
+        f.column->addWidget(pill, 0, Qt::AlignLeading);
+        f.show();
+        QCOMPARE(pill->textFormat(), Qt::PlainText);
+        const QImage image = pill->grab().toImage();
+        const int mid = image.height() / 2;
+        QCOMPARE(image.pixelColor(7, mid).rgb(), f.colors().surface.rgb()); // fill
+        // The border at the left end of the pill and the text are in the pill's colour.
+        bool borderSeen = false;
+        for (int x = 0; x < 3; ++x) {
+            const QColor c = image.pixelColor(x, mid);
+            borderSeen |= qAbs(c.red() - violet.red()) + qAbs(c.green() - violet.green()) +
+                              qAbs(c.blue() - violet.blue()) <
+                          60;
+        }
+        QVERIFY(borderSeen);
+        QVERIFY(columnsOf(image.copy(14, 0, image.width() - 28, image.height()), violet).second >
+                0);
+        QCOMPARE(pill->font().weight(), 700);
+        // In Arabic the pill sits at the right edge of its row.
+        if (language == u"ar")
+            QVERIFY(pill->geometry().right() > f.root.width() / 2);
+    }
+
+    void messageBar_data() { shared_data(); }
+    void messageBar()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        Fixture f(language, dark);
+        auto *inner = new QLabel(u"inside"_s);
+        f.column->addWidget(inner);
+        f.show();
+        showMessage(inner, u"first"_s);
+        showMessage(inner, u"<i>second</i>"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QmMessageBar *> bars = f.root.findChildren<QmMessageBar *>();
+        QCOMPARE(bars.size(), 1);
+        QmMessageBar *bar = bars.first();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), u"<i>second</i>"_s);
+        QCOMPARE(bar->findChild<QLabel *>()->textFormat(), Qt::PlainText);
+        QCOMPARE(bar->isRightToLeft(), language == u"ar");
+        // At the bottom of the window, navy, whatever the brightness.
+        QVERIFY(bar->geometry().bottom() > f.root.height() - 40);
+        const QImage image = bar->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, 3).rgb(), QColor::fromRgba(0xFF203A7E).rgb());
+        QVERIFY(columnsOf(image, Qt::white).second >= 0);
+    }
+
+    void messageBarGoesAway()
+    {
+        Fixture f(u"en"_s, false);
+        f.show();
+        showMessage(&f.root, u"short"_s, 30ms);
+        QTRY_COMPARE(f.root.findChildren<QmMessageBar *>().size(), 0);
+    }
+
+    void countdown()
+    {
+        Fixture f(u"en"_s, false);
+        QDateTime now = QDateTime::fromMSecsSinceEpoch(1'000'000, Qt::UTC);
+        const QDateTime deadline = now.addSecs(2);
+        QList<qint64> seen;
+        auto *countdown = new Countdown(
+            deadline, [&] { return now; },
+            [&](QWidget *context, std::chrono::milliseconds left) {
+                seen << left.count();
+                return new QLabel(QString::number(left.count()), context);
+            },
+            nullptr, 5ms);
+        f.column->addWidget(countdown);
+        QCOMPARE(seen, QList<qint64>{2000});
+        now = now.addSecs(3);
+        QTRY_VERIFY(!seen.isEmpty() && seen.last() == -1000);
+        QCOMPARE(countdown->findChildren<QLabel *>().size(), 1);
+        QCOMPARE(qobject_cast<QLabel *>(countdown->current())->text(), u"-1000"_s);
+        delete countdown;
+        const qsizetype calls = seen.size();
+        QTest::qWait(30);
+        QCOMPARE(seen.size(), calls);
+    }
+};
+
+QTEST_MAIN(TestComponents)
+#include "tst_components.moc"

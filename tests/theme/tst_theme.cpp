@@ -1,0 +1,141 @@
+#include "theme/qm_colors.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "theme/qm_type_scale.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void paletteFollowsTheThemedRoot()
+    {
+        QWidget outside;
+        QCOMPARE(QmThemeContext::qm(&outside).surface, QColor(Qt::white));
+        QCOMPARE(QmThemeContext::qm(nullptr).brightness, QmBrightness::light);
+
+        QWidget root;
+        auto *child = new QLabel(&root);
+        auto *dialog = new QDialog(child);
+        QmThemeContext::install(&root, QmBrightness::dark, u"en"_s);
+        QCOMPARE(QmThemeContext::qm(child).surface, QColor::fromRgba(0xFF0E1730));
+        QCOMPARE(QmThemeContext::qm(dialog).ink, QColor::fromRgba(0xFFF3F6FF));
+        QmThemeContext::install(&root, QmBrightness::light, u"en"_s);
+        QCOMPARE(QmThemeContext::qm(dialog).ink, QColor::fromRgba(0xFF16254F));
+    }
+
+    void palettes()
+    {
+        const QmColors &light = QmColors::light();
+        const QmColors &dark = QmColors::dark();
+        QCOMPARE(light.brand, dark.brand);
+        QCOMPARE(light.canvas.rgba(), 0xFFF4F6FBu);
+        QCOMPARE(dark.onDanger.rgba(), 0xFF0E1730u);
+        QCOMPARE(light.shadowSm.color.rgba(), 0x1416254Fu);
+        QCOMPARE(dark.shadowLg.color.rgba(), 0x80000000u);
+        QCOMPARE(dark.shadowLg.blur, 24.0);
+        QCOMPARE(stayDeep(), QColor(66, 39, 131));
+    }
+
+    void typeScale_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("maxDisplaySize");
+        QTest::addColumn<int>("displayLargeWeight");
+        QTest::addColumn<QString>("firstFamily");
+        QTest::newRow("ar") << u"ar"_s << 26 << 700 << u"Cairo"_s;
+        QTest::newRow("fr") << u"fr"_s << 48 << 800 << u"Poppins"_s;
+        QTest::newRow("en") << u"en"_s << 48 << 800 << u"Poppins"_s;
+    }
+    void typeScale()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, maxDisplaySize);
+        QFETCH(int, displayLargeWeight);
+        QFETCH(QString, firstFamily);
+        int largest = 0;
+        for (QmTextStyle s :
+             {QmTextStyle::displayLarge, QmTextStyle::displayMedium, QmTextStyle::headlineLarge,
+              QmTextStyle::headlineMedium, QmTextStyle::headlineSmall})
+            largest = std::max(largest, qmTextSpec(s, language).size);
+        QCOMPARE(largest, maxDisplaySize);
+        QCOMPARE(qmTextSpec(QmTextStyle::displayLarge, language).weight, displayLargeWeight);
+        QCOMPARE(qmFontFamilies(language).first(), firstFamily);
+        // Debian's fonts stand in for the brand fonts.
+        QVERIFY(qmFontFamilies(language).contains(u"Noto Sans Arabic"_s));
+    }
+
+    void latinSpacing()
+    {
+        const QFont small = qmFont(QmTextStyle::labelSmall, u"en"_s);
+        QVERIFY(qAbs(small.letterSpacing() - 0.96) < 0.02); // kept in 1/64 pixel
+        QCOMPARE(small.weight(), QFont::DemiBold);
+        QCOMPARE(qmFont(QmTextStyle::labelSmall, u"ar"_s).letterSpacing(), 0.0);
+    }
+
+    void styleSheetFromPalette_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("light ar") << int(QmBrightness::light) << u"ar"_s;
+        QTest::newRow("dark en") << int(QmBrightness::dark) << u"en"_s;
+    }
+    void styleSheetFromPalette()
+    {
+        QFETCH(int, brightness);
+        QFETCH(QString, language);
+        const QmColors &c = QmColors::of(static_cast<QmBrightness>(brightness));
+        const QString qss = qmStyleSheet(c, language);
+        QVERIFY2(!qss.contains(u'@'), "a palette name was left unfilled");
+        QVERIFY(qss.contains(c.canvas.name()));
+        QVERIFY(qss.contains(c.outline.name()));
+        QVERIFY(qss.contains(
+            u"font-size: %1px"_s.arg(qmTextSpec(QmTextStyle::bodyMedium, language).size)));
+        QVERIFY(qss.contains(u"\"%1\""_s.arg(qmFontFamilies(language).first())));
+    }
+
+    void textStylesFollowTheLanguage()
+    {
+        QWidget root;
+        auto *title = new QLabel(&root);
+        QmThemeContext::install(&root, QmBrightness::light, u"en"_s);
+        QmThemeContext::setTextStyle(title, QmTextStyle::displayLarge);
+        QCOMPARE(title->font().pixelSize(), 48);
+        QmThemeContext::install(&root, QmBrightness::light, u"ar"_s);
+        QCOMPARE(title->font().pixelSize(), 26);
+        QCOMPARE(title->font().weight(), QFont::Bold);
+        QCOMPARE(title->font().families().first(), u"Cairo"_s);
+    }
+
+    void checkMarkIsBundled()
+    {
+        QWidget root;
+        QmThemeContext::install(&root, QmBrightness::dark, u"ar"_s);
+        QVERIFY(root.styleSheet().contains(u"url(:/qm/check.png)"_s));
+        const QImage mark(u":/qm/check.png"_s);
+        QVERIFY(!mark.isNull());
+        // Drawn in the colour of text on the brand yellow, the same in both palettes.
+        QCOMPARE(QmColors::light().onBrand, QmColors::dark().onBrand);
+        bool inked = false;
+        for (int y = 0; y < mark.height() && !inked; ++y)
+            for (int x = 0; x < mark.width() && !inked; ++x)
+                inked = mark.pixelColor(x, y).alpha() == 255 &&
+                        mark.pixelColor(x, y).rgb() == QmColors::light().onBrand.rgb();
+        QVERIFY(inked);
+    }
+
+    void qssColours()
+    {
+        QCOMPARE(qssColor(QColor::fromRgba(0xFF0068E8)), u"#0068e8"_s);
+        QCOMPARE(qssColor(QColor::fromRgba(0x1416254F)), u"rgba(22, 37, 79, 20)"_s);
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"
