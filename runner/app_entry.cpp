@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "config/env.h"
+#include "platform/desktop_start.h"
 #include "platform_services.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,11 @@ AppLaunch launchFor(std::vector<std::string> arguments)
 
 bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services)
 {
-    // The start-up sequence and the gate come here; until then the window stays empty.
+    // The rest of the start-up sequence and the gate come here; until then the window stays
+    // empty.
     Q_UNUSED(launch);
-    Q_UNUSED(window);
     Q_UNUSED(services);
     Env::load();
+    startDesktopServices(&window);
     return true;
 }

@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        // The preferences store (QSettings) is filed under these names.
+        QApplication::setOrganizationName(QStringLiteral("Quelmar"));
         QApplication::setApplicationName(QStringLiteral("Quelmar Stay"));
 
         MainWindow window;
