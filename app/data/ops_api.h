@@ -42,8 +42,7 @@ public:
                                                              std::optional<QString> departure,
                                                              bool waive);
     // A waive reason waives what the policy would retain.
-    QCoro::Task<> earlyDeparture(QString orgId, QString bookingId,
-                                 std::optional<QString> departure,
+    QCoro::Task<> earlyDeparture(QString orgId, QString bookingId, std::optional<QString> departure,
                                  std::optional<QString> waiveReason);
     QCoro::Task<QList<GuestEntry>> guests(QString orgId, QString bookingId, bool reveal);
     QCoro::Task<> addGuest(QString orgId, QString bookingId, GuestEntry entry);
@@ -60,8 +59,7 @@ public:
     QCoro::Task<QList<Template>> templates(QString orgId);
     QCoro::Task<> saveTemplate(QString orgId, QString title, QString text);
     QCoro::Task<Inbox> inbox(QString orgId, bool awaitingOnly);
-    QCoro::Task<> saveMessageSettings(QString orgId, bool notifyOverdue,
-                                      qint64 replyTargetMinutes);
+    QCoro::Task<> saveMessageSettings(QString orgId, bool notifyOverdue, qint64 replyTargetMinutes);
 
     // Expenses, night audit, reports, timeline, portfolio
     QCoro::Task<ExpensesList> expenses(QString orgId, QString from, QString to);

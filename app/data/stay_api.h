@@ -29,10 +29,10 @@ struct BookingQuery
 {
     QString from;
     QString to;
-    std::optional<QString> status;
-    QStringList statuses; // sent joined by "," when not empty
+    std::optional<QString> status = std::nullopt;
+    QStringList statuses = {}; // sent joined by "," when not empty
     bool desc = false;
-    std::optional<QString> q;
+    std::optional<QString> q = std::nullopt;
 };
 
 // Dates closed on one unit: nights from `from` up to the day before `to`.
@@ -42,7 +42,7 @@ struct NewBlock
     QString from;
     QString to;
     qint64 units = 1;
-    std::optional<QString> reason; // sent only when not empty
+    std::optional<QString> reason = std::nullopt; // sent only when not empty
 };
 
 struct NewProperty

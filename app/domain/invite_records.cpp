@@ -17,8 +17,8 @@ QString InviteInfo::welcomeFor(const QString &lang) const
 {
     if (welcomeMessage.isEmpty())
         return welcomeDefaults.value(lang, welcomeDefaults.value(QStringLiteral("ar")));
-    for (const QString &l : {lang, QStringLiteral("ar"), QStringLiteral("fr"),
-                             QStringLiteral("en")}) {
+    for (const QString &l :
+         {lang, QStringLiteral("ar"), QStringLiteral("fr"), QStringLiteral("en")}) {
         const auto it = welcomeMessage.constFind(l);
         if (it != welcomeMessage.constEnd())
             return *it;

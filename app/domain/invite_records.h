@@ -10,8 +10,8 @@
 struct InviteInfo
 {
     QString code;
-    QString url;        // what the QR code holds and what is copied or shared
-    QString displayUrl; // the link as shown
+    QString url;                   // what the QR code holds and what is copied or shared
+    QString displayUrl;            // the link as shown
     json::NameMap welcomeMessage;  // the partner's own texts by language; empty when none
     json::NameMap welcomeDefaults; // the marketplace's texts by language
 

@@ -74,5 +74,4 @@ PartnerStatement PartnerStatement::fromJson(const QJsonObject &o)
 
 PartnerPayError::PartnerPayError(QString code)
     : code(std::move(code)), m_what("PartnerPayError(" + this->code.toStdString() + ")")
-{
-}
+{}
