@@ -1210,6 +1210,9 @@ QJsonArray partsOf(const RecordedRequest &request)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(CannedReply)
+
 class TestRequestWrappers : public QObject
 {
     Q_OBJECT
@@ -1292,6 +1295,275 @@ private Q_SLOTS:
             else
                 QCOMPARE(got.json(), expandJson(e.body, ids.raw));
         }
+    }
+
+    // A lone "." or ".." cannot be carried in a path: the call fails before anything is sent.
+    void dotSegmentIdsAreRefused_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("dots");
+        for (int i = 0; i < rows().size(); ++i) {
+            const QString &path = rows().at(i).exchanges.at(0).path;
+            if (!path.contains(QLatin1Char('{')))
+                continue;
+            QTest::addRow("%s, .", rows().at(i).name) << i << QStringLiteral(".");
+            QTest::addRow("%s, ..", rows().at(i).name) << i << QStringLiteral("..");
+        }
+    }
+
+    void dotSegmentIdsAreRefused()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, dots);
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 testing::run(rows().at(row).call(*api, {dots, dots, dots})));
+        QCOMPARE(server->requests().size(), 0);
+    }
+
+    // The property exists once created: a failed location step is reported beside it, so the
+    // caller retries the location alone and never creates a second property.
+    void registerPropertyKeepsTheCreatedPropertyWhenTheLocationFails()
+    {
+        server->on("POST", "/organizations",
+                   CannedReply::ok(J(R"({"id": "p9", "status": "ACTIVE"})")));
+        server->on("PUT", "/organizations/p9/location",
+                   CannedReply::error(500, "INTERNAL", "boom"));
+        const RegisteredProperty reg = testing::run(api->registerProperty(
+            {.displayName = "Dar", .wilayaCode = "19", .location = {36.19, 5.41, "Centre"}}));
+        QCOMPARE(reg.property.id, QStringLiteral("p9"));
+        QCOMPARE(reg.property.status, QStringLiteral("ACTIVE"));
+        QVERIFY(reg.locationFailure);
+        try {
+            std::rethrow_exception(reg.locationFailure);
+        } catch (const ApiException &e) {
+            QCOMPARE(e.status, 500);
+            QCOMPARE(e.code, QStringLiteral("INTERNAL"));
+        }
+        QCOMPARE(server->count("POST", "/organizations"), 1);
+
+        server->on("PUT", "/organizations/p9/location", CannedReply::ok(QJsonObject()));
+        testing::run(api->saveLocation(reg.property.id, {36.19, 5.41, "Centre"}));
+        QCOMPARE(server->count("POST", "/organizations"), 1);
+        QCOMPARE(server->count("PUT", "/organizations/p9/location"), 2);
+    }
+
+    void registerPropertyThatIsNotCreatedSendsNoLocation()
+    {
+        server->on("POST", "/organizations", CannedReply::error(409, "NAME_TAKEN"));
+        try {
+            testing::run(api->registerProperty(
+                {.displayName = "Dar", .wilayaCode = "19", .location = {36.19, 5.41, "C"}}));
+            QFAIL("no failure");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.code, QStringLiteral("NAME_TAKEN"));
+        }
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // Without an image id the second step would clear the current logo: nothing is sent.
+    void uploadBrandWithoutAnImageIdChangesNothing_data()
+    {
+        QTest::addColumn<QJsonValue>("reply");
+        QTest::newRow("no id") << J("{}");
+        QTest::newRow("null id") << J(R"({"id": null})");
+        QTest::newRow("id an object") << J(R"({"id": {}})");
+    }
+
+    void uploadBrandWithoutAnImageIdChangesNothing()
+    {
+        QFETCH(QJsonValue, reply);
+        server->on("POST", "/organizations/o1/images", CannedReply::ok(reply));
+        QVERIFY_THROWS_EXCEPTION(FormatError, testing::run(api->gaps()->uploadBrand(
+                                                  "o1", BrandKind::logo, "PNG", "l.png")));
+        QCOMPARE(server->count("PUT", "/organizations/o1/images/logo"), 0);
+    }
+
+    // Every upload goes through the client's file-name cleaning.
+    void uploadFileNamesAreCleaned_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<Call>("call");
+        QTest::newRow("property image")
+            << "/organizations/o1/stay/images"
+            << Call(
+                   CALL(co_await api.uploadImage("o1", "X", "a\"b\r\n.png"); co_return QString();));
+        QTest::newRow("operations image")
+            << "/organizations/o1/stay/images"
+            << Call(CALL(co_await api.ops()->uploadImage("o1", "X", "a\"b\r\n.png");
+                         co_return QString();));
+        QTest::newRow("brand image") << "/organizations/o1/images"
+                                     << Call(CALL(co_await api.gaps()->uploadBrand(
+                                            "o1", BrandKind::cover, "X", "a\"b\r\n.png");
+                                                  co_return QString();));
+        QTest::newRow("payment proof")
+            << "/organizations/o1/payment-proofs"
+            << Call(CALL(const ProofSubmission proof{.amountMinor = 1,
+                                                     .method = "CCP",
+                                                     .note = "",
+                                                     .paidOn = QDate(2025, 1, 1),
+                                                     .receipt = {"X", "a\"b\r\n.png"}};
+                         co_await api.pay()->submit("o1", proof); co_return QString();));
+    }
+
+    void uploadFileNamesAreCleaned()
+    {
+        QFETCH(QString, route);
+        QFETCH(Call, call);
+        server->on("POST", route, CannedReply::ok(J(R"({"url": "u", "id": "i"})")));
+        server->on("PUT", "/organizations/o1/images/cover", CannedReply::ok(QJsonObject()));
+        testing::run(call(*api, {}));
+        const RecordedRequest upload = server->requestsTo("POST", route).at(0);
+        const QList<RecordedRequest::Part> parts = upload.multipart();
+        QVERIFY(!parts.isEmpty());
+        const QByteArray disposition = parts.last().disposition;
+        QVERIFY2(!disposition.contains('\r') && !disposition.contains('\n'), disposition);
+        QCOMPARE(parts.last().fileName(), QByteArray("a\\\"b.png"));
+        QCOMPARE(parts.last().body, QByteArray("X"));
+    }
+
+    // Replies of the wrong shape fail as FormatError, never as a partial result.
+    void malformedRepliesFail_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QJsonValue>("reply");
+        QTest::addColumn<Call>("call");
+        QTest::newRow("list endpoint answering an object")
+            << QByteArray("GET") << "/organizations/o1/stay/units" << J("{}")
+            << Call(CALL(co_await api.units("o1"); co_return QString();));
+        QTest::newRow("list holding a text")
+            << QByteArray("GET") << "/organizations/o1/stay/rooms" << J(R"([{"id": "x"}, "y"])")
+            << Call(CALL(co_await api.ops()->rooms("o1"); co_return QString();));
+        QTest::newRow("object endpoint answering a list")
+            << QByteArray("GET") << "/organizations/o1/stay/summary" << J("[]")
+            << Call(CALL(co_await api.summary("o1"); co_return QString();));
+        QTest::newRow("unread without total")
+            << QByteArray("GET") << "/organizations/o1/stay/messages/unread" << J("{}")
+            << Call(CALL(co_await api.ops()->unreadMessages("o1"); co_return QString();));
+        QTest::newRow("upload without url")
+            << QByteArray("POST") << "/organizations/o1/stay/images" << J("{}")
+            << Call(
+                   CALL(co_await api.ops()->uploadImage("o1", "X", "x.png"); co_return QString();));
+        QTest::newRow("calendar path missing")
+            << QByteArray("GET") << "/organizations/o1/stay/units/u1/ical" << J("{}")
+            << Call(CALL(co_await api.ops()->icalPath("o1", "u1"); co_return QString();));
+        QTest::newRow("messages without their key")
+            << QByteArray("GET") << "/organizations/o1/stay/bookings/b1/messages" << J("[]")
+            << Call(CALL(co_await api.ops()->messages("o1", "b1"); co_return QString();));
+        QTest::newRow("saved rules without rules")
+            << QByteArray("PUT") << "/organizations/o1/stay/rules" << J("{}")
+            << Call(CALL(co_await api.saveOrgRules("o1", QList<RuleSel>()); co_return QString();));
+        QTest::newRow("created property without id")
+            << QByteArray("POST") << "/organizations" << J(R"({"status": "ACTIVE"})")
+            << Call(CALL(const NewProperty p{
+                   .displayName = "D", .wilayaCode = "19", .location = {1, 2, "x"}};
+                         co_await api.registerProperty(p); co_return QString();));
+        QTest::newRow("stats with a fraction")
+            << QByteArray("GET") << "/organizations/o1/invite/stats"
+            << J(R"({"scanned": 1.5, "registered": 1, "ordered": 0})")
+            << Call(CALL(co_await api.invite()->stats("o1"); co_return QString();));
+        QTest::newRow("a proof without its amount")
+            << QByteArray("GET") << "/organizations/o1/payment-proofs"
+            << J(R"({"proofs": [{"id": "p", "method": "CCP", "paidOn": "2025-01-01",
+                                 "status": "CONFIRMED"}]})")
+            << Call(CALL(co_await api.pay()->view("o1"); co_return QString();));
+    }
+
+    void malformedRepliesFail()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, route);
+        QFETCH(QJsonValue, reply);
+        QFETCH(Call, call);
+        server->on(method, route, CannedReply::ok(reply));
+        QVERIFY_THROWS_EXCEPTION(FormatError, testing::run(call(*api, {})));
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    void serverFailuresReachTheCallerUnchanged()
+    {
+        server->on("GET", "/organizations/o1/stay/bookings/b1/folio",
+                   CannedReply::error(403, "FORBIDDEN", "no"));
+        try {
+            testing::run(api->ops()->folio("o1", "b1"));
+            QFAIL("no failure");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.status, 403);
+            QCOMPARE(e.code, QStringLiteral("FORBIDDEN"));
+        }
+    }
+
+    // Reverse geocoding has no failure: anything unusable is no answer. Search failures pass.
+    void reverseGeocodingGivesNoneForAnythingUnusable_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::newRow("server error") << CannedReply::error(502, "UPSTREAM");
+        QTest::newRow("no reply") << CannedReply::dropped();
+        QTest::newRow("not JSON") << CannedReply::raw(200, "<html>");
+        QTest::newRow("a list") << CannedReply::ok(J("[]"));
+        QTest::newRow("no result") << CannedReply::ok(J("{}"));
+        QTest::newRow("result without text")
+            << CannedReply::ok(J(R"({"result": {"lat": 1, "lng": 2}})"));
+        QTest::newRow("result with empty text")
+            << CannedReply::ok(J(R"({"result": {"lat": 1, "lng": 2, "text": ""}})"));
+        QTest::newRow("coordinates as texts")
+            << CannedReply::ok(J(R"({"result": {"lat": "1", "lng": "2", "text": "x"}})"));
+    }
+
+    void reverseGeocodingGivesNoneForAnythingUnusable()
+    {
+        QFETCH(CannedReply, reply);
+        server->on("GET", "/geocode/reverse", reply);
+        QCOMPARE(testing::run(api->geocode()->reverse("ar", 36.0, 5.0)), std::nullopt);
+        QCOMPARE(server->requestsTo("GET", "/geocode/reverse").at(0).query,
+                 QStringLiteral("lat=36.0&lng=5.0&lang=ar"));
+    }
+
+    void addressSearchFailuresPassAndOddRepliesGiveNothing()
+    {
+        server->on("GET", "/geocode/search", CannedReply::error(503, "UNAVAILABLE"));
+        QVERIFY_THROWS_EXCEPTION(ApiException, testing::run(api->geocode()->search("Alger", "fr")));
+        server->on("GET", "/geocode/search", CannedReply::ok(J(R"({"results": {}})")));
+        QVERIFY(testing::run(api->geocode()->search("Alger", "fr")).isEmpty());
+        server->on("GET", "/geocode/search", CannedReply::ok(J("[]")));
+        QVERIFY(testing::run(api->geocode()->search("Alger", "fr")).isEmpty());
+    }
+
+    void proofUploadFailuresCarryTheServerCode_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("refused") << CannedReply::error(413, "FILE_TOO_LARGE") << "FILE_TOO_LARGE";
+        QTest::newRow("no reply") << CannedReply::dropped() << "NETWORK";
+    }
+
+    void proofUploadFailuresCarryTheServerCode()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, code);
+        server->on("POST", "/organizations/o1/payment-proofs", reply);
+        const ProofSubmission proof{.amountMinor = 100,
+                                    .method = "CCP",
+                                    .note = "",
+                                    .paidOn = QDate(2025, 1, 1),
+                                    .receipt = {"X", "r.jpg"}};
+        try {
+            testing::run(api->pay()->submit("o1", proof));
+            QFAIL("no failure");
+        } catch (const PartnerPayError &e) {
+            QCOMPARE(e.code, code);
+        }
+    }
+
+    void subInterfacesAreMadeOnceAndKept()
+    {
+        QCOMPARE(api->ops(), api->ops());
+        QCOMPARE(api->geocode(), api->geocode());
+        QCOMPARE(api->invite(), api->invite());
+        QCOMPARE(api->points(), api->points());
+        QCOMPARE(api->pay(), api->pay());
+        QCOMPARE(api->help(), api->help());
+        QCOMPARE(api->gaps(), api->gaps());
     }
 };
 
