@@ -3,6 +3,7 @@
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/wrapper_support.h"
+#include "domain/format_error.h"
 
 StayPartnerPayApi::StayPartnerPayApi(ApiClient *client) : m_client(client) {}
 
@@ -26,6 +27,8 @@ QCoro::Task<> StayPartnerPayApi::submit(QString orgId, ProofSubmission proof)
         co_await m_client->uploadFile(path, proof.receipt.bytes, proof.receipt.name, fields);
     } catch (const ApiException &e) {
         throw PartnerPayError(e.code);
+    } catch (const FormatError &) {
+        // Only a success reply gets this far: the proof was taken, whatever its body says.
     }
 }
 

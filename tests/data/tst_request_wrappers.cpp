@@ -1555,6 +1555,19 @@ private Q_SLOTS:
         }
     }
 
+    // The reply to an accepted proof is not read: an odd body is no failure.
+    void acceptedProofWithAnOddReplyIsNoFailure()
+    {
+        server->on("POST", "/organizations/o1/payment-proofs", CannedReply::raw(201, "Created"));
+        const ProofSubmission proof{.amountMinor = 100,
+                                    .method = "CCP",
+                                    .note = "",
+                                    .paidOn = QDate(2025, 1, 1),
+                                    .receipt = {"X", "r.jpg"}};
+        testing::run(api->pay()->submit("o1", proof));
+        QCOMPARE(server->requests().size(), 1);
+    }
+
     void subInterfacesAreMadeOnceAndKept()
     {
         QCOMPARE(api->ops(), api->ops());
