@@ -1,0 +1,461 @@
+#include "data/ops_api.h"
+
+#include "data/api_client.h"
+#include "data/wrapper_support.h"
+
+using namespace json;
+
+namespace {
+const QString kBookings = QStringLiteral("bookings");
+const QString kUnits = QStringLiteral("units");
+const QString kIcal = QStringLiteral("ical");
+const QString kFeeds = QStringLiteral("feeds");
+
+// "/organizations/<org>/stay" followed by the given segments.
+template <typename... Rest> QString scoped(const QString &orgId, const Rest &...rest)
+{
+    return apiPath(QStringLiteral("organizations"), orgId, QStringLiteral("stay"), rest...);
+}
+
+QString bookingPath(const QString &orgId, const QString &bookingId, const QString &tail)
+{
+    return scoped(orgId, kBookings, bookingId, tail);
+}
+
+QueryPairs range(const QString &from, const QString &to)
+{
+    return {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}};
+}
+
+// A text or JSON null.
+QJsonValue textOrNull(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+} // namespace
+
+OpsApi::OpsApi(ApiClient *client) : m_client(client) {}
+
+QCoro::Task<Me> OpsApi::me(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "me"));
+    co_return Me::fromJson(reply::object(v));
+}
+
+QCoro::Task<qint64> OpsApi::unreadMessages(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "messages", "unread"));
+    co_return requiredNumber(reply::object(v), "total");
+}
+
+QCoro::Task<Folio> OpsApi::folio(QString orgId, QString bookingId)
+{
+    const QJsonValue v = co_await m_client->getJson(bookingPath(orgId, bookingId, "folio"));
+    co_return Folio::fromJson(reply::object(v));
+}
+
+QCoro::Task<Folio> OpsApi::addPayment(QString orgId, QString bookingId, QJsonObject body)
+{
+    const QJsonObject o =
+        co_await m_client->postJson(bookingPath(orgId, bookingId, "payments"), body);
+    co_return Folio::fromJson(o);
+}
+
+QCoro::Task<QJsonObject> OpsApi::invoice(QString orgId, QString bookingId)
+{
+    const QJsonValue v = co_await m_client->getJson(bookingPath(orgId, bookingId, "invoice"));
+    co_return reply::object(v);
+}
+
+QCoro::Task<QJsonObject> OpsApi::issueInvoice(QString orgId, QString bookingId)
+{
+    const QJsonObject o =
+        co_await m_client->postJson(bookingPath(orgId, bookingId, "invoice"), QJsonObject());
+    co_return o;
+}
+
+QCoro::Task<QList<ChatMessage>> OpsApi::messages(QString orgId, QString bookingId)
+{
+    const QJsonValue v = co_await m_client->getJson(bookingPath(orgId, bookingId, "messages"));
+    co_return reply::listUnder<ChatMessage>(v, "messages");
+}
+
+QCoro::Task<> OpsApi::sendMessage(QString orgId, QString bookingId, QString text)
+{
+    const QJsonObject body{{QStringLiteral("body"), text}};
+    co_await m_client->postJson(bookingPath(orgId, bookingId, "messages"), body);
+}
+
+QCoro::Task<QString> OpsApi::previewTemplate(QString orgId, QString bookingId, QString templateId)
+{
+    const QJsonObject body{{QStringLiteral("templateId"), templateId}};
+    const QJsonObject o = co_await m_client->postJson(
+        scoped(orgId, kBookings, bookingId, "messages", "preview"), body);
+    co_return requiredString(o, "text");
+}
+
+QCoro::Task<> OpsApi::setNote(QString orgId, QString bookingId, std::optional<QString> note)
+{
+    const QJsonObject body{{QStringLiteral("note"), textOrNull(note)}};
+    co_await m_client->putJson(bookingPath(orgId, bookingId, "note"), body);
+}
+
+QCoro::Task<> OpsApi::modify(QString orgId, QString bookingId, QJsonObject body)
+{
+    co_await m_client->postJson(bookingPath(orgId, bookingId, "modify"), body);
+}
+
+QCoro::Task<EarlyDeparturePreview> OpsApi::earlyDeparturePreview(QString orgId, QString bookingId,
+                                                                 std::optional<QString> departure,
+                                                                 bool waive)
+{
+    QJsonObject body;
+    if (departure)
+        body.insert(QStringLiteral("departure"), *departure);
+    if (waive)
+        body.insert(QStringLiteral("waive"), true);
+    const QJsonObject o = co_await m_client->postJson(
+        scoped(orgId, kBookings, bookingId, "early-departure", "preview"), body);
+    co_return EarlyDeparturePreview::fromJson(o);
+}
+
+QCoro::Task<> OpsApi::earlyDeparture(QString orgId, QString bookingId,
+                                     std::optional<QString> departure,
+                                     std::optional<QString> waiveReason)
+{
+    QJsonObject body;
+    if (departure)
+        body.insert(QStringLiteral("departure"), *departure);
+    if (waiveReason) {
+        body.insert(QStringLiteral("waive"), true);
+        body.insert(QStringLiteral("waiveReason"), *waiveReason);
+    }
+    co_await m_client->postJson(bookingPath(orgId, bookingId, "early-departure"), body);
+}
+
+QCoro::Task<QList<GuestEntry>> OpsApi::guests(QString orgId, QString bookingId, bool reveal)
+{
+    QueryPairs query;
+    if (reveal)
+        query.append({QStringLiteral("reveal"), QStringLiteral("1")});
+    const QJsonValue v = co_await m_client->getJson(bookingPath(orgId, bookingId, "guests"), query);
+    co_return reply::listUnder<GuestEntry>(v, "guests");
+}
+
+QCoro::Task<> OpsApi::addGuest(QString orgId, QString bookingId, GuestEntry entry)
+{
+    co_await m_client->postAny(bookingPath(orgId, bookingId, "guests"), entry.toJson());
+}
+
+QCoro::Task<> OpsApi::removeGuest(QString orgId, QString bookingId, QString guestId)
+{
+    co_await m_client->deleteJson(scoped(orgId, kBookings, bookingId, "guests", guestId));
+}
+
+QCoro::Task<QList<QJsonObject>> OpsApi::guestRegister(QString orgId, QString from, QString to)
+{
+    const QJsonValue v =
+        co_await m_client->getJson(scoped(orgId, "guest-register"), range(from, to));
+    co_return requiredObjects(reply::object(v), "entries");
+}
+
+QCoro::Task<QList<QJsonObject>> OpsApi::invoices(QString orgId, QString from, QString to)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "invoices"), range(from, to));
+    co_return reply::objects(v);
+}
+
+QCoro::Task<QList<DirectoryEntry>> OpsApi::directory(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "guests"));
+    co_return reply::list<DirectoryEntry>(v);
+}
+
+QCoro::Task<> OpsApi::setGuestNote(QString orgId, QString guestKey, std::optional<QString> note)
+{
+    const QJsonObject body{{QStringLiteral("guestKey"), guestKey},
+                           {QStringLiteral("note"), textOrNull(note)}};
+    co_await m_client->putJson(scoped(orgId, "guests", "note"), body);
+}
+
+QCoro::Task<ReviewsSummary> OpsApi::reviews(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "reviews"));
+    co_return ReviewsSummary::fromJson(reply::object(v));
+}
+
+QCoro::Task<> OpsApi::reply(QString orgId, QString reviewId, QString text)
+{
+    const QJsonObject body{{QStringLiteral("reply"), text}};
+    co_await m_client->postJson(scoped(orgId, "reviews", reviewId, "reply"), body);
+}
+
+QCoro::Task<QList<Template>> OpsApi::templates(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "message-templates"));
+    co_return reply::list<Template>(v);
+}
+
+QCoro::Task<> OpsApi::saveTemplate(QString orgId, QString title, QString text)
+{
+    const QJsonObject body{{QStringLiteral("title"), title}, {QStringLiteral("body"), text}};
+    co_await m_client->postJson(scoped(orgId, "message-templates"), body);
+}
+
+QCoro::Task<Inbox> OpsApi::inbox(QString orgId, bool awaitingOnly)
+{
+    QueryPairs query;
+    if (awaitingOnly)
+        query.append({QStringLiteral("filter"), QStringLiteral("AWAITING")});
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "inbox"), query);
+    co_return Inbox::fromJson(reply::object(v));
+}
+
+QCoro::Task<> OpsApi::saveMessageSettings(QString orgId, bool notifyOverdue,
+                                          qint64 replyTargetMinutes)
+{
+    const QJsonObject body{{QStringLiteral("replyTargetMinutes"), replyTargetMinutes},
+                           {QStringLiteral("notifyOverdue"), notifyOverdue}};
+    co_await m_client->putJson(scoped(orgId, "message-settings"), body);
+}
+
+QCoro::Task<ExpensesList> OpsApi::expenses(QString orgId, QString from, QString to)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "expenses"), range(from, to));
+    co_return ExpensesList::fromJson(reply::object(v));
+}
+
+QCoro::Task<> OpsApi::addExpense(QString orgId, QJsonObject body)
+{
+    co_await m_client->postJson(scoped(orgId, "expenses"), body);
+}
+
+QCoro::Task<> OpsApi::removeExpense(QString orgId, QString expenseId)
+{
+    co_await m_client->deleteJson(scoped(orgId, "expenses", expenseId));
+}
+
+QCoro::Task<NightAudit> OpsApi::nightAudit(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "night-audit"));
+    co_return NightAudit::fromJson(reply::object(v));
+}
+
+QCoro::Task<> OpsApi::closeNight(QString orgId, QString day, QString note)
+{
+    QJsonObject body{{QStringLiteral("date"), day}};
+    if (!note.isEmpty())
+        body.insert(QStringLiteral("note"), note);
+    co_await m_client->postJson(scoped(orgId, "night-audit", "close"), body);
+}
+
+QCoro::Task<StayReport> OpsApi::report(QString orgId, QString from, QString to)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "reports"), range(from, to));
+    co_return StayReport::fromJson(reply::object(v));
+}
+
+QCoro::Task<Timeline> OpsApi::timeline(QString orgId, QString from, QString to)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "timeline"), range(from, to));
+    co_return Timeline::fromJson(reply::object(v));
+}
+
+QCoro::Task<Portfolio> OpsApi::portfolio()
+{
+    const QJsonValue v = co_await m_client->getJson(apiPath("stay-portfolio"));
+    co_return Portfolio::fromJson(reply::object(v));
+}
+
+QCoro::Task<QList<Room>> OpsApi::rooms(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "rooms"));
+    co_return reply::list<Room>(v);
+}
+
+QCoro::Task<> OpsApi::setRoomStatus(QString orgId, QString unitId, qint64 cleaning, qint64 dirty)
+{
+    const QJsonObject body{{QStringLiteral("cleaning"), cleaning},
+                           {QStringLiteral("dirty"), dirty}};
+    co_await m_client->putJson(scoped(orgId, kUnits, unitId, "housekeeping"), body);
+}
+
+QCoro::Task<QList<StayTask>> OpsApi::tasks(QString orgId)
+{
+    const QueryPairs query{{QStringLiteral("open"), QStringLiteral("1")}};
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "tasks"), query);
+    co_return reply::list<StayTask>(v);
+}
+
+QCoro::Task<> OpsApi::createTask(QString orgId, QJsonObject body)
+{
+    co_await m_client->postJson(scoped(orgId, "tasks"), body);
+}
+
+QCoro::Task<> OpsApi::updateTask(QString orgId, QString taskId, QJsonObject body)
+{
+    co_await m_client->putJson(scoped(orgId, "tasks", taskId), body);
+}
+
+QCoro::Task<QList<MaintenanceReport>> OpsApi::maintenance(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "maintenance"));
+    co_return reply::list<MaintenanceReport>(v);
+}
+
+QCoro::Task<> OpsApi::reportIssue(QString orgId, QJsonObject body)
+{
+    co_await m_client->postJson(scoped(orgId, "maintenance"), body);
+}
+
+QCoro::Task<> OpsApi::updateIssue(QString orgId, QString issueId, QJsonObject body)
+{
+    co_await m_client->putJson(scoped(orgId, "maintenance", issueId), body);
+}
+
+QCoro::Task<QString> OpsApi::uploadImage(QString orgId, QByteArray bytes, QString fileName)
+{
+    const QJsonObject o = co_await m_client->uploadFile(scoped(orgId, "images"), bytes, fileName);
+    co_return requiredString(o, "url");
+}
+
+QCoro::Task<QList<StaffMember>> OpsApi::staff(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "staff"));
+    co_return reply::list<StaffMember>(v);
+}
+
+QCoro::Task<> OpsApi::addStaff(QString orgId, QJsonObject body)
+{
+    co_await m_client->postJson(scoped(orgId, "staff"), body);
+}
+
+QCoro::Task<> OpsApi::updateStaff(QString orgId, QString userId, QJsonObject body)
+{
+    co_await m_client->putJson(scoped(orgId, "staff", userId), body);
+}
+
+QCoro::Task<> OpsApi::removeStaff(QString orgId, QString userId)
+{
+    co_await m_client->deleteJson(scoped(orgId, "staff", userId));
+}
+
+QCoro::Task<QList<PriceRule>> OpsApi::priceRules(QString orgId, QString unitId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kUnits, unitId, "price-rules"));
+    co_return reply::list<PriceRule>(v);
+}
+
+QCoro::Task<PriceRule> OpsApi::addPriceRule(QString orgId, QString unitId, QJsonObject body)
+{
+    const QJsonObject o =
+        co_await m_client->postJson(scoped(orgId, kUnits, unitId, "price-rules"), body);
+    co_return PriceRule::fromJson(o);
+}
+
+QCoro::Task<> OpsApi::removePriceRule(QString orgId, QString unitId, QString ruleId)
+{
+    co_await m_client->deleteJson(scoped(orgId, kUnits, unitId, "price-rules", ruleId));
+}
+
+QCoro::Task<> OpsApi::setPricing(QString orgId, QString unitId, QJsonObject body)
+{
+    co_await m_client->putJson(scoped(orgId, kUnits, unitId, "pricing"), body);
+}
+
+QCoro::Task<QList<PriceDay>> OpsApi::priceCalendar(QString orgId, QString unitId, QString from,
+                                                   QString to)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kUnits, unitId, "price-calendar"),
+                                                    range(from, to));
+    co_return reply::listUnder<PriceDay>(v, "days");
+}
+
+QCoro::Task<QList<IcalFeed>> OpsApi::icalFeeds(QString orgId, QString unitId)
+{
+    const QueryPairs query{{QStringLiteral("unitId"), unitId}};
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kIcal, kFeeds), query);
+    co_return reply::list<IcalFeed>(v);
+}
+
+QCoro::Task<> OpsApi::addIcalFeed(QString orgId, QString unitId, QJsonObject body)
+{
+    co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, kFeeds), body);
+}
+
+QCoro::Task<> OpsApi::updateIcalFeed(QString orgId, QString feedId, QJsonObject body)
+{
+    co_await m_client->putJson(scoped(orgId, kIcal, kFeeds, feedId), body);
+}
+
+QCoro::Task<> OpsApi::syncIcalFeed(QString orgId, QString feedId)
+{
+    co_await m_client->postJson(scoped(orgId, kIcal, kFeeds, feedId, "sync"));
+}
+
+QCoro::Task<QList<IcalSyncLog>> OpsApi::icalLog(QString orgId, QString feedId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kIcal, kFeeds, feedId, "log"));
+    co_return reply::list<IcalSyncLog>(v);
+}
+
+QCoro::Task<QList<IcalImport>> OpsApi::icalImports(QString orgId, QString unitId)
+{
+    const QJsonValue v =
+        co_await m_client->getJson(scoped(orgId, kUnits, unitId, kIcal, "imports"));
+    co_return reply::list<IcalImport>(v);
+}
+
+QCoro::Task<IcalImport> OpsApi::importIcal(QString orgId, QString unitId, QString name, QString ics)
+{
+    const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("ics"), ics}};
+    const QJsonObject o =
+        co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "import"), body);
+    co_return IcalImport::fromJson(o);
+}
+
+QCoro::Task<> OpsApi::removeIcalImport(QString orgId, QString unitId, QString importId)
+{
+    co_await m_client->deleteJson(scoped(orgId, kUnits, unitId, kIcal, "imports", importId));
+}
+
+QCoro::Task<QList<IcalExport>> OpsApi::icalExports(QString orgId, QString unitId)
+{
+    const QJsonValue v =
+        co_await m_client->getJson(scoped(orgId, kUnits, unitId, kIcal, "exports"));
+    co_return reply::list<IcalExport>(v);
+}
+
+QCoro::Task<> OpsApi::addIcalExport(QString orgId, QString unitId, QString name)
+{
+    const QJsonObject body{{QStringLiteral("name"), name}};
+    co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "exports"), body);
+}
+
+QCoro::Task<> OpsApi::removeIcalExport(QString orgId, QString unitId, QString exportId)
+{
+    co_await m_client->deleteJson(scoped(orgId, kUnits, unitId, kIcal, "exports", exportId));
+}
+
+QCoro::Task<QString> OpsApi::icalPath(QString orgId, QString unitId, bool rotate)
+{
+    if (rotate) {
+        const QJsonObject o =
+            co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "rotate"));
+        co_return requiredString(o, "path");
+    }
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kUnits, unitId, kIcal));
+    co_return requiredString(reply::object(v), "path");
+}
+
+QCoro::Task<QList<IcalConflict>> OpsApi::icalConflicts(QString orgId)
+{
+    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kIcal, "conflicts"));
+    co_return reply::list<IcalConflict>(v);
+}
+
+QCoro::Task<> OpsApi::resolveIcalConflict(QString orgId, QString conflictId)
+{
+    co_await m_client->postJson(scoped(orgId, kIcal, "conflicts", conflictId, "resolve"),
+                                QJsonObject());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "domain/property_records.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ApiClient;
+
+enum class BrandKind { logo, cover };
+
+struct BrandImages
+{
+    std::optional<QString> cover;
+    std::optional<QString> logo;
+};
+
+// A complaint about a guest: the one already filed and the reasons the property may give.
+struct GuestComplaint
+{
+    std::optional<QString> filedReason;
+    QStringList reasons;
+};
+
+// Brand images, guest phone reveals and complaints about guests.
+class RuvoRadoApi
+{
+public:
+    explicit RuvoRadoApi(ApiClient *client);
+
+    QCoro::Task<BrandImages> brand(QString orgId);
+    // Uploads the image, then makes it the logo or the cover. An upload reply without an image
+    // id is a FormatError and changes nothing (a missing id must not clear the current image).
+    QCoro::Task<> uploadBrand(QString orgId, BrandKind kind, QByteArray bytes, QString fileName);
+    QCoro::Task<> removeBrand(QString orgId, BrandKind kind);
+    QCoro::Task<QList<GuestPhoneUnlock>> guestPhoneUnlocks(QString orgId);
+    QCoro::Task<GuestComplaint> complaint(QString bookingId);
+    // The note is sent trimmed, only when not blank.
+    QCoro::Task<> complain(QString bookingId, QString reason, QString note);
+
+private:
+    QCoro::Task<> setBrand(QString orgId, BrandKind kind, QJsonValue imageId);
+
+    ApiClient *m_client;
+};
