@@ -56,10 +56,10 @@ QString timeline(const Fixture &f)
     QStringList out;
     for (qsizetype i = 0; i < f.sound->plays.size(); ++i) {
         const auto tone = f.sound->plays[i];
-        out.append(QString::number(f.start.secsTo(f.sound->playedAt[i])) + ":"
-                   + (tone == AlertTone::newOrder  ? "N"
-                      : tone == AlertTone::reminder ? "R"
-                                                    : "L"));
+        out.append(QString::number(f.start.secsTo(f.sound->playedAt[i])) + ":" +
+                   (tone == AlertTone::newOrder   ? "N"
+                    : tone == AlertTone::reminder ? "R"
+                                                  : "L"));
     }
     return out.join(' ');
 }
@@ -79,8 +79,7 @@ private Q_SLOTS:
         QCOMPARE(timeline(f), "0:N");
         for (int s = 6; s <= 300; s += 6)
             f.advanceTo(s);
-        QCOMPARE(timeline(f),
-                 "0:N 12:N 24:N 36:N 48:N 60:N 72:N 84:N 96:N 108:N 168:R 228:R");
+        QCOMPARE(timeline(f), "0:N 12:N 24:N 36:N 48:N 60:N 72:N 84:N 96:N 108:N 168:R 228:R");
         QCOMPARE(f.wakeLock->enables, 1);
     }
 
@@ -175,10 +174,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("soundEnabled");
         QTest::addColumn<QString>("permission");
         QTest::addColumn<int>("requests");
-        QTest::newRow("all granted") << Outcome::yes << true << "granted" << false << true
-                                     << "granted" << 1;
-        QTest::newRow("unlock refused") << Outcome::no << true << "granted" << false << false
-                                        << "granted" << 1;
+        QTest::newRow("all granted")
+            << Outcome::yes << true << "granted" << false << true << "granted" << 1;
+        QTest::newRow("unlock refused")
+            << Outcome::no << true << "granted" << false << false << "granted" << 1;
         QTest::newRow("unlock throws, inert notifier")
             << Outcome::fails << false << "unsupported" << false << false << "unsupported" << 0;
         QTest::newRow("permission request fails")
@@ -234,7 +233,8 @@ private Q_SLOTS:
         f.notifier->permissionText = permission;
         f.controller->attach(f.source.get());
         if (customTitle)
-            f.controller->setTitle([](qsizetype n) { return QString::number(n) + " new requests"; });
+            f.controller->setTitle(
+                [](qsizetype n) { return QString::number(n) + " new requests"; });
         const QList<AlertItem> list{item("a", 12, f.at(-ageSeconds)),
                                     item("b", 15, f.at(-ageSeconds))};
         f.source->poll(list);
@@ -258,7 +258,8 @@ private Q_SLOTS:
         f.controller->attach(f.source.get());
         testing::run(f.controller->testSound());
         testing::run(f.controller->connectionLost());
-        QCOMPARE(f.sound->plays, (QList<AlertTone>{AlertTone::newOrder, AlertTone::connectionLost}));
+        QCOMPARE(f.sound->plays,
+                 (QList<AlertTone>{AlertTone::newOrder, AlertTone::connectionLost}));
         QVERIFY(f.controller->soundEnabled());
 
         f.sound->playOutcome = Outcome::no;
@@ -268,9 +269,17 @@ private Q_SLOTS:
         QCOMPARE(f.sound->plays.size(), 3);
     }
 
-    // After dispose nothing rings and nothing is announced, even when a play under way fails.
+    // After dispose nothing rings and nothing is announced, even when a play under way fails;
+    // the gate may also delete the controller before the play completes.
+    void disposeWhilePlaying_data()
+    {
+        QTest::addColumn<bool>("deleteIt");
+        QTest::newRow("disposed") << false;
+        QTest::newRow("disposed and deleted") << true;
+    }
     void disposeWhilePlaying()
     {
+        QFETCH(bool, deleteIt);
         Fixture f;
         f.sound->playDelay = 30ms;
         f.sound->playOutcome = Outcome::no;
@@ -282,31 +291,20 @@ private Q_SLOTS:
         QCOMPARE(f.wakeLock->disables, 1);
         QCOMPARE(f.sound->stops, 1);
         QVERIFY(!f.source->newOrdersCallback());
+        if (deleteIt)
+            f.controller.reset();
 
         QTRY_COMPARE(f.sound->playsDone, 1);
-        QVERIFY(f.controller->soundEnabled());
         f.source->poll({item("a", 1, f.at(0)), item("b", 2, f.at(0))});
         f.source->clock = f.at(60);
         QTest::qWait(10 * kTick.count());
-        testing::run(f.controller->testSound());
-        testing::run(f.controller->connectionLost());
+        if (!deleteIt) {
+            QVERIFY(f.controller->soundEnabled());
+            testing::run(f.controller->testSound());
+            testing::run(f.controller->connectionLost());
+        }
         QCOMPARE(f.sound->plays.size(), 1);
         QCOMPARE(changed.count(), 0);
-    }
-
-    // The gate deletes the controller while a play or an unlock may still be under way.
-    void deletedWhilePlaying()
-    {
-        Fixture f;
-        f.sound->playDelay = 30ms;
-        f.sound->playOutcome = Outcome::no;
-        f.controller->attach(f.source.get());
-        f.source->poll({item("a", 1, f.at(0))});
-        f.controller->dispose();
-        f.controller.reset();
-        QTRY_COMPARE(f.sound->playsDone, 1);
-        f.source->poll({item("b", 2, f.at(0))});
-        QCOMPARE(f.sound->plays.size(), 1);
     }
 
     // An unlock that completes after dispose takes neither the wake lock nor the sound again.
