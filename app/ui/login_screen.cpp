@@ -405,6 +405,7 @@ void LoginScreen::syncReverseView()
     m_reverseView = new ReverseVerifyView(*challenge, m_auth->v2Api(), false, std::move(onVerified),
                                           std::move(onCancel), m_timing.reverse, this);
     m_reverseSlot->addWidget(m_reverseView);
+    m_reverseView->show();
 }
 
 void LoginScreen::submitPhone()

@@ -235,6 +235,8 @@ void ReverseVerifyView::build()
     }
     m_content = next;
     m_layout->addWidget(next);
+    // Shown now, not on the layout's next pass, so the panel never reads as empty.
+    next->show();
 }
 
 QWidget *ReverseVerifyView::buildVerified()
