@@ -47,13 +47,14 @@ private Q_SLOTS:
         for (const QString &key : {u"simWarn"_s, u"senderMismatch"_s, u"codeSentTo"_s,
                                    u"phoneChanged"_s, u"phoneConfirmed"_s}) {
             for (const char *language : {"ar", "fr", "en"})
-                QVERIFY2(AuthV2Strings::of(QString::fromLatin1(language))._t(key).contains(
-                             u"{phone}"_s),
-                         qPrintable(key + u" "_s + QString::fromLatin1(language)));
+                QVERIFY2(
+                    AuthV2Strings::of(QString::fromLatin1(language))._t(key).contains(u"{phone}"_s),
+                    qPrintable(key + u" "_s + QString::fromLatin1(language)));
         }
         for (const char *language : {"ar", "fr", "en"})
-            QVERIFY(AuthV2Strings::of(QString::fromLatin1(language))._t(u"expiresIn"_s).contains(
-                u"{t}"_s));
+            QVERIFY(AuthV2Strings::of(QString::fromLatin1(language))
+                        ._t(u"expiresIn"_s)
+                        .contains(u"{t}"_s));
     }
 
     void languageChoice_data()
@@ -104,7 +105,8 @@ private Q_SLOTS:
                          PDI + u" in Messages and send again."_s);
         }
         // Already isolated values are not wrapped twice.
-        QCOMPARE(en.codeSentTo(LRI + u"0555"_s + PDI), u"We sent a code to "_s + LRI + u"0555"_s + PDI);
+        QCOMPARE(en.codeSentTo(LRI + u"0555"_s + PDI),
+                 u"We sent a code to "_s + LRI + u"0555"_s + PDI);
     }
 
     // One pass: a value is put in as it is, even when it looks like a placeholder itself.
@@ -121,12 +123,10 @@ private Q_SLOTS:
             << u"{a}!"_s << AuthV2Strings::Placeholders{{u"a"_s, u"{a}{a}"_s}} << u"{a}{a}!"_s;
         QTest::newRow("repeated") << u"{a}-{a}"_s << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}}
                                   << u"x-x"_s;
-        QTest::newRow("no value stays") << u"{a} {b}"_s
-                                        << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}}
-                                        << u"x {b}"_s;
-        QTest::newRow("stray braces") << u"{{a}} {"_s
-                                      << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}}
-                                      << u"{x} {"_s;
+        QTest::newRow("no value stays")
+            << u"{a} {b}"_s << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}} << u"x {b}"_s;
+        QTest::newRow("stray braces")
+            << u"{{a}} {"_s << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}} << u"{x} {"_s;
     }
 
     void placeholdersFilledOnce()
@@ -156,10 +156,10 @@ private Q_SLOTS:
             << QList<IsolateRun>{{u"a"_s, false}, {u"12"_s, true}, {u"b"_s, false}};
         QTest::newRow("unclosed") << u"a"_s + LRI + u"12"_s
                                   << QList<IsolateRun>{{u"a"_s, false}, {u"12"_s, true}};
-        QTest::newRow("empty isolate") << u"a"_s + LRI + PDI + u"b"_s
-                                       << QList<IsolateRun>{{u"a"_s, false}, {u"b"_s, false}};
-        QTest::newRow("isolate first") << LRI + u"1"_s + PDI + u"x"_s
-                                       << QList<IsolateRun>{{u"1"_s, true}, {u"x"_s, false}};
+        QTest::newRow("empty isolate")
+            << u"a"_s + LRI + PDI + u"b"_s << QList<IsolateRun>{{u"a"_s, false}, {u"b"_s, false}};
+        QTest::newRow("isolate first")
+            << LRI + u"1"_s + PDI + u"x"_s << QList<IsolateRun>{{u"1"_s, true}, {u"x"_s, false}};
         QTest::newRow("no nesting")
             << LRI + u"1"_s + LRI + u"2"_s + PDI + u"3"_s
             << QList<IsolateRun>{{u"1"_s + LRI + u"2"_s, true}, {u"3"_s, false}};

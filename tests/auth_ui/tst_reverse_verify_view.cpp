@@ -79,9 +79,9 @@ class TestReverseVerifyView : public QObject
                 throw std::runtime_error("host failed");
             return hostAnswer == HostAnswer::Accept;
         };
-        auto *view = new ReverseVerifyView(ReverseChallenge::fromJson(json), rig->auth->v2Api(),
-                                           phoneChange, onVerified, [this] { ++cancelCalls; },
-                                           timing());
+        auto *view = new ReverseVerifyView(
+            ReverseChallenge::fromJson(json), rig->auth->v2Api(), phoneChange, onVerified,
+            [this] { ++cancelCalls; }, timing());
         rig->show(view);
         return view;
     }
@@ -109,12 +109,11 @@ private Q_SLOTS:
     // Overlapping polls both see the verification; the host hears of it once, then polling stops.
     void verifiedOnce()
     {
-        rig->server.onSequence(
-            "POST", "/auth/verify/status",
-            {CannedReply::ok(status("PENDING")),
-             CannedReply::ok(QJsonObject{{"status", "VERIFIED"},
-                                         {"session", auth_fixtures::session()}})
-                 .after(150ms)});
+        rig->server.onSequence("POST", "/auth/verify/status",
+                               {CannedReply::ok(status("PENDING")),
+                                CannedReply::ok(QJsonObject{{"status", "VERIFIED"},
+                                                            {"session", auth_fixtures::session()}})
+                                    .after(150ms)});
         ReverseVerifyView *view = open();
         QCOMPARE(view->pollPeriod(), 60ms);
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Verified);
@@ -223,11 +222,13 @@ private Q_SLOTS:
         renewed.insert("expiresAt", kStart.addSecs(900).toString(Qt::ISODateWithMs));
         rig->server.on("POST", route, CannedReply::ok(renewed).after(100ms));
         ReverseVerifyView *view = open(challengeJson(), phoneChange);
-        QCOMPARE(rig->text(u"rsms-waiting"_s),
-                 u"Waiting for your SMS… confirmation is automatic. · Expires in \u20665:00\u2069"_s);
+        QCOMPARE(
+            rig->text(u"rsms-waiting"_s),
+            u"Waiting for your SMS… confirmation is automatic. · Expires in \u20665:00\u2069"_s);
         advance(75s);
-        QTRY_COMPARE(rig->text(u"rsms-waiting"_s),
-                     u"Waiting for your SMS… confirmation is automatic. · Expires in \u20663:45\u2069"_s);
+        QTRY_COMPARE(
+            rig->text(u"rsms-waiting"_s),
+            u"Waiting for your SMS… confirmation is automatic. · Expires in \u20663:45\u2069"_s);
 
         advance(225s);
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Expired);
@@ -258,16 +259,16 @@ private Q_SLOTS:
         QTest::addColumn<CannedReply>("reply");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("cancels");
-        QTest::newRow("code instead") << CannedReply::ok(auth_fixtures::codeChallenge())
-                                      << QString() << 1;
+        QTest::newRow("code instead")
+            << CannedReply::ok(auth_fixtures::codeChallenge()) << QString() << 1;
         QTest::newRow("no connection")
-            << CannedReply::dropped()
-            << u"Could not connect. Check the internet and try again."_s << 0;
+            << CannedReply::dropped() << u"Could not connect. Check the internet and try again."_s
+            << 0;
         QTest::newRow("code with a text")
             << CannedReply::error(503, u"VERIFICATION_UNAVAILABLE"_s)
             << u"SMS verification is unavailable right now, try again soon."_s << 0;
-        QTest::newRow("code without a text") << CannedReply::error(400, u"ODD_CODE"_s)
-                                             << u"Something went wrong, try again."_s << 0;
+        QTest::newRow("code without a text")
+            << CannedReply::error(400, u"ODD_CODE"_s) << u"Something went wrong, try again."_s << 0;
     }
 
     void renewalOutcomes()
@@ -320,17 +321,21 @@ private Q_SLOTS:
 
     void mismatchNotes()
     {
-        rig->server.onSequence(
-            "POST", "/auth/verify/status",
-            {CannedReply::ok(QJsonObject{{"status", "PENDING"}, {"lastMismatch", "WRONG_RECEIVER"}}),
-             CannedReply::ok(QJsonObject{{"status", "PENDING"}, {"lastMismatch", "WRONG_SENDER"}}),
-             CannedReply::ok(status("PENDING"))});
+        auto mismatch = std::make_shared<QString>(u"WRONG_RECEIVER"_s);
+        rig->server.onHandler("POST", "/auth/verify/status", [mismatch](const RecordedRequest &) {
+            QJsonObject reply = status("PENDING");
+            if (!mismatch->isEmpty())
+                reply.insert("lastMismatch", *mismatch);
+            return CannedReply::ok(reply);
+        });
         open();
         QTRY_COMPARE(rig->text(u"rsms-mismatch"_s),
                      u"Your SMS reached another number. Send it to the number shown here."_s);
+        *mismatch = u"WRONG_SENDER"_s;
         QTRY_COMPARE(rig->text(u"rsms-mismatch"_s),
                      u"Your SMS came from another number. Choose the SIM \u20660555 12 34 56\u2069 "
                      u"in Messages and send again."_s);
+        mismatch->clear();
         QTRY_VERIFY(!rig->shown(u"rsms-mismatch"_s));
         QCOMPARE(rig->text(u"rsms-sim-warn"_s),
                  u"Send from the registered SIM \u20660555 12 34 56\u2069. On a dual-SIM phone, "
@@ -343,7 +348,8 @@ private Q_SLOTS:
     {
         rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         QJsonObject switched = challengeJson(u"req-1"_s, 10, u"DJEZZY"_s);
-        switched.insert("receiver", QJsonObject{{"phone", "+213770999888"}, {"operator", "DJEZZY"}});
+        switched.insert("receiver",
+                        QJsonObject{{"phone", "+213770999888"}, {"operator", "DJEZZY"}});
         rig->server.onSequence("POST", "/auth/verify/switch",
                                {CannedReply::ok(switched), CannedReply::dropped()});
         ReverseVerifyView *view = open(challengeJson(u"req-1"_s, 3, u"MOBILIS"_s));
@@ -429,8 +435,9 @@ private Q_SLOTS:
         advance(119s);
         QVERIFY(!rig->shown(u"rsms-manual"_s));
         advance(1s);
-        QTRY_COMPARE(rig->text(u"rsms-manual"_s),
-                     u"Didn’t arrive? Write a new SMS to the number above with exactly this code."_s);
+        QTRY_COMPARE(
+            rig->text(u"rsms-manual"_s),
+            u"Didn’t arrive? Write a new SMS to the number above with exactly this code."_s);
         QCOMPARE(view->outcome(), ReverseVerifyView::Outcome::Pending);
     }
 
@@ -496,7 +503,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         const QJsonObject verified{{"status", "VERIFIED"}, {"session", auth_fixtures::session()}};
         rig->server.on("POST", "/auth/verify/status",
-                       action == u"renewal"_s ? CannedReply::ok(status("EXPIRED"))
+                       action == u"renewal"_s  ? CannedReply::ok(status("EXPIRED"))
                        : action == u"status"_s ? CannedReply::ok(verified).after(200ms)
                                                : CannedReply::ok(status("PENDING")));
         rig->server.on("POST", "/auth/verify/start",
