@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -225,10 +224,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     m_codeLabel = newLabel(m_codeStage, QmTextStyle::labelLarge);
     code->addWidget(m_codeLabel);
     m_codeField = newField(m_codeStage, "login-code");
-    m_codeField->setMaxLength(6);
-    m_codeField->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_codeField));
-    m_codeField->setInputMethodHints(Qt::ImhDigitsOnly);
+    makeSixDigitField(m_codeField);
     m_codeLabel->setBuddy(m_codeField);
     connect(m_codeField, &QLineEdit::returnPressed, this, &LoginScreen::submitCode);
     code->addWidget(m_codeField);

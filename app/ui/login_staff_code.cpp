@@ -9,6 +9,16 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+void makeSixDigitField(QLineEdit *field)
+{
+    field->setMaxLength(6);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), field));
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
 StaffCodeLogin::StaffCodeLogin(OnSubmit onSubmit, QWidget *parent)
     : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_link(new QPushButton(this)),
       m_form(new QWidget(this)), m_help(new QLabel(m_form)), m_label(new QLabel(m_form)),
@@ -35,12 +45,7 @@ StaffCodeLogin::StaffCodeLogin(OnSubmit onSubmit, QWidget *parent)
     m_label->setBuddy(m_field);
     form->addWidget(m_label);
     m_field->setObjectName(QStringLiteral("staff-code-field"));
-    m_field->setMaxLength(6);
-    m_field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_field));
-    m_field->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_field->setLayoutDirection(Qt::LeftToRight);
-    m_field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    makeSixDigitField(m_field);
     connect(m_field, &QLineEdit::returnPressed, this, &StaffCodeLogin::submit);
     form->addWidget(m_field);
     m_submit->setObjectName(QStringLiteral("staff-code-submit"));

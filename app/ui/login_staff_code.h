@@ -8,6 +8,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Makes `field` take six digits at most, typed and shown left to right in every language.
+void makeSixDigitField(QLineEdit *field);
+
 // Sign-in with a six-digit code that staff or an agent read out on the telephone. A link at
 // first; once opened it stays open: the help text, the code field and its button.
 class StaffCodeLogin : public QWidget

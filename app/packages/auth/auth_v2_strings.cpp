@@ -108,3 +108,12 @@ QString fillPlaceholders(const QString &text, const AuthV2Strings::Placeholders 
     out += QStringView(text).mid(position);
     return out;
 }
+
+AuthV2Strings::Table authV2Table(std::span<const AuthV2Row> rows)
+{
+    AuthV2Strings::Table table;
+    table.reserve(qsizetype(rows.size()));
+    for (const AuthV2Row &row : rows)
+        table.append({QString::fromLatin1(row.key), QString::fromUtf16(row.text)});
+    return table;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <utility>
 
 // The sign-in package's own texts (sign-in, reverse SMS verification, phone change), apart from
@@ -100,6 +101,14 @@ private:
 // Replaces each "{name}" of `text` that has a value, in one pass: a value that itself holds
 // "{other}" is left as it is. Placeholders without a value stay.
 QString fillPlaceholders(const QString &text, const AuthV2Strings::Placeholders &values);
+
+// One row of a table as the language files write it.
+struct AuthV2Row
+{
+    const char *key;
+    const char16_t *text;
+};
+AuthV2Strings::Table authV2Table(std::span<const AuthV2Row> rows);
 
 // The three tables (auth_v2_strings_ar.cpp, _fr.cpp, _en.cpp).
 const AuthV2Strings::Table &authV2TableAr();

@@ -1,16 +1,9 @@
 #include "packages/auth/auth_v2_strings.h"
 
-#include <iterator>
-
 // The sign-in texts in Arabic; the stand-in for a key another table lacks.
 const AuthV2Strings::Table &authV2TableAr()
 {
-    struct Row
-    {
-        const char *key;
-        const char16_t *text;
-    };
-    static constexpr Row kRows[] = {
+    static constexpr AuthV2Row kRows[] = {
         {"title", u"أكّد رقمك عبر رسالة SMS"},
         {"reverseIntro", u"أدخل رقم هاتفك، ثم أرسل منه رسالة SMS جاهزة لتأكيده."},
         {"partnerEmergencyNote",
@@ -102,12 +95,6 @@ const AuthV2Strings::Table &authV2TableAr()
         {"pcErr.OTP_LOCKED", u"محاولات خاطئة كثيرة. أعد المحاولة لاحقاً."},
         {"pcErr.FEATURE_DISABLED", u"هذه الخدمة غير مفعّلة حالياً."},
     };
-    static const AuthV2Strings::Table table = [] {
-        AuthV2Strings::Table rows;
-        rows.reserve(qsizetype(std::size(kRows)));
-        for (const Row &row : kRows)
-            rows.append({QString::fromLatin1(row.key), QString::fromUtf16(row.text)});
-        return rows;
-    }();
+    static const AuthV2Strings::Table table = authV2Table(kRows);
     return table;
 }

@@ -1,16 +1,9 @@
 #include "packages/auth/auth_v2_strings.h"
 
-#include <iterator>
-
 // The sign-in texts in English.
 const AuthV2Strings::Table &authV2TableEn()
 {
-    struct Row
-    {
-        const char *key;
-        const char16_t *text;
-    };
-    static constexpr Row kRows[] = {
+    static constexpr AuthV2Row kRows[] = {
         {"title", u"Confirm your number by SMS"},
         {"reverseIntro",
          u"Enter your phone number, then send a ready-made SMS from it to confirm it."},
@@ -111,12 +104,6 @@ const AuthV2Strings::Table &authV2TableEn()
         {"pcErr.OTP_LOCKED", u"Too many wrong attempts. Try later."},
         {"pcErr.FEATURE_DISABLED", u"This service is not enabled right now."},
     };
-    static const AuthV2Strings::Table table = [] {
-        AuthV2Strings::Table rows;
-        rows.reserve(qsizetype(std::size(kRows)));
-        for (const Row &row : kRows)
-            rows.append({QString::fromLatin1(row.key), QString::fromUtf16(row.text)});
-        return rows;
-    }();
+    static const AuthV2Strings::Table table = authV2Table(kRows);
     return table;
 }

@@ -1,16 +1,9 @@
 #include "packages/auth/auth_v2_strings.h"
 
-#include <iterator>
-
 // The sign-in texts in French.
 const AuthV2Strings::Table &authV2TableFr()
 {
-    struct Row
-    {
-        const char *key;
-        const char16_t *text;
-    };
-    static constexpr Row kRows[] = {
+    static constexpr AuthV2Row kRows[] = {
         {"title", u"Confirmez votre numéro par SMS"},
         {"reverseIntro", u"Saisissez votre numéro de téléphone, puis envoyez depuis ce numéro un "
                          u"SMS déjà rédigé pour le confirmer."},
@@ -125,12 +118,6 @@ const AuthV2Strings::Table &authV2TableFr()
         {"pcErr.OTP_LOCKED", u"Trop de tentatives erronées. Réessayez plus tard."},
         {"pcErr.FEATURE_DISABLED", u"Ce service n’est pas activé pour le moment."},
     };
-    static const AuthV2Strings::Table table = [] {
-        AuthV2Strings::Table rows;
-        rows.reserve(qsizetype(std::size(kRows)));
-        for (const Row &row : kRows)
-            rows.append({QString::fromLatin1(row.key), QString::fromUtf16(row.text)});
-        return rows;
-    }();
+    static const AuthV2Strings::Table table = authV2Table(kRows);
     return table;
 }
