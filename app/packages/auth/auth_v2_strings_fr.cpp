@@ -39,8 +39,8 @@ const AuthV2Strings::Table &authV2TableFr()
         {"copied", u"Copié"},
         {"waiting", u"En attente de votre SMS… la confirmation est automatique."},
         {"expiresIn", u"Expire dans {t}"},
-        {"notArrived",
-         u"Pas arrivé\u00a0? Écrivez un nouveau SMS au numéro ci-dessus avec exactement ce code."},
+        {"notArrived", u"Le SMS n’est pas arrivé\u00a0? Écrivez un nouveau SMS au numéro ci-dessus "
+                       u"avec exactement ce code."},
         {"otherNetwork", u"Mon opérateur est différent\u00a0?"},
         {"pickNetwork", u"Choisissez l’opérateur actuel de votre numéro\u00a0:"},
         {"verified", u"Confirmé ✓"},
