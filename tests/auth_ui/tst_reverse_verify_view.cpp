@@ -252,6 +252,12 @@ private Q_SLOTS:
         QCOMPARE(requestIdOf(rig->server.requestsTo("POST", "/auth/verify/status").first()),
                  u"req-2"_s);
         QVERIFY(rig->text(u"rsms-waiting"_s).endsWith(u"\u206610:00\u2069"_s));
+        // The hint for a lost SMS counts from the renewal.
+        QVERIFY(!rig->shown(u"rsms-manual"_s));
+        advance(119s);
+        QVERIFY(!rig->shown(u"rsms-manual"_s));
+        advance(1s);
+        QTRY_VERIFY(rig->shown(u"rsms-manual"_s));
     }
 
     void renewalOutcomes_data()
