@@ -1,0 +1,441 @@
+#include "ui/login_screen.h"
+
+#include "l10n/app_l10n.h"
+#include "l10n/bidi_runs.h"
+#include "packages/auth/auth_v2_strings.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "theme/qm_theme.h"
+#include "ui/bidi_text.h"
+#include "ui/language_menu.h"
+#include "ui/login_staff_code.h"
+#include "ui/login_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kColumnWidth = 420;
+constexpr int kPadding = 24;
+
+// The circular progress indicator of a busy button: 20 by 20 pixels, a stroke of 2.
+class Spinner : public QWidget
+{
+public:
+    explicit Spinner(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+    {
+        setFixedSize(20, 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_timer->setInterval(50);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+    }
+
+    void setSpinning(bool spinning)
+    {
+        setVisible(spinning);
+        if (spinning)
+            m_timer->start();
+        else
+            m_timer->stop();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::ButtonText), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(1, 1, 18, 18), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer *m_timer;
+    int m_angle = 0;
+};
+
+QLabel *newLabel(QWidget *parent, QmTextStyle style, int weight = 0)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QmThemeContext::setTextStyle(label, style, weight);
+    return label;
+}
+
+QPushButton *newButton(QWidget *parent, const char *key, const char *variant = nullptr)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(key));
+    if (variant)
+        button->setProperty("qmVariant", QString::fromLatin1(variant));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLineEdit *newField(QWidget *parent, const char *key)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(key));
+    // Numbers are typed and read left to right in every language.
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return field;
+}
+} // namespace
+
+// A filled button that shows a spinner instead of its label while its action runs.
+class LoginBusyButton : public QPushButton
+{
+public:
+    LoginBusyButton(QWidget *parent, const char *key) : QPushButton(parent), m_spinner(nullptr)
+    {
+        setObjectName(QString::fromLatin1(key));
+        setCursor(Qt::PointingHandCursor);
+        m_spinner = new Spinner(this);
+        m_spinner->setSpinning(false);
+    }
+
+    void setLabel(const QString &label)
+    {
+        m_label = label;
+        setAccessibleName(label);
+        setText(m_busy ? QString() : label);
+    }
+
+    void setBusy(bool busy)
+    {
+        m_busy = busy;
+        setText(busy ? QString() : m_label);
+        m_spinner->setSpinning(busy);
+        place();
+    }
+
+    bool isBusy() const { return m_busy; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        place();
+    }
+
+private:
+    void place()
+    {
+        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    }
+
+    Spinner *m_spinner;
+    QString m_label;
+    bool m_busy = false;
+};
+
+LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginScreenTiming timing,
+                         QWidget *parent)
+    : QWidget(parent), m_auth(auth), m_locale(locale), m_timing(std::move(timing)),
+      m_countdownTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("login-screen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Title bar.
+    auto *titleBar = new QWidget(this);
+    auto *titleRow = new QHBoxLayout(titleBar);
+    titleRow->setContentsMargins(16, 8, 8, 8);
+    m_appTitle = newLabel(titleBar, QmTextStyle::titleMedium, 700);
+    m_appTitle->setWordWrap(false);
+    titleRow->addWidget(m_appTitle, 1);
+    m_languageMenu = new LanguageMenu(locale, titleBar);
+    titleRow->addWidget(m_languageMenu);
+    outer->addWidget(titleBar);
+
+    // The centred column, scrolled when the window is too short.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget(scroll);
+    auto *pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    auto *columnWidget = new QWidget(page);
+    columnWidget->setMaximumWidth(kColumnWidth);
+    columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pageRow->addStretch();
+    pageRow->addWidget(columnWidget, 100);
+    pageRow->addStretch();
+    auto *column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(16);
+    scroll->setWidget(page);
+    outer->addWidget(scroll, 1);
+
+    m_heading = newLabel(columnWidget, QmTextStyle::headlineLarge, 700);
+    m_heading->setObjectName(QStringLiteral("login-heading"));
+    column->addWidget(m_heading);
+    m_intro = new BidiText(QString(), columnWidget);
+    m_intro->setObjectName(QStringLiteral("login-intro"));
+    QmThemeContext::setTextStyle(m_intro, QmTextStyle::bodyMedium);
+    QmThemeContext::setColorRole(m_intro, "muted");
+    column->addWidget(m_intro);
+
+    // Phone stage.
+    m_phoneStage = new QWidget(columnWidget);
+    auto *phone = new QVBoxLayout(m_phoneStage);
+    phone->setContentsMargins(0, 0, 0, 0);
+    phone->setSpacing(12);
+    m_phoneLabel = newLabel(m_phoneStage, QmTextStyle::labelLarge);
+    phone->addWidget(m_phoneLabel);
+    m_phoneField = newField(m_phoneStage, "login-phone");
+    m_phoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phoneLabel->setBuddy(m_phoneField);
+    connect(m_phoneField, &QLineEdit::returnPressed, this, &LoginScreen::submitPhone);
+    phone->addWidget(m_phoneField);
+    m_sendButton = new LoginBusyButton(m_phoneStage, "login-send");
+    connect(m_sendButton, &QPushButton::clicked, this, &LoginScreen::submitPhone);
+    phone->addWidget(m_sendButton);
+    m_emergencyNote = newLabel(m_phoneStage, QmTextStyle::bodySmall);
+    m_emergencyNote->setObjectName(QStringLiteral("emergency-note"));
+    QmThemeContext::setColorRole(m_emergencyNote, "muted");
+    phone->addWidget(m_emergencyNote);
+    m_emergencyButton = newButton(m_phoneStage, "emergency-continue", "outlined");
+    connect(m_emergencyButton, &QPushButton::clicked, this, &LoginScreen::continueUnverified);
+    phone->addWidget(m_emergencyButton);
+    m_staffCode =
+        new StaffCodeLogin([this](const QString &code) { submitStaffCode(code); }, m_phoneStage);
+    m_staffCode->setObjectName(QStringLiteral("staff-code"));
+    phone->addWidget(m_staffCode);
+    column->addWidget(m_phoneStage);
+
+    // Code stage.
+    m_codeStage = new QWidget(columnWidget);
+    auto *code = new QVBoxLayout(m_codeStage);
+    code->setContentsMargins(0, 0, 0, 0);
+    code->setSpacing(12);
+    m_codeLabel = newLabel(m_codeStage, QmTextStyle::labelLarge);
+    code->addWidget(m_codeLabel);
+    m_codeField = newField(m_codeStage, "login-code");
+    makeSixDigitField(m_codeField);
+    m_codeLabel->setBuddy(m_codeField);
+    connect(m_codeField, &QLineEdit::returnPressed, this, &LoginScreen::submitCode);
+    code->addWidget(m_codeField);
+    m_verifyButton = new LoginBusyButton(m_codeStage, "login-verify");
+    connect(m_verifyButton, &QPushButton::clicked, this, &LoginScreen::submitCode);
+    code->addWidget(m_verifyButton);
+    m_resendButton = newButton(m_codeStage, "login-resend", "outlined");
+    connect(m_resendButton, &QPushButton::clicked, this, &LoginScreen::resend);
+    code->addWidget(m_resendButton);
+    m_changeButton = newButton(m_codeStage, "login-change-number", "text");
+    connect(m_changeButton, &QPushButton::clicked, m_auth, &AuthController::changePhone);
+    code->addWidget(m_changeButton, 0, Qt::AlignHCenter);
+    column->addWidget(m_codeStage);
+
+    m_reverseSlot = new QVBoxLayout;
+    m_reverseSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_reverseSlot);
+
+    m_error = new BidiText(QString(), columnWidget);
+    m_error->setObjectName(QStringLiteral("auth-error"));
+    QmThemeContext::setColorRole(m_error, "danger");
+    column->addWidget(m_error);
+    m_devHint = newLabel(columnWidget, QmTextStyle::bodySmall);
+    m_devHint->setObjectName(QStringLiteral("dev-otp-hint"));
+    QmThemeContext::setColorRole(m_devHint, "muted");
+    column->addWidget(m_devHint);
+    column->addStretch();
+
+    m_countdownTimer->setInterval(m_timing.countdownTick);
+    connect(m_countdownTimer, &QTimer::timeout, this, &LoginScreen::countdownTick);
+    connect(m_auth, &AuthController::changed, this, &LoginScreen::refresh);
+    connect(m_locale, &LocaleController::changed, this, &LoginScreen::refresh);
+    refresh();
+}
+
+QString LoginScreen::language() const
+{
+    return m_locale->language();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_methodsRequested) {
+        // The choice between a code and reverse SMS follows the server's current methods.
+        m_methodsRequested = true;
+        m_auth->refreshMethods();
+    }
+}
+
+void LoginScreen::refresh()
+{
+    syncCountdown();
+    syncReverseView();
+
+    const QString lang = language();
+    const LoginTexts &t = LoginTexts::of(lang);
+    const AuthV2Strings &s = AuthV2Strings::of(lang);
+    const AuthMethods methods = m_auth->methods();
+    const std::optional<OtpChallenge> challenge = m_auth->challenge();
+    const bool busy = m_auth->busy();
+    const bool reverse = m_auth->reverseChallenge().has_value();
+    const bool codeStage = m_auth->stage() == AuthStage::Code && !reverse;
+    const bool phoneStage = m_auth->stage() != AuthStage::Code && !reverse;
+
+    m_appTitle->setText(AppL10n::forLanguage(lang).appTitle());
+    m_heading->setText(t.heading.toString());
+
+    m_intro->setVisible(!reverse);
+    if (codeStage)
+        m_intro->setBidiText(t.codeSentTo.toString() +
+                             ltrPart(challenge ? challenge->phone : QString()));
+    else
+        m_intro->setBidiText(methods.reverseSms ? s.reverseIntro() : t.phoneIntro.toString());
+
+    m_phoneStage->setVisible(phoneStage);
+    m_phoneLabel->setText(t.phoneLabel.toString());
+    m_phoneField->setAccessibleName(t.phoneLabel.toString());
+    m_phoneField->setEnabled(!busy);
+    m_sendButton->setLabel(methods.reverseSms ? s.title() : t.sendCode.toString());
+    m_sendButton->setBusy(busy);
+    m_sendButton->setEnabled(!busy);
+    m_emergencyNote->setVisible(methods.emergency);
+    m_emergencyNote->setText(s.partnerEmergencyNote());
+    m_emergencyButton->setVisible(methods.emergency);
+    m_emergencyButton->setText(s.emergencyContinue());
+    m_emergencyButton->setEnabled(!busy);
+    m_staffCode->setLanguage(lang);
+    m_staffCode->setBusy(busy);
+
+    m_codeStage->setVisible(codeStage);
+    m_codeLabel->setText(t.codeLabel.toString());
+    m_codeField->setAccessibleName(t.codeLabel.toString());
+    m_codeField->setEnabled(!busy);
+    m_verifyButton->setLabel(t.verify.toString());
+    m_verifyButton->setBusy(busy);
+    m_verifyButton->setEnabled(!busy);
+    m_resendButton->setText(m_countdown > 0 ? t.resendIn(m_countdown) : t.resend.toString());
+    m_resendButton->setEnabled(!busy && m_countdown == 0);
+    m_changeButton->setText(t.changeNumber.toString());
+    m_changeButton->setEnabled(!busy);
+
+    const std::optional<AuthError> error = m_auth->error();
+    m_error->setVisible(error.has_value());
+    if (error) {
+        const std::optional<QString> code = m_auth->errorCode();
+        const std::optional<QString> serverText = code ? s.error(*code) : std::nullopt;
+        m_error->setBidiText(serverText.value_or(t.error(*error)));
+    }
+
+    m_devHint->setVisible(challenge && challenge->devSms && !methods.testEnvironment);
+    m_devHint->setText(t.devHint.toString());
+
+    // A stage that appears takes the keyboard.
+    const int stage = reverse ? 2 : codeStage ? 1 : 0;
+    if (stage != m_shownStage) {
+        m_shownStage = stage;
+        if (stage == 0)
+            m_phoneField->setFocus();
+        else if (stage == 1)
+            m_codeField->setFocus();
+    }
+}
+
+void LoginScreen::syncCountdown()
+{
+    const std::optional<OtpChallenge> challenge = m_auth->challenge();
+    if (!challenge || challenge->challengeId == m_lastChallengeId)
+        return;
+    m_lastChallengeId = challenge->challengeId;
+    m_codeField->clear();
+    m_countdown = std::max(0, challenge->resendAfterSeconds);
+    m_countdownTimer->stop();
+    if (m_countdown > 0)
+        m_countdownTimer->start();
+}
+
+void LoginScreen::countdownTick()
+{
+    m_countdown = std::max(0, m_countdown - 1);
+    if (m_countdown == 0)
+        m_countdownTimer->stop();
+    refresh();
+}
+
+void LoginScreen::syncReverseView()
+{
+    const std::optional<ReverseChallenge> challenge = m_auth->reverseChallenge();
+    const quint64 attempt = m_auth->reverseAttempt();
+    // A new challenge (or a new attempt) always starts a fresh view.
+    const QString key =
+        challenge ? challenge->requestId + QLatin1Char('#') + QString::number(attempt) : QString();
+    if (key == m_reverseKey)
+        return;
+    m_reverseKey = key;
+    if (m_reverseView) {
+        // The old view may be the one whose callback brought us here: it goes once it returns.
+        m_reverseSlot->removeWidget(m_reverseView);
+        m_reverseView->hide();
+        m_reverseView->setParent(nullptr);
+        m_reverseView->deleteLater();
+        m_reverseView = nullptr;
+    }
+    if (!challenge)
+        return;
+    QPointer<AuthController> auth(m_auth);
+    auto onVerified = [auth, attempt](const QJsonObject &session) {
+        return auth && auth->adoptV2Session(session, attempt);
+    };
+    auto onCancel = [auth] {
+        if (auth)
+            auth->cancelReverse();
+    };
+    m_reverseView = new ReverseVerifyView(*challenge, m_auth->v2Api(), false, std::move(onVerified),
+                                          std::move(onCancel), m_timing.reverse, this);
+    m_reverseSlot->addWidget(m_reverseView);
+    m_reverseView->show();
+}
+
+void LoginScreen::submitPhone()
+{
+    if (m_auth->busy())
+        return;
+    m_auth->requestCode(m_phoneField->text());
+}
+
+void LoginScreen::submitCode()
+{
+    if (m_auth->busy())
+        return;
+    m_auth->verify(m_codeField->text());
+}
+
+void LoginScreen::resend()
+{
+    if (m_auth->busy() || m_countdown > 0)
+        return;
+    const std::optional<OtpChallenge> challenge = m_auth->challenge();
+    m_auth->requestCode(challenge ? challenge->phone : QString());
+}
+
+void LoginScreen::continueUnverified()
+{
+    if (m_auth->busy())
+        return;
+    m_auth->continueUnverified(m_phoneField->text());
+}
+
+void LoginScreen::submitStaffCode(const QString &code)
+{
+    if (m_auth->busy())
+        return;
+    m_auth->signInWithStaffCode(m_phoneField->text(), code);
+}

@@ -1,0 +1,107 @@
+#include "ui/test_env_banner.h"
+
+#include "l10n/language.h"
+#include "packages/auth/auth_v2_strings.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+// One line, cut with an ellipsis when the window is too narrow.
+class BannerStrip : public QLabel
+{
+public:
+    explicit BannerStrip(QWidget *parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        setContentsMargins(12, 0, 12, 0);
+        setFixedHeight(TestEnvBanner::kHeight);
+        setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: #ffffff; "
+                                     "font-size: 12px; font-weight: 700; }")
+                          .arg(QColor::fromRgb(TestEnvBanner::kColor).name()));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setAccessibleName(text);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const int room = std::max(0, contentsRect().width());
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, room));
+    }
+
+    QString m_full;
+};
+} // namespace
+
+TestEnvBanner::TestEnvBanner(LoadMethods loadMethods, QWidget *child, QWidget *parent)
+    : QWidget(parent), m_loadMethods(std::move(loadMethods)), m_child(child),
+      m_strip(new BannerStrip(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_strip->setObjectName(QStringLiteral("test-env-banner"));
+    m_strip->hide();
+    layout->addWidget(m_strip);
+    layout->addWidget(child, 1);
+    retext();
+}
+
+void TestEnvBanner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_requested) {
+        m_requested = true;
+        load();
+    }
+}
+
+void TestEnvBanner::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        retext();
+    QWidget::changeEvent(event);
+}
+
+QCoro::Task<> TestEnvBanner::load()
+{
+    if (!m_loadMethods)
+        co_return;
+    QPointer<TestEnvBanner> self(this);
+    try {
+        QCoro::Task<AuthMethods> request = m_loadMethods();
+        const AuthMethods methods = co_await std::move(request);
+        if (!self || !methods.testEnvironment)
+            co_return;
+        m_on = true;
+        m_strip->show();
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "[auth] environment unknown:" << e.what();
+    } catch (...) {
+    }
+}
+
+void TestEnvBanner::retext()
+{
+    static_cast<BannerStrip *>(m_strip)->setFullText(
+        AuthV2Strings::of(uiLang(this)).testEnvBanner());
+}

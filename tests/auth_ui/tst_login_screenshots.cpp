@@ -1,0 +1,79 @@
+#include "signin_rig.h"
+#include "ui/login_screen.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+// Writes pictures of the sign-in screens for a person to look at (nothing is compared): into
+// $QUELMAR_SCREENSHOT_DIR when set, else "screenshots" under the working folder.
+class TestLoginScreenshots : public QObject
+{
+    Q_OBJECT
+
+    static QString outputFolder()
+    {
+        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
+        const QString folder =
+            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    static void save(QWidget *window, const QString &name)
+    {
+        const QString path = QDir(outputFolder()).filePath(name + QStringLiteral(".png"));
+        const QImage image = window->grab().toImage();
+        QVERIFY(!image.isNull());
+        QVERIFY2(image.save(path), qPrintable(path));
+        qInfo().noquote() << "wrote" << path;
+    }
+
+private Q_SLOTS:
+    void loginScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        for (const char *language : {"ar", "en"}) {
+            QTest::addRow("%s-light", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s-dark", language) << QString::fromLatin1(language) << true;
+        }
+    }
+
+    void loginScreen()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        const QString suffix =
+            language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        SignInRig rig(language, dark);
+        rig.server.on("GET", "/auth/methods",
+                      CannedReply::ok(QJsonObject{{"verification", "reverse_sms"},
+                                                  {"emergency", QJsonObject{{"active", true}}}}));
+        QJsonObject challenge = auth_fixtures::reverseChallenge();
+        challenge.insert(
+            "expiresAt",
+            QDateTime::currentDateTimeUtc().addSecs(4 * 60 + 32).toString(Qt::ISODateWithMs));
+        challenge.insert("failover", true);
+        rig.server.on("POST", "/auth/verify/start", CannedReply::ok(challenge));
+        rig.server.on("POST", "/auth/verify/status",
+                      CannedReply::ok(QJsonObject{{"status", "PENDING"}}));
+        rig.window->resize(1000, 900);
+        auto *screen = new LoginScreen(rig.auth.get(), &rig.locale);
+        rig.show(screen);
+        QTRY_VERIFY(rig.shown("emergency-continue"));
+        rig.click("staff-code-open");
+        rig.find<QLineEdit>("login-phone")->setText("0555 12 34 56");
+        testing::settle(100ms);
+        save(rig.window.get(), QStringLiteral("login-phone-") + suffix);
+
+        rig.click("login-send");
+        QTRY_VERIFY(rig.shown("rsms-send"));
+        rig.window->resize(1000, 1100);
+        testing::settle(100ms);
+        save(rig.window.get(), QStringLiteral("login-reverse-sms-") + suffix);
+    }
+};
+
+QTEST_MAIN(TestLoginScreenshots)
+#include "tst_login_screenshots.moc"
