@@ -144,8 +144,14 @@ private slots:
         notifier.show(QStringLiteral("#7"), QStringLiteral("New booking request"));
         QTRY_COMPARE(service.shown().size(), 1);
         QCOMPARE(flashes, 1);
-        service.click(service.shown().constFirst().id);
-        QTRY_COMPARE(raised, 1);
+        // The service may show it before the sender has read the reply that tells it the id;
+        // clicks on an id it does not know yet are (rightly) ignored, so click until one lands.
+        const uint id = service.shown().constFirst().id;
+        for (int i = 0; i < 100 && raised == 0; ++i) {
+            service.click(id);
+            QTest::qWait(20);
+        }
+        QCOMPARE(raised, 1);
     }
 
     void noServiceIsLoggedOnceAndNothingFails()
