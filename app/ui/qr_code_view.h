@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "domain/qr_matrix.h"
+
 #include <QWidget>
 
 // A QR code (error correction level M, the smallest version that holds the text) drawn in the
@@ -14,7 +15,7 @@ public:
     void setText(const QString &text);
     QString text() const { return m_text; }
     // Modules per side; 0 when the text could not be encoded.
-    int moduleCount() const { return m_size; }
+    int moduleCount() const;
     bool isDark(int row, int column) const;
 
     QSize sizeHint() const override { return QSize(150, 150); }
@@ -24,6 +25,5 @@ protected:
 
 private:
     QString m_text;
-    int m_size = 0;
-    QList<bool> m_dark; // row by row
+    QrMatrix m_matrix;
 };
