@@ -2,6 +2,7 @@
 
 #include "win/window_frame.h"
 
+#include "platform/win/theme_mode_win.h"
 #include "win/resource.h"
 
 #include <windows.h>
@@ -31,24 +32,12 @@ unsigned systemDpi()
 }
 } // namespace
 
-std::optional<std::uint32_t> ReadAppsUseLightTheme()
-{
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    const LONG status = RegGetValueW(
-        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
-    if (status != ERROR_SUCCESS)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
-}
-
 void UpdateFrameTheme(std::uintptr_t window)
 {
-    const std::optional<std::uint32_t> lightTheme = ReadAppsUseLightTheme();
-    if (!lightTheme)
+    const int lightTheme = windowsAppsUseLightTheme();
+    if (lightTheme < 0)
         return;
-    const BOOL dark = *lightTheme == 0 ? TRUE : FALSE;
+    const BOOL dark = lightTheme == 0 ? TRUE : FALSE;
     // Windows before 10 20H1 does not know the attribute; the frame then stays as it is.
     DwmSetWindowAttribute(toHwnd(window), kDarkModeAttribute, &dark, sizeof(dark));
 }

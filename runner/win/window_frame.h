@@ -10,9 +10,6 @@
 #include <cstdint>
 #include <optional>
 
-// The user's "AppsUseLightTheme" setting; none when it is missing or not a 32-bit value.
-std::optional<std::uint32_t> ReadAppsUseLightTheme();
-
 // A dark frame when the user prefers dark apps (the setting is 0), a light one for any other
 // value; the frame keeps the system default when the setting cannot be read.
 void UpdateFrameTheme(std::uintptr_t window);

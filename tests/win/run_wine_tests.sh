@@ -39,9 +39,10 @@ mkdir -p "$build_dir"
 exe="$build_dir/win_helpers_test.exe"
 # Static C++ and GCC runtimes: wine then needs no DLL beyond its own.
 if ! x86_64-w64-mingw32-g++ -std=c++20 -O1 -Wall -Wextra -DUNICODE -D_UNICODE \
-        -static -static-libgcc -static-libstdc++ -I"$root/runner" \
+        -static -static-libgcc -static-libstdc++ -I"$root/runner" -I"$root/app" \
         "$root/tests/win/win_helpers_test.cpp" "$root/runner/win/command_line.cpp" \
         "$root/runner/win/window_frame.cpp" "$root/runner/window_geometry.cpp" \
+        "$root/app/platform/win/theme_mode_win.cpp" \
         -lshell32 -ldwmapi -ladvapi32 -lgdi32 -o "$exe"; then
     echo "the Win32 helper checks do not build"
     exit 1

@@ -2,6 +2,7 @@
 // (tests/win/run_wine_tests.sh) or on Windows itself. Prints one line per failure and a closing
 // "N passed, N failed" line; the exit code is 0 only when nothing failed.
 
+#include "platform/win/theme_mode_win.h"
 #include "win/command_line.h"
 #include "win/window_frame.h"
 #include "window_geometry.h"
@@ -221,17 +222,18 @@ void themeSetting()
             RegSetValueExW(key, kLightThemeValue, 0, REG_DWORD,
                            reinterpret_cast<const BYTE *>(&value), sizeof(value));
         };
-        using Value = std::optional<std::uint32_t>;
         setDword(0);
-        expectEqual("dark apps", ReadAppsUseLightTheme(), Value(0));
+        expectEqual("dark apps", windowsAppsUseLightTheme(), 0);
         setDword(1);
-        expectEqual("light apps", ReadAppsUseLightTheme(), Value(1));
+        expectEqual("light apps", windowsAppsUseLightTheme(), 1);
+        setDword(7);
+        expectEqual("any other number is light", windowsAppsUseLightTheme(), 1);
         const wchar_t text[] = L"0";
         RegSetValueExW(key, kLightThemeValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(text),
                        sizeof(text));
-        expectEqual("a text value is not read", ReadAppsUseLightTheme(), Value());
+        expectEqual("a text value is not read", windowsAppsUseLightTheme(), -1);
         RegDeleteValueW(key, kLightThemeValue);
-        expectEqual("missing value", ReadAppsUseLightTheme(), Value());
+        expectEqual("missing value", windowsAppsUseLightTheme(), -1);
     }
     RegCloseKey(key);
 }
