@@ -1,0 +1,338 @@
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "data/auth_api.h"
+#include "data/auth_device_id.h"
+#include "data/ops_api.h"
+#include "data/ruvo_rado_api.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "dev_server/dev_server.h"
+#include "domain/stay_days.h"
+#include "state/auth_controller.h"
+#include "support/async_test.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace std::chrono_literals;
+using devserver::DevServer;
+using devserver::DevServerOptions;
+
+namespace {
+const QString kOrg = QStringLiteral("org-yasmine");
+const QString kPhone = QStringLiteral("0555 12 34 56");
+
+template <typename T> QList<T> where(const QList<T> &list, std::function<bool(const T &)> keep)
+{
+    QList<T> out;
+    std::copy_if(list.cbegin(), list.cend(), std::back_inserter(out), keep);
+    return out;
+}
+
+std::optional<Booking> byId(const QList<Booking> &list, const QString &id)
+{
+    for (const Booking &b : list) {
+        if (b.id == id)
+            return b;
+    }
+    return std::nullopt;
+}
+
+template <typename T> QCoro::Task<T> awaitFuture(SharedFuture<T> future)
+{
+    co_return co_await future;
+}
+} // namespace
+
+class TestDevServer : public QObject
+{
+    Q_OBJECT
+
+    QDateTime now;
+    QStringList console;
+    std::unique_ptr<DevServer> server;
+    std::shared_ptr<MemorySecureStore> backend;
+    std::unique_ptr<PersistentTokenStore> store;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<AuthApi> auth;
+    std::unique_ptr<DeviceIdHolder> device;
+    std::unique_ptr<AuthController> session;
+    std::unique_ptr<StayApi> stay;
+    int expired = 0;
+
+    void startServer(std::optional<QString> fixedCode = std::nullopt,
+                     std::chrono::milliseconds requestEvery = 0ms)
+    {
+        DevServerOptions options;
+        options.port = 0;
+        options.requestEvery = requestEvery;
+        options.signIn.fixedCode = fixedCode;
+        options.clock = [this] { return now; };
+        options.say = [this](const QString &line) { console << line; };
+        server = std::make_unique<DevServer>(options);
+        QVERIFY(server->isListening());
+    }
+
+    void startClient()
+    {
+        backend = std::make_shared<MemorySecureStore>();
+        store = testing::run(PersistentTokenStore::open(backend));
+        ApiClientOptions options;
+        options.attemptLimit = 5s;
+        options.readRetryDelays = {};
+        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), options);
+        auth = std::make_unique<AuthApi>(client.get());
+        device = DeviceIdHolder::overSecureStore(backend);
+        session = std::make_unique<AuthController>(auth.get(), device.get());
+        client->setOnSessionExpired([this] { ++expired; });
+        stay = std::make_unique<StayApi>(client.get());
+    }
+
+    // The code the server printed for the last request.
+    QString printedCode() const
+    {
+        static const QRegularExpression line(QStringLiteral("^\\[dev\\] code for \\+213555123456: ([0-9]{6})$"));
+        for (auto it = console.crbegin(); it != console.crend(); ++it) {
+            const auto m = line.match(*it);
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+        return {};
+    }
+
+    void signIn()
+    {
+        testing::run(session->requestCode(kPhone));
+        QCOMPARE(session->stage(), AuthStage::Code);
+        QVERIFY(session->challenge()->devSms);
+        testing::run(session->verify(printedCode()));
+        QCOMPARE(session->stage(), AuthStage::SignedIn);
+    }
+
+    QString today() const { return propertyToday(now); }
+
+    QList<Booking> withStatus(const QString &status)
+    {
+        BookingQuery q{propertyShift(-400, now), propertyShift(800, now), status};
+        return testing::run(stay->bookings(kOrg, q));
+    }
+
+    Summary summary() { return testing::run(stay->summary(kOrg)); }
+
+    // A client failure, or none when the call went through.
+    template <typename T> std::optional<ApiException> failure(QCoro::Task<T> task)
+    {
+        try {
+            testing::run(std::move(task));
+        } catch (const ApiException &e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        now = QDateTime(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC);
+        console.clear();
+        expired = 0;
+    }
+
+    void cleanup()
+    {
+        testing::settle();
+        stay.reset();
+        session.reset();
+        device.reset();
+        auth.reset();
+        client.reset();
+        store.reset();
+        server.reset();
+    }
+
+    void signsInWithThePrintedCode()
+    {
+        startServer();
+        startClient();
+        testing::run(awaitFuture(session->loadMethods()));
+        QVERIFY(!session->methods().reverseSms);
+        QVERIFY(!session->methods().testEnvironment);
+
+        testing::run(session->requestCode(kPhone));
+        const QString first = printedCode();
+        QVERIFY(!first.isEmpty());
+        const QString wrong = first == QLatin1String("000000") ? QStringLiteral("111111")
+                                                               : QStringLiteral("000000");
+        testing::run(session->verify(wrong));
+        QCOMPARE(session->error(), AuthError::OtpInvalid);
+        QCOMPARE(session->stage(), AuthStage::Code);
+
+        testing::run(session->verify(first));
+        QCOMPARE(session->stage(), AuthStage::SignedIn);
+        QCOMPARE(session->user()->phone, QStringLiteral("+213555123456"));
+        const PhoneTrustStatus trust = testing::run(auth->meStatus());
+        QVERIFY(!trust.partnerNeedsConfirm());
+
+        // A code works once.
+        const auto again = failure(auth->verifyOtp(session->challenge() ? session->challenge()->challengeId : QStringLiteral("ch-x"), first));
+        QVERIFY(again);
+        QCOMPARE(again->code, QStringLiteral("OTP_INVALID"));
+    }
+
+    void fixedCodeAndSignOut()
+    {
+        startServer(QStringLiteral("246810"));
+        startClient();
+        signIn();
+        QCOMPARE(printedCode(), QStringLiteral("246810"));
+        const Tokens before = *store->tokens();
+        testing::run(session->logout());
+        QCOMPARE(session->stage(), AuthStage::Phone);
+
+        // The tokens of that session are spent: neither the access nor the refresh comes back.
+        store->write(before);
+        const auto e = failure(stay->summary(kOrg));
+        QVERIFY(e);
+        QCOMPARE(e->status, 401);
+        QCOMPARE(expired, 1);
+    }
+
+    void refusesRequestsWithoutAValidToken_data()
+    {
+        QTest::addColumn<std::optional<Tokens>>("tokens");
+        QTest::newRow("no token") << std::optional<Tokens>();
+        QTest::newRow("forged token")
+            << std::optional<Tokens>(Tokens{QStringLiteral("forged"), QStringLiteral("forged")});
+    }
+
+    void refusesRequestsWithoutAValidToken()
+    {
+        QFETCH(std::optional<Tokens>, tokens);
+        startServer();
+        startClient();
+        store->write(tokens);
+        const auto e = failure(stay->summary(kOrg));
+        QVERIFY(e);
+        QCOMPARE(e->status, 401);
+        QCOMPARE(e->code, QStringLiteral("UNAUTHORIZED"));
+        const auto props = failure(stay->myProperties());
+        QVERIFY(props);
+        QCOMPARE(props->status, 401);
+        // Public reads need no token.
+        QVERIFY(testing::run(stay->settings(kOrg)));
+        QVERIFY(!testing::run(stay->catalog()).rules.isEmpty());
+    }
+
+    void refreshesAnExpiredAccessToken()
+    {
+        startServer();
+        startClient();
+        signIn();
+        const Tokens before = *store->tokens();
+        now = now.addSecs(16 * 60);
+        QCOMPARE(summary().date, today());
+        const Tokens after = *store->tokens();
+        QVERIFY(after.access != before.access);
+        QVERIFY(after.refresh != before.refresh);
+        QCOMPARE(expired, 0);
+
+        // The spent refresh token is refused.
+        store->write(Tokens{QStringLiteral("stale"), before.refresh});
+        const auto e = failure(stay->units(kOrg));
+        QVERIFY(e);
+        QCOMPARE(e->status, 401);
+        QCOMPARE(expired, 1);
+    }
+
+    void demoPropertyAroundToday_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        QTest::newRow("mid-month") << QDateTime(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC);
+        QTest::newRow("first of the month")
+            << QDateTime(QDate(2027, 3, 1), QTime(6, 0), Qt::UTC);
+        // 23:30 UTC is already the next day at the property.
+        QTest::newRow("new year at the property")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC);
+        QTest::newRow("end of February")
+            << QDateTime(QDate(2028, 2, 29), QTime(12, 0), Qt::UTC);
+    }
+
+    void demoPropertyAroundToday()
+    {
+        QFETCH(QDateTime, at);
+        now = at;
+        startServer();
+        startClient();
+        signIn();
+
+        const QList<PropertyRef> properties = testing::run(stay->myProperties());
+        QCOMPARE(properties.size(), 1);
+        QCOMPARE(properties.first().id, kOrg);
+        QCOMPARE(properties.first().status, QStringLiteral("ACTIVE"));
+        QCOMPARE(properties.first().nameFor(QStringLiteral("fr")), QStringLiteral("Dar El Yasmine"));
+        QVERIFY(properties.first().nameFor(QStringLiteral("ar")) != QStringLiteral("Dar El Yasmine"));
+
+        const Me me = testing::run(stay->ops()->me(kOrg));
+        QCOMPARE(me.role, QStringLiteral("OWNER"));
+        QCOMPARE(me.permissions.size(), Me::allPermissions().size());
+
+        const QList<StayUnit> units = testing::run(stay->units(kOrg));
+        QCOMPARE(units.size(), 12);
+        for (const StayUnit &u : units)
+            testing::run(stay->blocks(kOrg, u.id));
+
+        const Summary s = summary();
+        QCOMPARE(s.date, today());
+        QVERIFY(s.arrivals >= 3);
+        QVERIFY(s.departures >= 2);
+        QVERIFY(s.occupiedUnits >= 6);
+        QCOMPARE(s.pendingRequests, 2);
+        QVERIFY(s.monthRevenueMinor > 0);
+        QCOMPARE(s.housekeeping.clean + s.housekeeping.cleaning + s.housekeeping.dirty +
+                     s.housekeeping.maintenance,
+                 12);
+
+        // The live state's own windows and lists read.
+        const QDate day = QDate::fromString(today(), Qt::ISODate);
+        const QDate month(day.year(), day.month(), 1);
+        const QList<Booking> calendar = testing::run(stay->bookings(
+            kOrg, BookingQuery{dayText(month.addDays(-31)), dayText(month.addMonths(1).addDays(1))}));
+        QVERIFY(calendar.size() > 30);
+        const QList<Booking> pending = withStatus(QStringLiteral("REQUESTED"));
+        QCOMPARE(pending.size(), 2);
+        for (const Booking &b : pending) {
+            QVERIFY(b.respondBy);
+            QVERIFY(*b.respondBy > now);
+            QVERIFY(b.checkIn > today());
+        }
+        const QList<Booking> confirmed = withStatus(QStringLiteral("CONFIRMED"));
+        QCOMPARE(where<Booking>(confirmed, [&](const Booking &b) { return b.checkIn == today(); }).size(),
+                 s.arrivals);
+        const QList<Booking> inHouse = withStatus(QStringLiteral("CHECKED_IN"));
+        QVERIFY(where<Booking>(inHouse, [&](const Booking &b) { return b.checkOut == today(); }).size() >= 2);
+        BookingQuery past{propertyShift(-90, now), propertyShift(800, now), std::nullopt,
+                          {QStringLiteral("COMPLETED"), QStringLiteral("NO_SHOW"),
+                           QStringLiteral("CANCELLED"), QStringLiteral("DECLINED"),
+                           QStringLiteral("EXPIRED")},
+                          true};
+        const QList<Booking> closed = testing::run(stay->bookings(kOrg, past));
+        QVERIFY(!closed.isEmpty());
+        QVERIFY(std::is_sorted(closed.cbegin(), closed.cend(),
+                               [](const Booking &a, const Booking &b) { return a.checkIn > b.checkIn; }));
+
+        QVERIFY(testing::run(stay->settings(kOrg)));
+        testing::run(stay->orgRules(kOrg));
+        testing::run(stay->profile(kOrg));
+        testing::run(stay->gaps()->guestPhoneUnlocks(kOrg));
+        QCOMPARE(testing::run(stay->ops()->unreadMessages(kOrg)), 0);
+        QCOMPARE(testing::run(stay->ops()->rooms(kOrg)).size(), 12);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevServer)
+#include "tst_dev_server.moc"
