@@ -33,12 +33,9 @@ QString announceOf(const Stay &s, const Market &market)
 } // namespace
 
 DevServer::DevServer(DevServerOptions options, QObject *parent)
-    : QObject(parent),
-      m_options(std::move(options)),
-      m_market(m_options.clock),
+    : QObject(parent), m_options(std::move(options)), m_market(m_options.clock),
       m_signIn(m_options.clock, m_options.signIn, m_options.say),
-      m_http(std::make_unique<FakeServer>(m_options.port, nullptr)),
-      m_requests(new QTimer(this))
+      m_http(std::make_unique<FakeServer>(m_options.port, nullptr)), m_requests(new QTimer(this))
 {
     m_http->setLogging(false);
     addRoutes();
@@ -82,8 +79,8 @@ void DevServer::addRequest()
 
 void DevServer::route(const char *method, const char *pattern, Handler handler)
 {
-    m_routes.append(Route{method, QString::fromLatin1(pattern).split(QLatin1Char('/'),
-                                                                      Qt::SkipEmptyParts),
+    m_routes.append(Route{method,
+                          QString::fromLatin1(pattern).split(QLatin1Char('/'), Qt::SkipEmptyParts),
                           false, std::move(handler)});
 }
 
@@ -177,8 +174,9 @@ void DevServer::addRoutes()
     route("GET", "organizations/{}/stay/profile", [&m](const Call &) { return m.profile(); });
     route("GET", "organizations/{}/stay/summary", [&m](const Call &) { return m.summary(); });
     route("GET", "organizations/{}/stay/me", [](const Call &) { return Market::member(); });
-    route("GET", "organizations/{}/stay/messages/unread",
-          [](const Call &) { return QJsonObject{{QStringLiteral("total"), 0}}; });
+    route("GET", "organizations/{}/stay/messages/unread", [](const Call &) {
+        return QJsonObject{{QStringLiteral("total"), 0}};
+    });
     route("GET", "organizations/{}/stay/guest-phone-unlocks",
           [](const Call &) { return QJsonArray(); });
     open("GET", "organizations/{}/stay-settings", [&m](const Call &) { return m.settings(); });
@@ -239,10 +237,11 @@ void DevServer::addRoutes()
         return QJsonObject();
     });
     using Action = void (Market::*)(const QString &);
-    const std::pair<const char *, Action> plain[] = {{"stay/bookings/{}/confirm", &Market::confirm},
-                                                     {"stay/bookings/{}/check-in", &Market::checkIn},
-                                                     {"stay/bookings/{}/no-show", &Market::noShow},
-                                                     {"stay/bookings/{}/complete", &Market::complete}};
+    const std::pair<const char *, Action> plain[] = {
+        {"stay/bookings/{}/confirm", &Market::confirm},
+        {"stay/bookings/{}/check-in", &Market::checkIn},
+        {"stay/bookings/{}/no-show", &Market::noShow},
+        {"stay/bookings/{}/complete", &Market::complete}};
     for (const auto &[path, action] : plain) {
         route("POST", path, [&m, action](const Call &c) {
             (m.*action)(c.args.at(0));

@@ -25,7 +25,7 @@ namespace devserver {
 
 struct DevServerOptions
 {
-    quint16 port = 8787; // 0: any free port
+    quint16 port = 8787;                            // 0: any free port
     std::chrono::milliseconds requestEvery{180000}; // 0: no new requests by themselves
     SignIn::Options signIn;
     Clock clock = [] { return QDateTime::currentDateTimeUtc(); };

@@ -38,7 +38,8 @@ int main(int argc, char *argv[])
     const uint portValue = parser.value(port).toUInt(&portOk);
     const int everyValue = parser.value(every).toInt(&everyOk);
     if (!portOk || portValue > 65535 || !everyOk || everyValue < 0) {
-        err << "quelmar_dev_server: --port needs 0..65535 and --request-every a number of seconds\n";
+        err << "quelmar_dev_server: --port needs 0..65535 and --request-every a number of "
+               "seconds\n";
         return 2;
     }
     devserver::DevServerOptions options;

@@ -113,14 +113,14 @@ void Market::buildDemo()
         qint64 guests, price;
     };
     const UnitSpec specs[] = {
-        {"unit-101", "غرفة مزدوجة 101", "Chambre double 101", "Double room 101", "HOTEL",
-         "INSTANT", 2, 650000},
-        {"unit-102", "غرفة مزدوجة 102", "Chambre double 102", "Double room 102", "HOTEL",
-         "INSTANT", 2, 650000},
-        {"unit-103", "غرفة مزدوجة 103", "Chambre double 103", "Double room 103", "HOTEL",
-         "INSTANT", 2, 650000},
-        {"unit-104", "غرفة مزدوجة 104", "Chambre double 104", "Double room 104", "HOTEL",
-         "INSTANT", 2, 700000},
+        {"unit-101", "غرفة مزدوجة 101", "Chambre double 101", "Double room 101", "HOTEL", "INSTANT",
+         2, 650000},
+        {"unit-102", "غرفة مزدوجة 102", "Chambre double 102", "Double room 102", "HOTEL", "INSTANT",
+         2, 650000},
+        {"unit-103", "غرفة مزدوجة 103", "Chambre double 103", "Double room 103", "HOTEL", "INSTANT",
+         2, 650000},
+        {"unit-104", "غرفة مزدوجة 104", "Chambre double 104", "Double room 104", "HOTEL", "INSTANT",
+         2, 700000},
         {"unit-201", "غرفة عائلية 201", "Chambre familiale 201", "Family room 201", "HOTEL",
          "INSTANT", 4, 950000},
         {"unit-202", "غرفة عائلية 202", "Chambre familiale 202", "Family room 202", "HOTEL",
@@ -131,12 +131,11 @@ void Market::buildDemo()
          "INSTANT", 4, 1000000},
         {"unit-s1", "جناح الياسمين", "Suite Jasmin", "Jasmine suite", "HOTEL", "REQUEST", 3,
          1450000},
-        {"unit-s2", "جناح الزيتون", "Suite Olivier", "Olive suite", "HOTEL", "REQUEST", 3,
-         1450000},
+        {"unit-s2", "جناح الزيتون", "Suite Olivier", "Olive suite", "HOTEL", "REQUEST", 3, 1450000},
         {"unit-a1", "شقة البحر", "Appartement Mer", "Sea apartment", "APARTMENT", "REQUEST", 6,
          1800000},
-        {"unit-a2", "شقة الحديقة", "Appartement Jardin", "Garden apartment", "APARTMENT",
-         "REQUEST", 5, 1600000},
+        {"unit-a2", "شقة الحديقة", "Appartement Jardin", "Garden apartment", "APARTMENT", "REQUEST",
+         5, 1600000},
     };
     for (const UnitSpec &s : specs) {
         Unit u;
@@ -175,8 +174,7 @@ void Market::buildDemo()
             addStay(u, first, end, kConfirmed, QStringLiteral("INSTANT"), createdBefore(t, 6 + i));
         } else if (i < 5) {
             first = t - 2 - (i % 2);
-            addStay(u, first, end, kCheckedIn, QStringLiteral("INSTANT"),
-                    createdBefore(first, 9));
+            addStay(u, first, end, kCheckedIn, QStringLiteral("INSTANT"), createdBefore(first, 9));
         } else if (i < 8) {
             first = t - 1 - (i % 3);
             end = t + 1 + (i % 2);
@@ -400,11 +398,10 @@ QJsonObject Market::summary() const
         {QStringLiteral("ownerCancellations"),
          QJsonObject{{QStringLiteral("total"), qint64(m_ownerCancellations.size())},
                      {QStringLiteral("last30Days"), cancels30}}},
-        {QStringLiteral("housekeeping"),
-         QJsonObject{{QStringLiteral("clean"), clean},
-                     {QStringLiteral("cleaning"), cleaning},
-                     {QStringLiteral("dirty"), dirty},
-                     {QStringLiteral("maintenance"), maintenance}}},
+        {QStringLiteral("housekeeping"), QJsonObject{{QStringLiteral("clean"), clean},
+                                                     {QStringLiteral("cleaning"), cleaning},
+                                                     {QStringLiteral("dirty"), dirty},
+                                                     {QStringLiteral("maintenance"), maintenance}}},
     };
 }
 
@@ -542,8 +539,8 @@ QJsonObject Market::catalog()
          QJsonArray{item("WIFI", "COMFORT", "wifi", names("واي فاي", "Wi-Fi", "Wi-Fi"), "NONE"),
                     item("AIR_CONDITIONING", "COMFORT", "ac",
                          names("تكييف", "Climatisation", "Air conditioning"), "NONE"),
-                    item("PARKING", "ACCESS", "parking",
-                         names("موقف سيارات", "Parking", "Parking"), "NONE")}},
+                    item("PARKING", "ACCESS", "parking", names("موقف سيارات", "Parking", "Parking"),
+                         "NONE")}},
         {QStringLiteral("rules"),
          QJsonArray{item("NO_SMOKING", "HOUSE", "no_smoking",
                          names("ممنوع التدخين", "Non-fumeur", "No smoking"), "NONE"),
@@ -574,13 +571,13 @@ QJsonArray Market::rooms() const
             if (s.status == kCheckedIn && s.checkOut == day)
                 ++departures;
         }
-        out.append(QJsonObject{{QStringLiteral("id"), id},
-                               {QStringLiteral("name"), u.value(QLatin1String("name"))},
-                               {QStringLiteral("quantity"), u.value(QLatin1String("quantity"))},
-                               {QStringLiteral("housekeeping"),
-                                u.value(QLatin1String("housekeeping"))},
-                               {QStringLiteral("arrivalsToday"), arrivals},
-                               {QStringLiteral("departuresToday"), departures}});
+        out.append(
+            QJsonObject{{QStringLiteral("id"), id},
+                        {QStringLiteral("name"), u.value(QLatin1String("name"))},
+                        {QStringLiteral("quantity"), u.value(QLatin1String("quantity"))},
+                        {QStringLiteral("housekeeping"), u.value(QLatin1String("housekeeping"))},
+                        {QStringLiteral("arrivalsToday"), arrivals},
+                        {QStringLiteral("departuresToday"), departures}});
     }
     return out;
 }
@@ -752,7 +749,11 @@ QJsonObject Market::addBlock(const QString &unitId, const QJsonObject &body)
         throw refused(400, "VALIDATION", QStringLiteral("bad block"));
     if (!isFree(u, first, end, copies))
         throw refused(409, "BLOCK_CONFLICT");
-    Block b{QStringLiteral("blk-%1").arg(m_nextBlock++), unitId, ymdOf(first), ymdOf(end), copies,
+    Block b{QStringLiteral("blk-%1").arg(m_nextBlock++),
+            unitId,
+            ymdOf(first),
+            ymdOf(end),
+            copies,
             text(body, "reason")};
     m_blocks.append(b);
     return blocks(unitId).last().toObject();
@@ -875,8 +876,8 @@ Market::EarlyPrice Market::early(const Stay &s, const QJsonObject &body) const
 {
     requireStatus(s, kCheckedIn);
     EarlyPrice e;
-    e.departure = body.contains(QLatin1String("departure")) ? bodyDay(body, "departure")
-                                                            : todayNumber();
+    e.departure =
+        body.contains(QLatin1String("departure")) ? bodyDay(body, "departure") : todayNumber();
     const qint64 first = dayNumber(s.checkIn);
     const qint64 end = dayNumber(s.checkOut);
     if (e.departure <= first || e.departure >= end || e.departure < todayNumber())

@@ -32,8 +32,7 @@ QString international(const QString &phone)
 
 SignIn::SignIn(Clock clock, Options options, std::function<void(const QString &)> announce)
     : m_clock(std::move(clock)), m_options(std::move(options)), m_announce(std::move(announce))
-{
-}
+{}
 
 QJsonObject SignIn::methods()
 {
@@ -49,12 +48,11 @@ QJsonObject SignIn::requestCode(const QString &phone)
     const QString number = international(phone.trimmed());
     if (!plausible.match(number).hasMatch())
         throw Refusal{400, QStringLiteral("PHONE_INVALID"), QStringLiteral("not a phone number")};
-    const QString code = m_options.fixedCode.value_or(
-        QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10,
-                                 QLatin1Char('0')));
+    const QString code = m_options.fixedCode.value_or(QStringLiteral("%1").arg(
+        QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0')));
     const QString id = QStringLiteral("ch-") + randomToken().left(16);
-    m_challenges.insert(id, Challenge{number, code,
-                                      m_clock().addSecs(m_options.codeLifetime.count()), 0});
+    m_challenges.insert(
+        id, Challenge{number, code, m_clock().addSecs(m_options.codeLifetime.count()), 0});
     m_announce(QStringLiteral("[dev] code for %1: %2").arg(number, code));
     return {{QStringLiteral("challengeId"), id},
             {QStringLiteral("phone"), number},
@@ -89,7 +87,8 @@ QJsonObject SignIn::issue(const QString &userId, const QString &session)
     const QString access = randomToken();
     const QString refresh = randomToken();
     m_access.insert(access, Token{userId, session, now.addSecs(m_options.accessLifetime.count())});
-    m_refresh.insert(refresh, Token{userId, session, now.addSecs(m_options.refreshLifetime.count())});
+    m_refresh.insert(refresh,
+                     Token{userId, session, now.addSecs(m_options.refreshLifetime.count())});
     return {{QStringLiteral("accessToken"), access},
             {QStringLiteral("refreshToken"), refresh},
             {QStringLiteral("user"),
