@@ -28,7 +28,9 @@ const QJsonValue kNoContent = QJsonValue(QJsonValue::Undefined);
 QString announceOf(const Stay &s, const Market &market)
 {
     return QStringLiteral("[dev] new booking request #%1: %2, %3 to %4")
-        .arg(QString::number(s.number), market.unitName(s.unitId), s.checkIn, s.checkOut);
+        .arg(QString::number(s.number),
+             market.unitNames(s.unitId).value(QLatin1String("en")).toString(), s.checkIn,
+             s.checkOut);
 }
 } // namespace
 

@@ -198,7 +198,7 @@ void Market::buildDemo()
         // Later stays up to the first days of next month.
         for (qint64 start = std::max(end, t + 1) + between(0, 3); start < monthEnd + 10;) {
             const qint64 stop = start + between(1, 5);
-            const bool today = m_random.bounded(8) == 0;
+            const bool today = m_random.bounded(25) == 0;
             addStay(u, start, stop, kConfirmed,
                     u.bookingMode == QLatin1String("REQUEST") ? QStringLiteral("REQUEST")
                                                               : QStringLiteral("INSTANT"),
