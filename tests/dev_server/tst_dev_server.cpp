@@ -177,6 +177,7 @@ private Q_SLOTS:
         testing::run(session->requestCode(kPhone));
         const QString first = printedCode();
         QVERIFY(!first.isEmpty());
+        const QString challengeId = session->challenge()->challengeId;
         const QString wrong =
             first == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
         testing::run(session->verify(wrong));
@@ -190,11 +191,24 @@ private Q_SLOTS:
         QVERIFY(!trust.partnerNeedsConfirm());
 
         // A code works once.
-        const auto again = failure(auth->verifyOtp(
-            session->challenge() ? session->challenge()->challengeId : QStringLiteral("ch-x"),
-            first));
+        const auto again = failure(auth->verifyOtp(challengeId, first));
         QVERIFY(again);
         QCOMPARE(again->code, QStringLiteral("OTP_INVALID"));
+
+        // A new request prints a new code for a new challenge.
+        const OtpChallenge next = testing::run(auth->requestOtp(kPhone));
+        QVERIFY(next.challengeId != challengeId);
+        QCOMPARE(console.filter(QStringLiteral("[dev] code for")).size(), 2);
+
+        // Five wrong codes spend the challenge: guessing cannot go on.
+        const QString right = printedCode();
+        const QString guess =
+            right == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(failure(auth->verifyOtp(next.challengeId, guess)));
+        const auto spent = failure(auth->verifyOtp(next.challengeId, right));
+        QVERIFY(spent);
+        QCOMPARE(spent->code, QStringLiteral("OTP_INVALID"));
     }
 
     void fixedCodeAndSignOut()
