@@ -673,45 +673,48 @@ void Market::requireStatus(const Stay &s, const QString &status) const
                       QStringLiteral("the booking is %1, not %2").arg(s.status, status));
 }
 
-void Market::confirm(const QString &id)
+Stay &Market::awaitingAnswer(const QString &id)
 {
     Stay &s = stay(id);
     if (s.status == QLatin1String("EXPIRED"))
         throw refused(409, "REQUEST_EXPIRED");
     requireStatus(s, kRequested);
-    s.status = kConfirmed;
     s.respondBy.reset();
+    return s;
+}
+
+Stay &Market::arrivingToday(const QString &id)
+{
+    Stay &s = stay(id);
+    requireStatus(s, kConfirmed);
+    if (s.checkIn > today())
+        throw refused(409, "TOO_EARLY");
+    return s;
+}
+
+void Market::confirm(const QString &id)
+{
+    Stay &s = awaitingAnswer(id);
+    s.status = kConfirmed;
     pay(s, s.depositMinor, today());
 }
 
 void Market::decline(const QString &id, const QString &reason)
 {
-    Stay &s = stay(id);
-    if (s.status == QLatin1String("EXPIRED"))
-        throw refused(409, "REQUEST_EXPIRED");
-    requireStatus(s, kRequested);
+    Stay &s = awaitingAnswer(id);
     s.status = QStringLiteral("DECLINED");
-    s.respondBy.reset();
     if (!reason.trimmed().isEmpty())
         s.reason = reason.trimmed();
 }
 
 void Market::checkIn(const QString &id)
 {
-    Stay &s = stay(id);
-    requireStatus(s, kConfirmed);
-    if (s.checkIn > today())
-        throw refused(409, "TOO_EARLY");
-    s.status = kCheckedIn;
+    arrivingToday(id).status = kCheckedIn;
 }
 
 void Market::noShow(const QString &id)
 {
-    Stay &s = stay(id);
-    requireStatus(s, kConfirmed);
-    if (s.checkIn > today())
-        throw refused(409, "TOO_EARLY");
-    s.status = kNoShow;
+    arrivingToday(id).status = kNoShow;
 }
 
 void Market::complete(const QString &id)

@@ -197,6 +197,10 @@ private:
     Priced price(const QJsonObject &body) const;
     EarlyPrice early(const Stay &stay, const QJsonObject &body) const;
     void requireStatus(const Stay &stay, const QString &status) const;
+    // A request still open to an answer (its deadline cleared), or a refusal.
+    Stay &awaitingAnswer(const QString &id);
+    // A confirmed stay whose arrival day has come, or a refusal.
+    Stay &arrivingToday(const QString &id);
     qint64 todayNumber() const;
 
     Clock m_clock;
