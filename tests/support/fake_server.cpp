@@ -25,7 +25,9 @@ QByteArray reasonPhrase(int status)
     case 404: return "Not Found";
     case 409: return "Conflict";
     case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     case 504: return "Gateway Timeout";
@@ -223,7 +225,24 @@ FakeServer::FakeServer(QObject *parent) : QObject(parent), m_server(new QTcpServ
     connect(m_server, &QTcpServer::newConnection, this, &FakeServer::onConnection);
 }
 
+FakeServer::FakeServer(quint16 port, QObject *parent)
+    : QObject(parent), m_server(new QTcpServer(this))
+{
+    if (m_server->listen(QHostAddress::LocalHost, port))
+        connect(m_server, &QTcpServer::newConnection, this, &FakeServer::onConnection);
+}
+
 FakeServer::~FakeServer() = default;
+
+bool FakeServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+QString FakeServer::errorString() const
+{
+    return m_server->errorString();
+}
 
 quint16 FakeServer::port() const
 {
@@ -307,7 +326,8 @@ void FakeServer::onReadable(QTcpSocket *socket)
     buffer += socket->readAll();
     RecordedRequest request;
     while (parseRequest(buffer, request)) {
-        m_log.append(request);
+        if (m_logging)
+            m_log.append(request);
         Q_EMIT requestReceived();
         respond(socket, request);
     }

@@ -67,7 +67,14 @@ public:
     using Handler = std::function<CannedReply(const RecordedRequest &)>;
 
     explicit FakeServer(QObject *parent = nullptr);
+    // Listens on the given port of 127.0.0.1 (0: a free one); check isListening() afterwards.
+    FakeServer(quint16 port, QObject *parent);
     ~FakeServer() override;
+
+    bool isListening() const;
+    QString errorString() const;
+    // A long-running server keeps no log (it would grow without end).
+    void setLogging(bool on) { m_logging = on; }
 
     quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>/v1"
@@ -103,4 +110,5 @@ private:
     QList<Route> m_routes;
     QList<RecordedRequest> m_log;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    bool m_logging = true;
 };

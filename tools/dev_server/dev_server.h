@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dev_server/market.h"
+#include "dev_server/sign_in.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class FakeServer;
+class QTimer;
+struct CannedReply;
+struct RecordedRequest;
+
+namespace devserver {
+
+struct DevServerOptions
+{
+    quint16 port = 8787;                            // 0: any free port
+    std::chrono::milliseconds requestEvery{180000}; // 0: no new requests by themselves
+    SignIn::Options signIn;
+    Clock clock = [] { return QDateTime::currentDateTimeUtc(); };
+    std::function<void(const QString &)> say = [](const QString &) {};
+};
+
+// The marketplace's HTTP interface on 127.0.0.1 over the in-memory Market. Public routes (sign-in,
+// settings, catalogue) need no token; every other one answers 401 without a valid access token.
+class DevServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DevServer(DevServerOptions options, QObject *parent = nullptr);
+    ~DevServer() override;
+
+    bool isListening() const;
+    QString errorString() const;
+    quint16 port() const;
+    QString baseUrl() const;
+
+    Market &market() { return m_market; }
+    // Adds a guest request now (what the timer does) and tells the console.
+    void addRequest();
+
+private:
+    struct Call
+    {
+        QStringList args; // the path's "{}" segments, decoded
+        QJsonObject body;
+        QMap<QString, QString> query;
+        QByteArray authorization;
+        QString userId;
+    };
+    using Handler = std::function<QJsonValue(const Call &)>;
+    struct Route
+    {
+        QByteArray method;
+        QStringList pattern;
+        bool open; // served without a token
+        Handler handler;
+    };
+
+    void route(const char *method, const char *pattern, Handler handler);
+    void open(const char *method, const char *pattern, Handler handler);
+    void addRoutes();
+    CannedReply dispatch(const RecordedRequest &request);
+
+    DevServerOptions m_options;
+    Market m_market;
+    SignIn m_signIn;
+    std::unique_ptr<FakeServer> m_http;
+    QTimer *m_requests;
+    QList<Route> m_routes;
+};
+
+} // namespace devserver

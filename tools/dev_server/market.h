@@ -1,0 +1,223 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The development server's marketplace: one demo property held in memory, its units, bookings,
+// blocks and payments, with the JSON the client reads and the changes its actions make. Days are
+// the property's ("YYYY-MM-DD", UTC+1). Nothing is stored on disk.
+namespace devserver {
+
+// A refusal, answered as {"error": {"code", "message"}} with the HTTP status.
+struct Refusal
+{
+    int status;
+    QString code;
+    QString message;
+};
+
+// The current time in UTC; tests move it.
+using Clock = std::function<QDateTime()>;
+
+struct Unit
+{
+    QString id;
+    QString nameAr;
+    QString nameFr;
+    QString nameEn;
+    QString category;
+    qint64 maxGuests = 2;
+    qint64 quantity = 1;
+    qint64 priceMinor = 0;
+    qint64 minNights = 1;
+    QString bookingMode;
+    bool active = true;
+    // Copies in each housekeeping state; the others are clean.
+    qint64 cleaning = 0;
+    qint64 dirty = 0;
+    qint64 maintenance = 0;
+
+    qint64 clean() const { return quantity - cleaning - dirty - maintenance; }
+};
+
+struct Stay
+{
+    QString id;
+    qint64 number = 0;
+    QString unitId;
+    QString checkIn;
+    QString checkOut;
+    qint64 guests = 1;
+    qint64 listMinor = 0;
+    qint64 discountMinor = 0;
+    std::optional<QString> discountKind;
+    std::optional<qint64> discountValue;
+    qint64 totalMinor = 0;
+    qint64 depositMinor = 0;
+    qint64 commissionMinor = 0;
+    QString status;
+    QString source;
+    QString guestName;
+    QString guestPhone;
+    std::optional<QString> reason;
+    std::optional<QString> payPlan;
+    std::optional<QString> reference;
+    std::optional<QString> originalCheckOut;
+    std::optional<qint64> originalTotalMinor;
+    qint64 earlyRetainedMinor = 0;
+    qint64 earlyWaivedMinor = 0;
+    std::optional<QString> earlyWaiveReason;
+    std::optional<QDateTime> respondBy;
+    QDateTime createdAt;
+    bool depositRefunded = false;
+};
+
+struct Block
+{
+    QString id;
+    QString unitId;
+    QString from;
+    QString to;
+    qint64 units = 1;
+    std::optional<QString> reason;
+};
+
+struct Payment
+{
+    QString bookingId;
+    QString day;
+    qint64 amountMinor = 0;
+};
+
+// The bookings list query as the client sends it.
+struct StayFilter
+{
+    QString from;
+    QString to;
+    QStringList statuses; // empty: every status
+    bool desc = false;
+    QString q;
+};
+
+class Market
+{
+public:
+    static const QString kOrgId;
+    // How long a guest's request waits for the host's answer before it expires.
+    static constexpr qint64 kRespondMinutes = 60;
+
+    // Builds the demo property around today's date of `clock`.
+    explicit Market(Clock clock, quint32 seed = 2026);
+
+    QDateTime now() const { return m_clock(); }
+    QString today() const;
+
+    // Expires the requests whose answer deadline has passed.
+    void settle();
+
+    // Reads.
+    QJsonArray organizations() const;
+    QJsonObject profile() const;
+    QJsonObject summary() const;
+    QJsonArray units() const;
+    QJsonArray blocks(const QString &unitId) const;
+    QJsonArray stays(const StayFilter &filter) const;
+    QJsonObject settings() const;
+    static QJsonObject catalog();
+    QJsonArray rules() const { return m_rules; }
+    static QJsonObject member();
+    QJsonArray rooms() const;
+    QJsonObject nameRequests() const;
+
+    // Front-desk actions; each throws Refusal when it does not apply.
+    void confirm(const QString &id);
+    void decline(const QString &id, const QString &reason);
+    void checkIn(const QString &id);
+    void noShow(const QString &id);
+    void complete(const QString &id);
+    void ownerCancel(const QString &id, const QString &reason);
+    QJsonObject addBlock(const QString &unitId, const QJsonObject &body);
+    void removeBlock(const QString &unitId, const QString &blockId);
+    QJsonObject quote(const QJsonObject &body) const;
+    QJsonObject createOwnerBooking(const QJsonObject &body);
+    QJsonObject earlyDeparturePreview(const QString &id, const QJsonObject &body) const;
+    void earlyDeparture(const QString &id, const QJsonObject &body);
+    QJsonObject updateUnit(const QString &unitId, const QJsonObject &body);
+    void setHousekeeping(const QString &unitId, qint64 cleaning, qint64 dirty);
+    void saveSettings(const QJsonObject &body);
+    QJsonArray saveRules(const QJsonObject &body);
+
+    // A new guest request on a free unit taking requests; none when nothing is free.
+    std::optional<Stay> addRequest();
+
+    const Stay *findStay(const QString &id) const;
+    QString unitName(const QString &unitId) const;
+    QJsonObject unitNames(const QString &unitId) const;
+
+private:
+    struct Priced
+    {
+        const Unit *unit = nullptr;
+        qint64 first = 0; // day numbers
+        qint64 end = 0;
+        qint64 guests = 0;
+        qint64 listMinor = 0;
+        qint64 discountMinor = 0;
+        std::optional<QString> discountKind;
+        std::optional<qint64> discountValue;
+    };
+    struct EarlyPrice
+    {
+        QJsonObject preview;
+        qint64 departure = 0;
+        qint64 newTotal = 0;
+        qint64 retained = 0;
+        qint64 waived = 0;
+    };
+
+    void buildDemo();
+    Stay &addStay(const Unit &unit, qint64 first, qint64 end, const QString &status,
+                  const QString &source, const QDateTime &createdAt);
+    void pay(const Stay &stay, qint64 amountMinor, const QString &day);
+    qint64 paid(const QString &bookingId) const;
+    QJsonObject stayJson(const Stay &stay) const;
+    Stay &stay(const QString &id);
+    const Unit &unit(const QString &id) const;
+    Unit &unit(const QString &id);
+    // Copies of `unitId` taken on night `night`, leaving out booking `except`.
+    qint64 taken(const QString &unitId, qint64 night, const QString &except = {}) const;
+    bool isFree(const Unit &unit, qint64 first, qint64 end, qint64 copies = 1) const;
+    Priced price(const QJsonObject &body) const;
+    EarlyPrice early(const Stay &stay, const QJsonObject &body) const;
+    void requireStatus(const Stay &stay, const QString &status) const;
+    // A request still open to an answer (its deadline cleared), or a refusal.
+    Stay &awaitingAnswer(const QString &id);
+    // A confirmed stay whose arrival day has come, or a refusal.
+    Stay &arrivingToday(const QString &id);
+    qint64 todayNumber() const;
+
+    Clock m_clock;
+    QRandomGenerator m_random;
+    QList<Unit> m_units;
+    QList<Stay> m_stays;
+    QList<Block> m_blocks;
+    QList<Payment> m_payments;
+    QList<QString> m_ownerCancellations; // days
+    QJsonArray m_rules;
+    QString m_policy = QStringLiteral("MEDIUM");
+    qint64 m_depositBp = 2000;
+    QString m_checkInTime = QStringLiteral("14:00");
+    QString m_checkOutTime = QStringLiteral("12:00");
+    qint64 m_nextNumber = 1041;
+    qint64 m_nextBlock = 1;
+    int m_guestTurn = 0;
+};
+
+} // namespace devserver
