@@ -10,7 +10,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,10 +53,57 @@ void sortByDeadline(QList<Booking> &list)
     });
 }
 
+// The read's value, or none when the server refused it with a status; a lost connection and a
+// reply that does not read still fail.
+template <typename T> QCoro::Task<std::optional<T>> unlessRefused(QCoro::Task<T> read)
+{
+    std::optional<T> value;
+    try {
+        value = co_await std::move(read);
+    } catch (const ApiException &e) {
+        if (e.status == 0)
+            throw;
+    }
+    co_return value;
+}
+
+// The failure of a task, null when it succeeded. (A task cannot carry an exception_ptr itself.)
+struct Caught
+{
+    std::exception_ptr failure;
+};
+
+template <typename T> QCoro::Task<Caught> failureOf(QCoro::Task<T> task)
+{
+    Caught caught;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        caught.failure = std::current_exception();
+    }
+    co_return caught;
+}
+
+// Active properties first, the others (awaiting review, rejected, suspended) second.
+std::pair<QList<PropertyRef>, QList<PropertyRef>> splitActive(const QList<PropertyRef> &all)
+{
+    std::pair<QList<PropertyRef>, QList<PropertyRef>> out;
+    for (const PropertyRef &p : all)
+        (p.status == kActive ? out.first : out.second).append(p);
+    return out;
+}
+
 template <typename T> QCoro::Task<T> noProperty()
 {
     throw std::logic_error("no property is selected");
     co_return T{};
+}
+
+template <typename Keep> QList<Booking> filtered(const QList<Booking> &list, Keep keep)
+{
+    QList<Booking> out;
+    std::copy_if(list.cbegin(), list.cend(), std::back_inserter(out), keep);
+    return out;
 }
 
 template <typename T> QCoro::Task<T> ready(T value)
@@ -135,38 +185,22 @@ QString StayController::day() const
 QList<Booking> StayController::todayArrivals() const
 {
     const QString d = day();
-    QList<Booking> out;
-    for (const Booking &b : m_confirmed) {
-        if (b.checkIn == d)
-            out.append(b);
-    }
-    return out;
+    return filtered(m_confirmed, [&](const Booking &b) { return b.checkIn == d; });
 }
 
 QList<Booking> StayController::notArrived() const
 {
     const QString d = day();
-    QList<Booking> out;
-    for (const Booking &b : m_confirmed) {
-        if (b.checkIn < d)
-            out.append(b);
-    }
-    return out;
+    return filtered(m_confirmed, [&](const Booking &b) { return b.checkIn < d; });
 }
 
 QList<Booking> StayController::todayDepartures() const
 {
     const QString d = day();
-    QList<Booking> out;
-    for (const Booking &b : m_inHouse) {
-        if (b.checkOut == d)
-            out.append(b);
-    }
-    for (const Booking &b : m_past) {
-        if (b.status == BookingStatus::completed && b.checkOut == d)
-            out.append(b);
-    }
-    return out;
+    return filtered(m_inHouse, [&](const Booking &b) { return b.checkOut == d; }) +
+           filtered(m_past, [&](const Booking &b) {
+               return b.status == BookingStatus::completed && b.checkOut == d;
+           });
 }
 
 bool StayController::limited() const
@@ -307,12 +341,7 @@ QCoro::Task<> StayController::start()
         if (!live(self, generation)) {
             dropped = true;
         } else {
-            QList<PropertyRef> active;
-            QList<PropertyRef> others;
-            for (const PropertyRef &p : all)
-                (p.status == kActive ? active : others).append(p);
-            m_properties = active;
-            m_pendingProperties = others;
+            std::tie(m_properties, m_pendingProperties) = splitActive(all);
             if (!m_current && !m_properties.isEmpty()) {
                 resetFor(m_properties.first());
                 generation = m_generation;
@@ -353,17 +382,12 @@ QCoro::Task<bool> StayController::reload()
     const QString org = m_current->id;
     StayApi *api = m_api;
 
-    try {
-        const Me me = co_await api->ops()->me(org);
-        if (!live(self, generation))
-            co_return false;
-        m_me = me;
-    } catch (const ApiException &e) {
-        if (e.status == 0)
-            throw;
-    }
+    // A refused member read keeps the member as it was.
+    const std::optional<Me> me = co_await unlessRefused(api->ops()->me(org));
     if (!live(self, generation))
         co_return false;
+    if (me)
+        m_me = *me;
     if (!m_me.can(kBookingsView)) {
         m_online = true;
         m_error.reset();
@@ -431,42 +455,27 @@ QCoro::Task<bool> StayController::reload()
         co_return false;
     m_rules = rules;
 
-    QList<GuestPhoneUnlock> unlocks;
-    try {
-        unlocks = co_await api->gaps()->guestPhoneUnlocks(org);
-    } catch (const ApiException &e) {
-        if (e.status == 0)
-            throw;
-    }
+    // Refused reveals show none; a refused unread count or profile keeps the former one.
+    const std::optional<QList<GuestPhoneUnlock>> unlocks =
+        co_await unlessRefused(api->gaps()->guestPhoneUnlocks(org));
     if (!live(self, generation))
         co_return false;
-    m_phoneUnlocks = unlocks;
+    m_phoneUnlocks = unlocks.value_or(QList<GuestPhoneUnlock>());
 
     if (m_me.can(kMessagesUse)) {
-        try {
-            const qint64 unread = co_await api->ops()->unreadMessages(org);
-            if (!live(self, generation))
-                co_return false;
-            m_unread = unread;
-        } catch (const ApiException &e) {
-            if (e.status == 0)
-                throw;
-        }
+        const std::optional<qint64> unread =
+            co_await unlessRefused(api->ops()->unreadMessages(org));
         if (!live(self, generation))
             co_return false;
+        if (unread)
+            m_unread = *unread;
     }
 
-    try {
-        const PropertyProfile profile = co_await api->profile(org);
-        if (!live(self, generation))
-            co_return false;
-        m_profile = profile;
-    } catch (const ApiException &e) {
-        if (e.status == 0)
-            throw;
-    }
+    const std::optional<PropertyProfile> profile = co_await unlessRefused(api->profile(org));
     if (!live(self, generation))
         co_return false;
+    if (profile)
+        m_profile = *profile;
 
     m_online = true;
     m_error.reset();
@@ -528,12 +537,7 @@ QCoro::Task<bool> StayController::loadLists(QString org, quint64 generation)
     m_confirmed = confirmed;
     m_inHouse = inHouse;
     m_past = past;
-    QList<Booking> upcoming;
-    for (const Booking &b : confirmed) {
-        if (b.checkOut > today)
-            upcoming.append(b);
-    }
-    m_upcoming = upcoming;
+    m_upcoming = filtered(confirmed, [&](const Booking &b) { return b.checkOut > today; });
     co_return true;
 }
 
@@ -545,12 +549,8 @@ QCoro::Task<> StayController::select(PropertyRef property)
     notify();
     QPointer<StayController> self(this);
     const quint64 generation = m_generation;
-    std::exception_ptr failure;
-    try {
-        co_await reload();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught caught = co_await failureOf(reload());
+    const std::exception_ptr failure = caught.failure;
     if (!live(self, generation))
         co_return;
     if (failure)
@@ -567,12 +567,8 @@ QCoro::Task<> StayController::reloadCalendar(QDate date)
     notify();
     QPointer<StayController> self(this);
     const quint64 generation = m_generation;
-    std::exception_ptr failure;
-    try {
-        co_await reload();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught caught = co_await failureOf(reload());
+    const std::exception_ptr failure = caught.failure;
     if (!live(self, generation) || !failure)
         co_return;
     fail(classify(failure));
@@ -624,10 +620,7 @@ QCoro::Task<> StayController::watchApproval()
         const QList<PropertyRef> all = co_await m_api->myProperties();
         if (!live(self, generation) || m_current)
             co_return;
-        QList<PropertyRef> active;
-        QList<PropertyRef> others;
-        for (const PropertyRef &p : all)
-            (p.status == kActive ? active : others).append(p);
+        const auto [active, others] = splitActive(all);
         m_pendingProperties = others;
         if (!active.isEmpty()) {
             m_properties = active;
@@ -705,12 +698,8 @@ QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write)
 {
     QPointer<StayController> self(this);
     const quint64 generation = m_generation;
-    std::exception_ptr failure;
-    try {
-        co_await std::move(write);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught caught = co_await failureOf(std::move(write));
+    const std::exception_ptr failure = caught.failure;
     if (failure) {
         const Failure f = classify(failure);
         co_return f.code;

@@ -57,33 +57,13 @@ StayUnit unitOf(const QJsonObject &o)
     return StayUnit::fromJson(o);
 }
 
-// Starts a task without waiting for it; its failure is kept for the test to look at.
+// What became of a task started without waiting for it.
 struct Detached
 {
     std::optional<ActionCode> code;
     std::exception_ptr error;
     bool done = false;
 };
-
-QCoro::Task<> keep(QCoro::Task<ActionCode> task, std::shared_ptr<Detached> out)
-{
-    try {
-        out->code = co_await std::move(task);
-    } catch (...) {
-        out->error = std::current_exception();
-    }
-    out->done = true;
-}
-
-QCoro::Task<> keepVoid(QCoro::Task<> task, std::shared_ptr<Detached> out)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        out->error = std::current_exception();
-    }
-    out->done = true;
-}
 
 } // namespace
 
@@ -452,11 +432,12 @@ private Q_SLOTS:
                 .after(150ms);
         });
         auto lateReload = std::make_shared<Detached>();
-        keepVoid(c->refresh(), lateReload);
+        testing::captureVoid(c->refresh(), &lateReload->error, &lateReload->done);
         auto lateRules = std::make_shared<Detached>();
         RuleSel rule;
         rule.code = "OLD";
-        keep(c->saveOrgRules({rule}), lateRules);
+        testing::capture(c->saveOrgRules({rule}), &lateRules->code, &lateRules->error,
+                         &lateRules->done);
         testing::settle(20ms);
 
         QCoro::Task<> switching = c->select(c->properties()[1]);
@@ -799,9 +780,10 @@ private Q_SLOTS:
         (*script)["p1"].delay = 100ms;
         (*script)["p1"].bookings.append(booking("rNew", 9, "REQUESTED", kToday, "2026-03-11"));
         auto reload = std::make_shared<Detached>();
-        keepVoid(c->refresh(), reload);
+        testing::captureVoid(c->refresh(), &reload->error, &reload->done);
         auto action = std::make_shared<Detached>();
-        keep(c->checkIn(c->confirmed()[0]), action);
+        testing::capture(c->checkIn(c->confirmed()[0]), &action->code, &action->error,
+                         &action->done);
         QTRY_VERIFY(c->tick() >= 1);
         script->offline = true;
         c->dispose();
@@ -820,9 +802,9 @@ private Q_SLOTS:
         server->on("POST", "/stay/bookings/r1/confirm", CannedReply::ok(QJsonObject()));
         (*script)["p1"].delay = 80ms;
         auto reload = std::make_shared<Detached>();
-        keepVoid(c->refresh(), reload);
+        testing::captureVoid(c->refresh(), &reload->error, &reload->done);
         auto action = std::make_shared<Detached>();
-        keep(c->confirm(c->pending()[0]), action);
+        testing::capture(c->confirm(c->pending()[0]), &action->code, &action->error, &action->done);
         QTRY_VERIFY(c->tick() >= 1);
         // The gate deletes it with replies still on their way.
         c->dispose();
