@@ -3,8 +3,7 @@
 NewOrderTracker::NewOrderTracker(std::shared_ptr<AlertMemory> memory,
                                  std::chrono::milliseconds freshFor)
     : m_memory(std::move(memory)), m_freshFor(freshFor)
-{
-}
+{}
 
 QList<AlertItem> NewOrderTracker::update(const QList<AlertItem> &items, const QDateTime &now)
 {
@@ -22,8 +21,7 @@ QList<AlertItem> NewOrderTracker::update(const QList<AlertItem> &items, const QD
         m_seen.insert(item.id);
         if (!m_memory->isMuted(item.id))
             m_pending.append(item.id);
-        const bool isFresh = !item.createdAt
-                             || item.createdAt->msecsTo(now) <= m_freshFor.count();
+        const bool isFresh = !item.createdAt || item.createdAt->msecsTo(now) <= m_freshFor.count();
         if (!m_memory->wasNotified(item.id)) {
             m_memory->markNotified(item.id);
             if (isFresh)

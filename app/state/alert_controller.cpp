@@ -27,9 +27,7 @@ void runDetached(std::shared_ptr<void> device, QCoro::Task<> call)
 } // namespace
 
 AlertController::AlertController(AlertPlatform platform, QObject *parent)
-    : QObject(parent),
-      m_platform(std::move(platform)),
-      m_scheduler(m_platform.policy),
+    : QObject(parent), m_platform(std::move(platform)), m_scheduler(m_platform.policy),
       m_title([](qsizetype) { return QStringLiteral("New booking request"); }),
       m_ringTimer(new QTimer(this))
 {

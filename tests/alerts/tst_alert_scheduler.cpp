@@ -31,8 +31,8 @@ private Q_SLOTS:
         QTest::newRow("fresh, then older")
             << 0 << -1 << 0 << 300
             << "0:N 12:N 24:N 36:N 48:N 60:N 72:N 84:N 96:N 108:N 168:R 228:R 288:R";
-        QTest::newRow("first looked at exactly 120 s old") << 0 << -1 << 120 << 300
-                                                            << "120:R 180:R 240:R 300:R";
+        QTest::newRow("first looked at exactly 120 s old")
+            << 0 << -1 << 120 << 300 << "120:R 180:R 240:R 300:R";
         QTest::newRow("no creation time rings every 12 s")
             << -1 << -1 << 0 << 50 << "0:N 12:N 24:N 36:N 48:N";
         QTest::newRow("silent from its deadline on") << 0 << 36 << 0 << 100 << "0:N 12:N 24:N";
@@ -45,8 +45,9 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QString, rings);
-        const auto request = item("a", 1, created < 0 ? std::nullopt : std::optional(t0.addSecs(created)),
-                                  respondBy < 0 ? std::nullopt : std::optional(t0.addSecs(respondBy)));
+        const auto request =
+            item("a", 1, created < 0 ? std::nullopt : std::optional(t0.addSecs(created)),
+                 respondBy < 0 ? std::nullopt : std::optional(t0.addSecs(respondBy)));
         AlertScheduler scheduler;
         QStringList got;
         for (int s = from; s <= to; ++s) {

@@ -67,8 +67,8 @@ private Q_SLOTS:
         memory->mute("silenced");
         memory->notified.clear();
         NewOrderTracker tracker(memory);
-        const auto result = tracker.update(
-            {item("rung", 1, t0), item("silenced", 2, t0), item("new", 3, t0)}, t0);
+        const auto result =
+            tracker.update({item("rung", 1, t0), item("silenced", 2, t0), item("new", 3, t0)}, t0);
         QCOMPARE(ids(result), QStringList{"new"});
         QCOMPARE(tracker.pendingIds(), (QStringList{"rung", "new"}));
         QCOMPARE(memory->notified, QStringList{"new"});
