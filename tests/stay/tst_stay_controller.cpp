@@ -7,6 +7,7 @@
 #include "data/secure_store.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
+#include "state/alert_controller.h"
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
 #include "support/async_test.h"
@@ -767,6 +768,47 @@ private Q_SLOTS:
         QCOMPARE(c->pendingProperties()[0].id, "p9");
         QCOMPARE(c->pendingProperties()[1].id, "p3");
         QCOMPARE(c->current()->id, "p1");
+    }
+
+    // The alert controller over the live state, as the home screen wires them.
+    void ringsForRequestsUntilAnswered()
+    {
+        auto c = make(30ms);
+        auto sound = std::make_shared<alertfakes::FakeSound>();
+        auto notifier = std::make_shared<alertfakes::FakeNotifier>();
+        AlertPlatform platform;
+        platform.sound = sound;
+        platform.notifier = notifier;
+        platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
+        platform.memory = memory;
+        platform.tick = 20ms;
+        AlertController alerts(platform);
+        alerts.attach(c.get());
+        c->setOnConnectionLost([&] { alerts.connectionLost(); });
+
+        testing::run(c->start());
+        QTRY_VERIFY(!sound->plays.isEmpty());
+        QCOMPARE(sound->plays.first(), AlertTone::newOrder);
+        QCOMPARE(notifier->shown.size(), 1);
+        QCOMPARE(notifier->shown[0].body, "#5 #6 #7");
+
+        // Answering one leaves the others ringing; Stop silences them all, for good.
+        testing::run(c->confirm(c->pending()[0]));
+        QVERIFY(c->hasAlert());
+        alerts.stop();
+        QVERIFY(!c->hasAlert());
+        const int stops = sound->stops;
+        QVERIFY(stops >= 1);
+        testing::settle(100ms);
+        const qsizetype plays = sound->plays.size();
+        testing::settle(100ms);
+        QCOMPARE(sound->plays.size(), plays);
+        QCOMPARE(notifier->shown.size(), 1);
+
+        script->offline = true;
+        QTRY_VERIFY(sound->plays.contains(AlertTone::connectionLost));
+        alerts.dispose();
+        c->dispose();
     }
 
     void nothingAfterDispose()
