@@ -308,11 +308,6 @@ void StayController::resetFor(const PropertyRef &property)
     m_loading = true;
 }
 
-QDateTime StayController::calendarStart() const
-{
-    return QDateTime(calendarMonth(), QTime(0, 0));
-}
-
 BookingQuery StayController::pastQuery(qint64 days) const
 {
     BookingQuery q;

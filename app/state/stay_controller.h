@@ -194,7 +194,6 @@ private:
     void notify();
     void fail(const Failure &failure);
     void resetFor(const PropertyRef &property);
-    QDateTime calendarStart() const;
     BookingQuery pastQuery(qint64 days) const;
 
     // The loads return false when their results were dropped (another property selected, or
