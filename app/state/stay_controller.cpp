@@ -44,13 +44,24 @@ AlertItem alertItemOf(const Booking &b)
 }
 
 // Requests by answer deadline; one without a deadline comes after every dated one. Equal
-// deadlines keep the server's order.
+// deadlines keep the server's order. (Each deadline becomes a number once: comparing date-times
+// of different zones converts them at every comparison.)
 void sortByDeadline(QList<Booking> &list)
 {
-    const QDateTime noDeadline(QDate(2100, 1, 1), QTime(0, 0));
-    std::stable_sort(list.begin(), list.end(), [&](const Booking &a, const Booking &b) {
-        return a.respondBy.value_or(noDeadline) < b.respondBy.value_or(noDeadline);
-    });
+    const qint64 noDeadline = QDateTime(QDate(2100, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    QList<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto &by = list[i].respondBy;
+        keys.append({by ? by->toMSecsSinceEpoch() : noDeadline, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    QList<Booking> sorted;
+    sorted.reserve(list.size());
+    for (const auto &key : std::as_const(keys))
+        sorted.append(list[key.second]);
+    list = sorted;
 }
 
 // The read's value, or none when the server refused it with a status; a lost connection and a
