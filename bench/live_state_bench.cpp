@@ -4,11 +4,11 @@
 // parsing the same reply bodies with QJsonDocument alone. "Client CPU" is the whole process less
 // the server's thread (the HTTP stack's own threads count for the client).
 
+#include "alerts/alert_fakes.h"
 #include "data/api_client.h"
 #include "data/secure_store.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
-#include "domain/alert_memory.h"
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
 #include "support/fake_server.h"
@@ -45,18 +45,6 @@ struct CpuMark
 {
     double client = 0;
     double mainThread = 0;
-};
-
-class NoMemory : public AlertMemory
-{
-public:
-    bool isMuted(const QString &id) const override { return m_entries.value(id, false); }
-    bool wasNotified(const QString &id) const override { return m_entries.contains(id); }
-    void markNotified(const QString &id) override { m_entries.insert(id, false); }
-    void mute(const QString &id) override { m_entries.insert(id, true); }
-
-private:
-    QHash<QString, bool> m_entries;
 };
 
 QString day(int offset)
@@ -201,7 +189,7 @@ int main(int argc, char **argv)
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
     ApiClient client(served.server->baseUrl(), &tokens);
     StayApi api(&client);
-    auto memory = std::make_shared<NoMemory>();
+    auto memory = std::make_shared<alertfakes::FakeMemory>();
     const QDateTime now(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
     const auto clock = [now] { return now; };
 
