@@ -1,0 +1,993 @@
+#include "state/stay_controller.h"
+
+#include "data/api_exception.h"
+#include "data/ops_api.h"
+#include "data/ruvo_rado_api.h"
+#include "domain/format_error.h"
+#include "domain/stay_days.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+const QString kBookingsView = QStringLiteral("bookings.view");
+const QString kMessagesUse = QStringLiteral("messages.use");
+const QString kActive = QStringLiteral("ACTIVE");
+
+// How many days further back each older-past load reaches.
+constexpr qint64 kPastStep = 90;
+// Every sixth tick reloads the whole property.
+constexpr int kFullEvery = 6;
+
+// The text of the summary's figures that the booking lists depend on.
+QString listsSignature(const Summary &s)
+{
+    return QStringList{s.date,
+                       QString::number(s.arrivals),
+                       QString::number(s.departures),
+                       QString::number(s.occupiedUnits),
+                       QString::number(s.newBookings),
+                       QString::number(s.pendingRequests)}
+        .join(QLatin1Char('|'));
+}
+
+AlertItem alertItemOf(const Booking &b)
+{
+    return AlertItem{b.id, b.number, b.createdAt, b.respondBy};
+}
+
+// Requests by answer deadline; one without a deadline comes after every dated one. Equal
+// deadlines keep the server's order. (Each deadline becomes a number once: comparing date-times
+// of different zones converts them at every comparison.)
+void sortByDeadline(QList<Booking> &list)
+{
+    const qint64 noDeadline = QDateTime(QDate(2100, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    QList<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto &by = list[i].respondBy;
+        keys.append({by ? by->toMSecsSinceEpoch() : noDeadline, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    QList<Booking> sorted;
+    sorted.reserve(list.size());
+    for (const auto &key : std::as_const(keys))
+        sorted.append(list[key.second]);
+    list = sorted;
+}
+
+// The read's value, or none when the server refused it with a status; a lost connection and a
+// reply that does not read still fail.
+template <typename T> QCoro::Task<std::optional<T>> unlessRefused(QCoro::Task<T> read)
+{
+    std::optional<T> value;
+    try {
+        value = co_await std::move(read);
+    } catch (const ApiException &e) {
+        if (e.status == 0)
+            throw;
+    }
+    co_return value;
+}
+
+// The failure of a task, null when it succeeded. (A task cannot carry an exception_ptr itself.)
+struct Caught
+{
+    std::exception_ptr failure;
+};
+
+template <typename T> QCoro::Task<Caught> failureOf(QCoro::Task<T> task)
+{
+    Caught caught;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        caught.failure = std::current_exception();
+    }
+    co_return caught;
+}
+
+// Active properties first, the others (awaiting review, rejected, suspended) second.
+std::pair<QList<PropertyRef>, QList<PropertyRef>> splitActive(const QList<PropertyRef> &all)
+{
+    std::pair<QList<PropertyRef>, QList<PropertyRef>> out;
+    for (const PropertyRef &p : all)
+        (p.status == kActive ? out.first : out.second).append(p);
+    return out;
+}
+
+template <typename T> QCoro::Task<T> noProperty()
+{
+    throw std::logic_error("no property is selected");
+    co_return T{};
+}
+
+template <typename Keep> QList<Booking> filtered(const QList<Booking> &list, Keep keep)
+{
+    QList<Booking> out;
+    std::copy_if(list.cbegin(), list.cend(), std::back_inserter(out), keep);
+    return out;
+}
+
+template <typename T> QCoro::Task<T> ready(T value)
+{
+    co_return value;
+}
+
+QCoro::Task<ActionCode> codeNow(ActionCode code)
+{
+    return ready(std::move(code));
+}
+
+template <typename T> QCoro::Task<ActionResult<T>> noPropertyResult()
+{
+    return ready(ActionResult<T>{std::nullopt, QString::fromLatin1(StayController::kNoProperty)});
+}
+} // namespace
+
+StayController::StayController(StayApi *api, std::shared_ptr<AlertMemory> memory,
+                               std::chrono::milliseconds pollInterval, Clock clock, QObject *parent)
+    : AlertSource(parent), m_api(api), m_pollInterval(pollInterval), m_tracker(std::move(memory)),
+      m_clock(std::move(clock)), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(m_pollInterval);
+    connect(m_timer, &QTimer::timeout, this, [this] { poll(); });
+}
+
+StayController::~StayController() = default;
+
+OpsApi *StayController::ops() const
+{
+    return m_api->ops();
+}
+
+GeocodeApi *StayController::geo() const
+{
+    return m_api->geocode();
+}
+
+HelpApi *StayController::helpApi() const
+{
+    return m_api->help();
+}
+
+PointsApi *StayController::pointsApi() const
+{
+    return m_api->points();
+}
+
+InviteApi *StayController::inviteApi() const
+{
+    return m_api->invite();
+}
+
+QDateTime StayController::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+QString StayController::propertyToday() const
+{
+    return ::propertyToday(now());
+}
+
+QDate StayController::calendarMonth() const
+{
+    if (!m_calendarMonth) {
+        const QDate today = now().toLocalTime().date();
+        m_calendarMonth = QDate(today.year(), today.month(), 1);
+    }
+    return *m_calendarMonth;
+}
+
+QString StayController::day() const
+{
+    return m_summary ? m_summary->date : propertyToday();
+}
+
+QList<Booking> StayController::todayArrivals() const
+{
+    const QString d = day();
+    return filtered(m_confirmed, [&](const Booking &b) { return b.checkIn == d; });
+}
+
+QList<Booking> StayController::notArrived() const
+{
+    const QString d = day();
+    return filtered(m_confirmed, [&](const Booking &b) { return b.checkIn < d; });
+}
+
+QList<Booking> StayController::todayDepartures() const
+{
+    const QString d = day();
+    return filtered(m_inHouse, [&](const Booking &b) { return b.checkOut == d; }) +
+           filtered(m_past, [&](const Booking &b) {
+               return b.status == BookingStatus::completed && b.checkOut == d;
+           });
+}
+
+bool StayController::limited() const
+{
+    return !m_me.can(kBookingsView);
+}
+
+QString StayController::unitName(const QString &unitId, const QString &fallback,
+                                 const QString &lang) const
+{
+    for (const StayUnit &u : m_units) {
+        if (u.id == unitId)
+            return u.nameFor(lang);
+    }
+    return fallback;
+}
+
+QList<AlertItem> StayController::pendingAlerts() const
+{
+    QList<AlertItem> out;
+    for (const Booking &b : m_pending) {
+        if (m_tracker.isPending(b.id))
+            out.append(alertItemOf(b));
+    }
+    return out;
+}
+
+void StayController::acknowledgeAll()
+{
+    m_tracker.acknowledgeAll();
+    notify();
+}
+
+void StayController::setOnConnectionLost(std::function<void()> callback)
+{
+    m_onConnectionLost = std::move(callback);
+}
+
+void StayController::notify()
+{
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+StayController::Failure StayController::classify(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return {e.status, e.status == 0 ? QStringLiteral("NETWORK") : e.code};
+    } catch (const FormatError &e) {
+        qWarning().noquote() << "stay: a reply did not read:" << e.what();
+        return {-1, QString::fromLatin1(kBadReply)};
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "stay: unexpected failure:" << e.what();
+        return {-1, QString::fromLatin1(kBadReply)};
+    } catch (...) {
+        qWarning() << "stay: unexpected failure";
+        return {-1, QString::fromLatin1(kBadReply)};
+    }
+}
+
+bool StayController::live(const QPointer<StayController> &self, quint64 generation)
+{
+    return self && !self->m_disposed && self->m_generation == generation;
+}
+
+void StayController::fail(const Failure &failure)
+{
+    m_error = failure.code;
+    if (failure.status == 0)
+        m_online = false;
+}
+
+std::optional<QString> StayController::selectedId() const
+{
+    if (!m_current)
+        return std::nullopt;
+    return m_current->id;
+}
+
+void StayController::resetFor(const PropertyRef &property)
+{
+    ++m_generation;
+    m_current = property;
+    m_summary.reset();
+    m_units = {};
+    m_calendarBookings = {};
+    m_upcoming = {};
+    m_confirmed = {};
+    m_inHouse = {};
+    m_past = {};
+    m_pending = {};
+    m_pastDays = kPastStep;
+    m_settings.reset();
+    m_profile.reset();
+    m_me = Me::fullAccess();
+    m_settingsLoaded = false;
+    // Nothing of the former property may show, or be written back, under this one.
+    m_blocks = {};
+    m_phoneUnlocks = {};
+    m_unread = 0;
+    m_rules = {};
+    m_tracker.update({}, now());
+    m_loading = true;
+}
+
+BookingQuery StayController::pastQuery(qint64 days) const
+{
+    BookingQuery q;
+    const QDateTime t = now();
+    q.from = propertyShift(-days, t);
+    q.to = propertyShift(800, t);
+    q.statuses = {QStringLiteral("COMPLETED"), QStringLiteral("NO_SHOW"),
+                  QStringLiteral("CANCELLED"), QStringLiteral("DECLINED"),
+                  QStringLiteral("EXPIRED")};
+    q.desc = true;
+    return q;
+}
+
+QCoro::Task<> StayController::start()
+{
+    if (m_disposed)
+        co_return;
+    m_loading = true;
+    notify();
+    QPointer<StayController> self(this);
+    quint64 generation = m_generation;
+    std::exception_ptr failure;
+    bool dropped = false;
+    try {
+        const QList<PropertyRef> all = co_await m_api->myProperties();
+        if (!live(self, generation)) {
+            dropped = true;
+        } else {
+            std::tie(m_properties, m_pendingProperties) = splitActive(all);
+            if (!m_current && !m_properties.isEmpty()) {
+                resetFor(m_properties.first());
+                generation = m_generation;
+            }
+            if (m_current) {
+                const bool applied = co_await reload();
+                dropped = !applied;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_disposed)
+        co_return;
+    // A switch made meanwhile owns the loading flag and the error from now on.
+    if (!dropped && m_generation == generation) {
+        if (failure)
+            fail(classify(failure));
+        else
+            m_online = true;
+        m_loading = false;
+        notify();
+    }
+    m_timer->start();
+}
+
+QCoro::Task<> StayController::refresh()
+{
+    co_await reload();
+}
+
+QCoro::Task<bool> StayController::reload()
+{
+    if (!m_current || m_disposed)
+        co_return false;
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    const QString org = m_current->id;
+    StayApi *api = m_api;
+
+    // A refused member read keeps the member as it was.
+    const std::optional<Me> me = co_await unlessRefused(api->ops()->me(org));
+    if (!live(self, generation))
+        co_return false;
+    if (me)
+        m_me = *me;
+    if (!m_me.can(kBookingsView)) {
+        m_online = true;
+        m_error.reset();
+        notify();
+        co_return true;
+    }
+
+    const QDate month = calendarMonth();
+    BookingQuery window;
+    window.from = dayText(month.addDays(-31));
+    window.to = dayText(month.addMonths(1).addDays(1));
+    QCoro::Task<Summary> summaryRead = api->summary(org);
+    QCoro::Task<QList<StayUnit>> unitsRead = api->units(org);
+    QCoro::Task<QList<Booking>> calendarRead = api->bookings(org, window);
+    const Summary summary = co_await std::move(summaryRead);
+    if (!live(self, generation))
+        co_return false;
+    const QList<StayUnit> units = co_await std::move(unitsRead);
+    if (!live(self, generation))
+        co_return false;
+    const QList<Booking> calendar = co_await std::move(calendarRead);
+    if (!live(self, generation))
+        co_return false;
+    m_summary = summary;
+    m_units = units;
+    m_calendarBookings = calendar;
+
+    std::vector<QCoro::Task<QList<StayBlock>>> blockReads;
+    blockReads.reserve(units.size());
+    for (const StayUnit &u : units)
+        blockReads.push_back(api->blocks(org, u.id));
+    QHash<QString, QList<StayBlock>> blocks;
+    blocks.reserve(units.size());
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        const QList<StayBlock> list = co_await std::move(blockReads[std::size_t(i)]);
+        if (!live(self, generation))
+            co_return false;
+        blocks.insert(units[i].id, list);
+    }
+    m_blocks = blocks;
+
+    const bool pendingApplied = co_await loadPending(org, generation);
+    if (!pendingApplied || !live(self, generation))
+        co_return false;
+    const bool listsApplied = co_await loadLists(org, generation);
+    if (!listsApplied || !live(self, generation))
+        co_return false;
+
+    if (!m_settingsLoaded) {
+        const std::optional<StaySettings> settings = co_await api->settings(org);
+        if (!live(self, generation))
+            co_return false;
+        m_settings = settings;
+        m_settingsLoaded = true;
+    }
+    if (!m_catalogLoaded) {
+        const StayCatalog catalog = co_await api->catalog();
+        if (!live(self, generation))
+            co_return false;
+        m_catalog = catalog;
+        m_catalogLoaded = true;
+    }
+    const QList<RuleSel> rules = co_await api->orgRules(org);
+    if (!live(self, generation))
+        co_return false;
+    m_rules = rules;
+
+    // Refused reveals show none; a refused unread count or profile keeps the former one.
+    const std::optional<QList<GuestPhoneUnlock>> unlocks =
+        co_await unlessRefused(api->gaps()->guestPhoneUnlocks(org));
+    if (!live(self, generation))
+        co_return false;
+    m_phoneUnlocks = unlocks.value_or(QList<GuestPhoneUnlock>());
+
+    if (m_me.can(kMessagesUse)) {
+        const std::optional<qint64> unread =
+            co_await unlessRefused(api->ops()->unreadMessages(org));
+        if (!live(self, generation))
+            co_return false;
+        if (unread)
+            m_unread = *unread;
+    }
+
+    const std::optional<PropertyProfile> profile = co_await unlessRefused(api->profile(org));
+    if (!live(self, generation))
+        co_return false;
+    if (profile)
+        m_profile = *profile;
+
+    m_online = true;
+    m_error.reset();
+    notify();
+    co_return true;
+}
+
+QCoro::Task<bool> StayController::loadPending(QString org, quint64 generation)
+{
+    QPointer<StayController> self(this);
+    BookingQuery q;
+    const QDateTime t = now();
+    q.from = propertyShift(-2, t);
+    q.to = propertyShift(400, t);
+    q.status = QStringLiteral("REQUESTED");
+    QList<Booking> list = co_await m_api->bookings(org, q);
+    if (!live(self, generation))
+        co_return false;
+    sortByDeadline(list);
+    m_pending = list;
+    QList<AlertItem> items;
+    items.reserve(list.size());
+    for (const Booking &b : list)
+        items.append(alertItemOf(b));
+    const QList<AlertItem> fresh = m_tracker.update(items, now());
+    if (!fresh.isEmpty() && newOrdersCallback())
+        newOrdersCallback()(fresh);
+    co_return true;
+}
+
+QCoro::Task<bool> StayController::loadLists(QString org, quint64 generation)
+{
+    QPointer<StayController> self(this);
+    const QDateTime t = now();
+    BookingQuery confirmedQuery;
+    confirmedQuery.from = propertyShift(-40, t);
+    confirmedQuery.to = propertyShift(800, t);
+    confirmedQuery.statuses = {QStringLiteral("CONFIRMED")};
+    BookingQuery inHouseQuery;
+    inHouseQuery.from = propertyShift(-400, t);
+    inHouseQuery.to = propertyShift(1, t);
+    inHouseQuery.statuses = {QStringLiteral("CHECKED_IN")};
+    const BookingQuery pastQ = pastQuery(m_pastDays);
+
+    QCoro::Task<QList<Booking>> confirmedRead = m_api->bookings(org, confirmedQuery);
+    QCoro::Task<QList<Booking>> inHouseRead = m_api->bookings(org, inHouseQuery);
+    QCoro::Task<QList<Booking>> pastRead = m_api->bookings(org, pastQ);
+    const QList<Booking> confirmed = co_await std::move(confirmedRead);
+    if (!live(self, generation))
+        co_return false;
+    const QList<Booking> inHouse = co_await std::move(inHouseRead);
+    if (!live(self, generation))
+        co_return false;
+    const QList<Booking> past = co_await std::move(pastRead);
+    if (!live(self, generation))
+        co_return false;
+
+    const QString today = propertyToday();
+    m_confirmed = confirmed;
+    m_inHouse = inHouse;
+    m_past = past;
+    m_upcoming = filtered(confirmed, [&](const Booking &b) { return b.checkOut > today; });
+    co_return true;
+}
+
+QCoro::Task<> StayController::select(PropertyRef property)
+{
+    if (m_disposed)
+        co_return;
+    resetFor(property);
+    notify();
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    const Caught caught = co_await failureOf(reload());
+    const std::exception_ptr failure = caught.failure;
+    if (!live(self, generation))
+        co_return;
+    if (failure)
+        fail(classify(failure));
+    m_loading = false;
+    notify();
+}
+
+QCoro::Task<> StayController::reloadCalendar(QDate date)
+{
+    if (m_disposed || !date.isValid())
+        co_return;
+    m_calendarMonth = QDate(date.year(), date.month(), 1);
+    notify();
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    const Caught caught = co_await failureOf(reload());
+    const std::exception_ptr failure = caught.failure;
+    if (!live(self, generation) || !failure)
+        co_return;
+    fail(classify(failure));
+    notify();
+}
+
+QCoro::Task<> StayController::loadOlderPast()
+{
+    if (!m_current || m_disposed)
+        co_return;
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    m_pastDays += kPastStep;
+    const BookingQuery q = pastQuery(m_pastDays);
+    std::exception_ptr failure;
+    try {
+        const QList<Booking> past = co_await m_api->bookings(m_current->id, q);
+        if (live(self, generation))
+            m_past = past;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!live(self, generation))
+        co_return;
+    if (failure) {
+        m_pastDays -= kPastStep;
+        fail(classify(failure));
+    }
+    notify();
+}
+
+void StayController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    ++m_generation;
+    m_timer->stop();
+    m_onConnectionLost = {};
+    setNewOrdersCallback({});
+}
+
+QCoro::Task<> StayController::watchApproval()
+{
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    std::exception_ptr failure;
+    try {
+        const QList<PropertyRef> all = co_await m_api->myProperties();
+        if (!live(self, generation) || m_current)
+            co_return;
+        const auto [active, others] = splitActive(all);
+        m_pendingProperties = others;
+        if (!active.isEmpty()) {
+            m_properties = active;
+            co_await select(active.first());
+            co_return;
+        }
+        m_online = true;
+        notify();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!live(self, generation) || !failure)
+        co_return;
+    fail(classify(failure));
+    notify();
+}
+
+QCoro::Task<> StayController::poll()
+{
+    if (!m_current) {
+        if (!m_disposed && !m_loading)
+            co_await watchApproval();
+        co_return;
+    }
+    if (m_disposed || !m_me.can(kBookingsView))
+        co_return;
+    ++m_tick;
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    const QString org = m_current->id;
+    std::exception_ptr failure;
+    try {
+        if (m_tick % kFullEvery != 0) {
+            const std::optional<Summary> previous = m_summary;
+            const Summary summary = co_await m_api->summary(org);
+            if (!live(self, generation))
+                co_return;
+            m_summary = summary;
+            const bool pendingApplied = co_await loadPending(org, generation);
+            if (!pendingApplied || !live(self, generation))
+                co_return;
+            if (!previous || listsSignature(*previous) != listsSignature(summary)) {
+                const bool listsApplied = co_await loadLists(org, generation);
+                if (!listsApplied || !live(self, generation))
+                    co_return;
+            }
+        } else {
+            const bool applied = co_await reload();
+            if (!applied || !live(self, generation))
+                co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!live(self, generation))
+        co_return;
+    if (!failure) {
+        m_online = true;
+        notify();
+        co_return;
+    }
+    // Only the loss of the connection is announced, once; other failures wait for the next tick.
+    if (classify(failure).status == 0 && m_online) {
+        m_online = false;
+        if (m_onConnectionLost)
+            m_onConnectionLost();
+        if (self)
+            notify();
+    }
+}
+
+// --- Actions ---
+
+QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write)
+{
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    const Caught caught = co_await failureOf(std::move(write));
+    const std::exception_ptr failure = caught.failure;
+    if (failure) {
+        const Failure f = classify(failure);
+        co_return f.code;
+    }
+    if (!live(self, generation))
+        co_return std::nullopt;
+    try {
+        co_await reload();
+    } catch (...) {
+        // The write went through; the next tick shows its effect.
+        const Failure f = classify(std::current_exception());
+        qInfo().noquote() << "stay: reload after a write failed:" << f.code;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<ActionCode> StayController::confirm(Booking booking)
+{
+    m_tracker.acknowledge(booking.id);
+    notify();
+    return run(m_api->confirm(booking.id));
+}
+
+QCoro::Task<ActionCode> StayController::decline(Booking booking, QString reason)
+{
+    m_tracker.acknowledge(booking.id);
+    notify();
+    return run(m_api->decline(booking.id, reason));
+}
+
+QCoro::Task<ActionCode> StayController::checkIn(Booking booking)
+{
+    return run(m_api->checkIn(booking.id));
+}
+
+QCoro::Task<ActionCode> StayController::noShow(Booking booking)
+{
+    return run(m_api->noShow(booking.id));
+}
+
+QCoro::Task<ActionCode> StayController::complete(Booking booking)
+{
+    return run(m_api->complete(booking.id));
+}
+
+QCoro::Task<ActionCode> StayController::ownerCancel(Booking booking, QString reason)
+{
+    return run(m_api->ownerCancel(booking.id, reason));
+}
+
+QCoro::Task<ActionCode> StayController::addBlock(StayUnit unit, QString from, QString to,
+                                                 qint64 units, QString reason)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    NewBlock block;
+    block.unitId = unit.id;
+    block.from = from;
+    block.to = to;
+    block.units = units;
+    block.reason = reason;
+    return run(m_api->addBlock(*org, block));
+}
+
+QCoro::Task<ActionCode> StayController::removeBlock(StayUnit unit, StayBlock block)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    return run(m_api->removeBlock(*org, unit.id, block.id));
+}
+
+QCoro::Task<ActionCode> StayController::earlyDeparture(Booking booking,
+                                                       std::optional<QString> departure,
+                                                       std::optional<QString> waiveReason)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    return run(m_api->ops()->earlyDeparture(*org, booking.id, departure, waiveReason));
+}
+
+QCoro::Task<ActionCode> StayController::setHousekeeping(StayUnit unit, qint64 cleaning,
+                                                        qint64 dirty)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    QJsonObject housekeeping;
+    housekeeping.insert(QStringLiteral("cleaning"), cleaning);
+    housekeeping.insert(QStringLiteral("dirty"), dirty);
+    QJsonObject body;
+    body.insert(QStringLiteral("housekeeping"), housekeeping);
+    return saveUnit(unit.id, body);
+}
+
+QCoro::Task<ActionCode> StayController::createOwnerBooking(QJsonObject body)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    return run(m_api->createOwnerBooking(*org, body));
+}
+
+namespace {
+// The unit that a save returns is not used: the reload brings the units.
+QCoro::Task<> discardUnit(QCoro::Task<StayUnit> save)
+{
+    co_await std::move(save);
+}
+} // namespace
+
+QCoro::Task<ActionCode> StayController::saveUnit(std::optional<QString> unitId, QJsonObject body)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    if (unitId)
+        return run(discardUnit(m_api->updateUnit(*org, *unitId, body)));
+    return run(discardUnit(m_api->createUnit(*org, body)));
+}
+
+QCoro::Task<ActionCode> StayController::saveSettings(QString cancellationPolicy, qint64 depositBp,
+                                                     QString checkInTime, QString checkOutTime)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    // Read again by the next full load, whatever becomes of this write.
+    m_settingsLoaded = false;
+    StaySettings settings;
+    settings.cancellationPolicy = cancellationPolicy;
+    settings.depositBp = depositBp;
+    settings.checkInTime = checkInTime;
+    settings.checkOutTime = checkOutTime;
+    return run(m_api->saveSettings(*org, settings));
+}
+
+QCoro::Task<> StayController::saveRulesStep(QString org, QList<RuleSel> rules)
+{
+    QPointer<StayController> self(this);
+    const quint64 generation = m_generation;
+    const QList<RuleSel> saved = co_await m_api->saveOrgRules(org, rules);
+    if (!live(self, generation))
+        co_return;
+    m_rules = saved;
+    notify();
+}
+
+QCoro::Task<ActionCode> StayController::saveOrgRules(QList<RuleSel> rules)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    return run(saveRulesStep(*org, rules));
+}
+
+QCoro::Task<ActionCode> StayController::saveLocation(GeoPlace place)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    return run(m_api->saveLocation(*org, place));
+}
+
+QCoro::Task<ActionCode> StayController::requestNames(QString english, QString french)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    DisplayNames names;
+    names.fr = french;
+    names.en = english;
+    return run(m_api->requestNames(*org, names));
+}
+
+QCoro::Task<ActionCode> StayController::cancelNameRequest(QString requestId)
+{
+    const auto org = selectedId();
+    if (!org)
+        return codeNow(QString::fromLatin1(kNoProperty));
+    return run(m_api->cancelNameRequest(*org, requestId));
+}
+
+template <typename T> QCoro::Task<ActionResult<T>> StayController::resultOf(QCoro::Task<T> request)
+{
+    ActionResult<T> result;
+    try {
+        result.value = co_await std::move(request);
+    } catch (...) {
+        result.error = classify(std::current_exception()).code;
+    }
+    co_return result;
+}
+
+QCoro::Task<ActionResult<EarlyDeparturePreview>>
+StayController::earlyDeparturePreview(Booking booking, std::optional<QString> departure, bool waive)
+{
+    const auto org = selectedId();
+    if (!org)
+        return noPropertyResult<EarlyDeparturePreview>();
+    return resultOf(m_api->ops()->earlyDeparturePreview(*org, booking.id, departure, waive));
+}
+
+QCoro::Task<ActionResult<ReceptionQuote>> StayController::receptionQuote(QJsonObject body)
+{
+    const auto org = selectedId();
+    if (!org)
+        return noPropertyResult<ReceptionQuote>();
+    return resultOf(m_api->receptionQuote(*org, body));
+}
+
+QCoro::Task<ActionResult<QString>> StayController::uploadPhoto(QString fileName, QByteArray bytes)
+{
+    const auto org = selectedId();
+    if (!org)
+        return noPropertyResult<QString>();
+    return resultOf(m_api->uploadImage(*org, bytes, fileName));
+}
+
+QCoro::Task<std::optional<QList<Booking>>>
+StayController::listOrNone(QCoro::Task<QList<Booking>> request)
+{
+    std::optional<QList<Booking>> result;
+    try {
+        result = co_await std::move(request);
+    } catch (...) {
+        classify(std::current_exception());
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QList<Booking>>> StayController::searchBookings(QString query)
+{
+    const auto org = selectedId();
+    if (!org)
+        return ready(std::optional<QList<Booking>>());
+    BookingQuery q;
+    q.from = QStringLiteral("2000-01-01");
+    q.to = propertyShift(800, now());
+    q.desc = true;
+    q.q = query;
+    return listOrNone(m_api->bookings(*org, q));
+}
+
+QCoro::Task<std::optional<QList<Booking>>> StayController::bookingsBetween(QString from, QString to)
+{
+    const auto org = selectedId();
+    if (!org)
+        return ready(std::optional<QList<Booking>>());
+    BookingQuery q;
+    q.from = from;
+    q.to = to;
+    return listOrNone(m_api->bookings(*org, q));
+}
+
+QCoro::Task<QList<StayBlock>> StayController::blocksOf(StayUnit unit)
+{
+    const auto org = selectedId();
+    if (!org)
+        return noProperty<QList<StayBlock>>();
+    return m_api->blocks(*org, unit.id);
+}
+
+QCoro::Task<NameRequests> StayController::nameRequests()
+{
+    const auto org = selectedId();
+    if (!org)
+        return noProperty<NameRequests>();
+    return m_api->nameRequests(*org);
+}
+
+QCoro::Task<RegisteredProperty> StayController::registerProperty(NewProperty property)
+{
+    QPointer<StayController> self(this);
+    const RegisteredProperty registered = co_await m_api->registerProperty(property);
+    if (!self || m_disposed)
+        co_return registered;
+    QList<PropertyRef> pending{registered.property};
+    pending.append(m_pendingProperties);
+    m_pendingProperties = pending;
+    notify();
+    co_return registered;
+}

@@ -1,0 +1,861 @@
+// The live state against the scripted server: what a start loads, the poll's rhythm, list
+// reloads driven by the summary, losing and regaining the server, switching property while
+// replies are late, every action's request and error code, and the silencing of requests.
+
+#include "alerts/alert_fakes.h"
+#include "data/api_client.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "state/alert_controller.h"
+#include "state/stay_controller.h"
+#include "stay/stay_script.h"
+#include "support/async_test.h"
+#include "support/fake_server.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace stayscript;
+
+namespace {
+
+using Invoke = std::function<QCoro::Task<ActionCode>(StayController &)>;
+
+const QString kToday = QStringLiteral("2026-03-10");
+
+QStringList idsOf(const QList<Booking> &list)
+{
+    QStringList out;
+    for (const Booking &b : list)
+        out << b.id;
+    return out;
+}
+
+QStringList idsOf(const QList<AlertItem> &list)
+{
+    QStringList out;
+    for (const AlertItem &a : list)
+        out << a.id;
+    return out;
+}
+
+QJsonValue parsed(const char *json)
+{
+    if (!*json)
+        return QJsonValue(QJsonValue::Undefined);
+    return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0);
+}
+
+Booking bookingOf(const QJsonObject &o)
+{
+    return Booking::fromJson(o);
+}
+
+StayUnit unitOf(const QJsonObject &o)
+{
+    return StayUnit::fromJson(o);
+}
+
+// What became of a task started without waiting for it.
+struct Detached
+{
+    std::optional<ActionCode> code;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Invoke)
+
+class TestStayController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeServer> server;
+    std::shared_ptr<MemorySecureStore> backend;
+    std::unique_ptr<PersistentTokenStore> store;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<StayApi> api;
+    std::shared_ptr<Script> script;
+    std::shared_ptr<alertfakes::FakeMemory> memory;
+    QDateTime clock;
+
+    std::unique_ptr<StayController> make(std::chrono::milliseconds interval = 1h)
+    {
+        return std::make_unique<StayController>(api.get(), memory, interval,
+                                                [this] { return clock; });
+    }
+
+    // Starts and waits for the first load.
+    std::unique_ptr<StayController> started(std::chrono::milliseconds interval = 1h)
+    {
+        auto c = make(interval);
+        testing::run(c->start());
+        return c;
+    }
+
+    // Reads of `path` whose query holds `queryPart`.
+    int countOf(const QString &path, const QString &queryPart = {}) const
+    {
+        int n = 0;
+        for (const RecordedRequest &r : server->requests()) {
+            if (r.method == "GET" && r.path == path && r.query.contains(queryPart))
+                ++n;
+        }
+        return n;
+    }
+
+    int meCount() const { return countOf("/organizations/p1/stay/me"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        server = std::make_unique<FakeServer>();
+        backend = std::make_shared<MemorySecureStore>();
+        store = std::make_unique<PersistentTokenStore>(backend);
+        store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
+        ApiClientOptions options;
+        options.attemptLimit = 2s;
+        options.readRetryDelays = {};
+        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), options);
+        api = std::make_unique<StayApi>(client.get());
+        memory = std::make_shared<alertfakes::FakeMemory>();
+        clock = QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
+
+        script = std::make_shared<Script>();
+        script->mine = {propertyRef("p1", "ACTIVE"), propertyRef("p3", "PENDING_REVIEW"),
+                        propertyRef("p2", "ACTIVE")};
+        Property &p1 = (*script)["p1"];
+        p1.summaries = {summary(kToday, 3)};
+        p1.units = {unit("u1", "Room 1"), unit("u2", "Room 2")};
+        p1.blocks["u1"] = {block("k1", "2026-03-20", "2026-03-22")};
+        p1.bookings = {
+            booking("rNone", 7, "REQUESTED", "2026-03-20", "2026-03-22"),
+            booking("r2099", 6, "REQUESTED", "2026-03-20", "2026-03-22", "2099-12-31T23:00:00Z"),
+            booking("r1", 5, "REQUESTED", "2026-03-12", "2026-03-14", "2026-03-10T12:00:00Z",
+                    "2026-03-10T09:59:00Z"),
+            booking("c1", 1, "CONFIRMED", kToday, "2026-03-12"),
+            booking("c2", 2, "CONFIRMED", "2026-03-08", "2026-03-09"),
+            booking("h1", 3, "CHECKED_IN", "2026-03-08", kToday),
+            booking("d1", 4, "COMPLETED", "2026-03-07", kToday),
+        };
+        p1.rules = {QJsonObject{{"code", "NO_SMOKING"}}};
+        p1.unlocks = {QJsonObject{{"bookingId", "c1"},
+                                  {"number", 1},
+                                  {"guestPhone", "+213555000111"},
+                                  {"until", "2026-03-10T12:00:00Z"}}};
+        p1.unread = 3;
+        p1.profile = QJsonObject{{"wilayaCode", "16"}, {"status", "ACTIVE"}, {"address", "Alger"}};
+
+        Property &p2 = (*script)["p2"];
+        p2.summaries = {summary("2026-03-11", 0)};
+        p2.units = {unit("v1", "Suite")};
+        p2.rules = {QJsonObject{{"code", "PETS"}, {"value", "1"}}};
+        Script::install(*server, script);
+    }
+
+    void cleanup()
+    {
+        testing::settle(20ms);
+        api.reset();
+        client.reset();
+        store.reset();
+        server.reset();
+    }
+
+    void startLoadsTheFirstActiveProperty()
+    {
+        auto c = make();
+        QList<AlertItem> announced;
+        c->setNewOrdersCallback([&](const QList<AlertItem> &items) { announced += items; });
+        QVERIFY(c->loading());
+        testing::run(c->start());
+
+        QVERIFY(!c->loading());
+        QVERIFY(c->online());
+        QVERIFY(!c->error());
+        QCOMPARE(c->current()->id, "p1");
+        QCOMPARE(c->properties().size(), 2);
+        QCOMPARE(c->properties()[1].id, "p2");
+        QCOMPARE(c->pendingProperties().size(), 1);
+        QCOMPARE(c->pendingProperties()[0].id, "p3");
+        QCOMPARE(c->summary()->pendingRequests, 3);
+        QCOMPARE(c->units().size(), 2);
+        QCOMPARE(c->blocks().value("u1").size(), 1);
+        QVERIFY(c->blocks().value("u2").isEmpty());
+        QCOMPARE(c->calendarBookings().size(), 7);
+        QVERIFY(c->settingsLoaded());
+        QCOMPARE(c->settings()->depositBp, 2000);
+        QVERIFY(c->catalogLoaded());
+        QCOMPARE(c->rules().size(), 1);
+        QCOMPARE(c->phoneUnlocks().size(), 1);
+        QCOMPARE(c->unread(), 3);
+        QCOMPARE(c->profile()->address, "Alger");
+
+        // Requests by deadline, one without a deadline after even the year 2099.
+        QCOMPARE(idsOf(c->pending()), QStringList({"r1", "r2099", "rNone"}));
+        QCOMPARE(idsOf(c->confirmed()), QStringList({"c1", "c2"}));
+        QCOMPARE(idsOf(c->upcoming()), QStringList({"c1"}));
+        QCOMPARE(idsOf(c->inHouse()), QStringList({"h1"}));
+        QCOMPARE(idsOf(c->past()), QStringList({"d1"}));
+        QCOMPARE(idsOf(c->todayArrivals()), QStringList({"c1"}));
+        QCOMPARE(idsOf(c->notArrived()), QStringList({"c2"}));
+        QCOMPARE(idsOf(c->todayDepartures()), QStringList({"h1", "d1"}));
+        QCOMPARE(c->unitName("u2", "x", "en"), "Room 2");
+        QCOMPARE(c->unitName("gone", "x", "en"), "x");
+
+        // Every request rings; only the fresh one, and those without a creation time, are
+        // announced.
+        QVERIFY(c->hasAlert());
+        QCOMPARE(c->alertCount(), 3);
+        QCOMPARE(idsOf(c->pendingAlerts()), QStringList({"r1", "r2099", "rNone"}));
+        QCOMPARE(idsOf(announced), QStringList({"r1", "r2099", "rNone"}));
+    }
+
+    void queriesOfTheLoads()
+    {
+        auto c = started();
+        const auto bookingsQueries = [&] {
+            QStringList out;
+            for (const RecordedRequest &r :
+                 server->requestsTo("GET", "/organizations/p1/stay/bookings"))
+                out << r.query;
+            return out;
+        };
+        const QStringList queries = bookingsQueries();
+        QCOMPARE(queries.size(), 5);
+        QVERIFY(queries.contains("from=2026-01-29&to=2026-04-02"));
+        QVERIFY(queries.contains("from=2026-03-08&to=2027-04-14&status=REQUESTED"));
+        QVERIFY(queries.contains("from=2026-01-29&to=2028-05-18&statuses=CONFIRMED"));
+        QVERIFY(queries.contains("from=2025-02-03&to=2026-03-11&statuses=CHECKED_IN"));
+        QVERIFY(
+            queries.contains("from=2025-12-10&to=2028-05-18&statuses="
+                             "COMPLETED%2CNO_SHOW%2CCANCELLED%2CDECLINED%2CEXPIRED&order=desc"));
+        // The catalogue is read once per controller, the settings once per property.
+        testing::run(c->refresh());
+        QCOMPARE(countOf("/stay/catalog"), 1);
+        QCOMPARE(countOf("/organizations/p1/stay-settings"), 1);
+    }
+
+    void calendarWindow_data()
+    {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("december") << QDate(2026, 12, 15) << "from=2026-10-31&to=2027-01-02";
+        QTest::newRow("march of a leap year")
+            << QDate(2028, 3, 31) << "from=2028-01-30&to=2028-04-02";
+    }
+
+    void calendarWindow()
+    {
+        QFETCH(QDate, month);
+        QFETCH(QString, query);
+        auto c = started();
+        server->clearLog();
+        testing::run(c->reloadCalendar(month));
+        QCOMPARE(c->calendarMonth(), QDate(month.year(), month.month(), 1));
+        QCOMPARE(countOf("/organizations/p1/stay/bookings", query), 1);
+    }
+
+    void pollRhythm()
+    {
+        auto c = started(60ms);
+        QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 13, 10000);
+        const int ticks = c->tick();
+        c->dispose();
+        testing::settle(150ms);
+        // A full load begins with the member then the summary (M S), a light tick with the
+        // summary (S); each reads the pending requests after its summary.
+        QString sequence;
+        for (const RecordedRequest &r : server->requests()) {
+            if (r.path == "/organizations/p1/stay/me")
+                sequence += 'M';
+            else if (r.path == "/organizations/p1/stay/summary")
+                sequence += 'S';
+        }
+        QVERIFY2(sequence.startsWith("MSSSSSSMSSSSSSMS"), qPrintable(sequence));
+        const int pendingReads = countOf("/organizations/p1/stay/bookings", "status=REQUESTED");
+        QVERIFY(pendingReads >= sequence.count('S') - 1); // the last one may have been cut off
+        QCOMPARE(meCount(), 1 + ticks / 6);
+    }
+
+    void listsReloadOnlyWhenTheSignatureChanges()
+    {
+        Property &p1 = (*script)["p1"];
+        const QJsonObject base = summary(kToday, 3, 5000, 100000);
+        // start, tick 1 (same), tick 2 (occupancy and money only), tick 3 (a new request), ...
+        p1.summaries = {base, base, summary(kToday, 3, 7000, 999999), summary(kToday, 4)};
+        auto c = started(40ms);
+        QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 5, 10000);
+        c->dispose();
+        testing::settle(100ms);
+        QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED"), 2);
+        QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CHECKED_IN"), 2);
+    }
+
+    void goingOfflineAndBack()
+    {
+        auto c = started(30ms);
+        int lost = 0;
+        c->setOnConnectionLost([&] { ++lost; });
+        QSignalSpy changes(c.get(), &StayController::changed);
+        script->offline = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!c->online(), 5000);
+        QCOMPARE(lost, 1);
+        QVERIFY(!c->error()); // a tick leaves the error line alone
+        const int ticks = c->tick();
+        QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= ticks + 7, 5000); // a full tick fails too
+        QCOMPARE(lost, 1);
+        const qsizetype changesWhileOffline = changes.size();
+        testing::settle(100ms);
+        QCOMPARE(changes.size(), changesWhileOffline);
+
+        script->offline = false;
+        QTRY_VERIFY_WITH_TIMEOUT(c->online(), 5000);
+        QCOMPARE(lost, 1);
+        QVERIFY(changes.size() > changesWhileOffline);
+    }
+
+    void failingTickIsSilent_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::newRow("server error") << "bookings:REQUESTED" << CannedReply::error(500, "BOOM");
+        QTest::newRow("unreadable summary") << "summary" << CannedReply::raw(200, "[1]");
+        QTest::newRow("unreadable pending request")
+            << "bookings:REQUESTED" << CannedReply::ok(QJsonArray{QJsonObject{{"id", "x"}}});
+    }
+
+    void failingTickIsSilent()
+    {
+        QFETCH(QString, read);
+        QFETCH(CannedReply, reply);
+        auto c = started(300ms);
+        int lost = 0;
+        c->setOnConnectionLost([&] { ++lost; });
+        QSignalSpy changes(c.get(), &StayController::changed);
+        script->broken[read] = reply;
+        const int summaries = countOf("/organizations/p1/stay/summary");
+        QTRY_COMPARE_WITH_TIMEOUT(c->tick(), 1, 5000);
+        QTRY_VERIFY(countOf("/organizations/p1/stay/summary") > summaries);
+        testing::settle(60ms);
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(c->online());
+        QVERIFY(!c->error());
+        QCOMPARE(lost, 0);
+
+        // The poll goes on.
+        script->broken.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(changes.size() > 0, 5000);
+        QVERIFY(c->tick() >= 2);
+    }
+
+    void failedStartIsNeverStuck_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("no connection") << "mine" << CannedReply::dropped() << "NETWORK" << false;
+        QTest::newRow("server code") << "mine" << CannedReply::error(503, "DOWN") << "DOWN" << true;
+        QTest::newRow("unreadable properties")
+            << "mine" << CannedReply::ok(QJsonObject{}) << "BAD_REPLY" << true;
+        QTest::newRow("unreadable units")
+            << "units" << CannedReply::ok(QJsonArray{1, 2}) << "BAD_REPLY" << true;
+        QTest::newRow("unreadable member")
+            << "me" << CannedReply::raw(200, "{") << "BAD_REPLY" << true;
+    }
+
+    void failedStartIsNeverStuck()
+    {
+        QFETCH(QString, read);
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, code);
+        QFETCH(bool, online);
+        script->broken[read] = reply;
+        auto c = make(20ms);
+        QSignalSpy changes(c.get(), &StayController::changed);
+        testing::run(c->start());
+        QVERIFY(!c->loading());
+        QCOMPARE(c->error(), code);
+        QCOMPARE(c->online(), online);
+        QVERIFY(changes.size() >= 2);
+
+        // The poll was started: it brings the property back once the server answers.
+        script->broken.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->error() && c->online() && c->summary(), 5000);
+        QCOMPARE(c->current()->id, "p1");
+    }
+
+    void memberWithoutBookingsIsNotPolled()
+    {
+        (*script)["p1"].me = member({"rooms.view", "messages.use"}, "STAFF");
+        auto c = started(20ms);
+        QVERIFY(c->limited());
+        QVERIFY(c->online());
+        QVERIFY(!c->summary());
+        QCOMPARE(countOf("/organizations/p1/stay/summary"), 0);
+        testing::settle(150ms);
+        QCOMPARE(c->tick(), 0);
+        QCOMPARE(server->requests().size(), 2); // the properties and the member
+    }
+
+    void awaitingApprovalSelectsTheFirstActiveOne()
+    {
+        script->mine = {propertyRef("p3", "PENDING_REVIEW")};
+        (*script)["p3"] = (*script)["p1"];
+        auto c = started(30ms);
+        QVERIFY(!c->current());
+        QVERIFY(!c->loading());
+        QVERIFY(c->online());
+        QTRY_VERIFY(countOf("/organizations/mine") >= 3);
+        QVERIFY(!c->current());
+
+        script->mine = {propertyRef("p3", "ACTIVE")};
+        QTRY_VERIFY_WITH_TIMEOUT(c->current() && !c->loading(), 5000);
+        QCOMPARE(c->current()->id, "p3");
+        QVERIFY(c->summary());
+        QVERIFY(c->pendingProperties().isEmpty());
+        QVERIFY(!c->loading());
+    }
+
+    void switchDropsTheFormerProperty()
+    {
+        auto c = started();
+        QVERIFY(!c->blocks().isEmpty());
+        // A reload and a rules write of p1 still under way when p2 is chosen.
+        (*script)["p1"].delay = 150ms;
+        server->onHandler("PUT", "/organizations/p1/stay/rules", [](const RecordedRequest &) {
+            return CannedReply::ok(QJsonObject{{"rules", QJsonArray{QJsonObject{{"code", "OLD"}}}}})
+                .after(150ms);
+        });
+        auto lateReload = std::make_shared<Detached>();
+        testing::captureVoid(c->refresh(), &lateReload->error, &lateReload->done);
+        auto lateRules = std::make_shared<Detached>();
+        RuleSel rule;
+        rule.code = "OLD";
+        testing::capture(c->saveOrgRules({rule}), &lateRules->code, &lateRules->error,
+                         &lateRules->done);
+        testing::settle(20ms);
+
+        QCoro::Task<> switching = c->select(c->properties()[1]);
+        // Nothing of p1 is left from the moment of the switch.
+        QCOMPARE(c->current()->id, "p2");
+        QVERIFY(c->loading());
+        QVERIFY(!c->summary());
+        QVERIFY(c->units().isEmpty());
+        QVERIFY(c->blocks().isEmpty());
+        QVERIFY(c->phoneUnlocks().isEmpty());
+        QCOMPARE(c->unread(), 0);
+        QVERIFY(c->rules().isEmpty());
+        QVERIFY(c->pending().isEmpty());
+        QVERIFY(!c->hasAlert());
+        QVERIFY(!c->settingsLoaded());
+        QCOMPARE(c->me().permissions.size(), Me::allPermissions().size());
+        testing::run(std::move(switching));
+
+        QTRY_VERIFY_WITH_TIMEOUT(lateReload->done && lateRules->done, 5000);
+        testing::settle(50ms);
+        QVERIFY(!lateReload->error);
+        QCOMPARE(*lateRules->code, ActionCode()); // the write itself went through
+        QCOMPARE(c->current()->id, "p2");
+        QVERIFY(!c->loading());
+        QCOMPARE(c->summary()->date, "2026-03-11");
+        QCOMPARE(c->units().size(), 1);
+        QCOMPARE(c->units()[0].id, "v1");
+        QVERIFY(!c->blocks().contains("u1"));
+        QCOMPARE(c->rules().size(), 1);
+        QCOMPARE(c->rules()[0].code, "PETS");
+        QCOMPARE(c->unread(), 0);
+        QVERIFY(c->pending().isEmpty());
+        QVERIFY(c->calendarBookings().isEmpty());
+        // The write of p1 went to p1 and was not followed by a reload of p2 in its name.
+        QCOMPARE(countOf("/organizations/p2/stay/me"), 1);
+    }
+
+    void actions_data()
+    {
+        QTest::addColumn<Invoke>("invoke");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QJsonValue>("okReply");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QVariant>("code"); // a text, or invalid for none
+
+        const Booking r1 = bookingOf(booking("r1", 5, "REQUESTED", "2026-03-12", "2026-03-14"));
+        const Booking c1 = bookingOf(booking("c1", 1, "CONFIRMED", kToday, "2026-03-12"));
+        const StayUnit u1 = unitOf(unit("u1", "Room 1"));
+        StayBlock k1;
+        k1.id = "k1";
+        RuleSel rule;
+        rule.code = "PETS";
+        rule.value = "2";
+        GeoPlace place;
+        place.lat = 36.5;
+        place.lng = 3.25;
+        place.text = "Rue 1, Alger";
+        const QJsonObject unitReply = unit("u9", "New");
+
+        struct Row
+        {
+            const char *name;
+            Invoke invoke;
+            QByteArray method;
+            QString path;
+            QJsonValue body;
+            QJsonValue okReply = QJsonObject();
+        };
+        const QList<Row> rows{
+            {"confirm", [=](StayController &c) { return c.confirm(r1); }, "POST",
+             "/stay/bookings/r1/confirm", parsed("{}")},
+            {"decline", [=](StayController &c) { return c.decline(r1, "full"); }, "POST",
+             "/stay/bookings/r1/decline", parsed(R"({"reason":"full"})")},
+            {"check-in", [=](StayController &c) { return c.checkIn(c1); }, "POST",
+             "/stay/bookings/c1/check-in", parsed("{}")},
+            {"no-show", [=](StayController &c) { return c.noShow(c1); }, "POST",
+             "/stay/bookings/c1/no-show", parsed("{}")},
+            {"complete", [=](StayController &c) { return c.complete(c1); }, "POST",
+             "/stay/bookings/c1/complete", parsed("{}")},
+            {"owner cancel", [=](StayController &c) { return c.ownerCancel(c1, "flood"); }, "POST",
+             "/stay/bookings/c1/owner-cancel", parsed(R"({"reason":"flood"})")},
+            {"add block",
+             [=](StayController &c) {
+                 return c.addBlock(u1, "2026-03-20", "2026-03-22", 1, "paint");
+             },
+             "POST", "/organizations/p1/stay/units/u1/blocks",
+             parsed(R"({"from":"2026-03-20","to":"2026-03-22","units":1,"reason":"paint"})")},
+            {"add block without reason",
+             [=](StayController &c) { return c.addBlock(u1, "2026-03-20", "2026-03-22", 2, ""); },
+             "POST", "/organizations/p1/stay/units/u1/blocks",
+             parsed(R"({"from":"2026-03-20","to":"2026-03-22","units":2})")},
+            {"remove block", [=](StayController &c) { return c.removeBlock(u1, k1); }, "DELETE",
+             "/organizations/p1/stay/units/u1/blocks/k1", parsed("")},
+            {"early departure",
+             [=](StayController &c) {
+                 return c.earlyDeparture(c1, QString("2026-03-11"), QString("family"));
+             },
+             "POST", "/organizations/p1/stay/bookings/c1/early-departure",
+             parsed(R"({"departure":"2026-03-11","waive":true,"waiveReason":"family"})")},
+            {"housekeeping", [=](StayController &c) { return c.setHousekeeping(u1, 1, 2); }, "PUT",
+             "/organizations/p1/stay/units/u1",
+             parsed(R"({"housekeeping":{"cleaning":1,"dirty":2}})"), unitReply},
+            {"front-desk booking",
+             [=](StayController &c) {
+                 return c.createOwnerBooking(QJsonObject{{"unitId", "u1"}, {"guests", 2}});
+             },
+             "POST", "/organizations/p1/stay/bookings", parsed(R"({"unitId":"u1","guests":2})")},
+            {"new unit",
+             [=](StayController &c) {
+                 return c.saveUnit(std::nullopt, {{"name", "New"}});
+             },
+             "POST", "/organizations/p1/stay/units", parsed(R"({"name":"New"})"), unitReply},
+            {"unit",
+             [=](StayController &c) {
+                 return c.saveUnit(QString("u2"), {{"name", "Two"}});
+             },
+             "PUT", "/organizations/p1/stay/units/u2", parsed(R"({"name":"Two"})"), unitReply},
+            {"settings",
+             [=](StayController &c) { return c.saveSettings("STRICT", 3000, "15:00", "11:00"); },
+             "PUT", "/organizations/p1/stay-settings",
+             parsed(R"({"cancellationPolicy":"STRICT","depositBp":3000,"checkInTime":"15:00",
+                        "checkOutTime":"11:00"})")},
+            {"rules", [=](StayController &c) { return c.saveOrgRules({rule}); }, "PUT",
+             "/organizations/p1/stay/rules", parsed(R"({"rules":[{"code":"PETS","value":"2"}]})"),
+             parsed(R"({"rules":[{"code":"PETS","value":"2"}]})")},
+            {"location", [=](StayController &c) { return c.saveLocation(place); }, "PUT",
+             "/organizations/p1/location",
+             parsed(R"({"lat":36.5,"lng":3.25,"address":"Rue 1, Alger"})")},
+            {"names", [=](StayController &c) { return c.requestNames(" Hotel ", " Hôtel "); },
+             "POST", "/organizations/p1/profile-requests",
+             parsed(R"({"displayNameFr":"Hôtel","displayNameEn":"Hotel"})")},
+            {"cancel names", [=](StayController &c) { return c.cancelNameRequest("q7"); }, "DELETE",
+             "/organizations/p1/profile-requests/q7", parsed("")},
+        };
+        for (const Row &row : rows) {
+            QTest::addRow("%s: done", row.name)
+                << row.invoke << row.method << row.path << row.body << row.okReply
+                << CannedReply::ok(row.okReply) << QVariant();
+            QTest::addRow("%s: refused", row.name)
+                << row.invoke << row.method << row.path << row.body << row.okReply
+                << CannedReply::error(409, "INVALID_STATE") << QVariant("INVALID_STATE");
+            QTest::addRow("%s: no connection", row.name)
+                << row.invoke << row.method << row.path << row.body << row.okReply
+                << CannedReply::dropped() << QVariant("NETWORK");
+        }
+    }
+
+    void actions()
+    {
+        QFETCH(Invoke, invoke);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, body);
+        QFETCH(CannedReply, reply);
+        QFETCH(QVariant, code);
+        auto c = started();
+        server->on(method, path, reply);
+        const int loads = meCount();
+        QSignalSpy changes(c.get(), &StayController::changed);
+
+        const ActionCode result = testing::run(invoke(*c));
+
+        QCOMPARE(result, code.isValid() ? ActionCode(code.toString()) : ActionCode());
+        // (Qt sends a request once more when the server closes a reused connection unanswered.)
+        const QList<RecordedRequest> sent = server->requestsTo(method, path);
+        QVERIFY(!sent.isEmpty());
+        QVERIFY(sent.size() == 1 || reply.drop);
+        if (!body.isUndefined())
+            QCOMPARE(sent[0].json(), body);
+        // Only a write that went through is followed by a reload; no failure touches the state.
+        QCOMPARE(meCount(), loads + (code.isValid() ? 0 : 1));
+        QVERIFY(c->online());
+        QVERIFY(!c->error());
+        if (!code.isValid())
+            QVERIFY(changes.size() >= 1);
+    }
+
+    void unreadableWriteReplyIsAFailure()
+    {
+        auto c = started();
+        server->on("PUT", "/organizations/p1/stay/rules", CannedReply::ok(QJsonObject{}));
+        const int loads = meCount();
+        const ActionCode result = testing::run(c->saveOrgRules({}));
+        QCOMPARE(result, ActionCode("BAD_REPLY"));
+        QCOMPARE(meCount(), loads);
+    }
+
+    void writeThatWentThroughIsASuccess()
+    {
+        auto c = started();
+        // The confirmation is stored; the reload after it loses the server.
+        server->onHandler("POST", "/stay/bookings/r1/confirm", [this](const RecordedRequest &) {
+            script->offline = true;
+            return CannedReply::ok(QJsonObject());
+        });
+        const ActionCode result = testing::run(c->confirm(c->pending()[0]));
+        QCOMPARE(result, ActionCode());
+        QVERIFY(meCount() > 1); // the reload was tried
+    }
+
+    void answeringSilencesTheRequest_data()
+    {
+        QTest::addColumn<bool>("decline");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::newRow("confirm") << false << CannedReply::ok(QJsonObject());
+        QTest::newRow("confirm refused") << false << CannedReply::error(410, "REQUEST_EXPIRED");
+        QTest::newRow("decline") << true << CannedReply::ok(QJsonObject());
+        QTest::newRow("decline refused") << true << CannedReply::dropped();
+    }
+
+    void answeringSilencesTheRequest()
+    {
+        QFETCH(bool, decline);
+        QFETCH(CannedReply, reply);
+        auto c = started();
+        QCOMPARE(c->alertCount(), 3);
+        server->on("POST", decline ? "/stay/bookings/r1/decline" : "/stay/bookings/r1/confirm",
+                   reply);
+        QSignalSpy changes(c.get(), &StayController::changed);
+        const Booking r1 = c->pending()[0];
+        QCoro::Task<ActionCode> answer = decline ? c->decline(r1, "no") : c->confirm(r1);
+        // Silenced at the click, before the server answers.
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(c->alertCount(), 2);
+        QCOMPARE(memory->muted, QStringList({"r1"}));
+        testing::run(std::move(answer));
+
+        // Still listed by the server (the fake does not change): it stays silent.
+        testing::run(c->refresh());
+        QCOMPARE(idsOf(c->pending()), QStringList({"r1", "r2099", "rNone"}));
+        QCOMPARE(idsOf(c->pendingAlerts()), QStringList({"r2099", "rNone"}));
+
+        c->acknowledgeAll();
+        QVERIFY(!c->hasAlert());
+        QVERIFY(c->pendingAlerts().isEmpty());
+        QCOMPARE(memory->muted.size(), 3);
+    }
+
+    void settingsAreReadAgainAfterTheirWrite()
+    {
+        auto c = started();
+        server->on("PUT", "/organizations/p1/stay-settings", CannedReply::error(400, "VALIDATION"));
+        const ActionCode failed = testing::run(c->saveSettings("X", 1, "1", "2"));
+        QCOMPARE(failed, ActionCode("VALIDATION"));
+        QVERIFY(!c->settingsLoaded());
+        testing::run(c->refresh());
+        QVERIFY(c->settingsLoaded());
+        QCOMPARE(countOf("/organizations/p1/stay-settings"), 2);
+    }
+
+    void returnedRulesShowBeforeTheReload()
+    {
+        auto c = started();
+        server->onHandler("PUT", "/organizations/p1/stay/rules", [this](const RecordedRequest &) {
+            script->offline = true;
+            return CannedReply::ok(
+                QJsonObject{{"rules", QJsonArray{QJsonObject{{"code", "QUIET"}}}}});
+        });
+        const ActionCode result = testing::run(c->saveOrgRules({}));
+        QCOMPARE(result, ActionCode());
+        QCOMPARE(c->rules().size(), 1);
+        QCOMPARE(c->rules()[0].code, "QUIET");
+    }
+
+    void questions()
+    {
+        auto idle = make();
+        QVERIFY(!testing::run(idle->searchBookings("x")));
+        QCOMPARE(testing::run(idle->uploadPhoto("a.jpg", "b")).error, ActionCode("NO_PROPERTY"));
+        QCOMPARE(server->requests().size(), 0);
+
+        auto c = started();
+        const auto found = testing::run(c->searchBookings("Ami na&x"));
+        QVERIFY(found);
+        QCOMPARE(found->size(), 7);
+        QCOMPARE(countOf("/organizations/p1/stay/bookings",
+                         "from=2000-01-01&to=2028-05-18&order=desc&q=Ami%20na%26x"),
+                 1);
+        script->broken["bookings"] = CannedReply::error(500, "BOOM");
+        QVERIFY(!testing::run(c->searchBookings("x")));
+        QVERIFY(!testing::run(c->bookingsBetween("2026-03-01", "2026-03-31")));
+        QCOMPARE(countOf("/organizations/p1/stay/bookings", "from=2026-03-01&to=2026-03-31"), 1);
+
+        server->on("POST", "/organizations/p1/stay/bookings/reception-quote",
+                   CannedReply::error(422, "MIN_NIGHTS"));
+        const auto quote = testing::run(c->receptionQuote({}));
+        QVERIFY(!quote.value);
+        QCOMPARE(quote.error, ActionCode("MIN_NIGHTS"));
+        server->on("POST", "/organizations/p1/stay/images",
+                   CannedReply::ok(QJsonObject{{"url", "https://img/1.jpg"}}));
+        const auto photo = testing::run(c->uploadPhoto("a.jpg", "bytes"));
+        QCOMPARE(photo.value, "https://img/1.jpg");
+        QVERIFY(!photo.error);
+    }
+
+    void olderPast()
+    {
+        auto c = started();
+        testing::run(c->loadOlderPast());
+        QCOMPARE(c->pastDays(), 180);
+        QCOMPARE(countOf("/organizations/p1/stay/bookings", "from=2025-09-11"), 1);
+
+        script->broken["bookings:COMPLETED"] = CannedReply::dropped();
+        QSignalSpy changes(c.get(), &StayController::changed);
+        testing::run(c->loadOlderPast());
+        QCOMPARE(c->pastDays(), 180);
+        QCOMPARE(c->error(), "NETWORK");
+        QVERIFY(!c->online());
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void registeredPropertyAwaitsReview()
+    {
+        auto c = started();
+        server->on("POST", "/organizations",
+                   CannedReply::ok(QJsonObject{{"id", "p9"}, {"status", "PENDING_REVIEW"}}));
+        server->on("PUT", "/organizations/p9/location", CannedReply::ok(QJsonObject()));
+        NewProperty p;
+        p.displayName = "New";
+        p.wilayaCode = "16";
+        p.location.text = "Alger";
+        const RegisteredProperty r = testing::run(c->registerProperty(p));
+        QVERIFY(!r.locationFailure);
+        QCOMPARE(c->pendingProperties().size(), 2);
+        QCOMPARE(c->pendingProperties()[0].id, "p9");
+        QCOMPARE(c->pendingProperties()[1].id, "p3");
+        QCOMPARE(c->current()->id, "p1");
+    }
+
+    // The alert controller over the live state, as the home screen wires them.
+    void ringsForRequestsUntilAnswered()
+    {
+        auto c = make(30ms);
+        auto sound = std::make_shared<alertfakes::FakeSound>();
+        auto notifier = std::make_shared<alertfakes::FakeNotifier>();
+        AlertPlatform platform;
+        platform.sound = sound;
+        platform.notifier = notifier;
+        platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
+        platform.memory = memory;
+        platform.tick = 20ms;
+        AlertController alerts(platform);
+        alerts.attach(c.get());
+        c->setOnConnectionLost([&] { alerts.connectionLost(); });
+
+        testing::run(c->start());
+        QTRY_VERIFY(!sound->plays.isEmpty());
+        QCOMPARE(sound->plays.first(), AlertTone::newOrder);
+        QCOMPARE(notifier->shown.size(), 1);
+        QCOMPARE(notifier->shown[0].body, "#5 #6 #7");
+
+        // Answering one leaves the others ringing; Stop silences them all, for good.
+        testing::run(c->confirm(c->pending()[0]));
+        QVERIFY(c->hasAlert());
+        alerts.stop();
+        QVERIFY(!c->hasAlert());
+        const int stops = sound->stops;
+        QVERIFY(stops >= 1);
+        testing::settle(100ms);
+        const qsizetype plays = sound->plays.size();
+        testing::settle(100ms);
+        QCOMPARE(sound->plays.size(), plays);
+        QCOMPARE(notifier->shown.size(), 1);
+
+        script->offline = true;
+        QTRY_VERIFY(sound->plays.contains(AlertTone::connectionLost));
+        alerts.dispose();
+        c->dispose();
+    }
+
+    void nothingAfterDispose()
+    {
+        auto c = started(30ms);
+        int lost = 0;
+        int announced = 0;
+        c->setOnConnectionLost([&] { ++lost; });
+        c->setNewOrdersCallback([&](const QList<AlertItem> &) { ++announced; });
+        QSignalSpy changes(c.get(), &StayController::changed);
+        (*script)["p1"].delay = 100ms;
+        (*script)["p1"].bookings.append(booking("rNew", 9, "REQUESTED", kToday, "2026-03-11"));
+        auto reload = std::make_shared<Detached>();
+        testing::captureVoid(c->refresh(), &reload->error, &reload->done);
+        auto action = std::make_shared<Detached>();
+        testing::capture(c->checkIn(c->confirmed()[0]), &action->code, &action->error,
+                         &action->done);
+        QTRY_VERIFY(c->tick() >= 1);
+        script->offline = true;
+        c->dispose();
+        testing::settle(300ms);
+        QTRY_VERIFY(reload->done && action->done);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(lost, 0);
+        QCOMPARE(announced, 0);
+        QVERIFY(c->online());
+        QVERIFY(!idsOf(c->pending()).contains("rNew"));
+    }
+
+    void deletedWhileLoading()
+    {
+        auto c = started(20ms);
+        server->on("POST", "/stay/bookings/r1/confirm", CannedReply::ok(QJsonObject()));
+        (*script)["p1"].delay = 80ms;
+        auto reload = std::make_shared<Detached>();
+        testing::captureVoid(c->refresh(), &reload->error, &reload->done);
+        auto action = std::make_shared<Detached>();
+        testing::capture(c->confirm(c->pending()[0]), &action->code, &action->error, &action->done);
+        QTRY_VERIFY(c->tick() >= 1);
+        // The gate deletes it with replies still on their way.
+        c->dispose();
+        c.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(reload->done && action->done, 5000);
+        testing::settle(200ms);
+        QCOMPARE(*action->code, ActionCode());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStayController)
+#include "tst_stay_controller.moc"
