@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
@@ -27,15 +26,21 @@ QString trimTrailingSlashes(QString s)
 // Parses a UTF-8 JSON text of any kind (object, array, string, number, bool, null).
 std::optional<QJsonValue> parseJsonValue(const QByteArray &bytes)
 {
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    // QJsonDocument reads only objects and arrays at the top: wrap the text in an array.
+    // Objects and arrays, nearly every reply, go straight to the parser, which also refuses
+    // text that is not UTF-8. Qt reads only those at the top, so a scalar is wrapped first.
+    qsizetype first = 0;
+    while (first < bytes.size() && QChar::isSpace(uchar(bytes.at(first))))
+        ++first;
+    const char lead = first < bytes.size() ? bytes.at(first) : '\0';
     QJsonParseError error;
-    const QJsonDocument doc =
-        QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+    if (lead == '{' || lead == '[') {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
         return std::nullopt;
     return doc.array().at(0);
 }

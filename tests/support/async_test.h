@@ -45,8 +45,11 @@ inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error, 
 inline void spinUntil(const bool &done, std::chrono::milliseconds limit)
 {
     QDeadlineTimer deadline(limit);
+    // Sleeps until something happens; the timer wakes the loop to look at the deadline.
+    QTimer wake;
+    wake.start(20);
     while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 template<typename T>
