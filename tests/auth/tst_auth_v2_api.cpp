@@ -5,6 +5,7 @@
 #include "domain/format_error.h"
 #include "support/async_test.h"
 #include "support/auth_fixtures.h"
+#include "support/api_rig.h"
 #include "support/fake_server.h"
 
 #include <QJsonArray>
@@ -75,14 +76,10 @@ struct MemoryIdStore
 };
 } // namespace
 
-class TestAuthV2Api : public QObject
+class TestAuthV2Api : public QObject, private ApiRig
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
     std::unique_ptr<AuthApi> auth;
 
     AuthV2Api *v2() { return auth->v2(); }
@@ -90,14 +87,7 @@ class TestAuthV2Api : public QObject
 private Q_SLOTS:
     void init()
     {
-        server = std::make_unique<FakeServer>();
-        backend = std::make_shared<MemorySecureStore>();
-        store = std::make_unique<PersistentTokenStore>(backend);
-        store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
-        ApiClientOptions options;
-        options.attemptLimit = 2s;
-        options.readRetryDelays = {20ms, 20ms};
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), options);
+        startRig();
         auth = std::make_unique<AuthApi>(client.get());
     }
 
@@ -105,9 +95,7 @@ private Q_SLOTS:
     {
         testing::settle();
         auth.reset();
-        client.reset();
-        store.reset();
-        server.reset();
+        stopRig();
     }
 
     void reverseChallengeReadsEveryMember()

@@ -15,6 +15,7 @@
 #include "domain/format_error.h"
 #include "domain/record_readers.h"
 #include "support/async_test.h"
+#include "support/api_rig.h"
 #include "support/fake_server.h"
 
 #include <QJsonArray>
@@ -1213,27 +1214,19 @@ QJsonArray partsOf(const RecordedRequest &request)
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(CannedReply)
 
-class TestRequestWrappers : public QObject
+class TestRequestWrappers : public QObject, private ApiRig
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
     std::unique_ptr<StayApi> api;
 
 private Q_SLOTS:
     void init()
     {
-        server = std::make_unique<FakeServer>();
-        backend = std::make_shared<MemorySecureStore>();
-        store = std::make_unique<PersistentTokenStore>(backend);
-        store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
-        ApiClientOptions options;
+        ApiClientOptions options = quickOptions();
         options.attemptLimit = 3s;
         options.readRetryDelays = {};
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), options);
+        startRig(options);
         api = std::make_unique<StayApi>(client.get());
     }
 
@@ -1241,9 +1234,7 @@ private Q_SLOTS:
     {
         testing::settle(10ms);
         api.reset();
-        client.reset();
-        store.reset();
-        server.reset();
+        stopRig();
     }
 
     void everyEndpoint_data()
