@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointF>
 #include <QString>
 
@@ -36,3 +37,5 @@ QString tileAddress(const QString &urlTemplate, int z, int x, int y);
 int wrapTileX(int x, int z);
 
 } // namespace tile_math
+
+Q_DECLARE_METATYPE(tile_math::LatLng)
