@@ -27,8 +27,6 @@ MapView::MapView(MapViewOptions options, QWidget *parent)
       m_memory(kMemoryKb)
 {
     setObjectName(QStringLiteral("map-view"));
-    // The map is a picture of the ground: it never mirrors with right-to-left layouts.
-    setLayoutDirection(Qt::LeftToRight);
     setMouseTracking(false);
     setCursor(Qt::OpenHandCursor);
     setMinimumSize(120, 120);
