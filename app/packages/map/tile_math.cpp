@@ -18,10 +18,13 @@ double clampZoom(double zoom)
 
 LatLng normalized(LatLng point)
 {
+    const double lat = std::clamp(point.lat, -kMaxLatitude, kMaxLatitude);
+    if (point.lng >= -180.0 && point.lng <= 180.0)
+        return {lat, point.lng}; // untouched, so a point reads back exactly
     double lng = std::fmod(point.lng + 180.0, 360.0);
     if (lng < 0)
         lng += 360.0;
-    return {std::clamp(point.lat, -kMaxLatitude, kMaxLatitude), lng - 180.0};
+    return {lat, lng - 180.0};
 }
 
 QPointF toWorldPixel(LatLng point, double zoom)
