@@ -3,6 +3,7 @@
 #include "data/geocode_api.h"
 #include "l10n/language.h"
 #include "packages/map/picker_rules.h"
+#include "theme/qm_style_sheet.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGridLayout>
@@ -21,15 +22,6 @@
 using tile_math::LatLng;
 
 namespace {
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 2));
-}
-
 // A map marker 48 high whose tip is at the bottom middle.
 QPixmap markerPixmap(const QColor &colour)
 {
@@ -114,13 +106,13 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     m_messageLabel->setObjectName(QStringLiteral("map-message"));
     m_messageLabel->setTextFormat(Qt::PlainText);
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(m_colors.error)));
+    m_messageLabel->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(m_colors.error)));
     page->addWidget(m_messageLabel);
 
     m_empty = new QLabel(m_text.searchEmpty());
     m_empty->setObjectName(QStringLiteral("map-empty"));
     m_empty->setTextFormat(Qt::PlainText);
-    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(m_colors.muted)));
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(m_colors.muted)));
     page->addWidget(m_empty);
 
     m_list = new QScrollArea;
@@ -158,7 +150,7 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     credit->setStyleSheet(
         QStringLiteral("font-size: 10px; color: %1; background: %2; border-radius: 6px;"
                        " padding: 1px 4px;")
-            .arg(rgba(m_colors.muted), rgba(creditBack)));
+            .arg(qssColor(m_colors.muted), qssColor(creditBack)));
     overlay->addWidget(credit, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
 
     auto *locateButton = new QToolButton;
@@ -167,7 +159,7 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     locateButton->setText(QStringLiteral("\u2316"));
     locateButton->setFixedSize(40, 40);
     locateButton->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 20px;").arg(rgba(m_colors.surface)));
+        QStringLiteral("background: %1; border-radius: 20px;").arg(qssColor(m_colors.surface)));
     overlay->addWidget(locateButton, 0, 0, Qt::AlignTop | Qt::AlignRight);
     connect(locateButton, &QToolButton::clicked, this, [this] {
         auto task = locate();
@@ -183,13 +175,13 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     panel->setObjectName(QStringLiteral("map-panel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#map-panel { background: %1; border-radius: 12px; }")
-                             .arg(rgba(m_colors.panel)));
+                             .arg(qssColor(m_colors.panel)));
     auto *panelRow = new QHBoxLayout(panel);
     auto *texts = new QVBoxLayout;
     m_streetLabel = new QLabel(m_text.streetLabel());
     m_streetLabel->setTextFormat(Qt::PlainText);
     m_streetLabel->setStyleSheet(
-        QStringLiteral("font-size: 11px; color: %1;").arg(rgba(m_colors.muted)));
+        QStringLiteral("font-size: 11px; color: %1;").arg(qssColor(m_colors.muted)));
     m_street = new QLabel;
     m_street->setObjectName(QStringLiteral("map-street"));
     m_street->setTextFormat(Qt::PlainText);
@@ -219,7 +211,7 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
         QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 26px;"
                        " font-size: 16px; font-weight: 800; }"
                        " QPushButton:disabled { background: %3; }")
-            .arg(rgba(m_colors.accent), rgba(m_colors.onAccent), rgba(m_colors.muted)));
+            .arg(qssColor(m_colors.accent), qssColor(m_colors.onAccent), qssColor(m_colors.muted)));
     page->addWidget(m_confirm);
     connect(m_confirm, &QPushButton::clicked, this, &MapPickerPage::confirm);
 
