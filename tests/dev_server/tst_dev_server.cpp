@@ -2,6 +2,7 @@
 #include "data/api_exception.h"
 #include "data/auth_api.h"
 #include "data/auth_device_id.h"
+#include "data/geocode_api.h"
 #include "data/ops_api.h"
 #include "data/ruvo_rado_api.h"
 #include "data/secure_store.h"
@@ -12,6 +13,9 @@
 #include "state/auth_controller.h"
 #include "support/async_test.h"
 
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -684,6 +688,87 @@ private Q_SLOTS:
         const auto hostile = failure(stay->confirm(QStringLiteral("../../organizations/mine")));
         QVERIFY(hostile);
         QCOMPARE(hostile->status, 404);
+    }
+
+    void geocodeSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("several, in order")
+            << "tipaza"
+            << QStringList{"Dar El Yasmine, Route de Cherchell, Tipaza", "Port de Tipaza, Tipaza",
+                           QString::fromUtf8("Parc archéologique de Tipaza, Tipaza"),
+                           "Résidence A+B, Rue du Port, Tipaza"};
+        QTest::newRow("plus sign arrives as a plus")
+            << "A+B" << QStringList{"Résidence A+B, Rue du Port, Tipaza"};
+        QTest::newRow("a space is not a plus") << "A B" << QStringList{};
+        QTest::newRow("accents and ampersand") << QString::fromUtf8("Sétif&x") << QStringList{};
+        QTest::newRow("accented") << QString::fromUtf8("sétif")
+                                  << QStringList{QString::fromUtf8("Ain El Fouara, Sétif")};
+    }
+    void geocodeSearch()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, texts);
+        startServer(QStringLiteral("123456"));
+        startClient();
+        signIn();
+        GeocodeApi geo(client.get());
+        const QList<GeoPlace> places = testing::run(geo.search(query, QStringLiteral("fr")));
+        QStringList got;
+        for (const GeoPlace &p : places)
+            got << p.text;
+        QCOMPARE(got, texts);
+    }
+
+    void geocodeReverse()
+    {
+        startServer(QStringLiteral("123456"));
+        startClient();
+        signIn();
+        GeocodeApi geo(client.get());
+        const auto near = testing::run(geo.reverse(QStringLiteral("ar"), 36.59, 2.449));
+        QVERIFY(near);
+        QCOMPARE(near->text, QStringLiteral("Port de Tipaza, Tipaza"));
+        QCOMPARE(near->lat, 36.59);
+        QCOMPARE(near->lng, 2.449);
+        QVERIFY(!testing::run(geo.reverse(QStringLiteral("ar"), 48.85, 2.35)));
+        // Without a token the lookup is refused, like every member path.
+        client.reset();
+        store.reset();
+        startClient();
+        GeocodeApi anonymous(client.get());
+        QVERIFY(!testing::run(anonymous.reverse(QStringLiteral("ar"), 36.59, 2.449)));
+    }
+
+    void mapTiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("Tipaza z13") << "/map-tiles/13/4151/3205.png" << 200;
+        QTest::newRow("whole world") << "/map-tiles/0/0/0.png" << 200;
+        QTest::newRow("x past the edge") << "/map-tiles/5/32/3.png" << 404;
+        QTest::newRow("too deep") << "/map-tiles/19/0/0.png" << 404;
+        QTest::newRow("not a png") << "/map-tiles/5/1/1.jpg" << 404;
+        QTest::newRow("negative") << "/map-tiles/5/-1/1.png" << 404;
+    }
+    void mapTiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        startServer();
+        // Tiles need no token: the request carries none.
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(server->baseUrl() + path))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        if (status != 200)
+            return;
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
+                 QStringLiteral("image/png"));
+        const QImage image = QImage::fromData(reply->readAll(), "PNG");
+        QCOMPARE(image.size(), QSize(256, 256));
     }
 };
 

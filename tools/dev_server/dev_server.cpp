@@ -1,5 +1,6 @@
 #include "dev_server/dev_server.h"
 
+#include "dev_server/geo.h"
 #include "support/fake_server.h"
 
 #include <QJsonArray>
@@ -97,6 +98,17 @@ CannedReply DevServer::dispatch(const RecordedRequest &request)
     QStringList segments;
     for (const QString &s : request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         segments.append(QUrl::fromPercentEncoding(s.toUtf8()));
+    // Map tiles are images, fetched without a token (the tile layer never carries one).
+    if (request.method == "GET" && segments.size() == 4 &&
+        segments.first() == QLatin1String("map-tiles")) {
+        if (const std::optional<QByteArray> png =
+                geo::tile(segments[1], segments[2], segments[3])) {
+            CannedReply reply = CannedReply::raw(200, *png);
+            reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "image/png"));
+            return reply;
+        }
+        return CannedReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such tile"));
+    }
     for (const Route &r : std::as_const(m_routes)) {
         if (r.method != request.method || r.pattern.size() != segments.size())
             continue;
@@ -170,6 +182,14 @@ void DevServer::addRoutes()
                           QStringLiteral("not offered by the development server")};
         });
     }
+
+    // Address search and reverse geocoding for the map picker.
+    route("GET", "geocode/search",
+          [](const Call &c) { return geo::search(c.query.value(QStringLiteral("q"))); });
+    route("GET", "geocode/reverse", [](const Call &c) {
+        return geo::reverse(c.query.value(QStringLiteral("lat")),
+                            c.query.value(QStringLiteral("lng")));
+    });
 
     // The partner's property.
     route("GET", "organizations/mine", [&m](const Call &) { return m.organizations(); });

@@ -1,0 +1,234 @@
+#include "data/api_client.h"
+#include "data/auth_api.h"
+#include "data/geocode_api.h"
+#include "data/secure_store.h"
+#include "data/token_store.h"
+#include "dev_server/dev_server.h"
+#include "packages/map/map_picker_page.h"
+#include "support/async_test.h"
+#include "support/fake_server.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using tile_math::LatLng;
+
+// The picker against the development server: search, pick, drag, zoom, confirm.
+class TestMapPicker : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<devserver::DevServer> server;
+    std::shared_ptr<MemorySecureStore> backend;
+    std::unique_ptr<PersistentTokenStore> store;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<GeocodeApi> geo;
+    std::unique_ptr<MapPickerPage> page;
+
+    void openPage(std::optional<GeoPlace> start = std::nullopt, GeocodeApi *api = nullptr)
+    {
+        MapPickerColors colors{Qt::blue,  Qt::white, Qt::lightGray, Qt::lightGray,
+                               Qt::white, Qt::gray,  Qt::red};
+        MapPickerConfig config;
+        config.tileUrlTemplate = server->baseUrl() + QStringLiteral("/map-tiles/{z}/{x}/{y}.png");
+        config.appId = QStringLiteral("dz.quelmar.stay");
+        page = std::make_unique<MapPickerPage>(colors, config, api ? api : geo.get(), start,
+                                               QStringLiteral("Property location"));
+        page->setResolveDelay(150);
+        page->resize(480, 720);
+        page->show();
+    }
+
+    template <typename T> T *child(const QString &key) const
+    {
+        T *w = page->findChild<T *>(key);
+        if (!w)
+            qFatal("no %s", qPrintable(key));
+        return w;
+    }
+    QString street() const { return child<QLabel>(QStringLiteral("map-street"))->text(); }
+    MapView *map() const { return child<MapView>(QStringLiteral("map-view")); }
+    bool confirmEnabled() const
+    {
+        return child<QPushButton>(QStringLiteral("map-confirm"))->isEnabled();
+    }
+
+    void search(const QString &text)
+    {
+        auto *field = child<QLineEdit>(QStringLiteral("map-search"));
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(map(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(map(), (from + to) / 2);
+        QTest::mouseMove(map(), to);
+        QTest::mouseRelease(map(), Qt::LeftButton, {}, to);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        devserver::DevServerOptions options;
+        options.port = 0;
+        options.requestEvery = 0ms;
+        options.signIn.fixedCode = QStringLiteral("123456");
+        server = std::make_unique<devserver::DevServer>(options);
+        QVERIFY(server->isListening());
+        backend = std::make_shared<MemorySecureStore>();
+        store = testing::run(PersistentTokenStore::open(backend));
+        ApiClientOptions clientOptions;
+        clientOptions.readRetryDelays = {};
+        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
+        AuthApi auth(client.get());
+        const OtpChallenge challenge =
+            testing::run(auth.requestOtp(QStringLiteral("0555 12 34 56")));
+        testing::run(auth.verifyOtp(challenge.challengeId, QStringLiteral("123456")));
+        geo = std::make_unique<GeocodeApi>(client.get());
+    }
+
+    void cleanup()
+    {
+        page.reset();
+        testing::settle();
+        geo.reset();
+        client.reset();
+        store.reset();
+        server.reset();
+    }
+
+    void opensUnpinnedAtTheDefaultCentre()
+    {
+        openPage();
+        QCOMPARE(map()->zoom(), 13.0);
+        QCOMPARE(map()->center(), (LatLng{36.1898, 5.4108}));
+        QCOMPARE(street(), QStringLiteral("حرّك الخريطة أو اضغط على المكان أو ابحث عنه"));
+        QVERIFY(!confirmEnabled());
+        QVERIFY(!child<QLabel>(QStringLiteral("map-empty"))->isVisible());
+    }
+
+    void searchPickConfirm()
+    {
+        openPage();
+        search(QStringLiteral("  ti  ")); // two letters after trimming: nothing is sent
+        QTest::qWait(50);
+        QVERIFY(!page->findChild<QToolButton *>(QStringLiteral("map-result-0")));
+        search(QStringLiteral("  A+B "));
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QToolButton *>(QStringLiteral("map-result-0")),
+                                 5000);
+        QVERIFY(!page->findChild<QToolButton *>(QStringLiteral("map-result-1")));
+        child<QToolButton>(QStringLiteral("map-result-0"))->click();
+        QCOMPARE(street(), QStringLiteral("Résidence A+B, Rue du Port, Tipaza"));
+        QCOMPARE(map()->zoom(), 17.0);
+        QVERIFY(confirmEnabled());
+        child<QPushButton>(QStringLiteral("map-confirm"))->click();
+        QCOMPARE(page->result(), int(QDialog::Accepted));
+        QCOMPARE(page->place(),
+                 (GeoPlace{36.5890, 2.4420, QStringLiteral("Résidence A+B, Rue du Port, Tipaza")}));
+    }
+
+    void emptyAndFailedSearch()
+    {
+        openPage();
+        search(QStringLiteral("nowhere at all"));
+        auto *empty = child<QLabel>(QStringLiteral("map-empty"));
+        QTRY_VERIFY_WITH_TIMEOUT(empty->isVisible(), 5000);
+        QVERIFY(!child<QLabel>(QStringLiteral("map-message"))->isVisible());
+        // A server that fails: the failure alone, never "No results." beside it.
+        FakeServer broken;
+        broken.on("GET", QStringLiteral("/geocode/search"), CannedReply::error(500, "BOOM"));
+        ApiClientOptions options;
+        options.readRetryDelays = {};
+        ApiClient brokenClient(broken.baseUrl(), store.get(), options);
+        GeocodeApi brokenGeo(&brokenClient);
+        openPage(std::nullopt, &brokenGeo);
+        search(QStringLiteral("nowhere at all"));
+        auto *message = child<QLabel>(QStringLiteral("map-message"));
+        QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 5000);
+        QCOMPARE(message->text(),
+                 QStringLiteral("البحث عن العنوان غير متاح الآن. ثبّت الدبوس على المكان."));
+        QVERIFY(!child<QLabel>(QStringLiteral("map-empty"))->isVisible());
+        page.reset();
+    }
+
+    void dragResolvesOnceForTheFinalCentre()
+    {
+        openPage();
+        drag({240, 200}, {200, 180});
+        drag({240, 200}, {200, 180});
+        drag({240, 200}, {180, 160});
+        QCOMPARE(street(), QStringLiteral("جارٍ قراءة اسم الشارع…"));
+        QVERIFY(!confirmEnabled());
+        // Moved away from the default centre; the nearest known place is Sétif's fountain.
+        QTRY_COMPARE_WITH_TIMEOUT(street(), QStringLiteral("Ain El Fouara, Sétif"), 5000);
+        QVERIFY(confirmEnabled());
+        const LatLng centre = map()->center();
+        QVERIFY(centre.lng > 5.4108 && centre.lat < 36.1898);
+        child<QPushButton>(QStringLiteral("map-confirm"))->click();
+        QCOMPARE(page->place()->lat, centre.lat);
+        QCOMPARE(page->place()->text, QStringLiteral("Ain El Fouara, Sétif"));
+    }
+
+    void wheelZoomPinsAndStaysWithinZoomBounds()
+    {
+        openPage();
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent wheel(QPointF(240, 200), map()->mapToGlobal(QPointF(240, 200)), {},
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(map(), &wheel);
+        }
+        QCOMPARE(map()->zoom(), 18.0);
+        QTRY_VERIFY_WITH_TIMEOUT(confirmEnabled(), 5000);
+    }
+
+    void outsideAlgeriaIsRefused_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("37.2 exactly") << 37.2 << true;
+        QTest::newRow("37.21") << 37.21 << false;
+    }
+    void outsideAlgeriaIsRefused()
+    {
+        QFETCH(double, lat);
+        QFETCH(bool, accepted);
+        openPage(GeoPlace{lat, 5.0, QString()});
+        // A start place with an empty text shows the pin text and allows confirming at once.
+        QCOMPARE(street(), QStringLiteral("موقع محدد على الخريطة"));
+        QVERIFY(confirmEnabled());
+        child<QPushButton>(QStringLiteral("map-confirm"))->click();
+        QCOMPARE(page->result() == QDialog::Accepted, accepted);
+        if (accepted) {
+            QCOMPARE(page->place()->text, QStringLiteral("موقع محدد على الخريطة"));
+        } else {
+            auto *message = child<QLabel>(QStringLiteral("map-message"));
+            QCOMPARE(message->text(),
+                     QStringLiteral("هذا الموقع خارج الجزائر. ضع الدبوس على المكان الصحيح."));
+            QVERIFY(page->isVisible());
+        }
+    }
+
+    void editedAddressIsCutAndFallsBack()
+    {
+        openPage(GeoPlace{36.59, 2.449, QStringLiteral("Port de Tipaza, Tipaza")});
+        child<QToolButton>(QStringLiteral("map-edit-address"))->click();
+        auto *field = child<QLineEdit>(QStringLiteral("map-address"));
+        QCOMPARE(field->text(), QStringLiteral("Port de Tipaza, Tipaza"));
+        field->setText(QStringLiteral("ab"));
+        child<QPushButton>(QStringLiteral("map-confirm"))->click();
+        QCOMPARE(page->place()->text, QStringLiteral("Port de Tipaza, Tipaza"));
+    }
+};
+
+QTEST_MAIN(TestMapPicker)
+#include "tst_map_picker.moc"
