@@ -5,6 +5,7 @@
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "packages/map/map_picker_page.h"
+#include "l10n/ui_language.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -104,6 +106,35 @@ private Q_SLOTS:
         client.reset();
         store.reset();
         server.reset();
+    }
+
+    // Writes the picker in Arabic (right to left) and English after a search, for a person to
+    // look at: $QUELMAR_SCREENSHOT_DIR when set, else "screenshots" under the working folder.
+    void writesScreenshotsInBothDirections_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ar") << "ar";
+        QTest::newRow("en") << "en";
+    }
+
+    void writesScreenshotsInBothDirections()
+    {
+        QFETCH(QString, language);
+        const QString before = QLocale().name().left(2);
+        applyUiLanguage(language);
+        openPage();
+        search(QStringLiteral("Alger"));
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("map-result-0")) != nullptr);
+        testing::settle(std::chrono::milliseconds(300));
+        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
+        const QString folder =
+            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
+        QDir().mkpath(folder);
+        QVERIFY(page->grab().save(
+            QDir(folder).filePath(QStringLiteral("map-picker-%1.png").arg(language))));
+        QCOMPARE(page->layoutDirection(),
+                 language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        applyUiLanguage(before);
     }
 
     void opensUnpinnedAtTheDefaultCentre()
