@@ -284,6 +284,10 @@ void DevServer::addRoutes()
                              "organizations/{}/stay/staff"}) {
         route("GET", path, [](const Call &) { return QJsonArray(); });
     }
+
+    addAccountRoutes();
+    addDeskRoutes();
+    addMoreRoutes();
 }
 
 } // namespace devserver

@@ -71,6 +71,16 @@ private:
     void route(const char *method, const char *pattern, Handler handler);
     void open(const char *method, const char *pattern, Handler handler);
     void addRoutes();
+    // Each area's routes and in-memory state live in a file of their own (routes_<area>.cpp).
+    struct AccountState;
+    struct DeskState;
+    struct MoreState;
+    void addAccountRoutes();
+    void addDeskRoutes();
+    void addMoreRoutes();
+    std::shared_ptr<AccountState> m_account;
+    std::shared_ptr<DeskState> m_desk;
+    std::shared_ptr<MoreState> m_more;
     CannedReply dispatch(const RecordedRequest &request);
 
     DevServerOptions m_options;

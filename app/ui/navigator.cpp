@@ -1,0 +1,82 @@
+#include "ui/navigator.h"
+
+#include <QCoro/QCoroSignal>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+constexpr char kPageProperty[] = "quelmarPushedPage";
+
+// Keeps a pushed page over its whole window and reports when the page is gone. It lives on the
+// window, so awaiting its signal never outlives the object that sends it.
+class PageWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    PageWatcher(QWidget *window, QWidget *page) : QObject(window), m_window(window), m_page(page)
+    {
+        window->installEventFilter(this);
+        connect(page, &QObject::destroyed, this, [this] {
+            Q_EMIT closed();
+            deleteLater();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize && m_page)
+            m_page->setGeometry(m_window->rect());
+        return false;
+    }
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_page;
+};
+
+} // namespace
+
+QCoro::Task<> pushPage(QWidget *context, QWidget *page)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window || !page) {
+        delete page;
+        co_return;
+    }
+    page->setParent(window);
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    page->setAutoFillBackground(true);
+    page->setProperty(kPageProperty, true);
+    page->setGeometry(window->rect());
+    auto *watcher = new PageWatcher(window, page);
+    page->show();
+    page->raise();
+    page->setFocus();
+    co_await qCoro(watcher, &PageWatcher::closed);
+}
+
+void popPage(QWidget *page)
+{
+    if (page)
+        page->close();
+}
+
+QWidget *topPage(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    QWidget *top = nullptr;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->property(kPageProperty).toBool() && widget->isVisible())
+            top = widget;
+    }
+    return top;
+}
+
+#include "navigator.moc"

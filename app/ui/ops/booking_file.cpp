@@ -1,0 +1,6 @@
+#include "ui/ops/booking_file.h"
+
+QCoro::Task<> openBookingFile(QWidget *, StayController *, Booking)
+{
+    co_return;
+}

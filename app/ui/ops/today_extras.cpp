@@ -1,0 +1,3 @@
+#include "ui/ops/today_extras.h"
+
+TodayExtras::TodayExtras(StayController *, OpenPageByName, QWidget *parent) : QWidget(parent) {}
