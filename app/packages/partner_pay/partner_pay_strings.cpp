@@ -1,0 +1,25 @@
+#include "packages/partner_pay/partner_pay_strings.h"
+
+#include "l10n/text_table.h"
+
+namespace {
+const TextTable &table()
+{
+    static const TextTable t{
+        {QStringLiteral("title"),
+         {u"حسابي مع Quelmar", u"Mon compte avec Quelmar", u"My account with Quelmar"}},
+    };
+    return t;
+}
+} // namespace
+
+PartnerPayStrings PartnerPayStrings::of(const QString &language)
+{
+    return PartnerPayStrings(textColumn(language));
+}
+
+QString PartnerPayStrings::operator()(const QString &key,
+                                      const QMap<QString, QString> &values) const
+{
+    return lookupText(table(), m_column, key, values);
+}

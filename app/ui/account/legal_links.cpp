@@ -1,0 +1,3 @@
+#include "ui/account/legal_links.h"
+
+LegalLinksTiles::LegalLinksTiles(QWidget *parent) : QWidget(parent) {}
