@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+// Small pieces the front-desk views share.
+namespace desk {
+
+// Colours that carry the same meaning on every screen.
+inline QColor accentViolet() { return QColor::fromRgba(0xFF6B3FD4); }
+inline QColor highlightYellow() { return QColor::fromRgba(0xFFFDC218); }
+inline QColor darkInk() { return QColor::fromRgba(0xFF16254F); }
+
+// A plain-text label (outside data never renders as markup).
+QLabel *label(const QString &text, QWidget *parent = nullptr, bool wrap = false);
+
+// Text on the highlight yellow stays on the light palette's colours, whatever the window's
+// brightness: the yellow does not change in the dark. `role` is a palette text role ("ink",
+// "muted", "warning", "danger"); it is also kept as the widget's qmColor.
+void colorOnYellow(QWidget *widget, const char *role);
+// The filled and outlined buttons of a yellow card.
+void filledOnYellow(QAbstractButton *button);
+void outlinedOnYellow(QAbstractButton *button);
+
+} // namespace desk
