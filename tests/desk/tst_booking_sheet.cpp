@@ -147,7 +147,7 @@ private Q_SLOTS:
             << QByteArray(R"({"discountMinor": 5000, "discountKind": "PERCENT",
                               "discountValue": 1250})")
             << "sheet-discount" << true << QStringLiteral("Discount (%1%)").arg(iso.arg("12,50"))
-            << "";
+            << "-" + money(5000);
         QTest::newRow("amount discount")
             << QByteArray(R"({"discountMinor": 5000, "discountKind": "AMOUNT",
                               "discountValue": 5000})")

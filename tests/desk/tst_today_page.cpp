@@ -163,11 +163,12 @@ private Q_SLOTS:
         setSummary({});
         const QDateTime until = rig->now.addSecs(3600);
         rig->property().unlocks = QJsonArray{
-            QJsonObject{{"number", 1041},
+            QJsonObject{{"bookingId", "b1"},
+                        {"number", 1041},
                         {"guestName", "Amel"},
                         {"guestPhone", "+213555000111"},
                         {"until", until.toString(Qt::ISODate)}},
-            QJsonObject{{"number", 1042}, {"until", until.toString(Qt::ISODate)}}};
+            QJsonObject{{"bookingId", "b2"}, {"number", 1042}, {"until", until.toString(Qt::ISODate)}}};
         rig->start();
         showPage();
         QVERIFY(window->find(QStringLiteral("phone-unlock-1041")));
@@ -423,8 +424,9 @@ private Q_SLOTS:
         QStringList texts;
         for (QLabel *l : section->findChildren<QLabel *>())
             texts << l->text();
-        QCOMPARE(texts, anyUnit ? QStringList{"Room status"}
-                                : QStringList{"Room status", "No units yet."});
+        const QStringList expected = anyUnit ? QStringList{"Room status"}
+                                             : QStringList{"Room status", "No units yet."};
+        QCOMPARE(texts, expected);
         // Without an active unit the walk-in cannot be booked.
         QVERIFY(!window->find<QPushButton>(QStringLiteral("tx-walk-in"))->isEnabled());
     }
@@ -434,7 +436,7 @@ private Q_SLOTS:
         QJsonObject s = stayscript::summary(rig->day());
         rig->property().summaries = {s}; // housekeeping: one dirty
         rig->property().unread = 2;
-        rig->property().me = stayscript::member({"bookings.view", "audit.close"});
+        rig->property().me = stayscript::member({"bookings.view", "audit.close", "messages.use"});
         rig->property().bookings = QJsonArray{bookingJson({{"id", "h1"},
                                                            {"status", "CHECKED_IN"},
                                                            {"checkIn", rig->day(-3)},

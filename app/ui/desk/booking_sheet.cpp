@@ -451,7 +451,7 @@ void BookingSheet::place()
                                                        : m_body->sizeHint().height();
     const int chrome = m_header->sizeHint().height() + layout()->contentsMargins().top() + 2;
     const int height = std::min(bodyHeight + chrome, int(area.height() * kSheetMaxHeightShare));
-    setFixedSize(width, std::max(height, 120));
+    resize(width, std::max(height, 120));
     move(area.x() + (area.width() - width) / 2, area.y() + area.height() - this->height());
 }
 

@@ -121,17 +121,11 @@ QCoro::Task<> DayLists::run(Booking booking, Act act)
         if (!sure || !self || !stay)
             co_return;
     }
-    switch (act) {
-    case Act::checkIn:
-        co_await runAction(this, stay->checkIn(booking));
-        break;
-    case Act::checkOut:
-        co_await runAction(this, stay->complete(booking));
-        break;
-    case Act::noShow:
-        co_await runAction(this, stay->noShow(booking));
-        break;
-    }
+    QPointer<QWidget> host = window();
+    QCoro::Task<ActionCode> action = act == Act::checkIn    ? stay->checkIn(booking)
+                                     : act == Act::checkOut ? stay->complete(booking)
+                                                            : stay->noShow(booking);
+    co_await runAction(host, std::move(action));
 }
 
 RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *parent)

@@ -111,9 +111,12 @@ QCoro::Task<> PendingCard::openSheet()
 
 QCoro::Task<> PendingCard::accept()
 {
-    // The lock outlives the card if the page is rebuilt meanwhile.
+    // The lock outlives the card if the page is rebuilt meanwhile; the message goes to the
+    // window, which outlives the card too.
     ActionLock::Scope busy(m_booking.id);
-    co_await runAction(this, m_stay->confirm(m_booking));
+    QPointer<QWidget> host = window();
+    QCoro::Task<ActionCode> action = m_stay->confirm(m_booking);
+    co_await runAction(host, std::move(action));
 }
 
 QCoro::Task<> PendingCard::decline()
@@ -130,5 +133,7 @@ QCoro::Task<> PendingCard::decline()
         co_await askReason(this, text(QStringLiteral("decline_title")), warning);
     if (!reason || !self || !stay)
         co_return;
-    co_await runAction(this, stay->decline(booking, *reason));
+    QPointer<QWidget> host = window();
+    QCoro::Task<ActionCode> action = stay->decline(booking, *reason);
+    co_await runAction(host, std::move(action));
 }

@@ -182,7 +182,14 @@ void TodayPage::rebuild()
     column->addLayout(centre);
     column->addStretch(1);
 
-    // The old page goes with setWidget; cards still awaiting a dialog see that through QPointer.
+    // The old page may be the sender of what caused this rebuild (a click whose action changed
+    // the live state at once): it stays in this window, hidden, until the event loop deletes it.
+    // Cards still awaiting a dialog or an action see that through QPointer.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->setParent(this);
+        old->deleteLater();
+    }
     m_scroll->setWidget(page);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
