@@ -237,7 +237,8 @@ private Q_SLOTS:
         for (QLabel *l : window->find(QStringLiteral("pending-b1"))->findChildren<QLabel *>())
             texts << l->text();
         QVERIFY2(texts.contains(QStringLiteral("عبر Quelmar")), qPrintable(texts.join('|')));
-        QVERIFY(texts.contains(QStringLiteral("Room · ") +
+        // The right-to-left mark keeps a unit named in Latin letters at the reading start.
+        QVERIFY(texts.contains(QStringLiteral("\u200FRoom · ") +
                                rangeLabel(QStringLiteral("ar"), "2026-03-10", "2026-03-12") +
                                QStringLiteral(" · ليلتان")));
         QVERIFY(texts.contains(moneyText("ar", 500000)));

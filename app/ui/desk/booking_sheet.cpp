@@ -226,7 +226,8 @@ QWidget *BookingSheet::header()
     column->addWidget(handle, 0, Qt::AlignHCenter);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    QLabel *guest = desk::label(m_booking.guestLabel(), top, true);
+    QLabel *guest =
+        desk::label(desk::inUiDirection(m_booking.guestLabel(), m_text.language()), top, true);
     guest->setObjectName(QStringLiteral("sheet-title"));
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     const QmColors &colors = QmThemeContext::qm(this);

@@ -81,7 +81,9 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
         row->setSpacing(12);
         const QString unit = m_stay->unitName(booking.unitId, booking.unitName, lang);
         row->addWidget(
-            desk::label(booking.guestLabel() + QStringLiteral(" · ") + unit, content, true), 1);
+            desk::label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
+                        content, true),
+            1);
         if (spec.applies(booking)) {
             auto *button = new QPushButton(spec.actionLabel, content);
             button->setObjectName(QStringLiteral("day-action-") + booking.id);
@@ -164,7 +166,9 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(8);
         QLabel *name = desk::label(
-            unit.nameFor(text.language()) + QStringLiteral(" · ") + QString::number(unit.quantity),
+            desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
+                                    QString::number(unit.quantity),
+                                text.language()),
             content, true);
         QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
         inner->addWidget(name);

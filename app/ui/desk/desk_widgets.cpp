@@ -1,5 +1,6 @@
 #include "ui/desk/desk_widgets.h"
 
+#include "l10n/language.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 
@@ -7,6 +8,11 @@
 #include <QLabel>
 
 namespace desk {
+
+QString inUiDirection(const QString &text, const QString &language)
+{
+    return QChar(isRightToLeft(language) ? 0x200F : 0x200E) + text;
+}
 
 QLabel *label(const QString &text, QWidget *parent, bool wrap)
 {

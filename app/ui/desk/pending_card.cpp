@@ -30,7 +30,7 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     column->setSpacing(8);
 
     auto *top = new QHBoxLayout;
-    QLabel *guest = desk::label(m_booking.guestLabel(), content);
+    QLabel *guest = desk::label(desk::inUiDirection(m_booking.guestLabel(), lang), content);
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     desk::colorOnYellow(guest, "ink");
     QLabel *via = desk::label(text(QStringLiteral("via")), content);
@@ -43,7 +43,7 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     const QString stayLine = unit + QStringLiteral(" · ") +
                              rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
                              QStringLiteral(" · ") + text.nights(m_booking.periods);
-    QLabel *line = desk::label(stayLine, content, true);
+    QLabel *line = desk::label(desk::inUiDirection(stayLine, lang), content, true);
     desk::colorOnYellow(line, "ink");
     column->addWidget(line);
 

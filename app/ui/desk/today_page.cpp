@@ -84,22 +84,23 @@ bool TodayPage::wide() const
     return window()->width() >= kWideWidth;
 }
 
-void TodayPage::watchWindow()
+bool TodayPage::watchWindow()
 {
     QWidget *current = window();
     if (current == m_window)
-        return;
+        return false;
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = current;
     m_window->installEventFilter(this);
+    return true;
 }
 
 void TodayPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    watchWindow();
-    if (wide() != m_builtWide)
+    // Placed in another window: its width and palette decide the parts.
+    if (watchWindow() || wide() != m_builtWide)
         rebuild();
 }
 
@@ -115,8 +116,6 @@ void TodayPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
         rebuild();
-    else if (event->type() == QEvent::ParentChange)
-        watchWindow();
 }
 
 void TodayPage::rebuild()
@@ -128,7 +127,18 @@ void TodayPage::rebuild()
     const OpsStrings ops = OpsStrings::of(this);
     const std::optional<Summary> &summary = m_stay->summary();
 
-    auto *page = new QWidget;
+    // The old page may be the sender of what caused this rebuild (a click whose action changed
+    // the live state at once): it stays in this window, hidden, until the event loop deletes it.
+    // Cards still awaiting a dialog or an action see that through QPointer.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->setParent(this);
+        old->deleteLater();
+    }
+    // The new page is made inside this view, hidden, so that its parts read the window's palette;
+    // it goes into the scroll area once complete.
+    auto *page = new QWidget(this);
+    page->hide();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -182,15 +192,8 @@ void TodayPage::rebuild()
     column->addLayout(centre);
     column->addStretch(1);
 
-    // The old page may be the sender of what caused this rebuild (a click whose action changed
-    // the live state at once): it stays in this window, hidden, until the event loop deletes it.
-    // Cards still awaiting a dialog or an action see that through QPointer.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->setParent(this);
-        old->deleteLater();
-    }
     m_scroll->setWidget(page);
+    page->show(); // a widget set into a shown scroll area stays hidden otherwise
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 

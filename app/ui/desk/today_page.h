@@ -34,7 +34,8 @@ protected:
 private:
     void rebuild();
     bool wide() const;
-    void watchWindow();
+    // Follows the resizes of the page's window; true when that window changed.
+    bool watchWindow();
     QWidget *header();
     QWidget *phoneUnlockCard(const GuestPhoneUnlock &unlock);
     QWidget *ownerCancelsCard(const Summary &summary);

@@ -113,12 +113,14 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
             auto *lines = new QVBoxLayout(content);
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(4);
-            QLabel *guest = desk::label(b.guestLabel(), content, true);
+            QLabel *guest = desk::label(desk::inUiDirection(b.guestLabel(), lang), content, true);
             QmThemeContext::setTextStyle(guest, QmTextStyle::titleSmall, 700);
-            QLabel *stayLine = desk::label(m_stay->unitName(b.unitId, b.unitName, lang) +
-                                               QStringLiteral(" · ") +
-                                               rangeLabel(this, b.checkIn, b.checkOut),
-                                           content, true);
+            QLabel *stayLine = desk::label(
+                desk::inUiDirection(m_stay->unitName(b.unitId, b.unitName, lang) +
+                                        QStringLiteral(" · ") +
+                                        rangeLabel(this, b.checkIn, b.checkOut),
+                                    lang),
+                content, true);
             QmThemeContext::setColorRole(stayLine, "muted");
             lines->addWidget(guest);
             lines->addWidget(stayLine);
