@@ -7,6 +7,7 @@
 #include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
+#include "theme/qm_card.h"
 #include "ui/gate/gate.h"
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
@@ -162,6 +163,11 @@ private Q_SLOTS:
         toToday->click();
         QCOMPARE(home()->shownPage(), std::optional<StayPage>(StayPage::today));
 
+        // The demo's requests ring at once; Stop silences them for good.
+        QTRY_VERIFY_WITH_TIMEOUT(stay->hasAlert(), 5000);
+        child<QPushButton>(home(), QStringLiteral("alert-banner"))->click();
+        QTRY_VERIFY(!stay->hasAlert());
+
         server->addRequest();
         testing::run(stay->refresh());
         QTRY_VERIFY_WITH_TIMEOUT(stay->hasAlert(), 5000);
@@ -177,9 +183,10 @@ private Q_SLOTS:
         }
         const QString id = newest.id;
         auto *card = child<QWidget>(home(), QStringLiteral("pending-") + id);
-        if (!card)
-            QSKIP("the today page is not built yet");
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY2(card, "the request is on the today page");
+        auto *tap = card->findChild<QmCard *>();
+        QVERIFY(tap);
+        QTest::mouseClick(tap, Qt::LeftButton, {}, QPoint(12, 12));
         QTRY_VERIFY_WITH_TIMEOUT(visibleButton(QStringLiteral("sheet-accept")), 5000);
         visibleButton(QStringLiteral("sheet-accept"))->click();
 
