@@ -118,6 +118,8 @@ private Q_SLOTS:
         device.reset();
         authApi.reset();
         api.reset();
+        // Reads still retrying against a dropped server end before their client goes.
+        testing::settle(200ms);
         stopRig();
     }
 
