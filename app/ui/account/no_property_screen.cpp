@@ -116,9 +116,9 @@ void NoPropertyScreen::buildForm(QWidget *form)
     m_wilayaBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_wilayaBox->setMaxVisibleItems(12);
     m_wilayaLabel->setBuddy(m_wilayaBox);
-    connect(m_wilayaBox, &QComboBox::activated, this, [this](int index) {
+    connect(m_wilayaBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QString code = m_wilayaBox->itemData(index).toString();
-        if (!code.isEmpty())
+        if (index >= 0 && !code.isEmpty())
             m_wilaya = code;
     });
     column->addWidget(m_wilayaBox);
@@ -398,6 +398,7 @@ void NoPropertyScreen::registered()
     m_name->clear();
     m_wilaya.reset();
     m_place.reset();
+    const QSignalBlocker blocker(m_wilayaBox);
     m_wilayaBox->setCurrentIndex(-1);
     refresh();
 }
