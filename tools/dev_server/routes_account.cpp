@@ -207,8 +207,9 @@ void DevServer::addAccountRoutes()
     };
     route("POST", "auth/phone/start", [&auth, challenge](const Call &c) {
         const QString phone = SignIn::internationalForm(textOf(c.body, "phone").trimmed());
-        if (!isMobile(phone) || phone == auth.phoneOf(c.userId))
-            throw refused(400, "INVALID_PHONE", "not a new mobile number");
+        // The account's own number is confirmed the same way.
+        if (!isMobile(phone))
+            throw refused(400, "INVALID_PHONE", "not a mobile number");
         const QString holder = auth.userWithPhone(phone);
         if (!holder.isEmpty() && holder != c.userId)
             throw refused(409, "PHONE_IN_USE", "the number belongs to another account");

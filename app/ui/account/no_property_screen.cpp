@@ -243,8 +243,12 @@ void NoPropertyScreen::rebuildCards()
         }
         delete item;
     }
-    for (const PropertyRef &property : m_stay->pendingProperties())
-        m_cardsLayout->addWidget(statusCard(property, m_cards));
+    for (const PropertyRef &property : m_stay->pendingProperties()) {
+        QWidget *card = statusCard(property, m_cards);
+        m_cardsLayout->addWidget(card);
+        // Shown now, not on the layout's next pass.
+        card->show();
+    }
 }
 
 QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *parent)
