@@ -62,7 +62,7 @@ private Q_SLOTS:
         rig->signIn(u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::change, u"+213555123456"_s));
         QCOMPARE(rig->text(u"page-title"_s), u"Change phone number"_s);
-        QCOMPARE(rig->text(u"phone-change-current"_s), u"0555 12 34 56"_s);
+        QCOMPARE(rig->text(u"phone-change-current"_s), u"\u20660555 12 34 56\u2069"_s);
         QVERIFY(!rig->shown(u"phone-confirm-help"_s));
         QVERIFY(!rig->shown(u"phone-confirm-later"_s));
         QVERIFY(!rig->shown(u"phone-change-error"_s));
@@ -291,7 +291,7 @@ private Q_SLOTS:
         rig->click(u"phone-change-tile"_s);
         QTRY_VERIFY(rig->shown(u"phone-change-screen"_s));
         QVERIFY(rig->shown(u"page-back"_s));
-        QCOMPARE(rig->text(u"phone-change-current"_s), u"0555 12 34 56"_s);
+        QCOMPARE(rig->text(u"phone-change-current"_s), u"\u20660555 12 34 56\u2069"_s);
         rig->click(u"page-back"_s);
         QTRY_VERIFY(!rig->shown(u"phone-change-screen"_s));
     }

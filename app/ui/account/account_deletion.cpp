@@ -328,6 +328,7 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
         }
         auto *ack = new QCheckBox(points < 1 ? s.ack() : s.ackPoints(points), panel);
         ack->setObjectName(QStringLiteral("delete-ack"));
+        QmThemeContext::setTextStyle(ack, QmTextStyle::bodyMedium);
         ack->setChecked(m_acknowledged);
         connect(ack, &QCheckBox::toggled, this, [this](bool on) {
             m_acknowledged = on;

@@ -43,6 +43,12 @@ QLabel *accountGlyph(const QString &glyph, int size, const QColor &color, QWidge
     return label;
 }
 
+QColor accentTextColor(const QWidget *context)
+{
+    const QmColors &qm = QmThemeContext::qm(context);
+    return qm.brightness == QmBrightness::dark ? qm.violet.lighter(165) : qm.violet;
+}
+
 QString forwardChevron(const QWidget *context)
 {
     return context->isRightToLeft() ? QStringLiteral("\u2039") : QStringLiteral("\u203A");
@@ -177,6 +183,13 @@ void AccountPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void AccountPage::paintEvent(QPaintEvent *)
+{
+    // The page covers what lies under it, in either theme.
+    QPainter p(this);
+    p.fillRect(rect(), QmThemeContext::qm(this).canvas);
+}
+
 void AccountPage::placeBack()
 {
     // Only a page opened over the window has one to return to.
@@ -264,6 +277,12 @@ AccountListEntry::AccountListEntry(const QString &key, const QString &glyph, QWi
     m_chevron->setText(forwardChevron(this));
 }
 
+void AccountListEntry::setTrailing(const QString &glyph)
+{
+    m_trailing = glyph;
+    m_chevron->setText(glyph);
+}
+
 void AccountListEntry::setContent(const QString &title, const QString &subtitle,
                                   std::optional<QColor> color, bool boldTitle)
 {
@@ -292,7 +311,7 @@ QSize AccountListEntry::sizeHint() const
 void AccountListEntry::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange) {
-        m_chevron->setText(forwardChevron(this));
+        m_chevron->setText(m_trailing.isEmpty() ? forwardChevron(this) : m_trailing);
         m_subtitle->setAlignment((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) |
                                  Qt::AlignAbsolute | Qt::AlignVCenter);
     }

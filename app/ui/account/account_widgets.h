@@ -24,6 +24,8 @@ BidiText *accountText(const QString &text, QmTextStyle style, QWidget *parent, i
 QPushButton *accountButton(const QString &key, const char *variant, QWidget *parent);
 // A glyph drawn as text: no icon theme is guaranteed on the desktops we run on.
 QLabel *accountGlyph(const QString &glyph, int size, const QColor &color, QWidget *parent);
+// The accent violet as text: lightened on the dark palette, where the violet itself reads badly.
+QColor accentTextColor(const QWidget *context);
 // The forward chevron of a list entry: it points to the reading direction's end.
 QString forwardChevron(const QWidget *context);
 
@@ -69,6 +71,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void placeBack();
@@ -120,6 +123,8 @@ public:
                     std::optional<QColor> color = std::nullopt, bool boldTitle = false);
     // The subtitle is laid out left to right (phone numbers).
     void setSubtitleLeftToRight(bool ltr);
+    // In place of the forward chevron (a page that opens outside the program).
+    void setTrailing(const QString &glyph);
     QSize sizeHint() const override;
 
 protected:
@@ -131,4 +136,5 @@ private:
     QLabel *m_subtitle;
     QLabel *m_chevron;
     QString m_glyphText;
+    QString m_trailing;
 };

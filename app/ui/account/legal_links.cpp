@@ -34,15 +34,16 @@ LegalLinksTiles::LegalLinksTiles(QString base, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const auto entry = [&](const char *key, const QString &page) {
-        auto *button = accountButton(QString::fromLatin1(key), "text", this);
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: start; padding: 12px 8px; }"));
+    const auto entry = [&](const char *key, const QString &glyph, const QString &page) {
+        auto *button = new AccountListEntry(QString::fromLatin1(key), glyph, this);
+        // A small arrow: the page opens outside the program.
+        button->setTrailing(QStringLiteral("\u2197"));
         connect(button, &QPushButton::clicked, this, [this, page] { open(page); });
         column->addWidget(button);
         return button;
     };
-    m_privacy = entry("legal-privacy", QStringLiteral("privacy"));
-    m_terms = entry("legal-terms", QStringLiteral("terms"));
+    m_privacy = entry("legal-privacy", QStringLiteral("\U0001F6E1"), QStringLiteral("privacy"));
+    m_terms = entry("legal-terms", QStringLiteral("\U0001F5CE"), QStringLiteral("terms"));
     refresh();
 }
 
@@ -56,10 +57,8 @@ void LegalLinksTiles::changeEvent(QEvent *event)
 void LegalLinksTiles::refresh()
 {
     const DeletionStrings s = DeletionStrings::of(uiLang(this));
-    // A shield for privacy, a page for the terms; the arrow says the page opens outside.
-    const QString outside = QStringLiteral("  \u2197");
-    m_privacy->setText(QStringLiteral("\U0001F6E1  ") + s.privacy() + outside);
-    m_terms->setText(QStringLiteral("\U0001F5CE  ") + s.terms() + outside);
+    m_privacy->setContent(s.privacy(), QString());
+    m_terms->setContent(s.terms(), QString());
 }
 
 void LegalLinksTiles::open(const QString &page)

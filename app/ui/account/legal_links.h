@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-class QPushButton;
+class AccountListEntry;
 
 // The address of the marketplace's public web pages, fixed at build time (QUELMAR_LEGAL_BASE_URL).
 QString legalBaseUrl();
@@ -28,6 +28,6 @@ private:
     void open(const QString &page);
 
     QString m_base;
-    QPushButton *m_privacy;
-    QPushButton *m_terms;
+    AccountListEntry *m_privacy;
+    AccountListEntry *m_terms;
 };

@@ -19,12 +19,39 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor kAccent = QColor::fromRgba(0xFF6B3FD4);
+
+// The drop-down's arrow box: the shared style gives the field rounded corners but not this,
+// which Qt then draws outside the field in right-to-left layouts.
+constexpr char kComboStyle[] = "QComboBox::drop-down { border: none; width: 36px; }"
+                               "QComboBox::down-arrow { image: none; width: 0; height: 0; }";
+
+// The drop-down with its arrow drawn here, on the reading direction's end side.
+class WilayaBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QmThemeContext::qm(this).muted, 2, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        const qreal x = isRightToLeft() ? 22 : width() - 22;
+        const qreal y = height() / 2.0;
+        const QPointF arrow[] = {{x - 5, y - 2.5}, {x, y + 2.5}, {x + 5, y - 2.5}};
+        p.drawPolyline(arrow, 3);
+    }
+};
 
 QVBoxLayout *plainColumn(QWidget *widget, int spacing)
 {
@@ -111,10 +138,11 @@ void NoPropertyScreen::buildForm(QWidget *form)
     m_wilayaLabel->setTextFormat(Qt::PlainText);
     QmThemeContext::setTextStyle(m_wilayaLabel, QmTextStyle::labelLarge);
     column->addWidget(m_wilayaLabel);
-    m_wilayaBox = new QComboBox(form);
+    m_wilayaBox = new WilayaBox(form);
     m_wilayaBox->setObjectName(QStringLiteral("reg-wilaya"));
     m_wilayaBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_wilayaBox->setMaxVisibleItems(12);
+    m_wilayaBox->setStyleSheet(QString::fromLatin1(kComboStyle));
     m_wilayaLabel->setBuddy(m_wilayaBox);
     connect(m_wilayaBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QString code = m_wilayaBox->itemData(index).toString();
@@ -139,7 +167,6 @@ void NoPropertyScreen::buildForm(QWidget *form)
     placeTexts->addWidget(m_placeText);
     m_placeChange = new QLabel(placeContent);
     m_placeChange->setTextFormat(Qt::PlainText);
-    m_placeChange->setStyleSheet(QStringLiteral("color: %1;").arg(kAccent.name()));
     placeTexts->addWidget(m_placeChange);
     placeRow->addLayout(placeTexts, 1);
     QmCardOptions cardOptions;
@@ -224,7 +251,8 @@ void NoPropertyScreen::refresh()
     m_placeText->setBidiText(m_place ? m_place->text : s.text("regPick"));
     m_placeText->setMaximumHeight(m_placeText->fontMetrics().lineSpacing() * 2 + 4);
     m_placeChange->setVisible(m_place.has_value());
-    const QColor glyph = m_place ? kAccent : QmThemeContext::qm(this).muted;
+    m_placeChange->setStyleSheet(QStringLiteral("color: %1;").arg(accentTextColor(this).name()));
+    const QColor glyph = m_place ? accentTextColor(this) : QmThemeContext::qm(this).muted;
     m_placeGlyph->setStyleSheet(
         QStringLiteral("color: %1; font-size: 26px;").arg(glyph.name()));
     m_errorLine->setBidiText(m_error.value_or(QString()));
@@ -257,16 +285,19 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
     const QmColors &qm = QmThemeContext::qm(this);
     QString glyph = QStringLiteral("\u231B");
     QColor color = kAccent;
+    QColor textColor = accentTextColor(this);
     const char *title = "regReviewTitle";
     const char *text = "regReviewText";
     if (property.status == QLatin1String("REJECTED")) {
         glyph = QStringLiteral("\u2297");
         color = qm.danger;
+        textColor = qm.danger;
         title = "regRejectedTitle";
         text = "regRejectedText";
     } else if (property.status == QLatin1String("SUSPENDED")) {
         glyph = QStringLiteral("\u23F8");
         color = qm.danger;
+        textColor = qm.danger;
         title = "regSuspendedTitle";
         text = "regSuspendedText";
     }
@@ -274,7 +305,7 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    row->addWidget(accountGlyph(glyph, 32, color, content), 0, Qt::AlignTop);
+    row->addWidget(accountGlyph(glyph, 32, textColor, content), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *name = accountText(property.nameFor(language()), QmTextStyle::titleMedium, content, 700);
@@ -282,7 +313,7 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
     texts->addWidget(name);
     auto *heading = accountText(s.text(title), QmTextStyle::bodyMedium, content, 700);
     heading->setObjectName(QStringLiteral("reg-status-title"));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(textColor.name()));
     texts->addWidget(heading);
     auto *body = accountText(s.text(text), QmTextStyle::bodySmall, content);
     QmThemeContext::setColorRole(body, "muted");

@@ -132,10 +132,10 @@ void PhoneChangeScreen::buildForm(QWidget *form)
             m_currentLabel = accountText(QString(), QmTextStyle::labelLarge, form);
             QmThemeContext::setColorRole(m_currentLabel, "muted");
             column->addWidget(m_currentLabel);
-            m_currentNumber = accountText(localPhone(*m_currentPhone), QmTextStyle::headlineSmall,
-                                          form, 700);
+            // Isolated: left to right, on the reading direction's start side.
+            m_currentNumber = accountText(ltrPart(localPhone(*m_currentPhone)),
+                                          QmTextStyle::headlineSmall, form, 700);
             m_currentNumber->setObjectName(QStringLiteral("phone-change-current"));
-            m_currentNumber->setLayoutDirection(Qt::LeftToRight);
             column->addWidget(m_currentNumber);
         }
         m_changeHelp = accountText(QString(), QmTextStyle::bodyMedium, form);
