@@ -50,8 +50,8 @@ DeletionPreviewInfo DeletionPreviewInfo::parse(const QJsonObject &reply,
     if (confirmWith.isString())
         info.confirmWith = confirmWith.toString();
     else
-        info.confirmWith = phone && !phone->isEmpty() ? QStringLiteral("PHONE")
-                                                      : QStringLiteral("SUPPORT");
+        info.confirmWith =
+            phone && !phone->isEmpty() ? QStringLiteral("PHONE") : QStringLiteral("SUPPORT");
     info.forfeitPoints = wholeOrZero(reply, "forfeitPoints");
     info.forfeitPointsMinor = wholeOrZero(reply, "forfeitPointsMinor");
     info.cancelledApplications = wholeOrZero(reply, "cancelledApplications");

@@ -52,8 +52,7 @@ bool isNewerVersion(const QString &candidate)
 
 UpdateController::UpdateController(QUrl manifest, QObject *parent)
     : QObject(parent), m_manifest(std::move(manifest)), m_http(new QNetworkAccessManager(this))
-{
-}
+{}
 
 UpdateController::~UpdateController() = default;
 

@@ -169,8 +169,7 @@ private Q_SLOTS:
             << QStringList{u"delete-ack"_s, u"delete-start"_s};
         QTest::newRow("no phone, Google")
             << QString() << QJsonObject{{"confirmWith", "GOOGLE"}}
-            << QStringList{u"delete-ack"_s, u"delete-google-hint"_s,
-                           u"delete-google-unsupported"_s}
+            << QStringList{u"delete-ack"_s, u"delete-google-hint"_s, u"delete-google-unsupported"_s}
             << QStringList{u"delete-start"_s, u"delete-no-phone"_s};
         QTest::newRow("blocked with unknown code")
             << u"+213555123456"_s
@@ -225,8 +224,8 @@ private Q_SLOTS:
         QFETCH(int, minor);
         FakeServer server;
         server.on("POST", u"/me/deletion/preview"_s,
-                  CannedReply::ok(QJsonObject{{"forfeitPoints", minor / 100},
-                                              {"forfeitPointsMinor", minor}}));
+                  CannedReply::ok(
+                      QJsonObject{{"forfeitPoints", minor / 100}, {"forfeitPointsMinor", minor}}));
         server.on("POST", u"/me/deletion/start"_s,
                   CannedReply::ok(auth_fixtures::codeChallenge(u"ch-9"_s)));
         server.on("POST", u"/me/deletion/confirm"_s,
@@ -260,11 +259,9 @@ private Q_SLOTS:
         server.on("POST", u"/me/deletion/start"_s,
                   CannedReply::ok(auth_fixtures::codeChallenge(u"ch-9"_s)));
         server.on("POST", u"/me/deletion/confirm"_s,
-                  CannedReply::ok(QJsonObject{{"status", "CONFIRM_POINTS_LOSS"},
-                                              {"points", 120},
-                                              {"ticket", "t-1"}}));
-        server.on("POST", u"/me/deletion/finalize"_s,
-                  CannedReply::error(400, u"TICKET_INVALID"_s));
+                  CannedReply::ok(QJsonObject{
+                      {"status", "CONFIRM_POINTS_LOSS"}, {"points", 120}, {"ticket", "t-1"}}));
+        server.on("POST", u"/me/deletion/finalize"_s, CannedReply::error(400, u"TICKET_INVALID"_s));
         ApiClient client(server.baseUrl(), rig->store.get());
         AuthApi api(&client);
         open(api.v2(), u"+213555123456"_s);
@@ -291,8 +288,8 @@ private Q_SLOTS:
         FakeServer server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(QJsonObject()));
         QJsonObject challenge = auth_fixtures::reverseChallenge(u"req-1"_s);
-        challenge.insert("expiresAt", QDateTime::currentDateTimeUtc().addSecs(600).toString(
-                                          Qt::ISODateWithMs));
+        challenge.insert("expiresAt",
+                         QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODateWithMs));
         QJsonObject links = challenge["links"].toObject();
         links.insert("android", "https://elsewhere.example/x");
         challenge.insert("links", links);

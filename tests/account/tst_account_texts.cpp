@@ -149,8 +149,8 @@ private Q_SLOTS:
         QTest::newRow("verified and deleted")
             << "{\"status\":\"VERIFIED\",\"result\":{\"status\":\"DELETED\"}}"_ba
             << int(DeletionResult::deleted) << QStringList();
-        QTest::newRow("no account") << "{\"status\":\"NO_ACCOUNT\"}"_ba
-                                    << int(DeletionResult::deleted) << QStringList();
+        QTest::newRow("no account")
+            << "{\"status\":\"NO_ACCOUNT\"}"_ba << int(DeletionResult::deleted) << QStringList();
         QTest::newRow("points loss") << "{\"status\":\"CONFIRM_POINTS_LOSS\",\"points\":1}"_ba
                                      << int(DeletionResult::confirmPointsLoss) << QStringList();
         QTest::newRow("blocked")
@@ -158,8 +158,8 @@ private Q_SLOTS:
                "\"X\",{\"code\":\"STAFF_ACCOUNT\"}]}"_ba
             << int(DeletionResult::blocked) << QStringList{u"PARTNER_DEBT"_s, u"STAFF_ACCOUNT"_s};
         QTest::newRow("verified without a result object")
-            << "{\"status\":\"VERIFIED\",\"result\":\"DELETED\"}"_ba
-            << int(DeletionResult::blocked) << QStringList();
+            << "{\"status\":\"VERIFIED\",\"result\":\"DELETED\"}"_ba << int(DeletionResult::blocked)
+            << QStringList();
     }
 
     void deletionOutcomes()
@@ -177,10 +177,10 @@ private Q_SLOTS:
 
     void deletionPreviewAndQuestion()
     {
-        const auto preview = DeletionPreviewInfo::parse(
-            json("{\"forfeitPoints\":250.9,\"forfeitPointsMinor\":25000,"
-                 "\"cancelledApplications\":\"2\"}"),
-            u"+213555123456"_s);
+        const auto preview =
+            DeletionPreviewInfo::parse(json("{\"forfeitPoints\":250.9,\"forfeitPointsMinor\":25000,"
+                                            "\"cancelledApplications\":\"2\"}"),
+                                       u"+213555123456"_s);
         QCOMPARE(preview.confirmWith, u"PHONE"_s);
         QCOMPARE(preview.forfeitPoints, 250);
         QCOMPARE(preview.forfeitPointsMinor, 25000);

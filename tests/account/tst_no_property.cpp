@@ -201,8 +201,9 @@ private Q_SLOTS:
         rig->click(u"register-another"_s);
         fill(u"Four"_s);
         rig->click(u"reg-submit"_s);
-        QTRY_COMPARE(rig->text(u"reg-error"_s),
-                     u"You have too many requests under review. Wait for the admin team's reply."_s);
+        QTRY_COMPARE(
+            rig->text(u"reg-error"_s),
+            u"You have too many requests under review. Wait for the admin team's reply."_s);
         QVERIFY(rig->enabled(u"reg-submit"_s));
         QCOMPARE(rig->find<QLineEdit>(u"reg-name"_s)->text(), u"Four"_s);
         QCOMPARE(mine().size(), 3);
@@ -275,9 +276,8 @@ private Q_SLOTS:
         QTest::newRow("reply without an id")
             << QVariant::fromValue(CannedReply::ok(QJsonObject{{"status", "PENDING_REVIEW"}}))
             << u"Couldn't send the request. Try again."_s;
-        QTest::newRow("server error")
-            << QVariant::fromValue(CannedReply::error(500, u"BOOM"_s))
-            << u"Couldn't send the request. Try again."_s;
+        QTest::newRow("server error") << QVariant::fromValue(CannedReply::error(500, u"BOOM"_s))
+                                      << u"Couldn't send the request. Try again."_s;
         QTest::newRow("no reply") << QVariant::fromValue(CannedReply::dropped())
                                   << u"Cannot reach the server. Make sure it is running."_s;
     }

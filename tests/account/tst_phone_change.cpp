@@ -245,7 +245,8 @@ private Q_SLOTS:
                  u"your number when the service is back."_s);
         QVERIFY(!rig->shown(u"phone-change-new"_s));
         QVERIFY(!rig->shown(u"phone-change-start"_s));
-        QCOMPARE(rig->shown(u"phone-confirm-later"_s), PhoneFlowMode(mode) == PhoneFlowMode::confirm);
+        QCOMPARE(rig->shown(u"phone-confirm-later"_s),
+                 PhoneFlowMode(mode) == PhoneFlowMode::confirm);
     }
 
     // Reassigned: the user must finish; no way back, no "Later", even over the window.

@@ -111,8 +111,8 @@ void DevServer::addAccountRoutes()
         if (!byReverseSms(phone)) {
             const QString id = randomId("pc-");
             const QString code = auth.newCode();
-            a.codes.insert(id, {purpose, userId, phone, code,
-                                now.addSecs(kChallengeLifetimeSeconds)});
+            a.codes.insert(id,
+                           {purpose, userId, phone, code, now.addSecs(kChallengeLifetimeSeconds)});
             say(QStringLiteral("[dev] %1 code for %2: %3")
                     .arg(purpose == Purpose::PhoneChange ? QStringLiteral("phone change")
                                                          : QStringLiteral("account deletion"),
@@ -244,8 +244,8 @@ void DevServer::addAccountRoutes()
             {QStringLiteral("requestId"), it.key()},
             {QStringLiteral("pollToken"), it->pollToken},
             {QStringLiteral("phone"), it->phone},
-            {QStringLiteral("receiver"), QJsonObject{{QStringLiteral("phone"), kReceiver},
-                                                     {QStringLiteral("operator"), op}}},
+            {QStringLiteral("receiver"),
+             QJsonObject{{QStringLiteral("phone"), kReceiver}, {QStringLiteral("operator"), op}}},
             {QStringLiteral("code"), it->code},
             {QStringLiteral("smsBody"), QStringLiteral("QM ") + digits},
             {QStringLiteral("links"),
@@ -384,11 +384,10 @@ void DevServer::addAccountRoutes()
                            {QStringLiteral("status"), p.status}};
     });
     route("PUT", "organizations/{}/location", [&a](const Call &c) {
-        const auto it =
-            std::find_if(a.properties.begin(), a.properties.end(),
-                         [&c](const AccountState::Registered &p) {
-                             return p.id == c.args.at(0) && p.userId == c.userId;
-                         });
+        const auto it = std::find_if(a.properties.begin(), a.properties.end(),
+                                     [&c](const AccountState::Registered &p) {
+                                         return p.id == c.args.at(0) && p.userId == c.userId;
+                                     });
         if (it == a.properties.end())
             throw refused(404, "NOT_FOUND", "no such property");
         const QJsonValue address = c.body.value(QLatin1String("address"));
@@ -419,11 +418,10 @@ void DevServer::addAccountRoutes()
     // ---- Update manifest ----------------------------------------------------------------------
 
     open("GET", "download/stay-latest.json", [&a](const Call &) {
-        return QJsonObject{
-            {QStringLiteral("version"), a.offeredVersion},
-            {QStringLiteral("url"),
-             QStringLiteral("https://quelmar.example/download/QuelmarStay-%1.exe")
-                 .arg(a.offeredVersion)}};
+        return QJsonObject{{QStringLiteral("version"), a.offeredVersion},
+                           {QStringLiteral("url"),
+                            QStringLiteral("https://quelmar.example/download/QuelmarStay-%1.exe")
+                                .arg(a.offeredVersion)}};
     });
     open("POST", "dev/update", [&a](const Call &c) {
         a.offeredVersion = textOf(c.body, "version");

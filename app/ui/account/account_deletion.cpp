@@ -41,10 +41,10 @@ BusyButton *dangerButton(const QString &key, QWidget *parent)
 {
     auto *button = new BusyButton(key, parent);
     const QmColors &qm = QmThemeContext::qm(parent);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }"
-                                         "QPushButton:disabled { background-color: %3; color: %4; }")
-                              .arg(qm.danger.name(), qm.onDanger.name(), qm.subtle.name(),
-                                   qm.muted.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; }"
+                       "QPushButton:disabled { background-color: %3; color: %4; }")
+            .arg(qm.danger.name(), qm.onDanger.name(), qm.subtle.name(), qm.muted.name()));
     return button;
 }
 
@@ -217,9 +217,9 @@ QWidget *AccountDeletionScreen::buildReverse(QWidget *parent)
     const DeletionStrings s = DeletionStrings::of(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
-    auto *send =
-        accountText(s.sendSms(m_reverseChallenge->smsBody, localPhone(m_reverseChallenge->receiverPhone)),
-                    QmTextStyle::bodyLarge, panel);
+    auto *send = accountText(
+        s.sendSms(m_reverseChallenge->smsBody, localPhone(m_reverseChallenge->receiverPhone)),
+        QmTextStyle::bodyLarge, panel);
     send->setObjectName(QStringLiteral("delete-send-sms"));
     column->addWidget(send);
     auto *code = new BidiText(m_reverseChallenge->code, panel, Qt::AlignCenter);
@@ -248,8 +248,8 @@ QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
     const DeletionStrings s = DeletionStrings::of(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
-    auto *sent = accountText(s.codeSent(localPhone(m_codeChallenge->phone)),
-                             QmTextStyle::bodyLarge, panel);
+    auto *sent =
+        accountText(s.codeSent(localPhone(m_codeChallenge->phone)), QmTextStyle::bodyLarge, panel);
     sent->setObjectName(QStringLiteral("delete-code-sent"));
     column->addWidget(sent);
     auto *label = new QLabel(s.codeLabel(), panel);
@@ -601,9 +601,8 @@ AccountDeletionTile::AccountDeletionTile(AuthV2Api *api, std::optional<QString> 
     column->setContentsMargins(0, 0, 0, 0);
     m_entry = new AccountListEntry(QStringLiteral("account-delete-tile"),
                                    QStringLiteral("\U0001F5D1"), this);
-    connect(m_entry, &QPushButton::clicked, this, [this] {
-        pushPage(this, new AccountDeletionScreen(m_api, m_phone, m_onDeleted));
-    });
+    connect(m_entry, &QPushButton::clicked, this,
+            [this] { pushPage(this, new AccountDeletionScreen(m_api, m_phone, m_onDeleted)); });
     column->addWidget(m_entry);
     refresh();
 }

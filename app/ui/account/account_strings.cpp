@@ -16,8 +16,8 @@ const TextTable &accountTable()
 {
     static const TextTable table{
         // Property registration.
-        {QStringLiteral("regTitle"), {u"سجّل منشأتك", u"Enregistrez votre établissement",
-                                      u"Register your property"}},
+        {QStringLiteral("regTitle"),
+         {u"سجّل منشأتك", u"Enregistrez votre établissement", u"Register your property"}},
         {QStringLiteral("regIntro"),
          {u"أدخل معلومات منشأتك وحدّد مكانها على الخريطة. يراجعها فريق الإدارة قبل أن يراها "
           u"الزبائن.",
@@ -25,8 +25,7 @@ const TextTable &accountTable()
           u"L'équipe d'administration le vérifie avant que les clients puissent le voir.",
           u"Enter your property details and pin it on the map. The admin team reviews it before "
           u"customers can see it."}},
-        {QStringLiteral("regName"),
-         {u"اسم المنشأة", u"Nom de l'établissement", u"Property name"}},
+        {QStringLiteral("regName"), {u"اسم المنشأة", u"Nom de l'établissement", u"Property name"}},
         {QStringLiteral("regWilaya"), {u"الولاية", u"Wilaya", u"Wilaya"}},
         {QStringLiteral("regLocation"),
          {u"موقع المنشأة", u"Emplacement de l'établissement", u"Property location"}},
@@ -39,8 +38,7 @@ const TextTable &accountTable()
          {u"أرسل للمراجعة", u"Envoyer pour vérification", u"Send for review"}},
         {QStringLiteral("regCancel"), {u"إلغاء", u"Annuler", u"Cancel"}},
         {QStringLiteral("regAnother"),
-         {u"سجّل منشأة أخرى", u"Enregistrer un autre établissement",
-          u"Register another property"}},
+         {u"سجّل منشأة أخرى", u"Enregistrer un autre établissement", u"Register another property"}},
         {QStringLiteral("regLogout"), {u"تسجيل الخروج", u"Se déconnecter", u"Sign out"}},
         {QStringLiteral("regOffline"),
          {u"تعذّر الوصول إلى الخادم. تأكّد من أنه يعمل.",

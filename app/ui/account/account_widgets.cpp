@@ -203,8 +203,7 @@ void AccountPage::placeBack()
 AccountActionRunner::AccountActionRunner(QWidget *screen, std::function<void()> changed,
                                          Describe describe)
     : m_screen(screen), m_changed(std::move(changed)), m_describe(std::move(describe))
-{
-}
+{}
 
 void AccountActionRunner::setError(std::optional<QString> error)
 {
@@ -248,7 +247,8 @@ AccountListEntry::AccountListEntry(const QString &key, const QString &glyph, QWi
     setObjectName(key);
     setCursor(Qt::PointingHandCursor);
     setProperty("qmVariant", QStringLiteral("text"));
-    setStyleSheet(QStringLiteral("QPushButton { padding: 0; min-height: 56px; text-align: left; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { padding: 0; min-height: 56px; text-align: left; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(16);

@@ -44,8 +44,8 @@ protected:
         QComboBox::paintEvent(event);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QmThemeContext::qm(this).muted, 2, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(
+            QPen(QmThemeContext::qm(this).muted, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal x = isRightToLeft() ? 22 : width() - 22;
         const qreal y = height() / 2.0;
         const QPointF arrow[] = {{x - 5, y - 2.5}, {x, y + 2.5}, {x + 5, y - 2.5}};
@@ -253,8 +253,7 @@ void NoPropertyScreen::refresh()
     m_placeChange->setVisible(m_place.has_value());
     m_placeChange->setStyleSheet(QStringLiteral("color: %1;").arg(accentTextColor(this).name()));
     const QColor glyph = m_place ? accentTextColor(this) : QmThemeContext::qm(this).muted;
-    m_placeGlyph->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 26px;").arg(glyph.name()));
+    m_placeGlyph->setStyleSheet(QStringLiteral("color: %1; font-size: 26px;").arg(glyph.name()));
     m_errorLine->setBidiText(m_error.value_or(QString()));
     m_errorLine->setVisible(m_error.has_value());
     m_submit->setBusy(m_busy);

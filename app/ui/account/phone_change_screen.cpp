@@ -212,8 +212,8 @@ void PhoneChangeScreen::buildSuccess(QWidget *success)
 {
     QVBoxLayout *column = stageColumn(success);
     column->setSpacing(16);
-    column->addWidget(accountGlyph(QStringLiteral("\u2713"), 72, QmThemeContext::qm(this).brand,
-                                   success));
+    column->addWidget(
+        accountGlyph(QStringLiteral("\u2713"), 72, QmThemeContext::qm(this).brand, success));
     m_changed = new BidiText(QString(), success, Qt::AlignCenter);
     m_changed->setObjectName(QStringLiteral("phone-changed"));
     QmThemeContext::setTextStyle(m_changed, QmTextStyle::titleMedium);
@@ -397,8 +397,8 @@ QCoro::Task<> PhoneChangeScreen::confirmSteps(QString challengeId, QString code)
 bool PhoneChangeScreen::done(const QJsonObject &session, QString requestId)
 {
     // A verification the user has since abandoned (back, or another number) proves nothing now.
-    if (!requestId.isEmpty() && (!m_reverseChallenge || !m_reverseView ||
-                                 m_viewRequest != requestId)) {
+    if (!requestId.isEmpty() &&
+        (!m_reverseChallenge || !m_reverseView || m_viewRequest != requestId)) {
         qInfo() << "[account] phone verification of an abandoned attempt ignored";
         return false;
     }
@@ -450,8 +450,8 @@ PhoneChangeTile::PhoneChangeTile(AuthV2Api *api, std::optional<QString> currentP
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_entry = new AccountListEntry(QStringLiteral("phone-change-tile"), QStringLiteral("\u260E"),
-                                   this);
+    m_entry =
+        new AccountListEntry(QStringLiteral("phone-change-tile"), QStringLiteral("\u260E"), this);
     m_entry->setSubtitleLeftToRight(true);
     connect(m_entry, &QPushButton::clicked, this, &PhoneChangeTile::open);
     column->addWidget(m_entry);
@@ -489,7 +489,7 @@ void PhoneChangeTile::refresh()
 
 void PhoneChangeTile::open()
 {
-    auto *screen = new PhoneChangeScreen(m_api, m_currentPhone, PhoneFlowMode::change, false,
-                                         m_onChanged);
+    auto *screen =
+        new PhoneChangeScreen(m_api, m_currentPhone, PhoneFlowMode::change, false, m_onChanged);
     pushPage(this, screen);
 }

@@ -34,8 +34,8 @@ UpdateBanner::UpdateBanner(UpdateController *updates, QWidget *parent)
     row->addWidget(m_text, 1);
     m_later = accountButton(QStringLiteral("update-later"), "text", this);
     m_later->setMinimumHeight(40);
-    m_later->setStyleSheet(QStringLiteral("QPushButton { color: %1; min-height: 40px; }")
-                               .arg(kOnNavy.name()));
+    m_later->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; min-height: 40px; }").arg(kOnNavy.name()));
     connect(m_later, &QPushButton::clicked, this, [this] {
         if (m_updates)
             m_updates->later();
