@@ -11,6 +11,8 @@
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
 #include "support/async_test.h"
+#include "support/fake_server.h"
+#include "support/screen_probe.h"
 #include "theme/appearance.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,39 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+
+// The sign-in client over a scripted server, for the replies the development server cannot give.
+struct ScriptedServer
+{
+    explicit ScriptedServer(TokenStore *store)
+    {
+        ApiClientOptions options;
+        options.readRetryDelays = {};
+        options.attemptLimit = 2s;
+        client = std::make_unique<ApiClient>(server.baseUrl(), store, options);
+        api = std::make_unique<AuthApi>(client.get());
+    }
+
+    AuthV2Api *v2() const { return api->v2(); }
+
+    FakeServer server;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<AuthApi> api;
+};
+
+// The rows of a screenshot test: each language in both themes.
+inline void screenshotRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("dark");
+    for (const char *language : {"ar", "en"}) {
+        for (const bool dark : {false, true}) {
+            const QString row =
+                QStringLiteral("%1 %2").arg(QLatin1String(language), dark ? "dark" : "light");
+            QTest::newRow(qPrintable(row)) << QString::fromLatin1(language) << dark;
+        }
+    }
+}
 
 // Remembers nothing: the account screens ring for no request.
 class NoAlertMemory : public AlertMemory
@@ -90,39 +125,19 @@ struct AccountRig
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // The shown widget of type T with a key (hidden ones and ones on their way out skipped).
     template <typename T = QWidget> T *find(const QString &key) const
     {
-        for (T *w : window->findChildren<T *>(key)) {
-            if (w->isVisibleTo(window.get()))
-                return w;
-        }
-        return nullptr;
+        return probe::find<T>(window.get(), key);
     }
 
     bool shown(const QString &key) const { return find(key) != nullptr; }
-
-    QString text(const QString &key) const
-    {
-        if (auto *label = find<QLabel>(key))
-            return label->text();
-        if (auto *button = find<QAbstractButton>(key))
-            return button->text();
-        return QStringLiteral("<%1 not shown>").arg(key);
-    }
+    QString text(const QString &key) const { return probe::text(window.get(), key); }
+    void click(const QString &key) { probe::click(window.get(), key); }
 
     bool enabled(const QString &key) const
     {
         QWidget *w = find(key);
         return w && w->isEnabled();
-    }
-
-    void click(const QString &key)
-    {
-        auto *button = find<QAbstractButton>(key);
-        QVERIFY2(button, qPrintable(key));
-        QVERIFY2(button->isEnabled(), qPrintable(key));
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     void type(const QString &key, const QString &text)

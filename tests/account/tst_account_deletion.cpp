@@ -184,11 +184,10 @@ private Q_SLOTS:
         QFETCH(QJsonObject, preview);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
-        FakeServer server;
+        ScriptedServer scripted(rig->store.get());
+        FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(preview));
-        ApiClient client(server.baseUrl(), rig->store.get());
-        AuthApi api(&client);
-        open(api.v2(), phone.isEmpty() ? std::nullopt : std::optional<QString>(phone));
+        open(scripted.v2(), phone.isEmpty() ? std::nullopt : std::optional<QString>(phone));
         QTRY_VERIFY(!rig->shown(u"delete-loading"_s));
         for (const QString &key : shown)
             QVERIFY2(rig->shown(key), qPrintable(key));
@@ -201,11 +200,10 @@ private Q_SLOTS:
 
     void previewFailure()
     {
-        FakeServer server;
+        ScriptedServer scripted(rig->store.get());
+        FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::error(500, u"BOOM"_s));
-        ApiClient client(server.baseUrl(), rig->store.get());
-        AuthApi api(&client);
-        open(api.v2(), u"+213555123456"_s);
+        open(scripted.v2(), u"+213555123456"_s);
         QTRY_COMPARE(rig->text(u"delete-error"_s), u"Could not connect, try again shortly."_s);
         QVERIFY(rig->shown(u"delete-start"_s));
         rig->window.reset();
@@ -222,7 +220,8 @@ private Q_SLOTS:
     void acceptedLoss()
     {
         QFETCH(int, minor);
-        FakeServer server;
+        ScriptedServer scripted(rig->store.get());
+        FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s,
                   CannedReply::ok(
                       QJsonObject{{"forfeitPoints", minor / 100}, {"forfeitPointsMinor", minor}}));
@@ -230,9 +229,7 @@ private Q_SLOTS:
                   CannedReply::ok(auth_fixtures::codeChallenge(u"ch-9"_s)));
         server.on("POST", u"/me/deletion/confirm"_s,
                   CannedReply::ok(QJsonObject{{"status", "CONFIRM_POINTS_LOSS"}, {"points", 7}}));
-        ApiClient client(server.baseUrl(), rig->store.get());
-        AuthApi api(&client);
-        open(api.v2(), u"+213555123456"_s);
+        open(scripted.v2(), u"+213555123456"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
@@ -254,7 +251,8 @@ private Q_SLOTS:
 
     void refusedTicket()
     {
-        FakeServer server;
+        ScriptedServer scripted(rig->store.get());
+        FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(QJsonObject()));
         server.on("POST", u"/me/deletion/start"_s,
                   CannedReply::ok(auth_fixtures::codeChallenge(u"ch-9"_s)));
@@ -262,9 +260,7 @@ private Q_SLOTS:
                   CannedReply::ok(QJsonObject{
                       {"status", "CONFIRM_POINTS_LOSS"}, {"points", 120}, {"ticket", "t-1"}}));
         server.on("POST", u"/me/deletion/finalize"_s, CannedReply::error(400, u"TICKET_INVALID"_s));
-        ApiClient client(server.baseUrl(), rig->store.get());
-        AuthApi api(&client);
-        open(api.v2(), u"+213555123456"_s);
+        open(scripted.v2(), u"+213555123456"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
@@ -285,7 +281,8 @@ private Q_SLOTS:
     // only as a messaging link.
     void staleAnswersAndLinks()
     {
-        FakeServer server;
+        ScriptedServer scripted(rig->store.get());
+        FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(QJsonObject()));
         QJsonObject challenge = auth_fixtures::reverseChallenge(u"req-1"_s);
         challenge.insert("expiresAt",
@@ -296,9 +293,7 @@ private Q_SLOTS:
         server.on("POST", u"/me/deletion/start"_s, CannedReply::ok(challenge));
         server.on("POST", u"/me/deletion/status"_s,
                   CannedReply::ok(QJsonObject{{"status", "DELETED"}}).after(400ms));
-        ApiClient client(server.baseUrl(), rig->store.get());
-        AuthApi api(&client);
-        open(api.v2(), u"+213555123456"_s);
+        open(scripted.v2(), u"+213555123456"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
@@ -337,14 +332,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->shown(u"account-delete-screen"_s));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << u"ar"_s << false;
-        QTest::newRow("en") << u"en"_s << false;
-        QTest::newRow("en dark") << u"en"_s << true;
-    }
+    void screenshots_data() { screenshotRows(); }
 
     void screenshots()
     {

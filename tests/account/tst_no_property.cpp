@@ -75,6 +75,18 @@ class TestNoProperty : public QObject
         pick(kPlace);
     }
 
+    // Three properties awaiting review, the most the server takes.
+    void registerThree()
+    {
+        for (const QString &name : {u"One"_s, u"Two"_s, u"Three"_s}) {
+            if (rig->shown(u"register-another"_s))
+                rig->click(u"register-another"_s);
+            fill(name);
+            rig->click(u"reg-submit"_s);
+            QTRY_VERIFY(!rig->shown(u"reg-name"_s));
+        }
+    }
+
     QJsonArray mine()
     {
         return testing::run(rig->client->getJson(u"/organizations/mine"_s)).toArray();
@@ -191,13 +203,7 @@ private Q_SLOTS:
     void tooManyPending()
     {
         openScreen();
-        for (const QString &name : {u"One"_s, u"Two"_s, u"Three"_s}) {
-            if (rig->shown(u"register-another"_s))
-                rig->click(u"register-another"_s);
-            fill(name);
-            rig->click(u"reg-submit"_s);
-            QTRY_VERIFY(!rig->shown(u"reg-name"_s));
-        }
+        registerThree();
         rig->click(u"register-another"_s);
         fill(u"Four"_s);
         rig->click(u"reg-submit"_s);
@@ -214,13 +220,7 @@ private Q_SLOTS:
     void statusCards()
     {
         openScreen();
-        for (const QString &name : {u"One"_s, u"Two"_s, u"Three"_s}) {
-            if (rig->shown(u"register-another"_s))
-                rig->click(u"register-another"_s);
-            fill(name);
-            rig->click(u"reg-submit"_s);
-            QTRY_VERIFY(!rig->shown(u"reg-name"_s));
-        }
+        registerThree();
         const QJsonArray list = mine();
         const auto review = [&](int i, const char *status) {
             const QJsonObject body{{"status", status}};
@@ -286,14 +286,10 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, reply);
         QFETCH(QString, shown);
-        FakeServer server;
-        server.on("GET", u"/organizations/mine"_s, CannedReply::ok(QJsonArray()));
-        server.on("POST", u"/organizations"_s, reply.value<CannedReply>());
-        ApiClientOptions options;
-        options.readRetryDelays = {};
-        options.attemptLimit = 2s;
-        ApiClient client(server.baseUrl(), rig->store.get(), options);
-        openScreen(&client);
+        ScriptedServer scripted(rig->store.get());
+        scripted.server.on("GET", u"/organizations/mine"_s, CannedReply::ok(QJsonArray()));
+        scripted.server.on("POST", u"/organizations"_s, reply.value<CannedReply>());
+        openScreen(scripted.client.get());
         fill(u"Dar Salam"_s);
         rig->click(u"reg-submit"_s);
         QTRY_COMPARE(rig->text(u"reg-error"_s), shown);
@@ -305,13 +301,10 @@ private Q_SLOTS:
 
     void connectionRow()
     {
-        FakeServer server;
+        ScriptedServer scripted(rig->store.get());
+        FakeServer &server = scripted.server;
         server.on("GET", u"/organizations/mine"_s, CannedReply::dropped());
-        ApiClientOptions options;
-        options.readRetryDelays = {};
-        options.attemptLimit = 2s;
-        ApiClient client(server.baseUrl(), rig->store.get(), options);
-        openScreen(&client);
+        openScreen(scripted.client.get());
         QCOMPARE(stay->error(), u"NETWORK"_s);
         QCOMPARE(rig->text(u"reg-offline"_s),
                  u"Cannot reach the server. Make sure it is running."_s);
@@ -324,14 +317,7 @@ private Q_SLOTS:
         rig->window.reset();
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << u"ar"_s << false;
-        QTest::newRow("en") << u"en"_s << false;
-        QTest::newRow("ar dark") << u"ar"_s << true;
-    }
+    void screenshots_data() { screenshotRows(); }
 
     void screenshots()
     {

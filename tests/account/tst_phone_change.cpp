@@ -156,16 +156,11 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, reply);
         QFETCH(QString, shown);
-        FakeServer server;
-        server.on("POST", u"/auth/phone/start"_s, reply.value<CannedReply>());
-        rig->store->write(Tokens{u"acc"_s, u"ref"_s});
-        ApiClientOptions options;
-        options.readRetryDelays = {};
-        options.attemptLimit = 2s;
-        ApiClient client(server.baseUrl(), rig->store.get(), options);
-        AuthApi api(&client);
-        auto *screen = new PhoneChangeScreen(api.v2(), u"+213555123456"_s, PhoneFlowMode::change,
-                                             false, [](const QJsonObject &) {});
+        ScriptedServer scripted(rig->store.get());
+        scripted.server.on("POST", u"/auth/phone/start"_s, reply.value<CannedReply>());
+        auto *screen =
+            new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change, false,
+                                  [](const QJsonObject &) {});
         rig->show(screen);
         rig->type(u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
@@ -299,11 +294,10 @@ private Q_SLOTS:
 
     void tileHiddenWithoutTheOffer()
     {
-        FakeServer server;
-        server.on("GET", u"/auth/methods"_s, CannedReply::ok(QJsonObject{{"phoneChange", "true"}}));
-        ApiClient client(server.baseUrl(), rig->store.get());
-        AuthApi api(&client);
-        auto *tile = new PhoneChangeTile(api.v2(), u"+213555123456"_s, {});
+        ScriptedServer scripted(rig->store.get());
+        scripted.server.on("GET", u"/auth/methods"_s,
+                           CannedReply::ok(QJsonObject{{"phoneChange", "true"}}));
+        auto *tile = new PhoneChangeTile(scripted.v2(), u"+213555123456"_s, {});
         QSignalSpy loaded(tile, &PhoneChangeTile::loaded);
         rig->show(tile);
         QTRY_COMPARE(loaded.size(), 1);
@@ -311,14 +305,7 @@ private Q_SLOTS:
         delete tile;
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << u"ar"_s << false;
-        QTest::newRow("en") << u"en"_s << false;
-        QTest::newRow("ar dark") << u"ar"_s << true;
-    }
+    void screenshots_data() { screenshotRows(); }
 
     void screenshots()
     {

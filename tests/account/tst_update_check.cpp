@@ -209,15 +209,7 @@ private Q_SLOTS:
     }
 
     // The bar's text and buttons stand out from the navy bar in both themes and languages.
-    void barReadsInBothThemes_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar light") << u"ar"_s << false;
-        QTest::newRow("ar dark") << u"ar"_s << true;
-        QTest::newRow("en light") << u"en"_s << false;
-        QTest::newRow("en dark") << u"en"_s << true;
-    }
+    void barReadsInBothThemes_data() { screenshotRows(); }
 
     void barReadsInBothThemes()
     {

@@ -104,9 +104,34 @@ void DevServer::addAccountRoutes()
     const auto say = m_options.say;
     using Purpose = AccountState::Purpose;
 
+    // The reply that asks the user to send an SMS for `proof`.
+    const auto reverseChallenge = [](const QString &requestId, const AccountState::SmsProof &proof,
+                                     const QString &op) -> QJsonObject {
+        const QString digits = proof.code.mid(3);
+        const QString body = QStringLiteral("QM ") + digits;
+        return {{QStringLiteral("mode"), QStringLiteral("send_sms")},
+                {QStringLiteral("requestId"), requestId},
+                {QStringLiteral("pollToken"), proof.pollToken},
+                {QStringLiteral("phone"), proof.phone},
+                {QStringLiteral("receiver"), QJsonObject{{QStringLiteral("phone"), kReceiver},
+                                                         {QStringLiteral("operator"), op}}},
+                {QStringLiteral("code"), proof.code},
+                {QStringLiteral("smsBody"), body},
+                {QStringLiteral("links"),
+                 QJsonObject{{QStringLiteral("android"),
+                              QStringLiteral("sms:%1?body=QM%20%2").arg(kReceiver, digits)},
+                             {QStringLiteral("ios"),
+                              QStringLiteral("sms:%1&body=QM%20%2").arg(kReceiver, digits)},
+                             {QStringLiteral("smsto"),
+                              QStringLiteral("smsto:%1:%2").arg(kReceiver, body)}}},
+                {QStringLiteral("expiresAt"), isoText(proof.expires)},
+                {QStringLiteral("pollIntervalSeconds"), 2}};
+    };
+
     // A challenge for proving `phone`: a code printed on the console, or a reverse SMS.
-    const auto challenge = [&a, &auth, clock, say](Purpose purpose, const QString &userId,
-                                                   const QString &phone) -> QJsonObject {
+    const auto challenge = [&a, &auth, clock, say,
+                            reverseChallenge](Purpose purpose, const QString &userId,
+                                              const QString &phone) -> QJsonObject {
         const QDateTime now = clock();
         if (!byReverseSms(phone)) {
             const QString id = randomId("pc-");
@@ -137,24 +162,7 @@ void DevServer::addAccountRoutes()
         say(QStringLiteral("[dev] the SMS \"%1\" from %2 counts as received in %3 s")
                 .arg(body, phone)
                 .arg(kSmsArrivesAfterSeconds));
-        return {{QStringLiteral("mode"), QStringLiteral("send_sms")},
-                {QStringLiteral("requestId"), requestId},
-                {QStringLiteral("pollToken"), proof.pollToken},
-                {QStringLiteral("phone"), phone},
-                {QStringLiteral("receiver"),
-                 QJsonObject{{QStringLiteral("phone"), kReceiver},
-                             {QStringLiteral("operator"), QStringLiteral("DJEZZY")}}},
-                {QStringLiteral("code"), proof.code},
-                {QStringLiteral("smsBody"), body},
-                {QStringLiteral("links"),
-                 QJsonObject{{QStringLiteral("android"),
-                              QStringLiteral("sms:%1?body=QM%20%2").arg(kReceiver, digits)},
-                             {QStringLiteral("ios"),
-                              QStringLiteral("sms:%1&body=QM%20%2").arg(kReceiver, digits)},
-                             {QStringLiteral("smsto"),
-                              QStringLiteral("smsto:%1:%2").arg(kReceiver, body)}}},
-                {QStringLiteral("expiresAt"), isoText(proof.expires)},
-                {QStringLiteral("pollIntervalSeconds"), 2}};
+        return reverseChallenge(requestId, proof, QStringLiteral("DJEZZY"));
     };
 
     // A code proof of `purpose` for this user, checked; throws the server's refusals.
@@ -232,31 +240,12 @@ void DevServer::addAccountRoutes()
         }
         return reply;
     });
-    open("POST", "auth/verify/switch", [&a](const Call &c) {
+    open("POST", "auth/verify/switch", [&a, reverseChallenge](const Call &c) {
         const auto it = a.sms.constFind(textOf(c.body, "requestId"));
         if (it == a.sms.constEnd() || it->pollToken != textOf(c.body, "pollToken"))
             throw refused(404, "VERIFICATION_NOT_FOUND", "no such request");
         // One receiving number serves every network here: the same request comes back.
-        const QString op = textOf(c.body, "operator");
-        const QString digits = it->code.mid(3);
-        return QJsonObject{
-            {QStringLiteral("mode"), QStringLiteral("send_sms")},
-            {QStringLiteral("requestId"), it.key()},
-            {QStringLiteral("pollToken"), it->pollToken},
-            {QStringLiteral("phone"), it->phone},
-            {QStringLiteral("receiver"),
-             QJsonObject{{QStringLiteral("phone"), kReceiver}, {QStringLiteral("operator"), op}}},
-            {QStringLiteral("code"), it->code},
-            {QStringLiteral("smsBody"), QStringLiteral("QM ") + digits},
-            {QStringLiteral("links"),
-             QJsonObject{{QStringLiteral("android"),
-                          QStringLiteral("sms:%1?body=QM%20%2").arg(kReceiver, digits)},
-                         {QStringLiteral("ios"),
-                          QStringLiteral("sms:%1&body=QM%20%2").arg(kReceiver, digits)},
-                         {QStringLiteral("smsto"),
-                          QStringLiteral("smsto:%1:QM %2").arg(kReceiver, digits)}}},
-            {QStringLiteral("expiresAt"), isoText(it->expires)},
-            {QStringLiteral("pollIntervalSeconds"), 2}};
+        return reverseChallenge(it.key(), *it, textOf(c.body, "operator"));
     });
 
     // ---- Account deletion ---------------------------------------------------------------------

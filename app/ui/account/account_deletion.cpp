@@ -186,11 +186,7 @@ QWidget *AccountDeletionScreen::buildQuestion(QWidget *parent)
     confirm->setEnabled(!m_runner.busy());
     connect(confirm, &QPushButton::clicked, this, &AccountDeletionScreen::finalizeLoss);
     column->addWidget(confirm);
-    auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
-    back->setText(s.back());
-    back->setEnabled(!m_runner.busy());
-    connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
-    column->addWidget(back, 0, Qt::AlignHCenter);
+    addBack(panel, column);
     return panel;
 }
 
@@ -236,10 +232,7 @@ QWidget *AccountDeletionScreen::buildReverse(QWidget *parent)
     QmThemeContext::setTextStyle(waiting, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(waiting, "muted");
     column->addWidget(waiting);
-    auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
-    back->setText(s.back());
-    connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
-    column->addWidget(back, 0, Qt::AlignHCenter);
+    addBack(panel, column);
     return panel;
 }
 
@@ -252,10 +245,9 @@ QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
         accountText(s.codeSent(localPhone(m_codeChallenge->phone)), QmTextStyle::bodyLarge, panel);
     sent->setObjectName(QStringLiteral("delete-code-sent"));
     column->addWidget(sent);
-    auto *label = new QLabel(s.codeLabel(), panel);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = fieldLabel(panel);
+    label->setText(s.codeLabel());
     label->setBuddy(m_codeField);
-    QmThemeContext::setTextStyle(label, QmTextStyle::labelLarge);
     column->addWidget(label);
     m_codeField->setParent(panel);
     m_codeField->setEnabled(!m_runner.busy());
@@ -267,11 +259,7 @@ QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
     connect(confirm, &QPushButton::clicked, this, &AccountDeletionScreen::confirm);
     column->addWidget(confirm);
     m_confirmButton = confirm;
-    auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
-    back->setText(s.back());
-    back->setEnabled(!m_runner.busy());
-    connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
-    column->addWidget(back, 0, Qt::AlignHCenter);
+    addBack(panel, column);
     return panel;
 }
 
@@ -359,6 +347,15 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
     }
     column->addWidget(new LegalLinksTiles(panel));
     return panel;
+}
+
+void AccountDeletionScreen::addBack(QWidget *panel, QVBoxLayout *column)
+{
+    auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
+    back->setText(DeletionStrings::of(language()).back());
+    back->setEnabled(!m_runner.busy());
+    connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
+    column->addWidget(back, 0, Qt::AlignHCenter);
 }
 
 void AccountDeletionScreen::updateConfirm()

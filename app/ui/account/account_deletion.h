@@ -18,6 +18,7 @@ class AuthV2Api;
 class BidiText;
 class QLineEdit;
 class QTimer;
+class QVBoxLayout;
 
 // Deleting the account: what it erases, keeps and forfeits, what blocks it, proof of the phone
 // (code or reverse SMS), one more question when points would be lost, then sign-out.
@@ -47,6 +48,7 @@ private:
     QWidget *buildDeleted(QWidget *parent);
     QWidget *buildReverse(QWidget *parent);
     QWidget *buildCode(QWidget *parent);
+    void addBack(QWidget *panel, QVBoxLayout *column);
     void updateConfirm();
 
     QCoro::Task<> load();

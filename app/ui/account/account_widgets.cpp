@@ -21,6 +21,14 @@ BidiText *accountText(const QString &text, QmTextStyle style, QWidget *parent, i
     return label;
 }
 
+QLabel *fieldLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QmThemeContext::setTextStyle(label, QmTextStyle::labelLarge);
+    return label;
+}
+
 QPushButton *accountButton(const QString &key, const char *variant, QWidget *parent)
 {
     auto *button = new QPushButton(parent);

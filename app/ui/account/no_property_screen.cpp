@@ -124,9 +124,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     QmThemeContext::setColorRole(m_intro, "muted");
     column->addWidget(m_intro);
 
-    m_nameLabel = new QLabel(form);
-    m_nameLabel->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(m_nameLabel, QmTextStyle::labelLarge);
+    m_nameLabel = fieldLabel(form);
     column->addWidget(m_nameLabel);
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("reg-name"));
@@ -134,9 +132,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     m_nameLabel->setBuddy(m_name);
     column->addWidget(m_name);
 
-    m_wilayaLabel = new QLabel(form);
-    m_wilayaLabel->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(m_wilayaLabel, QmTextStyle::labelLarge);
+    m_wilayaLabel = fieldLabel(form);
     column->addWidget(m_wilayaLabel);
     m_wilayaBox = new WilayaBox(form);
     m_wilayaBox->setObjectName(QStringLiteral("reg-wilaya"));

@@ -144,9 +144,7 @@ void PhoneChangeScreen::buildForm(QWidget *form)
 
     // Verification paused: the user cannot confirm now, so there is nothing to type.
     const bool canType = !(confirming && m_emergency);
-    m_newLabel = new QLabel(form);
-    m_newLabel->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(m_newLabel, QmTextStyle::labelLarge);
+    m_newLabel = fieldLabel(form);
     m_newField = numberField(QStringLiteral("phone-change-new"), form);
     m_newField->setPlaceholderText(QStringLiteral("0661 23 45 67"));
     m_newField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -189,9 +187,7 @@ void PhoneChangeScreen::buildCode(QWidget *code)
     m_codeSent = accountText(QString(), QmTextStyle::bodyLarge, code);
     m_codeSent->setObjectName(QStringLiteral("phone-change-code-sent"));
     column->addWidget(m_codeSent);
-    m_codeLabel = new QLabel(code);
-    m_codeLabel->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(m_codeLabel, QmTextStyle::labelLarge);
+    m_codeLabel = fieldLabel(code);
     column->addWidget(m_codeLabel);
     m_codeField = numberField(QStringLiteral("phone-change-code"), code);
     m_codeField->setMaxLength(6);
