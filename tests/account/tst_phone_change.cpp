@@ -2,6 +2,7 @@
 // the confirm and reassigned modes, refusals, and the More page's entry.
 #include "account_rig.h"
 #include "data/auth_v2_api.h"
+#include "support/auth_fixtures.h"
 #include "support/fake_server.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/navigator.h"
@@ -167,6 +168,24 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->text(u"phone-change-error"_s), shown);
         QVERIFY(rig->enabled(u"phone-change-start"_s));
         delete screen;
+    }
+
+    // An answer that arrives after the screen was closed changes nothing and reaches no one.
+    void answerAfterTheScreenClosed()
+    {
+        ScriptedServer scripted(rig->store.get());
+        scripted.server.on("POST", u"/auth/phone/start"_s,
+                           CannedReply::ok(auth_fixtures::codeChallenge()).after(200ms));
+        QPointer<PhoneChangeScreen> screen =
+            new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change,
+                                  false, [this](const QJsonObject &s) { sessions.append(s); });
+        rig->show(screen);
+        rig->type(u"phone-change-new"_s, u"0661234567"_s);
+        rig->click(u"phone-change-start"_s);
+        QTRY_COMPARE(scripted.server.count("POST", u"/auth/phone/start"_s), 1);
+        delete screen;
+        testing::settle(400ms);
+        QVERIFY(sessions.isEmpty());
     }
 
     // A Djezzy number proves itself by a reverse SMS; the server sees it after a while.
