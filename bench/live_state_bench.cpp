@@ -9,6 +9,7 @@
 #include "data/secure_store.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
+#include "data/wrapper_support.h"
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
 #include "support/fake_server.h"
@@ -20,11 +21,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
+#include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -40,11 +55,159 @@ double seconds(clockid_t clock)
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// CPU used by the client: the process less the server's thread.
+// The CPU clock of any thread of this process, by its kernel id (what pthread_getcpuclockid
+// builds for a pthread).
+clockid_t threadClock(pid_t tid)
+{
+    return clockid_t((~unsigned(tid) << 3) | 6u);
+}
+
+// On this machine (a virtual one) a thread is charged CPU time for its sleeps: 0.1 to 1 ms for
+// each wait of 10 to 300 ms, measured with nothing else running. A light tick is a few
+// milliseconds of work after a long wait, so the CPU time charged across every blocking poll
+// (the event loops' waits, Qt's and glib's) is summed per thread here, and the "awake" figures
+// leave it out. The bench's own poll and ppoll stand in for the C library's.
+struct WaitCounter
+{
+    pid_t tid = 0;
+    std::atomic<qint64> ns{0};
+};
+
+std::mutex waitLock;
+std::vector<WaitCounter *> waitCounters;
+
+WaitCounter *myWaitCounter()
+{
+    thread_local WaitCounter *counter = [] {
+        auto *c = new WaitCounter; // lives as long as the process
+        c->tid = pid_t(syscall(SYS_gettid));
+        std::lock_guard<std::mutex> lock(waitLock);
+        waitCounters.push_back(c);
+        return c;
+    }();
+    return counter;
+}
+
+qint64 threadNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The CPU time charged to a thread across its blocking waits so far.
+double waitedSeconds(pid_t tid)
+{
+    std::lock_guard<std::mutex> lock(waitLock);
+    for (const WaitCounter *c : waitCounters) {
+        if (c->tid == tid)
+            return double(c->ns.load()) / 1e9;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
+{
+    using Poll = int (*)(struct pollfd *, nfds_t, int);
+    static const auto real = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
+    if (timeout == 0)
+        return real(fds, count, timeout);
+    WaitCounter *counter = myWaitCounter();
+    const qint64 before = threadNs();
+    const int result = real(fds, count, timeout);
+    counter->ns += threadNs() - before;
+    return result;
+}
+
+extern "C" int ppoll(struct pollfd *fds, nfds_t count, const struct timespec *timeout,
+                     const sigset_t *mask)
+{
+    using Ppoll = int (*)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
+    static const auto real = reinterpret_cast<Ppoll>(dlsym(RTLD_NEXT, "ppoll"));
+    if (timeout && timeout->tv_sec == 0 && timeout->tv_nsec == 0)
+        return real(fds, count, timeout, mask);
+    WaitCounter *counter = myWaitCounter();
+    const qint64 before = threadNs();
+    const int result = real(fds, count, timeout, mask);
+    counter->ns += threadNs() - before;
+    return result;
+}
+
+namespace {
+
+// CPU time by thread, read from the kernel's per-thread clocks. The server's thread is left
+// out of the client; Qt's network thread is counted apart from the main thread; "other" is the
+// rest of the process (threads that Qt starts for its own use, including ones that ended).
 struct CpuMark
 {
-    double client = 0;
+    double process = 0;
+    double server = 0;
     double mainThread = 0;
+    double network = 0;
+    double mainBlocked = 0;
+    double networkBlocked = 0;
+    double client() const { return process - server; }
+    double other() const { return client() - mainThread - network; }
+    double awake() const { return client() - mainBlocked - networkBlocked; }
+    double mainAwake() const { return mainThread - mainBlocked; }
+    double networkAwake() const { return network - networkBlocked; }
+    CpuMark operator-(const CpuMark &o) const
+    {
+        return {process - o.process,         server - o.server,
+                mainThread - o.mainThread,   network - o.network,
+                mainBlocked - o.mainBlocked, networkBlocked - o.networkBlocked};
+    }
+};
+
+QByteArray threadName(const QByteArray &tid)
+{
+    QFile comm("/proc/self/task/" + tid + "/comm");
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return comm.readAll().trimmed();
+}
+
+// The clocks of the main thread and of Qt's network threads (each manager starts its thread at
+// its first request: call findNetworkThreads after that).
+class Meters
+{
+public:
+    explicit Meters(clockid_t serverClock)
+        : m_serverClock(serverClock), m_mainTid(pid_t(syscall(SYS_gettid)))
+    {}
+
+    void findNetworkThreads()
+    {
+        m_network.clear();
+        const QStringList tasks =
+            QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            const QByteArray tid = task.toLatin1();
+            if (threadName(tid).startsWith("QNetworkAccess"))
+                m_network.append(pid_t(tid.toInt()));
+        }
+    }
+
+    CpuMark mark() const
+    {
+        CpuMark m;
+        m.mainThread = seconds(CLOCK_THREAD_CPUTIME_ID);
+        m.mainBlocked = waitedSeconds(m_mainTid);
+        m.server = seconds(m_serverClock);
+        for (const pid_t tid : m_network) {
+            m.network += seconds(threadClock(tid));
+            m.networkBlocked += waitedSeconds(tid);
+        }
+        m.process = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        return m;
+    }
+
+private:
+    clockid_t m_serverClock;
+    pid_t m_mainTid;
+    QList<pid_t> m_network;
 };
 
 QString day(int offset)
@@ -170,6 +333,73 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Runs of one measurement; each figure is the median of its own column.
+struct Runs
+{
+    std::vector<CpuMark> marks;
+    double of(double (*figure)(const CpuMark &)) const
+    {
+        std::vector<double> v;
+        for (const CpuMark &m : marks)
+            v.push_back(figure(m));
+        return median(v);
+    }
+    double client() const { return of([](const CpuMark &m) { return m.client(); }); }
+    double mainThread() const { return of([](const CpuMark &m) { return m.mainThread; }); }
+    double awake() const { return of([](const CpuMark &m) { return m.awake(); }); }
+    double mainAwake() const { return of([](const CpuMark &m) { return m.mainAwake(); }); }
+    void print(const char *what) const
+    {
+        const auto ms = [&](double (*figure)(const CpuMark &)) { return of(figure) * 1e3; };
+        std::printf("%-40s %9.3f %9.3f %9.3f %7.3f | %9.3f %9.3f %9.3f   (%zu)\n", what,
+                    ms([](const CpuMark &m) { return m.client(); }),
+                    ms([](const CpuMark &m) { return m.mainThread; }),
+                    ms([](const CpuMark &m) { return m.network; }),
+                    ms([](const CpuMark &m) { return m.other(); }),
+                    ms([](const CpuMark &m) { return m.awake(); }),
+                    ms([](const CpuMark &m) { return m.mainAwake(); }),
+                    ms([](const CpuMark &m) { return m.networkAwake(); }), marks.size());
+    }
+};
+
+// The same requests through a bare QNetworkAccessManager, with the same headers: what Qt's
+// HTTP stack alone costs for them. All at once (as the block reads go) or one after the other.
+void bareRequests(QNetworkAccessManager &nam, const QString &origin,
+                  const QList<RecordedRequest> &requests, bool oneAtATime, bool parse)
+{
+    QEventLoop loop;
+    qsizetype next = 0;
+    qsizetype done = 0;
+    std::function<void()> issue = [&] {
+        const RecordedRequest &r = requests[next++];
+        QString address = origin + QStringLiteral("/v1") + r.path;
+        if (!r.query.isEmpty())
+            address += QLatin1Char('?') + r.query;
+        QNetworkRequest request(QUrl::fromEncoded(address.toUtf8()));
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Authorization", "Bearer acc");
+        QNetworkReply *reply = nam.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+            const QByteArray body = reply->readAll();
+            if (parse && QJsonDocument::fromJson(body).isNull())
+                std::printf("a reply did not parse\n");
+            reply->deleteLater();
+            ++done;
+            if (done == requests.size())
+                loop.quit();
+            else if (oneAtATime)
+                issue();
+        });
+    };
+    if (oneAtATime) {
+        issue();
+    } else {
+        while (next < requests.size())
+            issue();
+    }
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,12 +407,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     auto script = bigProperty();
     ServerThread served(script);
-    const auto mark = [&] {
-        CpuMark m;
-        m.client = seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(served.cpuClock);
-        m.mainThread = seconds(CLOCK_THREAD_CPUTIME_ID);
-        return m;
-    };
+    Meters meters(served.cpuClock);
+    const auto mark = [&] { return meters.mark(); };
 
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
@@ -192,14 +418,17 @@ int main(int argc, char **argv)
     auto memory = std::make_shared<alertfakes::FakeMemory>();
     const QDateTime now(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
     const auto clock = [now] { return now; };
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                           : 9;
 
     // Full reloads, one after the other.
-    std::vector<double> fullClient;
-    std::vector<double> fullMain;
+    Runs full;
     QList<RecordedRequest> oneFullLoad;
     {
         StayController stay(&api, memory, 1h, clock);
         runIdle(stay.start());
+        meters.findNetworkThreads();
         if (!stay.error() && stay.summary()) {
             std::printf("loaded: %lld units, %lld calendar bookings, %lld pending, %lld confirmed, "
                         "%lld in house, %lld past\n",
@@ -211,49 +440,115 @@ int main(int argc, char **argv)
             return 1;
         }
         served.takeLog();
-        for (int i = 0; i < 7; ++i) {
+        const int fullRounds = qgetenv("BENCH_ONLY") == "light" ? 0 : rounds;
+        for (int i = 0; i < fullRounds; ++i) {
             const CpuMark before = mark();
             runIdle(stay.refresh());
-            const CpuMark after = mark();
-            fullClient.push_back(after.client - before.client);
-            fullMain.push_back(after.mainThread - before.mainThread);
+            full.marks.push_back(mark() - before);
             oneFullLoad = served.takeLog();
         }
         stay.dispose();
     }
 
+    // BENCH_ONLY=full or light: nothing but those (for a profiler).
+    if (qgetenv("BENCH_ONLY") == "full") {
+        full.print("full reload");
+        return 0;
+    }
+
     // Light ticks: the poll's own timer; each tick ends with one change notification.
-    std::vector<double> lightClient;
-    std::vector<double> lightMain;
+    Runs light;
+    QList<RecordedRequest> oneLightTick;
     {
         StayController stay(&api, memory, 300ms, clock);
         runIdle(stay.start());
+        served.takeLog();
         CpuMark last = mark();
         QObject::connect(&stay, &StayController::changed, &stay, [&] {
             const CpuMark m = mark();
+            const QList<RecordedRequest> log = served.takeLog();
             if (stay.tick() % 6 != 0) {
-                lightClient.push_back(m.client - last.client);
-                lightMain.push_back(m.mainThread - last.mainThread);
+                light.marks.push_back(m - last);
+                oneLightTick = log;
             }
-            last = m;
+            // Taking the log is not the tick's work.
+            last = mark();
         });
         QEventLoop loop;
         QObject::connect(&stay, &StayController::changed, &loop, [&] {
-            if (stay.tick() >= 11)
+            if (stay.tick() >= 6 * ((rounds + 4) / 5) - 1)
                 loop.quit();
         });
         loop.exec();
         stay.dispose();
     }
+    if (qgetenv("BENCH_ONLY") == "light") {
+        light.print("light tick");
+        return 0;
+    }
 
-    // The floor of one request: a read of the summary alone through the same client.
-    std::vector<double> requestClient;
-    for (int i = 0; i < 15; ++i) {
+    // DIAG: idle event loop for 300 ms, and the pending read alone.
+    if (qgetenv("BENCH_ONLY") == "idle") {
+        std::fprintf(stderr, "IDLE START\n");
+        QEventLoop loop;
+        QTimer::singleShot(3000ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return 0;
+    }
+    {
+        Runs idle;
+        for (int i = 0; i < 10; ++i) {
+            const CpuMark before = mark();
+            QEventLoop loop;
+            QTimer::singleShot(300ms, &loop, &QEventLoop::quit);
+            loop.exec();
+            idle.marks.push_back(mark() - before);
+        }
+        idle.print("DIAG idle 300 ms");
+        Runs pendingRead;
+        BookingQuery q;
+        q.from = "2026-03-08";
+        q.to = "2027-04-14";
+        q.status = QStringLiteral("REQUESTED");
+        for (int i = 0; i < 20; ++i) {
+            const CpuMark before = mark();
+            runIdle([](StayApi *a, BookingQuery q) -> QCoro::Task<> {
+                const QList<Booking> l = co_await a->bookings(QStringLiteral("p1"), q);
+                if (l.isEmpty())
+                    std::printf("none\n");
+            }(&api, q));
+            pendingRead.marks.push_back(mark() - before);
+        }
+        pendingRead.print("DIAG pending read");
+    }
+
+    // One read of the summary alone through the same client.
+    Runs oneRead;
+    for (int i = 0; i < 3 * rounds; ++i) {
         const CpuMark before = mark();
         runIdle(summaryRead(&api));
-        const CpuMark after = mark();
-        requestClient.push_back(after.client - before.client);
+        oneRead.marks.push_back(mark() - before);
     }
+
+    // The floor: the same requests through a bare QNetworkAccessManager.
+    QNetworkAccessManager nam;
+    nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const QString origin = served.server->origin();
+    const auto bare = [&](const QList<RecordedRequest> &requests, bool oneAtATime, bool parse) {
+        Runs runs;
+        bareRequests(nam, origin, requests, oneAtATime, parse); // warm up
+        meters.findNetworkThreads();
+        for (int i = 0; i < rounds; ++i) {
+            const CpuMark before = mark();
+            bareRequests(nam, origin, requests, oneAtATime, parse);
+            runs.marks.push_back(mark() - before);
+        }
+        return runs;
+    };
+    const Runs bareFull = bare(oneFullLoad, false, false);
+    const Runs bareFullParsed = bare(oneFullLoad, false, true);
+    const Runs bareFullSerial = bare(oneFullLoad, true, false);
+    const Runs bareLight = bare(oneLightTick, true, false);
 
     // The same reply bodies of one full reload, parsed by QJsonDocument alone.
     QList<QByteArray> bodies;
@@ -264,7 +559,7 @@ int main(int argc, char **argv)
         bytes += reply.body.size();
     }
     std::vector<double> parse;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
         qsizetype keys = 0;
         for (const QByteArray &body : std::as_const(bodies)) {
@@ -276,21 +571,59 @@ int main(int argc, char **argv)
             std::printf("nothing parsed\n");
     }
 
-    if (lightClient.empty()) {
+    // The same bodies parsed and read into records, as the request wrappers do: what the
+    // readers add to parsing, without any HTTP.
+    std::vector<double> parseAndRead;
+    for (int i = 0; i < rounds; ++i) {
+        const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
+        qsizetype records = 0;
+        for (qsizetype b = 0; b < bodies.size(); ++b) {
+            const QJsonDocument doc = QJsonDocument::fromJson(bodies[b]);
+            const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+            const QString &path = oneFullLoad[b].path;
+            if (path.endsWith(QLatin1String("/bookings")))
+                records += reply::list<Booking>(value).size();
+            else if (path.endsWith(QLatin1String("/blocks")))
+                records += reply::list<StayBlock>(value).size();
+            else if (path.endsWith(QLatin1String("/units")))
+                records += reply::list<StayUnit>(value).size();
+        }
+        parseAndRead.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
+        if (records == 0)
+            std::printf("nothing read\n");
+    }
+
+    if (light.marks.empty()) {
         std::printf("no light tick was measured\n");
         return 1;
     }
-    const double full = median(fullClient);
     const double parsed = median(parse);
-    std::printf("one full reload: %lld requests, %.1f MB of replies\n",
-                qlonglong(oneFullLoad.size()), double(bytes) / 1e6);
-    std::printf("full reload CPU: client %.2f ms (main thread %.2f ms), median of %zu\n",
-                full * 1e3, median(fullMain) * 1e3, fullClient.size());
-    std::printf("light tick CPU:  client %.3f ms (main thread %.3f ms), median of %zu\n",
-                median(lightClient) * 1e3, median(lightMain) * 1e3, lightClient.size());
-    std::printf("one summary read alone: client %.3f ms\n", median(requestClient) * 1e3);
-    std::printf("QJsonDocument alone on the same replies: %.2f ms\n", parsed * 1e3);
-    std::printf("ratio full reload / QJsonDocument: %.2f (main thread only: %.2f)\n", full / parsed,
-                median(fullMain) / parsed);
+    std::printf("one full reload: %lld requests, %.1f MB of replies; one light tick: %lld "
+                "requests\n",
+                qlonglong(oneFullLoad.size()), double(bytes) / 1e6, qlonglong(oneLightTick.size()));
+    std::printf("CPU in ms by thread, the server's thread not counted; each column the median "
+                "of its runs.\n"
+                "%-40s %9s %9s %9s %7s | %9s %9s %9s   %s\n",
+                "", "client", "main", "network", "other", "awake", "main", "network", "(runs)");
+    full.print("full reload");
+    light.print("light tick");
+    oneRead.print("one summary read");
+    bareFull.print("bare Qt, full reload's requests at once");
+    bareFullParsed.print("bare Qt + QJsonDocument, same, at once");
+    bareFullSerial.print("bare Qt, full reload's requests in turn");
+    bareLight.print("bare Qt, light tick's requests");
+    std::printf("bare Qt per request (at once): %.3f ms client, %.3f ms main thread\n",
+                bareFull.client() / double(oneFullLoad.size()) * 1e3,
+                bareFull.mainThread() / double(oneFullLoad.size()) * 1e3);
+    std::printf("QJsonDocument alone on the same replies: %.2f ms; with the record readers: "
+                "%.2f ms\n",
+                parsed * 1e3, median(parseAndRead) * 1e3);
+    std::printf("ratio full reload / QJsonDocument: %.2f (awake %.2f; main thread %.2f, awake "
+                "%.2f)\n",
+                full.client() / parsed, full.awake() / parsed, full.mainThread() / parsed,
+                full.mainAwake() / parsed);
+    std::printf("floor of that ratio with Qt's HTTP stack (bare Qt + QJsonDocument): %.2f "
+                "(awake %.2f)\n",
+                bareFullParsed.client() / parsed, bareFullParsed.awake() / parsed);
     return 0;
 }
