@@ -1,8 +1,16 @@
 // CPU cost of the live state's poll on a large property: 300 units, 5 000 bookings in the
 // calendar window, 100 pending requests, served by the scripted server on a thread of its own.
 // Prints the CPU time of one light tick and of one full reload, and the full reload's ratio to
-// parsing the same reply bodies with QJsonDocument alone. "Client CPU" is the whole process less
-// the server's thread (the HTTP stack's own threads count for the client).
+// parsing the same reply bodies with QJsonDocument alone.
+//
+// How: every figure comes from the kernel's per-thread CPU clocks. "client" is the whole process
+// less the server's thread; it is split into the main thread, Qt's network thread (the HTTP
+// stack runs there) and the rest. The "awake" columns leave out the CPU time that this (virtual)
+// machine charges a thread across its blocking waits (see below). For the floor, the same
+// requests go through a bare QNetworkAccessManager that only reads the bodies (and, in one row,
+// parses them with QJsonDocument): no client can do less with Qt's HTTP stack.
+// BENCH_ROUNDS sets the runs per figure (9); BENCH_ONLY=full or light measures only that one
+// (for a profiler).
 
 #include "alerts/alert_fakes.h"
 #include "data/api_client.h"
@@ -15,32 +23,32 @@
 #include "support/fake_server.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
-#include <QTimer>
-#include <QDir>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
 
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <functional>
-#include <cstdio>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -327,6 +335,45 @@ QCoro::Task<> summaryRead(StayApi *api)
         std::printf("no summary\n");
 }
 
+QCoro::Task<> pendingReadOnce(StayApi *api, BookingQuery query)
+{
+    const QList<Booking> list = co_await api->bookings(QStringLiteral("p1"), query);
+    if (list.isEmpty())
+        std::printf("no pending request\n");
+}
+
+// Parses every body with QJsonDocument alone.
+Q_NEVER_INLINE void parseBodies(const QList<QByteArray> &bodies)
+{
+    qsizetype keys = 0;
+    for (const QByteArray &body : bodies) {
+        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        keys += doc.isArray() ? doc.array().size() : doc.object().size();
+    }
+    if (keys == 0)
+        std::printf("nothing parsed\n");
+}
+
+// Parses every body and reads its records, as the request wrappers do.
+Q_NEVER_INLINE void parseAndReadBodies(const QList<QByteArray> &bodies,
+                                       const QList<RecordedRequest> &requests)
+{
+    qsizetype records = 0;
+    for (qsizetype b = 0; b < bodies.size(); ++b) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bodies[b]);
+        const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        const QString &path = requests[b].path;
+        if (path.endsWith(QLatin1String("/bookings")))
+            records += reply::list<Booking>(value).size();
+        else if (path.endsWith(QLatin1String("/blocks")))
+            records += reply::list<StayBlock>(value).size();
+        else if (path.endsWith(QLatin1String("/units")))
+            records += reply::list<StayUnit>(value).size();
+    }
+    if (records == 0)
+        std::printf("nothing read\n");
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -344,10 +391,22 @@ struct Runs
             v.push_back(figure(m));
         return median(v);
     }
-    double client() const { return of([](const CpuMark &m) { return m.client(); }); }
-    double mainThread() const { return of([](const CpuMark &m) { return m.mainThread; }); }
-    double awake() const { return of([](const CpuMark &m) { return m.awake(); }); }
-    double mainAwake() const { return of([](const CpuMark &m) { return m.mainAwake(); }); }
+    double client() const
+    {
+        return of([](const CpuMark &m) { return m.client(); });
+    }
+    double mainThread() const
+    {
+        return of([](const CpuMark &m) { return m.mainThread; });
+    }
+    double awake() const
+    {
+        return of([](const CpuMark &m) { return m.awake(); });
+    }
+    double mainAwake() const
+    {
+        return of([](const CpuMark &m) { return m.mainAwake(); });
+    }
     void print(const char *what) const
     {
         const auto ms = [&](double (*figure)(const CpuMark &)) { return of(figure) * 1e3; };
@@ -440,7 +499,8 @@ int main(int argc, char **argv)
             return 1;
         }
         served.takeLog();
-        const int fullRounds = qgetenv("BENCH_ONLY") == "light" ? 0 : rounds;
+        const QByteArray only = qgetenv("BENCH_ONLY");
+        const int fullRounds = only == "light" ? 0 : only == "read" ? 1 : rounds;
         for (int i = 0; i < fullRounds; ++i) {
             const CpuMark before = mark();
             runIdle(stay.refresh());
@@ -450,6 +510,16 @@ int main(int argc, char **argv)
         stay.dispose();
     }
 
+    // BENCH_ONLY=read: parsing and reading the bodies of one full reload, once (for a counter
+    // of instructions, such as callgrind).
+    if (qgetenv("BENCH_ONLY") == "read") {
+        QList<QByteArray> bodies;
+        for (const RecordedRequest &r : std::as_const(oneFullLoad))
+            bodies.append(script->answer(r).body);
+        parseBodies(bodies);
+        parseAndReadBodies(bodies, oneFullLoad);
+        return 0;
+    }
     // BENCH_ONLY=full or light: nothing but those (for a profiler).
     if (qgetenv("BENCH_ONLY") == "full") {
         full.print("full reload");
@@ -487,39 +557,28 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // DIAG: idle event loop for 300 ms, and the pending read alone.
-    if (qgetenv("BENCH_ONLY") == "idle") {
-        std::fprintf(stderr, "IDLE START\n");
+    // What a thread is charged for waiting 300 ms with nothing to do (see the poll stand-in above).
+    Runs idle;
+    for (int i = 0; i < rounds; ++i) {
+        const CpuMark before = mark();
         QEventLoop loop;
-        QTimer::singleShot(3000ms, &loop, &QEventLoop::quit);
+        QTimer::singleShot(300ms, &loop, &QEventLoop::quit);
         loop.exec();
-        return 0;
+        idle.marks.push_back(mark() - before);
     }
+
+    // The light tick's second read alone: the pending requests.
+    Runs pendingRead;
     {
-        Runs idle;
-        for (int i = 0; i < 10; ++i) {
-            const CpuMark before = mark();
-            QEventLoop loop;
-            QTimer::singleShot(300ms, &loop, &QEventLoop::quit);
-            loop.exec();
-            idle.marks.push_back(mark() - before);
-        }
-        idle.print("DIAG idle 300 ms");
-        Runs pendingRead;
         BookingQuery q;
-        q.from = "2026-03-08";
-        q.to = "2027-04-14";
+        q.from = QStringLiteral("2026-03-08");
+        q.to = QStringLiteral("2027-04-14");
         q.status = QStringLiteral("REQUESTED");
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 3 * rounds; ++i) {
             const CpuMark before = mark();
-            runIdle([](StayApi *a, BookingQuery q) -> QCoro::Task<> {
-                const QList<Booking> l = co_await a->bookings(QStringLiteral("p1"), q);
-                if (l.isEmpty())
-                    std::printf("none\n");
-            }(&api, q));
+            runIdle(pendingReadOnce(&api, q));
             pendingRead.marks.push_back(mark() - before);
         }
-        pendingRead.print("DIAG pending read");
     }
 
     // One read of the summary alone through the same client.
@@ -561,36 +620,16 @@ int main(int argc, char **argv)
     std::vector<double> parse;
     for (int i = 0; i < rounds; ++i) {
         const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
-        qsizetype keys = 0;
-        for (const QByteArray &body : std::as_const(bodies)) {
-            const QJsonDocument doc = QJsonDocument::fromJson(body);
-            keys += doc.isArray() ? doc.array().size() : doc.object().size();
-        }
+        parseBodies(bodies);
         parse.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
-        if (keys == 0)
-            std::printf("nothing parsed\n");
     }
-
     // The same bodies parsed and read into records, as the request wrappers do: what the
     // readers add to parsing, without any HTTP.
     std::vector<double> parseAndRead;
     for (int i = 0; i < rounds; ++i) {
         const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
-        qsizetype records = 0;
-        for (qsizetype b = 0; b < bodies.size(); ++b) {
-            const QJsonDocument doc = QJsonDocument::fromJson(bodies[b]);
-            const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-            const QString &path = oneFullLoad[b].path;
-            if (path.endsWith(QLatin1String("/bookings")))
-                records += reply::list<Booking>(value).size();
-            else if (path.endsWith(QLatin1String("/blocks")))
-                records += reply::list<StayBlock>(value).size();
-            else if (path.endsWith(QLatin1String("/units")))
-                records += reply::list<StayUnit>(value).size();
-        }
+        parseAndReadBodies(bodies, oneFullLoad);
         parseAndRead.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
-        if (records == 0)
-            std::printf("nothing read\n");
     }
 
     if (light.marks.empty()) {
@@ -608,6 +647,8 @@ int main(int argc, char **argv)
     full.print("full reload");
     light.print("light tick");
     oneRead.print("one summary read");
+    pendingRead.print("one read of the 100 pending requests");
+    idle.print("a wait of 300 ms with nothing to do");
     bareFull.print("bare Qt, full reload's requests at once");
     bareFullParsed.print("bare Qt + QJsonDocument, same, at once");
     bareFullSerial.print("bare Qt, full reload's requests in turn");

@@ -32,9 +32,16 @@ Entry entry(const QJsonObject &o, const char *key)
     return e;
 }
 
-Entry requiredEntry(const QJsonObject &o, const char *key)
+Entry entry(const Fields &f, const char *key)
 {
-    Entry e = entry(o, key);
+    Entry e{f.find(key)};
+    e.found = e.it != f.end() && e.it->type() != QJsonValue::Null;
+    return e;
+}
+
+template <typename Source> Entry requiredEntry(const Source &source, const char *key)
+{
+    Entry e = entry(source, key);
     if (!e.found)
         throw FormatError(QStringLiteral("%1: missing").arg(QLatin1String(key)));
     return e;
@@ -120,7 +127,59 @@ QDateTime instantFrom(const QString &text, const char *key)
     return *t;
 }
 
+std::optional<QString> optionalStringAt(const Entry &e, const char *key)
+{
+    if (!e.found)
+        return std::nullopt;
+    return stringAt(e, key);
+}
+
+std::optional<qint64> optionalNumberAt(const Entry &e, const char *key)
+{
+    if (!e.found)
+        return std::nullopt;
+    return numberFrom(e.value(), key, false);
+}
+
+bool isTrue(const Entry &e)
+{
+    return e.found && e.type() == QJsonValue::Bool && e.it->toBool();
+}
+
+std::optional<QDateTime> optionalInstantAt(const Entry &e, const char *key)
+{
+    if (!e.found)
+        return std::nullopt;
+    return instantFrom(stringAt(e, key), key);
+}
+
+quint32 keyMark(qsizetype size, char16_t first)
+{
+    return quint32(size) << 16 | first;
+}
+
 } // namespace
+
+Fields::Fields(const QJsonObject &o) : m_object(o)
+{
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        m_keys.append(it.key());
+        const QString &k = m_keys.last();
+        m_marks.append(keyMark(k.size(), k.isEmpty() ? u'\0' : k.front().unicode()));
+    }
+}
+
+QJsonObject::const_iterator Fields::find(const char *key) const
+{
+    const QLatin1StringView wanted(key);
+    const quint32 mark =
+        keyMark(wanted.size(), wanted.isEmpty() ? u'\0' : wanted.front().unicode());
+    for (qsizetype i = 0; i < m_marks.size(); ++i) {
+        if (m_marks[i] == mark && m_keys[i] == wanted)
+            return m_object.constBegin() + i;
+    }
+    return m_object.constEnd();
+}
 
 std::optional<QJsonValue> present(const QJsonObject &o, const char *key)
 {
@@ -135,12 +194,19 @@ QString requiredString(const QJsonObject &o, const char *key)
     return stringAt(requiredEntry(o, key), key);
 }
 
+QString requiredString(const Fields &f, const char *key)
+{
+    return stringAt(requiredEntry(f, key), key);
+}
+
 std::optional<QString> optionalString(const QJsonObject &o, const char *key)
 {
-    const Entry e = entry(o, key);
-    if (!e.found)
-        return std::nullopt;
-    return stringAt(e, key);
+    return optionalStringAt(entry(o, key), key);
+}
+
+std::optional<QString> optionalString(const Fields &f, const char *key)
+{
+    return optionalStringAt(entry(f, key), key);
 }
 
 QString stringOr(const QJsonObject &o, const char *key, const QString &fallback)
@@ -156,25 +222,39 @@ qint64 requiredInt(const QJsonObject &o, const char *key)
     return numberFrom(requiredEntry(o, key).value(), key, true);
 }
 
+qint64 requiredInt(const Fields &f, const char *key)
+{
+    return numberFrom(requiredEntry(f, key).value(), key, true);
+}
+
 qint64 requiredNumber(const QJsonObject &o, const char *key)
 {
     return numberFrom(requiredEntry(o, key).value(), key, false);
 }
 
+qint64 requiredNumber(const Fields &f, const char *key)
+{
+    return numberFrom(requiredEntry(f, key).value(), key, false);
+}
+
 std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key)
 {
-    const Entry e = entry(o, key);
-    if (!e.found)
-        return std::nullopt;
-    return numberFrom(e.value(), key, false);
+    return optionalNumberAt(entry(o, key), key);
+}
+
+std::optional<qint64> optionalNumber(const Fields &f, const char *key)
+{
+    return optionalNumberAt(entry(f, key), key);
 }
 
 qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback)
 {
-    const Entry e = entry(o, key);
-    if (!e.found)
-        return fallback;
-    return numberFrom(e.value(), key, false);
+    return optionalNumberAt(entry(o, key), key).value_or(fallback);
+}
+
+qint64 numberOr(const Fields &f, const char *key, qint64 fallback)
+{
+    return optionalNumberAt(entry(f, key), key).value_or(fallback);
 }
 
 qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what)
@@ -204,8 +284,12 @@ bool requiredBool(const QJsonObject &o, const char *key)
 
 bool flagWhenTrue(const QJsonObject &o, const char *key)
 {
-    const Entry e = entry(o, key);
-    return e.found && e.type() == QJsonValue::Bool && e.it->toBool();
+    return isTrue(entry(o, key));
+}
+
+bool flagWhenTrue(const Fields &f, const char *key)
+{
+    return isTrue(entry(f, key));
 }
 
 bool flagUnlessFalse(const QJsonObject &o, const char *key)
@@ -284,10 +368,12 @@ QDateTime requiredInstant(const QJsonObject &o, const char *key)
 
 std::optional<QDateTime> optionalInstant(const QJsonObject &o, const char *key)
 {
-    const Entry e = entry(o, key);
-    if (!e.found)
-        return std::nullopt;
-    return instantFrom(stringAt(e, key), key);
+    return optionalInstantAt(entry(o, key), key);
+}
+
+std::optional<QDateTime> optionalInstant(const Fields &f, const char *key)
+{
+    return optionalInstantAt(entry(f, key), key);
 }
 
 NameMap stringMap(const QJsonValue &v)
