@@ -6,11 +6,12 @@
 // How: every figure comes from the kernel's per-thread CPU clocks. "client" is the whole process
 // less the server's thread; it is split into the main thread, Qt's network thread (the HTTP
 // stack runs there) and the rest. The "awake" columns leave out the CPU time that this (virtual)
-// machine charges a thread across its blocking waits (see below). For the floor, the same
-// requests go through a bare QNetworkAccessManager that only reads the bodies (and, in one row,
-// parses them with QJsonDocument): no client can do less with Qt's HTTP stack.
-// BENCH_ROUNDS sets the runs per figure (9); BENCH_ONLY=full or light measures only that one
-// (for a profiler).
+// machine charges a thread across its blocking waits (see the poll stand-in). For the floor, the
+// same requests go through a bare QNetworkAccessManager that only reads the bodies (and, in one
+// row, parses them with QJsonDocument): no client can do less with Qt's HTTP stack. BENCH_ROUNDS
+// sets the runs per figure (9). BENCH_ONLY=full or light measures only that one (for a profiler);
+// BENCH_ONLY=read only parses and reads the bodies of one full reload, once (for an instruction
+// counter such as callgrind).
 
 #include "alerts/alert_fakes.h"
 #include "data/api_client.h"
@@ -35,6 +36,8 @@
 #include <QNetworkRequest>
 #include <QThread>
 #include <QTimer>
+
+#include <valgrind/callgrind.h>
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -374,6 +377,23 @@ Q_NEVER_INLINE void parseAndReadBodies(const QList<QByteArray> &bodies,
         std::printf("nothing read\n");
 }
 
+// Under callgrind (--collect-atstart=no), only the measured spans count; each part of the bench
+// is dumped apart. Outside callgrind these do nothing.
+void collect(bool on)
+{
+    static bool collecting = false;
+    if (collecting != on) {
+        CALLGRIND_TOGGLE_COLLECT;
+        collecting = on;
+    }
+}
+
+void dumpCounts(const char *part)
+{
+    collect(false);
+    CALLGRIND_DUMP_STATS_AT(part);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -503,11 +523,14 @@ int main(int argc, char **argv)
         const int fullRounds = only == "light" ? 0 : only == "read" ? 1 : rounds;
         for (int i = 0; i < fullRounds; ++i) {
             const CpuMark before = mark();
+            collect(true);
             runIdle(stay.refresh());
+            collect(false);
             full.marks.push_back(mark() - before);
             oneFullLoad = served.takeLog();
         }
         stay.dispose();
+        dumpCounts("full reloads");
     }
 
     // BENCH_ONLY=read: parsing and reading the bodies of one full reload, once (for a counter
@@ -534,7 +557,9 @@ int main(int argc, char **argv)
         runIdle(stay.start());
         served.takeLog();
         CpuMark last = mark();
+        collect(true);
         QObject::connect(&stay, &StayController::changed, &stay, [&] {
+            collect(false);
             const CpuMark m = mark();
             const QList<RecordedRequest> log = served.takeLog();
             if (stay.tick() % 6 != 0) {
@@ -543,6 +568,7 @@ int main(int argc, char **argv)
             }
             // Taking the log is not the tick's work.
             last = mark();
+            collect((stay.tick() + 1) % 6 != 0);
         });
         QEventLoop loop;
         QObject::connect(&stay, &StayController::changed, &loop, [&] {
@@ -551,6 +577,7 @@ int main(int argc, char **argv)
         });
         loop.exec();
         stay.dispose();
+        dumpCounts("light ticks");
     }
     if (qgetenv("BENCH_ONLY") == "light") {
         light.print("light tick");
@@ -599,9 +626,12 @@ int main(int argc, char **argv)
         meters.findNetworkThreads();
         for (int i = 0; i < rounds; ++i) {
             const CpuMark before = mark();
+            collect(true);
             bareRequests(nam, origin, requests, oneAtATime, parse);
+            collect(false);
             runs.marks.push_back(mark() - before);
         }
+        dumpCounts("bare Qt");
         return runs;
     };
     const Runs bareFull = bare(oneFullLoad, false, false);
