@@ -1,31 +1,57 @@
 // CPU cost of the live state's poll on a large property: 300 units, 5 000 bookings in the
 // calendar window, 100 pending requests, served by the scripted server on a thread of its own.
 // Prints the CPU time of one light tick and of one full reload, and the full reload's ratio to
-// parsing the same reply bodies with QJsonDocument alone. "Client CPU" is the whole process less
-// the server's thread (the HTTP stack's own threads count for the client).
+// parsing the same reply bodies with QJsonDocument alone.
+//
+// How: every figure comes from the kernel's per-thread CPU clocks. "client" is the whole process
+// less the server's thread; it is split into the main thread, Qt's network thread (the HTTP
+// stack runs there) and the rest. The "awake" columns leave out the CPU time that this (virtual)
+// machine charges a thread across its blocking waits (see the poll stand-in). For the floor, the
+// same requests go through a bare QNetworkAccessManager that only reads the bodies (and, in one
+// row, parses them with QJsonDocument): no client can do less with Qt's HTTP stack. BENCH_ROUNDS
+// sets the runs per figure (9). BENCH_ONLY=full or light measures only that one (for a profiler);
+// BENCH_ONLY=read only parses and reads the bodies of one full reload, once (for an instruction
+// counter such as callgrind).
 
 #include "alerts/alert_fakes.h"
 #include "data/api_client.h"
 #include "data/secure_store.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
+#include "data/wrapper_support.h"
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
 #include "support/fake_server.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QThread>
+#include <QTimer>
 
+#include <valgrind/callgrind.h>
+
+#include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -40,11 +66,159 @@ double seconds(clockid_t clock)
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// CPU used by the client: the process less the server's thread.
+// The CPU clock of any thread of this process, by its kernel id (what pthread_getcpuclockid
+// builds for a pthread).
+clockid_t threadClock(pid_t tid)
+{
+    return clockid_t((~unsigned(tid) << 3) | 6u);
+}
+
+// On this machine (a virtual one) a thread is charged CPU time for its sleeps: 0.1 to 1 ms for
+// each wait of 10 to 300 ms, measured with nothing else running. A light tick is a few
+// milliseconds of work after a long wait, so the CPU time charged across every blocking poll
+// (the event loops' waits, Qt's and glib's) is summed per thread here, and the "awake" figures
+// leave it out. The bench's own poll and ppoll stand in for the C library's.
+struct WaitCounter
+{
+    pid_t tid = 0;
+    std::atomic<qint64> ns{0};
+};
+
+std::mutex waitLock;
+std::vector<WaitCounter *> waitCounters;
+
+WaitCounter *myWaitCounter()
+{
+    thread_local WaitCounter *counter = [] {
+        auto *c = new WaitCounter; // lives as long as the process
+        c->tid = pid_t(syscall(SYS_gettid));
+        std::lock_guard<std::mutex> lock(waitLock);
+        waitCounters.push_back(c);
+        return c;
+    }();
+    return counter;
+}
+
+qint64 threadNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The CPU time charged to a thread across its blocking waits so far.
+double waitedSeconds(pid_t tid)
+{
+    std::lock_guard<std::mutex> lock(waitLock);
+    for (const WaitCounter *c : waitCounters) {
+        if (c->tid == tid)
+            return double(c->ns.load()) / 1e9;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
+{
+    using Poll = int (*)(struct pollfd *, nfds_t, int);
+    static const auto real = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
+    if (timeout == 0)
+        return real(fds, count, timeout);
+    WaitCounter *counter = myWaitCounter();
+    const qint64 before = threadNs();
+    const int result = real(fds, count, timeout);
+    counter->ns += threadNs() - before;
+    return result;
+}
+
+extern "C" int ppoll(struct pollfd *fds, nfds_t count, const struct timespec *timeout,
+                     const sigset_t *mask)
+{
+    using Ppoll = int (*)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
+    static const auto real = reinterpret_cast<Ppoll>(dlsym(RTLD_NEXT, "ppoll"));
+    if (timeout && timeout->tv_sec == 0 && timeout->tv_nsec == 0)
+        return real(fds, count, timeout, mask);
+    WaitCounter *counter = myWaitCounter();
+    const qint64 before = threadNs();
+    const int result = real(fds, count, timeout, mask);
+    counter->ns += threadNs() - before;
+    return result;
+}
+
+namespace {
+
+// CPU time by thread, read from the kernel's per-thread clocks. The server's thread is left
+// out of the client; Qt's network thread is counted apart from the main thread; "other" is the
+// rest of the process (threads that Qt starts for its own use, including ones that ended).
 struct CpuMark
 {
-    double client = 0;
+    double process = 0;
+    double server = 0;
     double mainThread = 0;
+    double network = 0;
+    double mainBlocked = 0;
+    double networkBlocked = 0;
+    double client() const { return process - server; }
+    double other() const { return client() - mainThread - network; }
+    double awake() const { return client() - mainBlocked - networkBlocked; }
+    double mainAwake() const { return mainThread - mainBlocked; }
+    double networkAwake() const { return network - networkBlocked; }
+    CpuMark operator-(const CpuMark &o) const
+    {
+        return {process - o.process,         server - o.server,
+                mainThread - o.mainThread,   network - o.network,
+                mainBlocked - o.mainBlocked, networkBlocked - o.networkBlocked};
+    }
+};
+
+QByteArray threadName(const QByteArray &tid)
+{
+    QFile comm("/proc/self/task/" + tid + "/comm");
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return comm.readAll().trimmed();
+}
+
+// The clocks of the main thread and of Qt's network threads (each manager starts its thread at
+// its first request: call findNetworkThreads after that).
+class Meters
+{
+public:
+    explicit Meters(clockid_t serverClock)
+        : m_serverClock(serverClock), m_mainTid(pid_t(syscall(SYS_gettid)))
+    {}
+
+    void findNetworkThreads()
+    {
+        m_network.clear();
+        const QStringList tasks =
+            QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            const QByteArray tid = task.toLatin1();
+            if (threadName(tid).startsWith("QNetworkAccess"))
+                m_network.append(pid_t(tid.toInt()));
+        }
+    }
+
+    CpuMark mark() const
+    {
+        CpuMark m;
+        m.mainThread = seconds(CLOCK_THREAD_CPUTIME_ID);
+        m.mainBlocked = waitedSeconds(m_mainTid);
+        m.server = seconds(m_serverClock);
+        for (const pid_t tid : m_network) {
+            m.network += seconds(threadClock(tid));
+            m.networkBlocked += waitedSeconds(tid);
+        }
+        m.process = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        return m;
+    }
+
+private:
+    clockid_t m_serverClock;
+    pid_t m_mainTid;
+    QList<pid_t> m_network;
 };
 
 QString day(int offset)
@@ -164,10 +338,145 @@ QCoro::Task<> summaryRead(StayApi *api)
         std::printf("no summary\n");
 }
 
+QCoro::Task<> pendingReadOnce(StayApi *api, BookingQuery query)
+{
+    const QList<Booking> list = co_await api->bookings(QStringLiteral("p1"), query);
+    if (list.isEmpty())
+        std::printf("no pending request\n");
+}
+
+// Parses every body with QJsonDocument alone.
+Q_NEVER_INLINE void parseBodies(const QList<QByteArray> &bodies)
+{
+    qsizetype keys = 0;
+    for (const QByteArray &body : bodies) {
+        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        keys += doc.isArray() ? doc.array().size() : doc.object().size();
+    }
+    if (keys == 0)
+        std::printf("nothing parsed\n");
+}
+
+// Parses every body and reads its records, as the request wrappers do.
+Q_NEVER_INLINE void parseAndReadBodies(const QList<QByteArray> &bodies,
+                                       const QList<RecordedRequest> &requests)
+{
+    qsizetype records = 0;
+    for (qsizetype b = 0; b < bodies.size(); ++b) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bodies[b]);
+        const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        const QString &path = requests[b].path;
+        if (path.endsWith(QLatin1String("/bookings")))
+            records += reply::list<Booking>(value).size();
+        else if (path.endsWith(QLatin1String("/blocks")))
+            records += reply::list<StayBlock>(value).size();
+        else if (path.endsWith(QLatin1String("/units")))
+            records += reply::list<StayUnit>(value).size();
+    }
+    if (records == 0)
+        std::printf("nothing read\n");
+}
+
+// Under callgrind (--collect-atstart=no), only the measured spans count; each part of the bench
+// is dumped apart. Outside callgrind these do nothing.
+void collect(bool on)
+{
+    static bool collecting = false;
+    if (collecting != on) {
+        CALLGRIND_TOGGLE_COLLECT;
+        collecting = on;
+    }
+}
+
+void dumpCounts(const char *part)
+{
+    collect(false);
+    CALLGRIND_DUMP_STATS_AT(part);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Runs of one measurement; each figure is the median of its own column.
+struct Runs
+{
+    std::vector<CpuMark> marks;
+    double of(double (*figure)(const CpuMark &)) const
+    {
+        std::vector<double> v;
+        for (const CpuMark &m : marks)
+            v.push_back(figure(m));
+        return median(v);
+    }
+    double client() const
+    {
+        return of([](const CpuMark &m) { return m.client(); });
+    }
+    double mainThread() const
+    {
+        return of([](const CpuMark &m) { return m.mainThread; });
+    }
+    double awake() const
+    {
+        return of([](const CpuMark &m) { return m.awake(); });
+    }
+    double mainAwake() const
+    {
+        return of([](const CpuMark &m) { return m.mainAwake(); });
+    }
+    void print(const char *what) const
+    {
+        const auto ms = [&](double (*figure)(const CpuMark &)) { return of(figure) * 1e3; };
+        std::printf("%-40s %9.3f %9.3f %9.3f %7.3f | %9.3f %9.3f %9.3f   (%zu)\n", what,
+                    ms([](const CpuMark &m) { return m.client(); }),
+                    ms([](const CpuMark &m) { return m.mainThread; }),
+                    ms([](const CpuMark &m) { return m.network; }),
+                    ms([](const CpuMark &m) { return m.other(); }),
+                    ms([](const CpuMark &m) { return m.awake(); }),
+                    ms([](const CpuMark &m) { return m.mainAwake(); }),
+                    ms([](const CpuMark &m) { return m.networkAwake(); }), marks.size());
+    }
+};
+
+// The same requests through a bare QNetworkAccessManager, with the same headers: what Qt's
+// HTTP stack alone costs for them. All at once (as the block reads go) or one after the other.
+void bareRequests(QNetworkAccessManager &nam, const QString &origin,
+                  const QList<RecordedRequest> &requests, bool oneAtATime, bool parse)
+{
+    QEventLoop loop;
+    qsizetype next = 0;
+    qsizetype done = 0;
+    std::function<void()> issue = [&] {
+        const RecordedRequest &r = requests[next++];
+        QString address = origin + QStringLiteral("/v1") + r.path;
+        if (!r.query.isEmpty())
+            address += QLatin1Char('?') + r.query;
+        QNetworkRequest request(QUrl::fromEncoded(address.toUtf8()));
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Authorization", "Bearer acc");
+        QNetworkReply *reply = nam.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+            const QByteArray body = reply->readAll();
+            if (parse && QJsonDocument::fromJson(body).isNull())
+                std::printf("a reply did not parse\n");
+            reply->deleteLater();
+            ++done;
+            if (done == requests.size())
+                loop.quit();
+            else if (oneAtATime)
+                issue();
+        });
+    };
+    if (oneAtATime) {
+        issue();
+    } else {
+        while (next < requests.size())
+            issue();
+    }
+    loop.exec();
 }
 
 } // namespace
@@ -177,12 +486,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     auto script = bigProperty();
     ServerThread served(script);
-    const auto mark = [&] {
-        CpuMark m;
-        m.client = seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(served.cpuClock);
-        m.mainThread = seconds(CLOCK_THREAD_CPUTIME_ID);
-        return m;
-    };
+    Meters meters(served.cpuClock);
+    const auto mark = [&] { return meters.mark(); };
 
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
@@ -192,14 +497,17 @@ int main(int argc, char **argv)
     auto memory = std::make_shared<alertfakes::FakeMemory>();
     const QDateTime now(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
     const auto clock = [now] { return now; };
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                           : 9;
 
     // Full reloads, one after the other.
-    std::vector<double> fullClient;
-    std::vector<double> fullMain;
+    Runs full;
     QList<RecordedRequest> oneFullLoad;
     {
         StayController stay(&api, memory, 1h, clock);
         runIdle(stay.start());
+        meters.findNetworkThreads();
         if (!stay.error() && stay.summary()) {
             std::printf("loaded: %lld units, %lld calendar bookings, %lld pending, %lld confirmed, "
                         "%lld in house, %lld past\n",
@@ -211,49 +519,125 @@ int main(int argc, char **argv)
             return 1;
         }
         served.takeLog();
-        for (int i = 0; i < 7; ++i) {
+        const QByteArray only = qgetenv("BENCH_ONLY");
+        const int fullRounds = only == "light" ? 0 : only == "read" ? 1 : rounds;
+        for (int i = 0; i < fullRounds; ++i) {
             const CpuMark before = mark();
+            collect(true);
             runIdle(stay.refresh());
-            const CpuMark after = mark();
-            fullClient.push_back(after.client - before.client);
-            fullMain.push_back(after.mainThread - before.mainThread);
+            collect(false);
+            full.marks.push_back(mark() - before);
             oneFullLoad = served.takeLog();
         }
         stay.dispose();
+        dumpCounts("full reloads");
+    }
+
+    // BENCH_ONLY=read: parsing and reading the bodies of one full reload, once (for a counter
+    // of instructions, such as callgrind).
+    if (qgetenv("BENCH_ONLY") == "read") {
+        QList<QByteArray> bodies;
+        for (const RecordedRequest &r : std::as_const(oneFullLoad))
+            bodies.append(script->answer(r).body);
+        parseBodies(bodies);
+        parseAndReadBodies(bodies, oneFullLoad);
+        return 0;
+    }
+    // BENCH_ONLY=full or light: nothing but those (for a profiler).
+    if (qgetenv("BENCH_ONLY") == "full") {
+        full.print("full reload");
+        return 0;
     }
 
     // Light ticks: the poll's own timer; each tick ends with one change notification.
-    std::vector<double> lightClient;
-    std::vector<double> lightMain;
+    Runs light;
+    QList<RecordedRequest> oneLightTick;
     {
         StayController stay(&api, memory, 300ms, clock);
         runIdle(stay.start());
+        served.takeLog();
         CpuMark last = mark();
+        collect(true);
         QObject::connect(&stay, &StayController::changed, &stay, [&] {
+            collect(false);
             const CpuMark m = mark();
+            const QList<RecordedRequest> log = served.takeLog();
             if (stay.tick() % 6 != 0) {
-                lightClient.push_back(m.client - last.client);
-                lightMain.push_back(m.mainThread - last.mainThread);
+                light.marks.push_back(m - last);
+                oneLightTick = log;
             }
-            last = m;
+            // Taking the log is not the tick's work.
+            last = mark();
+            collect((stay.tick() + 1) % 6 != 0);
         });
         QEventLoop loop;
         QObject::connect(&stay, &StayController::changed, &loop, [&] {
-            if (stay.tick() >= 11)
+            if (stay.tick() >= 6 * ((rounds + 4) / 5) - 1)
                 loop.quit();
         });
         loop.exec();
         stay.dispose();
+        dumpCounts("light ticks");
+    }
+    if (qgetenv("BENCH_ONLY") == "light") {
+        light.print("light tick");
+        return 0;
     }
 
-    // The floor of one request: a read of the summary alone through the same client.
-    std::vector<double> requestClient;
-    for (int i = 0; i < 15; ++i) {
+    // What a thread is charged for waiting 300 ms with nothing to do (see the poll stand-in above).
+    Runs idle;
+    for (int i = 0; i < rounds; ++i) {
+        const CpuMark before = mark();
+        QEventLoop loop;
+        QTimer::singleShot(300ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        idle.marks.push_back(mark() - before);
+    }
+
+    // The light tick's second read alone: the pending requests.
+    Runs pendingRead;
+    {
+        BookingQuery q;
+        q.from = QStringLiteral("2026-03-08");
+        q.to = QStringLiteral("2027-04-14");
+        q.status = QStringLiteral("REQUESTED");
+        for (int i = 0; i < 3 * rounds; ++i) {
+            const CpuMark before = mark();
+            runIdle(pendingReadOnce(&api, q));
+            pendingRead.marks.push_back(mark() - before);
+        }
+    }
+
+    // One read of the summary alone through the same client.
+    Runs oneRead;
+    for (int i = 0; i < 3 * rounds; ++i) {
         const CpuMark before = mark();
         runIdle(summaryRead(&api));
-        const CpuMark after = mark();
-        requestClient.push_back(after.client - before.client);
+        oneRead.marks.push_back(mark() - before);
     }
+
+    // The floor: the same requests through a bare QNetworkAccessManager.
+    QNetworkAccessManager nam;
+    nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const QString origin = served.server->origin();
+    const auto bare = [&](const QList<RecordedRequest> &requests, bool oneAtATime, bool parse) {
+        Runs runs;
+        bareRequests(nam, origin, requests, oneAtATime, parse); // warm up
+        meters.findNetworkThreads();
+        for (int i = 0; i < rounds; ++i) {
+            const CpuMark before = mark();
+            collect(true);
+            bareRequests(nam, origin, requests, oneAtATime, parse);
+            collect(false);
+            runs.marks.push_back(mark() - before);
+        }
+        dumpCounts("bare Qt");
+        return runs;
+    };
+    const Runs bareFull = bare(oneFullLoad, false, false);
+    const Runs bareFullParsed = bare(oneFullLoad, false, true);
+    const Runs bareFullSerial = bare(oneFullLoad, true, false);
+    const Runs bareLight = bare(oneLightTick, true, false);
 
     // The same reply bodies of one full reload, parsed by QJsonDocument alone.
     QList<QByteArray> bodies;
@@ -264,33 +648,53 @@ int main(int argc, char **argv)
         bytes += reply.body.size();
     }
     std::vector<double> parse;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
-        qsizetype keys = 0;
-        for (const QByteArray &body : std::as_const(bodies)) {
-            const QJsonDocument doc = QJsonDocument::fromJson(body);
-            keys += doc.isArray() ? doc.array().size() : doc.object().size();
-        }
+        parseBodies(bodies);
         parse.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
-        if (keys == 0)
-            std::printf("nothing parsed\n");
+    }
+    // The same bodies parsed and read into records, as the request wrappers do: what the
+    // readers add to parsing, without any HTTP.
+    std::vector<double> parseAndRead;
+    for (int i = 0; i < rounds; ++i) {
+        const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
+        parseAndReadBodies(bodies, oneFullLoad);
+        parseAndRead.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
     }
 
-    if (lightClient.empty()) {
+    if (light.marks.empty()) {
         std::printf("no light tick was measured\n");
         return 1;
     }
-    const double full = median(fullClient);
     const double parsed = median(parse);
-    std::printf("one full reload: %lld requests, %.1f MB of replies\n",
-                qlonglong(oneFullLoad.size()), double(bytes) / 1e6);
-    std::printf("full reload CPU: client %.2f ms (main thread %.2f ms), median of %zu\n",
-                full * 1e3, median(fullMain) * 1e3, fullClient.size());
-    std::printf("light tick CPU:  client %.3f ms (main thread %.3f ms), median of %zu\n",
-                median(lightClient) * 1e3, median(lightMain) * 1e3, lightClient.size());
-    std::printf("one summary read alone: client %.3f ms\n", median(requestClient) * 1e3);
-    std::printf("QJsonDocument alone on the same replies: %.2f ms\n", parsed * 1e3);
-    std::printf("ratio full reload / QJsonDocument: %.2f (main thread only: %.2f)\n", full / parsed,
-                median(fullMain) / parsed);
+    std::printf("one full reload: %lld requests, %.1f MB of replies; one light tick: %lld "
+                "requests\n",
+                qlonglong(oneFullLoad.size()), double(bytes) / 1e6, qlonglong(oneLightTick.size()));
+    std::printf("CPU in ms by thread, the server's thread not counted; each column the median "
+                "of its runs.\n"
+                "%-40s %9s %9s %9s %7s | %9s %9s %9s   %s\n",
+                "", "client", "main", "network", "other", "awake", "main", "network", "(runs)");
+    full.print("full reload");
+    light.print("light tick");
+    oneRead.print("one summary read");
+    pendingRead.print("one read of the 100 pending requests");
+    idle.print("a wait of 300 ms with nothing to do");
+    bareFull.print("bare Qt, full reload's requests at once");
+    bareFullParsed.print("bare Qt + QJsonDocument, same, at once");
+    bareFullSerial.print("bare Qt, full reload's requests in turn");
+    bareLight.print("bare Qt, light tick's requests");
+    std::printf("bare Qt per request (at once): %.3f ms client, %.3f ms main thread\n",
+                bareFull.client() / double(oneFullLoad.size()) * 1e3,
+                bareFull.mainThread() / double(oneFullLoad.size()) * 1e3);
+    std::printf("QJsonDocument alone on the same replies: %.2f ms; with the record readers: "
+                "%.2f ms\n",
+                parsed * 1e3, median(parseAndRead) * 1e3);
+    std::printf("ratio full reload / QJsonDocument: %.2f (awake %.2f; main thread %.2f, awake "
+                "%.2f)\n",
+                full.client() / parsed, full.awake() / parsed, full.mainThread() / parsed,
+                full.mainAwake() / parsed);
+    std::printf("floor of that ratio with Qt's HTTP stack (bare Qt + QJsonDocument): %.2f "
+                "(awake %.2f)\n",
+                bareFullParsed.client() / parsed, bareFullParsed.awake() / parsed);
     return 0;
 }

@@ -14,12 +14,44 @@ namespace {
         QStringLiteral("%1: expected %2").arg(QLatin1String(key), QLatin1String(expected)));
 }
 
-QJsonValue requiredValue(const QJsonObject &o, const char *key)
+// The value under a key, read in place: looking it up and copying it into a QJsonValue costs
+// more than the rest of reading a record. `found` is false when the key is absent or null.
+struct Entry
 {
-    std::optional<QJsonValue> v = present(o, key);
-    if (!v)
+    QJsonObject::const_iterator it;
+    bool found = false;
+
+    QJsonValue::Type type() const { return it->type(); }
+    QJsonValue value() const { return *it; }
+};
+
+Entry entry(const QJsonObject &o, const char *key)
+{
+    Entry e{o.constFind(QLatin1StringView(key))};
+    e.found = e.it != o.constEnd() && e.it->type() != QJsonValue::Null;
+    return e;
+}
+
+Entry entry(const Fields &f, const char *key)
+{
+    Entry e{f.find(key)};
+    e.found = e.it != f.end() && e.it->type() != QJsonValue::Null;
+    return e;
+}
+
+template <typename Source> Entry requiredEntry(const Source &source, const char *key)
+{
+    Entry e = entry(source, key);
+    if (!e.found)
         throw FormatError(QStringLiteral("%1: missing").arg(QLatin1String(key)));
-    return *v;
+    return e;
+}
+
+QString stringAt(const Entry &e, const char *key)
+{
+    if (e.type() != QJsonValue::String)
+        fail(key, "a string");
+    return e.it->toString();
 }
 
 // A JSON number as a 64-bit integer, truncated toward zero; none when out of range.
@@ -87,61 +119,142 @@ NameMap stringValuesOf(const QJsonObject &o, const char *key)
     return out;
 }
 
-QDateTime instantFrom(const QJsonValue &v, const char *key)
+QDateTime instantFrom(const QString &text, const char *key)
 {
-    std::optional<QDateTime> t = parseInstant(stringFrom(v, key));
+    std::optional<QDateTime> t = parseInstant(text);
     if (!t)
         fail(key, "an ISO 8601 instant");
     return *t;
 }
 
+std::optional<QString> optionalStringAt(const Entry &e, const char *key)
+{
+    if (!e.found)
+        return std::nullopt;
+    return stringAt(e, key);
+}
+
+std::optional<qint64> optionalNumberAt(const Entry &e, const char *key)
+{
+    if (!e.found)
+        return std::nullopt;
+    return numberFrom(e.value(), key, false);
+}
+
+bool isTrue(const Entry &e)
+{
+    return e.found && e.type() == QJsonValue::Bool && e.it->toBool();
+}
+
+std::optional<QDateTime> optionalInstantAt(const Entry &e, const char *key)
+{
+    if (!e.found)
+        return std::nullopt;
+    return instantFrom(stringAt(e, key), key);
+}
+
+quint32 keyMark(qsizetype size, char16_t first)
+{
+    return quint32(size) << 16 | first;
+}
+
 } // namespace
+
+Fields::Fields(const QJsonObject &o) : m_object(o)
+{
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        m_keys.append(it.key());
+        const QString &k = m_keys.last();
+        m_marks.append(keyMark(k.size(), k.isEmpty() ? u'\0' : k.front().unicode()));
+    }
+}
+
+QJsonObject::const_iterator Fields::find(const char *key) const
+{
+    const QLatin1StringView wanted(key);
+    const quint32 mark =
+        keyMark(wanted.size(), wanted.isEmpty() ? u'\0' : wanted.front().unicode());
+    for (qsizetype i = 0; i < m_marks.size(); ++i) {
+        if (m_marks[i] == mark && m_keys[i] == wanted)
+            return m_object.constBegin() + i;
+    }
+    return m_object.constEnd();
+}
 
 std::optional<QJsonValue> present(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
+    const Entry e = entry(o, key);
+    if (!e.found)
         return std::nullopt;
-    return v;
+    return e.value();
 }
 
 QString requiredString(const QJsonObject &o, const char *key)
 {
-    return stringFrom(requiredValue(o, key), key);
+    return stringAt(requiredEntry(o, key), key);
+}
+
+QString requiredString(const Fields &f, const char *key)
+{
+    return stringAt(requiredEntry(f, key), key);
 }
 
 std::optional<QString> optionalString(const QJsonObject &o, const char *key)
 {
-    if (std::optional<QJsonValue> v = present(o, key))
-        return stringFrom(*v, key);
-    return std::nullopt;
+    return optionalStringAt(entry(o, key), key);
+}
+
+std::optional<QString> optionalString(const Fields &f, const char *key)
+{
+    return optionalStringAt(entry(f, key), key);
 }
 
 QString stringOr(const QJsonObject &o, const char *key, const QString &fallback)
 {
-    return optionalString(o, key).value_or(fallback);
+    const Entry e = entry(o, key);
+    if (!e.found)
+        return fallback;
+    return stringAt(e, key);
 }
 
 qint64 requiredInt(const QJsonObject &o, const char *key)
 {
-    return numberFrom(requiredValue(o, key), key, true);
+    return numberFrom(requiredEntry(o, key).value(), key, true);
+}
+
+qint64 requiredInt(const Fields &f, const char *key)
+{
+    return numberFrom(requiredEntry(f, key).value(), key, true);
 }
 
 qint64 requiredNumber(const QJsonObject &o, const char *key)
 {
-    return numberFrom(requiredValue(o, key), key, false);
+    return numberFrom(requiredEntry(o, key).value(), key, false);
+}
+
+qint64 requiredNumber(const Fields &f, const char *key)
+{
+    return numberFrom(requiredEntry(f, key).value(), key, false);
 }
 
 std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key)
 {
-    if (std::optional<QJsonValue> v = present(o, key))
-        return numberFrom(*v, key, false);
-    return std::nullopt;
+    return optionalNumberAt(entry(o, key), key);
+}
+
+std::optional<qint64> optionalNumber(const Fields &f, const char *key)
+{
+    return optionalNumberAt(entry(f, key), key);
 }
 
 qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback)
 {
-    return optionalNumber(o, key).value_or(fallback);
+    return optionalNumberAt(entry(o, key), key).value_or(fallback);
+}
+
+qint64 numberOr(const Fields &f, const char *key, qint64 fallback)
+{
+    return optionalNumberAt(entry(f, key), key).value_or(fallback);
 }
 
 qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what)
@@ -153,56 +266,62 @@ qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what)
 
 std::optional<double> optionalReal(const QJsonObject &o, const char *key)
 {
-    if (std::optional<QJsonValue> v = present(o, key)) {
-        if (!v->isDouble())
-            fail(key, "a number");
-        return v->toDouble();
-    }
-    return std::nullopt;
+    const Entry e = entry(o, key);
+    if (!e.found)
+        return std::nullopt;
+    if (e.type() != QJsonValue::Double)
+        fail(key, "a number");
+    return e.it->toDouble();
 }
 
 bool requiredBool(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = requiredValue(o, key);
-    if (!v.isBool())
+    const Entry e = requiredEntry(o, key);
+    if (e.type() != QJsonValue::Bool)
         fail(key, "a boolean");
-    return v.toBool();
+    return e.it->toBool();
 }
 
 bool flagWhenTrue(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isBool() && v.toBool();
+    return isTrue(entry(o, key));
+}
+
+bool flagWhenTrue(const Fields &f, const char *key)
+{
+    return isTrue(entry(f, key));
 }
 
 bool flagUnlessFalse(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return !(v.isBool() && !v.toBool());
+    const Entry e = entry(o, key);
+    return !(e.found && e.type() == QJsonValue::Bool && !e.it->toBool());
 }
 
 QJsonObject requiredObject(const QJsonObject &o, const char *key)
 {
-    return objectFrom(requiredValue(o, key), key);
+    return objectFrom(requiredEntry(o, key).value(), key);
 }
 
 QJsonObject objectOrEmpty(const QJsonObject &o, const char *key)
 {
-    if (std::optional<QJsonValue> v = present(o, key))
-        return objectFrom(*v, key);
-    return {};
+    const Entry e = entry(o, key);
+    if (!e.found)
+        return {};
+    return objectFrom(e.value(), key);
 }
 
 QJsonArray requiredArray(const QJsonObject &o, const char *key)
 {
-    return arrayFrom(requiredValue(o, key), key);
+    return arrayFrom(requiredEntry(o, key).value(), key);
 }
 
 QJsonArray arrayOrEmpty(const QJsonObject &o, const char *key)
 {
-    if (std::optional<QJsonValue> v = present(o, key))
-        return arrayFrom(*v, key);
-    return {};
+    const Entry e = entry(o, key);
+    if (!e.found)
+        return {};
+    return arrayFrom(e.value(), key);
 }
 
 QList<QJsonObject> objectsOf(const QJsonArray &a, const char *key)
@@ -244,14 +363,17 @@ std::optional<QDateTime> parseInstant(const QString &text)
 
 QDateTime requiredInstant(const QJsonObject &o, const char *key)
 {
-    return instantFrom(requiredValue(o, key), key);
+    return instantFrom(stringAt(requiredEntry(o, key), key), key);
 }
 
 std::optional<QDateTime> optionalInstant(const QJsonObject &o, const char *key)
 {
-    if (std::optional<QJsonValue> v = present(o, key))
-        return instantFrom(*v, key);
-    return std::nullopt;
+    return optionalInstantAt(entry(o, key), key);
+}
+
+std::optional<QDateTime> optionalInstant(const Fields &f, const char *key)
+{
+    return optionalInstantAt(entry(f, key), key);
 }
 
 NameMap stringMap(const QJsonValue &v)

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -16,6 +17,34 @@
 namespace json {
 
 using NameMap = QMap<QString, QString>;
+
+// The keys of one object, read once. A record of many keys, most of them often absent, reads
+// several times faster through this than by looking each key up in the object (every lookup
+// there compares the key with UTF-8 text several times). The object must outlive this.
+class Fields
+{
+public:
+    explicit Fields(const QJsonObject &o);
+    // The entry under `key`, or the object's end.
+    QJsonObject::const_iterator find(const char *key) const;
+    QJsonObject::const_iterator end() const { return m_object.constEnd(); }
+
+private:
+    const QJsonObject &m_object;
+    QVarLengthArray<QString, 32> m_keys;
+    // Length and first character of each key: most keys are told apart without comparing them.
+    QVarLengthArray<quint32, 32> m_marks;
+};
+
+// The readers below, for an object whose keys were read once.
+QString requiredString(const Fields &f, const char *key);
+std::optional<QString> optionalString(const Fields &f, const char *key);
+qint64 requiredInt(const Fields &f, const char *key);
+qint64 requiredNumber(const Fields &f, const char *key);
+std::optional<qint64> optionalNumber(const Fields &f, const char *key);
+qint64 numberOr(const Fields &f, const char *key, qint64 fallback);
+bool flagWhenTrue(const Fields &f, const char *key);
+std::optional<QDateTime> optionalInstant(const Fields &f, const char *key);
 
 // The value under `key`, or none when the key is absent or null.
 std::optional<QJsonValue> present(const QJsonObject &o, const char *key);

@@ -46,44 +46,46 @@ QJsonObject RuleSel::toJson() const
 
 Booking Booking::fromJson(const QJsonObject &o)
 {
+    // Bookings come by the thousand, with many optional keys: their keys are read once.
+    const Fields f(o);
     Booking b;
-    b.id = requiredString(o, "id");
-    b.number = requiredInt(o, "number");
-    b.unitId = requiredString(o, "unitId");
-    b.unitName = stringOr(o, "unitName", QString());
-    b.checkIn = requiredString(o, "checkIn");
-    b.checkOut = requiredString(o, "checkOut");
-    b.guests = requiredInt(o, "guests");
-    b.periods = requiredInt(o, "periods");
-    b.totalMinor = requiredNumber(o, "totalMinor");
-    b.listPriceMinor = numberOr(o, "listPriceMinor", b.totalMinor);
-    b.discountKind = optionalString(o, "discountKind");
-    b.discountValue = optionalNumber(o, "discountValue");
-    b.discountMinor = numberOr(o, "discountMinor", 0);
-    b.payPlan = optionalString(o, "payPlan");
-    b.originalCheckOut = optionalString(o, "originalCheckOut");
-    b.originalTotalMinor = optionalNumber(o, "originalTotalMinor");
-    b.earlyRetainedMinor = numberOr(o, "earlyRetainedMinor", 0);
-    b.earlyWaivedMinor = numberOr(o, "earlyWaivedMinor", 0);
-    b.earlyWaiveReason = optionalString(o, "earlyWaiveReason");
-    b.depositMinor = requiredNumber(o, "depositMinor");
-    b.balanceDueMinor = requiredNumber(o, "balanceDueMinor");
-    b.status = parseStatus(requiredString(o, "status"));
-    b.guestName = optionalString(o, "guestName");
-    b.guestPhone = optionalString(o, "guestPhone");
-    b.guestPhoneHidden = flagWhenTrue(o, "guestPhoneHidden");
-    b.guestPhoneUnlockedUntil = optionalInstant(o, "guestPhoneUnlockedUntil");
-    b.note = optionalString(o, "note");
-    b.reason = optionalString(o, "reason");
-    b.respondBy = optionalInstant(o, "respondBy");
-    b.createdAt = optionalInstant(o, "createdAt");
-    const std::optional<QString> source = optionalString(o, "source");
+    b.id = requiredString(f, "id");
+    b.number = requiredInt(f, "number");
+    b.unitId = requiredString(f, "unitId");
+    b.unitName = optionalString(f, "unitName").value_or(QString());
+    b.checkIn = requiredString(f, "checkIn");
+    b.checkOut = requiredString(f, "checkOut");
+    b.guests = requiredInt(f, "guests");
+    b.periods = requiredInt(f, "periods");
+    b.totalMinor = requiredNumber(f, "totalMinor");
+    b.listPriceMinor = numberOr(f, "listPriceMinor", b.totalMinor);
+    b.discountKind = optionalString(f, "discountKind");
+    b.discountValue = optionalNumber(f, "discountValue");
+    b.discountMinor = numberOr(f, "discountMinor", 0);
+    b.payPlan = optionalString(f, "payPlan");
+    b.originalCheckOut = optionalString(f, "originalCheckOut");
+    b.originalTotalMinor = optionalNumber(f, "originalTotalMinor");
+    b.earlyRetainedMinor = numberOr(f, "earlyRetainedMinor", 0);
+    b.earlyWaivedMinor = numberOr(f, "earlyWaivedMinor", 0);
+    b.earlyWaiveReason = optionalString(f, "earlyWaiveReason");
+    b.depositMinor = requiredNumber(f, "depositMinor");
+    b.balanceDueMinor = requiredNumber(f, "balanceDueMinor");
+    b.status = parseStatus(requiredString(f, "status"));
+    b.guestName = optionalString(f, "guestName");
+    b.guestPhone = optionalString(f, "guestPhone");
+    b.guestPhoneHidden = flagWhenTrue(f, "guestPhoneHidden");
+    b.guestPhoneUnlockedUntil = optionalInstant(f, "guestPhoneUnlockedUntil");
+    b.note = optionalString(f, "note");
+    b.reason = optionalString(f, "reason");
+    b.respondBy = optionalInstant(f, "respondBy");
+    b.createdAt = optionalInstant(f, "createdAt");
+    const std::optional<QString> source = optionalString(f, "source");
     b.source = source.value_or(QStringLiteral("INSTANT"));
-    b.cancellationPolicy = optionalString(o, "cancellationPolicy");
-    b.depositRefunded = flagWhenTrue(o, "depositRefunded");
-    b.commissionMinor = numberOr(o, "commissionMinor", 0);
+    b.cancellationPolicy = optionalString(f, "cancellationPolicy");
+    b.depositRefunded = flagWhenTrue(f, "depositRefunded");
+    b.commissionMinor = numberOr(f, "commissionMinor", 0);
     // Only a source actually sent as OWNER counts, not the INSTANT default.
-    b.commissionFree = flagWhenTrue(o, "commissionWaived") || source == QLatin1String("OWNER");
+    b.commissionFree = flagWhenTrue(f, "commissionWaived") || source == QLatin1String("OWNER");
     return b;
 }
 

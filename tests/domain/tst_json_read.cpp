@@ -44,6 +44,8 @@ private slots:
     void localizedNames();
     void unitLabels_data();
     void unitLabels();
+    void fieldsReadAsTheObject_data();
+    void fieldsReadAsTheObject();
 };
 
 void TestJsonRead::numbers_data()
@@ -335,6 +337,55 @@ void TestJsonRead::unitLabels()
     const QJsonObject o = parse(object);
     QCOMPARE(unitLabelOf(o, QStringLiteral("fr")), fr);
     QCOMPARE(unitLabelOf(o, QStringLiteral("ar")), ar);
+}
+
+void TestJsonRead::fieldsReadAsTheObject_data()
+{
+    QTest::addColumn<QByteArray>("object");
+
+    // "k1" among keys of the same length and first letter, first, last and alone.
+    QTest::newRow("text among look-alikes")
+        << QByteArray(R"({"k0": 1, "k1": "2026-03-10T10:00:00Z", "k2": true, "kk": "x"})");
+    QTest::newRow("number first") << QByteArray(R"({"k1": 2.5, "k2": "a", "z": null})");
+    QTest::newRow("flag last") << QByteArray(R"({"a": 1, "k": 2, "k1": true})");
+    QTest::newRow("null") << QByteArray(R"({"k1": null, "k2": 3})");
+    QTest::newRow("absent, look-alikes only") << QByteArray(R"({"k0": 1, "k2": 2, "k11": 3})");
+    QTest::newRow("object") << QByteArray(R"({"k1": {"k1": 1}})");
+    QTest::newRow("empty key") << QByteArray(R"({"": 1, "k1": 7})");
+    QTest::newRow("empty object") << QByteArray("{}");
+}
+
+void TestJsonRead::fieldsReadAsTheObject()
+{
+    QFETCH(QByteArray, object);
+    const QJsonObject o = parse(object);
+    const Fields f(o);
+    // Each reader's answer as text, "fails" for a format error.
+    const auto answer = [](auto read) -> QString {
+        try {
+            return QVariant::fromValue(read()).toString();
+        } catch (const FormatError &) {
+            return QStringLiteral("fails");
+        }
+    };
+    const auto text = [](const auto &v) { return v ? QVariant::fromValue(*v) : QVariant(); };
+    for (const char *key : {"k1", "k2", "missing", ""}) {
+        QCOMPARE(answer([&] { return requiredString(f, key); }),
+                 answer([&] { return requiredString(o, key); }));
+        QCOMPARE(answer([&] { return text(optionalString(f, key)); }),
+                 answer([&] { return text(optionalString(o, key)); }));
+        QCOMPARE(answer([&] { return requiredInt(f, key); }),
+                 answer([&] { return requiredInt(o, key); }));
+        QCOMPARE(answer([&] { return requiredNumber(f, key); }),
+                 answer([&] { return requiredNumber(o, key); }));
+        QCOMPARE(answer([&] { return text(optionalNumber(f, key)); }),
+                 answer([&] { return text(optionalNumber(o, key)); }));
+        QCOMPARE(answer([&] { return numberOr(f, key, -9); }),
+                 answer([&] { return numberOr(o, key, -9); }));
+        QCOMPARE(flagWhenTrue(f, key), flagWhenTrue(o, key));
+        QCOMPARE(answer([&] { return text(optionalInstant(f, key)); }),
+                 answer([&] { return text(optionalInstant(o, key)); }));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonRead)
