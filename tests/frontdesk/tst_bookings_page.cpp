@@ -182,13 +182,13 @@ private Q_SLOTS:
     // An older search whose answer comes late does not replace the newer one's.
     void latestAnswerWins()
     {
-        const QString older = bookOnServer(QStringLiteral("Karim Older"), 0);
-        const QString newer = bookOnServer(QStringLiteral("Nadia Newer"), 1);
+        const QString older = bookOnServer(QStringLiteral("Qwerty Older"), 0);
+        const QString newer = bookOnServer(QStringLiteral("Azerty Newer"), 1);
         open();
-        rig.proxy->slowDown("q=karim", 1500ms);
-        field()->setText(QStringLiteral("karim"));
+        rig.proxy->slowDown("q=qwerty", 1500ms);
+        field()->setText(QStringLiteral("qwerty"));
         QTRY_COMPARE(searches(), 1);
-        field()->setText(QStringLiteral("nadia"));
+        field()->setText(QStringLiteral("azerty"));
         QTRY_COMPARE(shownIds(), QStringList{newer});
         QCOMPARE(searches(), 2);
         testing::settle(2000ms); // the slow answer has come by now
@@ -203,8 +203,9 @@ private Q_SLOTS:
         open();
         const Booking target = rig.stay->upcoming().first();
         const QString text = QLatin1Char('#') + QString::number(target.number);
-        field()->setFocus();
-        QTest::keyClicks(field(), text, Qt::NoModifier, 40);
+        // Keys faster than the event loop turns: each one restarts the wait.
+        for (int i = 1; i <= text.size(); ++i)
+            field()->setText(text.left(i));
         QVERIFY(shownIds().contains(target.id));
         QCOMPARE(searches(), 0);
         QTRY_COMPARE(searches(), 1);

@@ -3,6 +3,7 @@
 #include "domain/stay_days.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
+#include "theme/stat_card.h"
 #include "ui/frontdesk/calendar_page.h"
 #include "ui/frontdesk/gantt_view.h"
 
@@ -59,6 +60,15 @@ class TestCalendarPage : public QObject
                 ids.insert(b.bookingId);
         }
         return ids;
+    }
+
+    bool chartMatchesTheState() const
+    {
+        for (const StayUnit &u : rig.stay->units()) {
+            if (u.active && drawnBars(u.id) != expectedBars(u.id))
+                return false;
+        }
+        return true;
     }
 
 private Q_SLOTS:
@@ -143,12 +153,11 @@ private Q_SLOTS:
         QTRY_COMPARE(label("month-label"), monthYear(QStringLiteral("en"), shown.addMonths(1)));
         QCOMPARE(page->gantt()->daysInMonth(), shown.addMonths(1).daysInMonth());
         // Once the reload is in, the bars are those of the new month.
-        QTRY_VERIFY(!rig.stay->calendarBookings().isEmpty());
-        testing::settle(200ms);
-        for (const StayUnit &u : rig.stay->units()) {
-            if (u.active)
-                QCOMPARE(drawnBars(u.id), expectedBars(u.id));
-        }
+        QTRY_VERIFY(chartMatchesTheState());
+        int drawn = 0;
+        for (const StayUnit &u : rig.stay->units())
+            drawn += int(drawnBars(u.id).size());
+        QVERIFY(drawn > 0);
         child<QToolButton>(page.get(), "month-prev")->click();
         QTRY_COMPARE(rig.stay->calendarMonth(), shown);
         child<QToolButton>(page.get(), "month-prev")->click();
@@ -231,8 +240,15 @@ private Q_SLOTS:
         QFETCH(bool, wide);
         open(QStringLiteral("en"), {width, 900});
         QCOMPARE(page->wide(), wide);
+        // The top of the card around a figure, or of the widget itself.
         const auto top = [&](const char *key) {
             QWidget *w = child<QWidget>(page.get(), key);
+            for (QWidget *up = w; up; up = up->parentWidget()) {
+                if (qobject_cast<StatCard *>(up)) {
+                    w = up;
+                    break;
+                }
+            }
             return w->mapTo(page.get(), QPoint(0, 0)).y();
         };
         QCOMPARE(top("cal-occupancy") == top("cal-owner-cancels"), wide);

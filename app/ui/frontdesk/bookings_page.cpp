@@ -15,6 +15,7 @@
 #include "ui/frontdesk/frontdesk_widgets.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,12 +56,10 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this)), m_search(new QLineEdit),
       m_debounce(new QTimer(this))
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
     m_column = pageColumn(this, m_scroll);
-    m_column->addWidget(
-        textLabel(t(QStringLiteral("bookings_title")), QmTextStyle::headlineSmall, 800));
+    m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
+    m_column->addWidget(m_title);
     m_search->setObjectName(QStringLiteral("bookings-search"));
-    m_search->setPlaceholderText(t(QStringLiteral("search_hint")));
     m_search->addAction(searchIcon(QmThemeContext::qm(this).muted), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px 12px; }"));
     m_column->addWidget(m_search);
@@ -71,7 +70,24 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     connect(m_debounce, &QTimer::timeout, this, &BookingsPage::startSearch);
     connect(m_search, &QLineEdit::textChanged, this, &BookingsPage::onQuery);
     connect(m_stay, &StayController::changed, this, &BookingsPage::rebuild);
+    retext();
     rebuild();
+}
+
+void BookingsPage::retext()
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    m_title->setText(t(QStringLiteral("bookings_title")));
+    m_search->setPlaceholderText(t(QStringLiteral("search_hint")));
+}
+
+void BookingsPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        retext();
+        rebuild();
+    }
 }
 
 QString BookingsPage::tabName(Tab tab)
@@ -173,11 +189,7 @@ void BookingsPage::rebuild()
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     const int scrolled = m_scroll->verticalScrollBar()->value();
-    if (m_body) {
-        // The old body may hold the control whose signal led here.
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    retire(m_body);
     m_body = new QWidget;
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -246,7 +258,7 @@ void BookingsPage::rebuild()
         column->addWidget(days);
         auto *older = new QPushButton(t(QStringLiteral("show_older")));
         older->setObjectName(QStringLiteral("past-older"));
-        older->setProperty("qmVariant", QStringLiteral("text"));
+        setButtonVariant(older, "text", qm, 0);
         // One wider window at a time: a double click does not reach back twice.
         older->setEnabled(!m_loadingOlder);
         connect(older, &QPushButton::clicked, this, [this] {

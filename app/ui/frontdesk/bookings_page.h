@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
@@ -36,7 +37,11 @@ public:
     static bool matches(const Booking &booking, const QString &query);
     static QString tabName(Tab tab);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retext();
     void rebuild();
     void onQuery(const QString &text);
     void startSearch();
@@ -49,6 +54,7 @@ private:
     StayController *m_stay;
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
+    QLabel *m_title;
     QLineEdit *m_search;
     QWidget *m_body = nullptr;
     QTimer *m_debounce;

@@ -60,18 +60,14 @@ QIcon drawnIcon(bool plus, const QColor &colour)
     return QIcon(pm);
 }
 
-// A 16 px square with 4 px corners beside its label.
-class LegendDot : public QWidget
+// A 16 px square with 4 px corners, put beside its label by a layout.
+class LegendSquare : public QWidget
 {
 public:
-    LegendDot(const QColor &fill, const QString &label, std::optional<QColor> border,
-              QWidget *parent = nullptr)
-        : QWidget(parent), m_fill(fill), m_border(border)
+    LegendSquare(const QColor &fill, std::optional<QColor> border)
+        : m_fill(fill), m_border(border)
     {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(24, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(textLabel(label, QmTextStyle::bodySmall));
+        setFixedSize(16, 16);
     }
 
 protected:
@@ -79,25 +75,26 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const int x = layoutDirection() == Qt::RightToLeft ? width() - 16 : 0;
-        const QRectF box(x + 0.75, (height() - 16) / 2 + 0.75, 14.5, 14.5);
         p.setPen(m_border ? QPen(*m_border, 1.5) : Qt::NoPen);
         p.setBrush(m_fill);
-        p.drawRoundedRect(box, 4, 4);
-    }
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutDirectionChange) {
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            layout()->setContentsMargins(rtl ? 0 : 24, 0, rtl ? 24 : 0, 0);
-        }
-        QWidget::changeEvent(event);
+        p.drawRoundedRect(QRectF(0.75, 0.75, 14.5, 14.5), 4, 4);
     }
 
 private:
     QColor m_fill;
     std::optional<QColor> m_border;
 };
+
+QWidget *legendEntry(const QColor &fill, const QString &label, std::optional<QColor> border)
+{
+    auto *entry = new QWidget;
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new LegendSquare(fill, border));
+    row->addWidget(textLabel(label, QmTextStyle::bodySmall), 1);
+    return entry;
+}
 
 QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking booking)
 {
@@ -153,7 +150,7 @@ void CalendarPage::resizeEvent(QResizeEvent *event)
 void CalendarPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange)
         rebuild();
 }
 
@@ -167,13 +164,8 @@ void CalendarPage::showMonth(int step)
 void CalendarPage::rebuild()
 {
     m_wide = windowIsWide();
-    // The old parts may be the sender of the signal that led here: they go later.
-    for (QWidget *old : {m_top, m_bottom}) {
-        if (old) {
-            old->hide();
-            old->deleteLater();
-        }
-    }
+    retire(m_top);
+    retire(m_bottom);
     m_top = new QWidget;
     auto *top = new QVBoxLayout(m_top);
     top->setContentsMargins(0, 0, 0, 0);
@@ -214,8 +206,9 @@ QWidget *CalendarPage::buildHeader()
     chip->setObjectName(QStringLiteral("month-chip"));
     chip->setStyleSheet(
         QStringLiteral("QFrame#month-chip { background: %1; border: 1px solid %2; "
-                       "border-radius: 22px; }")
+                       "border-radius: 20px; }")
             .arg(qssColor(qm.surface), qssColor(qm.line)));
+    chip->setFixedHeight(40);
     auto *chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(4, 2, 4, 2);
     chipRow->setSpacing(4);
@@ -250,8 +243,7 @@ QWidget *CalendarPage::buildHeader()
 
     auto *block = new QPushButton(drawnIcon(false, qm.ink), t(QStringLiteral("block_dates")));
     block->setObjectName(QStringLiteral("block-dates"));
-    block->setProperty("qmVariant", QStringLiteral("outlined"));
-    block->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; }"));
+    setButtonVariant(block, "outlined", qm);
     block->setEnabled(hasUnits);
     connect(block, &QPushButton::clicked, this,
             [this] { startDetached(openBlocks(this, m_stay, std::nullopt)); });
@@ -347,10 +339,10 @@ QWidget *CalendarPage::buildBottom()
     legendColumn->setSpacing(8);
     legendColumn->addWidget(textLabel(t(QStringLiteral("legend")), QmTextStyle::titleMedium, 700));
     legendColumn->addWidget(
-        new LegendDot(kMarketColour, t(QStringLiteral("legend_marketplace")), std::nullopt));
+        legendEntry(kMarketColour, t(QStringLiteral("legend_marketplace")), std::nullopt));
     legendColumn->addWidget(
-        new LegendDot(kOwnerColour, t(QStringLiteral("legend_desk")), std::nullopt));
-    legendColumn->addWidget(new LegendDot(qm.subtle, t(QStringLiteral("blocked")), qm.outline));
+        legendEntry(kOwnerColour, t(QStringLiteral("legend_desk")), std::nullopt));
+    legendColumn->addWidget(legendEntry(qm.subtle, t(QStringLiteral("blocked")), qm.outline));
     auto *legend = new QmCard(legendBody);
     legend->setObjectName(QStringLiteral("cal-legend"));
     column->addWidget(legend);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "theme/qm_colors.h"
 #include "theme/qm_type_scale.h"
 
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -14,5 +16,17 @@ class QWidget;
 // the column.
 QVBoxLayout *pageColumn(QWidget *page, QScrollArea *scroll);
 
-// A plain-text label in one style of the type scale.
+// Takes a part of a page that is being rebuilt out of the page and deletes it once control is
+// back in the event loop: it may hold the control whose signal led to the rebuild, and nothing
+// must find its stale controls meanwhile.
+void retire(QWidget *old);
+
+// Makes a button "outlined" or "text" (the theme's variants) at least `minHeight` high. The
+// theme's variant rules would also colour a disabled button as an enabled one: here it looks
+// disabled.
+void setButtonVariant(QPushButton *button, const char *variant, const QmColors &qm,
+                      int minHeight = 44);
+
+// A plain-text label in one style of the type scale, aligned to the start edge of the
+// interface.
 QLabel *textLabel(const QString &text, QmTextStyle style, int weight = 0);

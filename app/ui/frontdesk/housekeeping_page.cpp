@@ -12,6 +12,7 @@
 #include "ui/frontdesk/housekeeping_pills.h"
 #include "l10n/language.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,25 +30,38 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this))
 {
     m_column = pageColumn(this, m_scroll);
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
-    m_column->addWidget(textLabel(t(QStringLiteral("hk_title")), QmTextStyle::headlineSmall, 800));
-    auto *explain = textLabel(t(QStringLiteral("hk_explain")), QmTextStyle::bodyMedium);
-    explain->setWordWrap(true);
-    QmThemeContext::setColorRole(explain, "muted");
-    m_column->addWidget(explain);
+    m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
+    m_column->addWidget(m_title);
+    m_explain = textLabel({}, QmTextStyle::bodyMedium);
+    m_explain->setWordWrap(true);
+    QmThemeContext::setColorRole(m_explain, "muted");
+    m_column->addWidget(m_explain);
     m_column->addStretch(1);
     connect(m_stay, &StayController::changed, this, &HousekeepingPage::rebuild);
+    retext();
     rebuild();
+}
+
+void HousekeepingPage::retext()
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    m_title->setText(t(QStringLiteral("hk_title")));
+    m_explain->setText(t(QStringLiteral("hk_explain")));
+}
+
+void HousekeepingPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        retext();
+        rebuild();
+    }
 }
 
 void HousekeepingPage::rebuild()
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
-    if (m_body) {
-        // The old body may hold the button whose click led here.
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    retire(m_body);
     m_body = new QWidget;
     auto *cards = new QVBoxLayout(m_body);
     cards->setContentsMargins(0, 8, 0, 0);
@@ -109,15 +123,14 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
     for (const Action &a : actions) {
         auto *button = new QPushButton(t(QString::fromLatin1(a.text)));
         button->setObjectName(QString::fromLatin1(a.key) + unit.id);
-        if (*a.variant)
-            button->setProperty("qmVariant", QString::fromLatin1(a.variant));
-        else
+        if (*a.variant) {
+            setButtonVariant(button, a.variant, qm);
+        } else {
             button->setStyleSheet(
-                QStringLiteral("QPushButton:enabled { background-color: %1; color: %2; }")
+                QStringLiteral("QPushButton { min-height: 44px; } QPushButton:enabled { "
+                               "background-color: %1; color: %2; }")
                     .arg(qssColor(qm.success), qssColor(qm.surface)));
-        button->setMinimumHeight(44);
-        button->setStyleSheet(button->styleSheet() +
-                              QStringLiteral(" QPushButton { min-height: 44px; }"));
+        }
         button->setEnabled(idle && a.enabled);
         const qint64 cleaning = a.cleaning;
         const qint64 dirty = a.dirty;

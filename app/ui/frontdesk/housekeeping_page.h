@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QWidget>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class StayController;
@@ -22,7 +23,11 @@ public:
 
     bool changing(const QString &unitId) const { return m_changing.contains(unitId); }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retext();
     void rebuild();
     QWidget *unitCard(const StayUnit &unit);
     // Sends the unit's new counts of copies being cleaned and dirty.
@@ -33,6 +38,8 @@ private:
     StayController *m_stay;
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
+    QLabel *m_title;
+    QLabel *m_explain;
     QWidget *m_body = nullptr;
     QSet<QString> m_changing;
 };
