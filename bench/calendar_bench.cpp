@@ -152,6 +152,12 @@ int main(int argc, char **argv)
             page.render(&frame);
         }));
     }
+    std::vector<double> inputOnly;
+    for (int i = 0; i < 10; ++i)
+        inputOnly.push_back(timeMs([&] { gantt->setInput(input); }));
+    std::vector<double> pageRebuild;
+    for (int i = 0; i < 10; ++i)
+        pageRebuild.push_back(timeMs([&] { Q_EMIT stay.changed(); }));
     // For information: the whole chart, every row, in one paint.
     QImage whole(gantt->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> chart;
@@ -172,6 +178,9 @@ int main(int argc, char **argv)
     std::printf("%d plain rectangles on the same image:    median %.2f ms\n", kStays, base);
     std::printf("ratio: %.2f (target at most 3; one paint under 16 ms)\n", paint / base);
     std::printf("new data and its first paint: median %.2f ms\n", median(fresh));
+    std::printf("  of which the chart's new data alone: median %.2f ms\n", median(inputOnly));
+    std::printf("the page rebuilt on a change of the live state: median %.2f ms\n",
+                median(pageRebuild));
     std::printf("the whole chart (%dx%d) in one paint: median %.2f ms\n", whole.width(),
                 whole.height(), median(chart));
     return 0;

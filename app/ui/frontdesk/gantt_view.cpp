@@ -170,16 +170,12 @@ void GanttView::relayout()
     m_barFont = styled(font(), QmTextStyle::labelSmall, lang, 700);
     m_labelFont = styled(font(), QmTextStyle::bodySmall, lang, 700);
     const QFont &barFont = m_barFont;
-    const QFont &labelFont = m_labelFont;
-    const QFontMetrics barMetrics(barFont);
+    // Bar and name texts are laid out when first painted: a large property shows few of its
+    // thousands of bars at a time.
     for (Row &row : m_rows) {
-        row.text = staticText(twoLines(row.name, labelFont, kLabelWidth - 24), labelFont);
-        for (Bar &bar : row.bars) {
-            const int pixels = std::max(8, (bar.b - bar.a) * m_dayWidth - 4);
-            bar.text = staticText(barMetrics.elidedText(bar.label, Qt::ElideRight,
-                                                        std::max(0, pixels - 2 * kTextPad)),
-                                  barFont);
-        }
+        row.textReady = false;
+        for (Bar &bar : row.bars)
+            bar.textReady = false;
     }
     m_dayNumbers.clear();
     for (int d = 1; d <= m_days; ++d)
@@ -401,8 +397,14 @@ void GanttView::paintEvent(QPaintEvent *event)
     startText(m_roomWord, toWidget(QRect(0, 0, kLabelWidth, kHeaderHeight)), 12);
     p.setPen(qm.ink);
     p.setFont(m_labelFont);
-    for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i)
-        startText(m_rows[i].text, toWidget(labelBox(m_rows[i])), 12);
+    for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        if (!row.textReady) {
+            row.text = staticText(twoLines(row.name, m_labelFont, kLabelWidth - 24), m_labelFont);
+            row.textReady = true;
+        }
+        startText(row.text, toWidget(labelBox(row)), 12);
+    }
 
     // Row borders across the whole width, and the line between names and days.
     for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i)
@@ -451,9 +453,10 @@ void GanttView::paintEvent(QPaintEvent *event)
     const QRect visibleStrip = strip.intersected(dirty);
     QColor blockBorder = qm.outline;
     p.setRenderHint(QPainter::Antialiasing, true);
+    const QFontMetrics barMetrics(m_barFont);
     for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i) {
-        const Row &row = m_rows[i];
-        for (const Bar &bar : row.bars) {
+        Row &row = m_rows[i];
+        for (Bar &bar : row.bars) {
             if (bar.b <= firstColumn || bar.a > lastColumn + 1)
                 continue;
             const QRect box = toWidget(barBox(row, bar));
@@ -470,6 +473,12 @@ void GanttView::paintEvent(QPaintEvent *event)
                 p.setBrush(bar.owner ? kOwnerBar : kMarketBar);
                 p.drawRoundedRect(QRectF(box), kBarRadius, kBarRadius);
                 p.setPen(Qt::white);
+            }
+            if (!bar.textReady) {
+                bar.text = staticText(barMetrics.elidedText(bar.label, Qt::ElideRight,
+                                                            std::max(0, box.width() - 2 * kTextPad)),
+                                      m_barFont);
+                bar.textReady = true;
             }
             startText(bar.text, box, kTextPad);
         }

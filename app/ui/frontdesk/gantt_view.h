@@ -99,15 +99,17 @@ private:
         bool blocked = false;
         bool owner = false;
         QString label;
-        QStaticText text; // elided to the bar
+        QStaticText text;       // elided to the bar, made when the bar is first painted
+        bool textReady = false; // cleared by every layout
         std::optional<Booking> booking;
     };
     struct Row
     {
         StayUnit unit;
         QString name;
-        QStaticText text; // up to two lines, elided
-        int top = 0;      // below the header
+        QStaticText text;       // up to two lines, elided; made when first painted
+        bool textReady = false; // cleared by every layout
+        int top = 0;            // below the header
         int height = kRowHeight;
         int lanes = 1;
         QList<Bar> bars;
