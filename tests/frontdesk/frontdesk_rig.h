@@ -17,12 +17,14 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace deskrig {
@@ -184,6 +186,54 @@ inline bool saveShot(QWidget *widget, const QString &name)
     QDir().mkpath(folder);
     return widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
+
+// The fixture of a page test: the rig and the page under test.
+template <typename Page> struct PageFixture
+{
+    Rig rig;
+    std::unique_ptr<Page> page;
+
+    Page *openPage(const QString &language, QSize size,
+                   QmBrightness brightness = QmBrightness::light)
+    {
+        applyUiLanguage(language);
+        page = std::make_unique<Page>(rig.stay.get());
+        showThemed(page.get(), language, size, brightness);
+        QTest::qWait(50);
+        return page.get();
+    }
+
+    void tearDown()
+    {
+        page.reset();
+        rig.stop();
+        applyUiLanguage(QStringLiteral("en"));
+    }
+
+    // The rows of the screenshot tests: Arabic and English, light and dark.
+    static void screenshotRows()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("ar") << "ar" << false;
+        QTest::newRow("en") << "en" << false;
+        QTest::newRow("ar-dark") << "ar" << true;
+        QTest::newRow("en-dark") << "en" << true;
+    }
+
+    // Opens the page as the current screenshot row says, lets `prepare` act on it, and saves it
+    // under `name` and the row's tag.
+    void shoot(const QString &name, QSize size, const std::function<void(Page *)> &prepare = {})
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        openPage(language, size, dark ? QmBrightness::dark : QmBrightness::light);
+        if (prepare)
+            prepare(page.get());
+        QTest::qWait(100);
+        QVERIFY(saveShot(page.get(), name + QLatin1Char('-') + QTest::currentDataTag()));
+    }
+};
 
 template <typename T> T *child(const QWidget *root, const QString &key)
 {

@@ -12,19 +12,14 @@ using namespace deskrig;
 
 // The bookings page against the development server (through a relay that can hold a reply
 // back): tabs, the local filter, the server search and which of its answers counts.
-class TestBookingsPage : public QObject
+class TestBookingsPage : public QObject, PageFixture<BookingsPage>
 {
     Q_OBJECT
 
-    Rig rig;
-    std::unique_ptr<BookingsPage> page;
 
     BookingsPage *open(const QString &language = QStringLiteral("en"))
     {
-        page = std::make_unique<BookingsPage>(rig.stay.get());
-        showThemed(page.get(), language, {900, 1400});
-        QTest::qWait(30);
-        return page.get();
+        return openPage(language, QSize(900, 1400));
     }
 
     QLineEdit *field() const { return child<QLineEdit>(page.get(), "bookings-search"); }
@@ -61,36 +56,12 @@ class TestBookingsPage : public QObject
 
 private Q_SLOTS:
     void init() { rig.start(); }
-    void cleanup()
-    {
-        page.reset();
-        rig.stop();
-        applyUiLanguage(QStringLiteral("en"));
-    }
+    void cleanup() { tearDown(); }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("tab");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar-requests") << "ar" << "tab-requests" << false;
-        QTest::newRow("en-requests") << "en" << "tab-requests" << false;
-        QTest::newRow("ar-upcoming-dark") << "ar" << "tab-upcoming" << true;
-        QTest::newRow("en-past-dark") << "en" << "tab-past" << true;
-    }
-
-    void writesScreenshots()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, tab);
-        QFETCH(bool, dark);
-        page = std::make_unique<BookingsPage>(rig.stay.get());
-        showThemed(page.get(), language, {700, 1100},
-                   dark ? QmBrightness::dark : QmBrightness::light);
-        child<QPushButton>(page.get(), tab)->click();
-        QTest::qWait(100);
-        QVERIFY(saveShot(page.get(), QStringLiteral("bookings-%1").arg(QTest::currentDataTag())));
-    }
+    void writesScreenshots_data() { screenshotRows(); }
+    void writesScreenshots() { shoot(QStringLiteral("bookings"), QSize(700, 1100), [](BookingsPage *p) {
+            child<QPushButton>(p, "tab-upcoming")->click();
+        }); }
 
     void matchesLocally_data()
     {

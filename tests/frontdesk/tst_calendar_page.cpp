@@ -17,19 +17,14 @@
 using namespace deskrig;
 
 // The calendar page against the development server: months, bars per unit, figures, layout.
-class TestCalendarPage : public QObject
+class TestCalendarPage : public QObject, PageFixture<CalendarPage>
 {
     Q_OBJECT
 
-    Rig rig;
-    std::unique_ptr<CalendarPage> page;
 
     CalendarPage *open(const QString &language = QStringLiteral("en"), QSize size = {1280, 900})
     {
-        page = std::make_unique<CalendarPage>(rig.stay.get());
-        showThemed(page.get(), language, size);
-        QTest::qWait(50);
-        return page.get();
+        return openPage(language, size);
     }
 
     QString label(const QString &key) const { return child<QLabel>(page.get(), key)->text(); }
@@ -73,35 +68,10 @@ class TestCalendarPage : public QObject
 
 private Q_SLOTS:
     void init() { rig.start(); }
-    void cleanup()
-    {
-        page.reset();
-        rig.stop();
-        applyUiLanguage(QStringLiteral("en"));
-    }
+    void cleanup() { tearDown(); }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar-wide") << "ar" << 1280 << false;
-        QTest::newRow("en-wide") << "en" << 1280 << false;
-        QTest::newRow("ar-narrow-dark") << "ar" << 640 << true;
-        QTest::newRow("en-narrow-dark") << "en" << 640 << true;
-    }
-
-    void writesScreenshots()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, width);
-        QFETCH(bool, dark);
-        page = std::make_unique<CalendarPage>(rig.stay.get());
-        showThemed(page.get(), language, {width, 1900},
-                   dark ? QmBrightness::dark : QmBrightness::light);
-        QTest::qWait(100);
-        QVERIFY(saveShot(page.get(), QStringLiteral("calendar-%1").arg(QTest::currentDataTag())));
-    }
+    void writesScreenshots_data() { screenshotRows(); }
+    void writesScreenshots() { shoot(QStringLiteral("calendar"), QSize(1280, 1900)); }
 
     // Every active unit has a row, and each row holds exactly the stays of its unit that the
     // month shows, inside the row.

@@ -13,20 +13,15 @@ using namespace deskrig;
 
 // The housekeeping page against the development server: which buttons a unit's counts allow,
 // what a tap sends, a unit's buttons while its change is on its way, refusals.
-class TestHousekeepingPage : public QObject
+class TestHousekeepingPage : public QObject, PageFixture<HousekeepingPage>
 {
     Q_OBJECT
 
-    Rig rig;
-    std::unique_ptr<HousekeepingPage> page;
     StayUnit unit;
 
     HousekeepingPage *open(const QString &language = QStringLiteral("en"))
     {
-        page = std::make_unique<HousekeepingPage>(rig.stay.get());
-        showThemed(page.get(), language, {800, 1400});
-        QTest::qWait(30);
-        return page.get();
+        return openPage(language, QSize(800, 1400));
     }
 
     QPushButton *button(const char *prefix) const
@@ -82,33 +77,10 @@ private Q_SLOTS:
         }
         QCOMPARE(unit.quantity, 4);
     }
-    void cleanup()
-    {
-        page.reset();
-        rig.stop();
-        applyUiLanguage(QStringLiteral("en"));
-    }
+    void cleanup() { tearDown(); }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << "ar" << false;
-        QTest::newRow("en") << "en" << false;
-        QTest::newRow("ar-dark") << "ar" << true;
-        QTest::newRow("en-dark") << "en" << true;
-    }
-
-    void writesScreenshots()
-    {
-        QFETCH(QString, language);
-        QFETCH(bool, dark);
-        page = std::make_unique<HousekeepingPage>(rig.stay.get());
-        showThemed(page.get(), language, {700, 1300},
-                   dark ? QmBrightness::dark : QmBrightness::light);
-        QTest::qWait(100);
-        QVERIFY(saveShot(page.get(), QStringLiteral("housekeeping-%1").arg(QTest::currentDataTag())));
-    }
+    void writesScreenshots_data() { screenshotRows(); }
+    void writesScreenshots() { shoot(QStringLiteral("housekeeping"), QSize(700, 1300)); }
 
     // Counts changed on the server show after the next load.
     void showsTheServerCounts()

@@ -31,19 +31,6 @@ namespace {
 
 const QColor kAccent(0xFF6B3FD4);
 
-QIcon searchIcon(const QColor &colour)
-{
-    QPixmap pm(QSize(36, 36));
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawEllipse(QPointF(7.5, 7.5), 5, 5);
-    p.drawLine(QPointF(11.5, 11.5), QPointF(16, 16));
-    return QIcon(pm);
-}
-
 QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking booking)
 {
     if (context)
@@ -60,7 +47,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
     m_column->addWidget(m_title);
     m_search->setObjectName(QStringLiteral("bookings-search"));
-    m_search->addAction(searchIcon(QmThemeContext::qm(this).muted), QLineEdit::LeadingPosition);
+    m_search->addAction(lineIcon(LineIcon::search, QmThemeContext::qm(this).muted), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px 12px; }"));
     m_column->addWidget(m_search);
     m_column->addStretch(1);

@@ -41,25 +41,6 @@ const QColor kHighlight(0xFFFDC218);
 const QColor kOnHighlight(0xFF16254F);
 constexpr int kWideWindow = 900;
 
-// A small drawn icon: a plus, or a circle with a bar across (blocked).
-QIcon drawnIcon(bool plus, const QColor &colour)
-{
-    QPixmap pm(QSize(36, 36));
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    if (plus) {
-        p.drawLine(QPointF(9, 3), QPointF(9, 15));
-        p.drawLine(QPointF(3, 9), QPointF(15, 9));
-    } else {
-        p.drawEllipse(QPointF(9, 9), 6.5, 6.5);
-        p.drawLine(QPointF(4.5, 13.5), QPointF(13.5, 4.5));
-    }
-    return QIcon(pm);
-}
-
 // A 16 px square with 4 px corners, put beside its label by a layout.
 class LegendSquare : public QWidget
 {
@@ -231,7 +212,7 @@ QWidget *CalendarPage::buildHeader()
     flow->addWidget(chip);
 
     const bool hasUnits = !m_stay->units().isEmpty();
-    auto *add = new QPushButton(drawnIcon(true, kOnHighlight), t(QStringLiteral("new_owner_booking")));
+    auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight), t(QStringLiteral("new_owner_booking")));
     add->setObjectName(QStringLiteral("new-owner-booking"));
     add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
                                       "min-height: 44px; }")
@@ -241,7 +222,7 @@ QWidget *CalendarPage::buildHeader()
             [this] { startDetached(openOwnerBooking(this, m_stay)); });
     flow->addWidget(add);
 
-    auto *block = new QPushButton(drawnIcon(false, qm.ink), t(QStringLiteral("block_dates")));
+    auto *block = new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
     block->setObjectName(QStringLiteral("block-dates"));
     setButtonVariant(block, "outlined", qm);
     block->setEnabled(hasUnits);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QIcon;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -26,6 +27,10 @@ void retire(QWidget *old);
 // disabled.
 void setButtonVariant(QPushButton *button, const char *variant, const QmColors &qm,
                       int minHeight = 44);
+
+// Small icons drawn in one colour: a plus, a circle crossed by a bar (blocked), a magnifier.
+enum class LineIcon { plus, blocked, search };
+QIcon lineIcon(LineIcon kind, const QColor &colour);
 
 // A plain-text label in one style of the type scale, aligned to the start edge of the
 // interface.
