@@ -1,5 +1,6 @@
 #include "ui/frontdesk/gantt_view.h"
 
+#include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/frontdesk/frontdesk_strings.h"
 
@@ -191,6 +192,18 @@ void GanttView::relayout()
     m_todayFont = todayFont;
     m_todayWord = staticText(todayWord, todayFont);
 
+    // The days' scroll bar in the window's palette (a light bar would glare in the dark theme).
+    const QmColors &qm = QmThemeContext::qm(this);
+    const QString barStyle =
+        QStringLiteral("QScrollBar:horizontal { background: %1; height: 12px; margin: 0; border: "
+                       "none; } QScrollBar::handle:horizontal { background: %2; border-radius: "
+                       "4px; min-width: 40px; margin: 2px; } QScrollBar::add-line:horizontal, "
+                       "QScrollBar::sub-line:horizontal { width: 0; } "
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { "
+                       "background: none; }")
+            .arg(qssColor(qm.surface), qssColor(qm.outline));
+    if (m_scroll->styleSheet() != barStyle)
+        m_scroll->setStyleSheet(barStyle);
     const int overflow = std::max(0, m_days * m_dayWidth - stripWidth());
     m_scroll->setRange(0, overflow);
     m_scroll->setPageStep(std::max(1, stripWidth()));
@@ -242,7 +255,8 @@ void GanttView::showEvent(QShowEvent *event)
 void GanttView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
         relayout();
 }
 
