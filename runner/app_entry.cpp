@@ -3,10 +3,24 @@
 #include "config/env.h"
 #include "platform/desktop_start.h"
 #include "platform_services.h"
+#include "ui/gate/stay_app.h"
+#include "ui/gate/stay_start.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMainWindow>
+
+namespace {
+std::unique_ptr<StayServices> g_services;
+
+QCoro::Task<> startInto(std::unique_ptr<StayServices> &target, QEventLoop &loop)
+{
+    auto starting = startStay();
+    target = co_await std::move(starting);
+    loop.quit();
+}
+} // namespace
 
 AppLaunch launchFor(std::vector<std::string> arguments)
 {
@@ -16,11 +30,24 @@ AppLaunch launchFor(std::vector<std::string> arguments)
 
 bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services)
 {
-    // The rest of the start-up sequence and the gate come here; until then the window stays
-    // empty.
+    // The module keeps its own stores and devices; the command line is not read.
     Q_UNUSED(launch);
     Q_UNUSED(services);
     Env::load();
+    // The stored session, the alert memory and the language are read before the window shows,
+    // so the first screen is the right one.
+    QEventLoop loop;
+    auto task = startInto(g_services, loop);
+    if (!g_services)
+        loop.exec();
+    if (!g_services)
+        return false;
+    window.setCentralWidget(makeStayApp(*g_services, &window));
     startDesktopServices(&window);
     return true;
+}
+
+void stopApplication()
+{
+    g_services.reset();
 }

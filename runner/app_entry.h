@@ -24,3 +24,6 @@ AppLaunch launchFor(std::vector<std::string> arguments);
 // first screen into the window, which is still hidden. False when the module cannot start; the
 // program then ends with 1.
 bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services);
+
+// Ends the module's services while the application object still exists.
+void stopApplication();

@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
         // never appears empty.
         QTimer::singleShot(0, &window, &QWidget::show);
         exitCode = QApplication::exec();
+        stopApplication();
     }
     finishProcess();
     return exitCode;

@@ -364,10 +364,13 @@ QCoro::Task<> StayController::start()
         co_return;
     // A switch made meanwhile owns the loading flag and the error from now on.
     if (!dropped && m_generation == generation) {
-        if (failure)
+        if (failure) {
             fail(classify(failure));
-        else
+        } else {
             m_online = true;
+            // Also without a property to load: nothing else would clear it.
+            m_error.reset();
+        }
         m_loading = false;
         notify();
     }
@@ -634,6 +637,7 @@ QCoro::Task<> StayController::watchApproval()
             co_return;
         }
         m_online = true;
+        m_error.reset();
         notify();
     } catch (...) {
         failure = std::current_exception();

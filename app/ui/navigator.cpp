@@ -39,11 +39,22 @@ private:
     QPointer<QWidget> m_page;
 };
 
+// Pages go over the page host of the window (below the test-environment strip) when there is one.
+QWidget *hostOf(QWidget *context)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (auto *host = window->findChild<QWidget *>(QStringLiteral("page-host")))
+        return host;
+    return window;
+}
+
 } // namespace
 
 QCoro::Task<> pushPage(QWidget *context, QWidget *page)
 {
-    QWidget *window = context ? context->window() : nullptr;
+    QWidget *window = hostOf(context);
     if (!window || !page) {
         delete page;
         co_return;
@@ -66,8 +77,9 @@ void popPage(QWidget *page)
         page->close();
 }
 
-QWidget *topPage(QWidget *window)
+QWidget *topPage(QWidget *context)
 {
+    QWidget *window = hostOf(context);
     if (!window)
         return nullptr;
     QWidget *top = nullptr;

@@ -10,6 +10,7 @@
 #include "support/async_test.h"
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
+#include "support/screen_probe.h"
 #include "theme/appearance.h"
 
 #include <QAbstractButton>
@@ -67,31 +68,12 @@ struct SignInRig
     // The shown widget of type T with a key (hidden ones and ones on their way out are skipped).
     template <typename T = QWidget> T *find(const QString &key) const
     {
-        for (T *w : window->findChildren<T *>(key)) {
-            if (w->isVisibleTo(window.get()))
-                return w;
-        }
-        return nullptr;
+        return probe::find<T>(window.get(), key);
     }
 
     bool shown(const QString &key) const { return find(key) != nullptr; }
-
-    QString text(const QString &key) const
-    {
-        if (auto *label = find<QLabel>(key))
-            return label->text();
-        if (auto *button = find<QAbstractButton>(key))
-            return button->text();
-        return QStringLiteral("<%1 not shown>").arg(key);
-    }
-
-    void click(const QString &key)
-    {
-        auto *button = find<QAbstractButton>(key);
-        QVERIFY2(button, qPrintable(key));
-        QVERIFY2(button->isEnabled(), qPrintable(key));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    QString text(const QString &key) const { return probe::text(window.get(), key); }
+    void click(const QString &key) { probe::click(window.get(), key); }
 
     FakeServer server;
     LocaleController locale;

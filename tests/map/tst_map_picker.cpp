@@ -4,16 +4,17 @@
 #include "data/secure_store.h"
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
-#include "packages/map/map_picker_page.h"
 #include "l10n/ui_language.h"
+#include "packages/map/map_picker_page.h"
+#include "packages/map/pick_property_location.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -137,6 +138,48 @@ private Q_SLOTS:
         applyUiLanguage(before);
     }
 
+    // The property's place as registration asks for it: the picker opens over the caller's
+    // window, gives the confirmed place, or none when left.
+    void pickPropertyLocationGivesTheConfirmedPlace_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("left") << false;
+    }
+
+    void pickPropertyLocationGivesTheConfirmedPlace()
+    {
+        QFETCH(bool, confirm);
+        QWidget caller;
+        caller.setLocale(QLocale(QStringLiteral("en")));
+        caller.show();
+        const GeoPlace start{36.7525, 3.04197, QStringLiteral("Place des Martyrs, Alger")};
+        std::optional<std::optional<GeoPlace>> result;
+        auto picking = [&]() -> QCoro::Task<> {
+            result = co_await pickPropertyLocation(&caller, geo.get(), start);
+        }();
+        MapPickerPage *picker = nullptr;
+        QTRY_VERIFY((picker = caller.findChild<MapPickerPage *>()) != nullptr);
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Property location"));
+        auto *button = picker->findChild<QPushButton *>(QStringLiteral("map-confirm"));
+        QVERIFY(button);
+        if (confirm) {
+            QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 5000);
+            button->click();
+        } else {
+            picker->reject();
+        }
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(result->has_value(), confirm);
+        if (confirm) {
+            QCOMPARE((*result)->lat, start.lat);
+            QCOMPARE((*result)->lng, start.lng);
+            QVERIFY(!(*result)->text.isEmpty());
+            QVERIFY((*result)->text.size() <= 300);
+        }
+    }
+
     void opensUnpinnedAtTheDefaultCentre()
     {
         openPage();
@@ -152,12 +195,12 @@ private Q_SLOTS:
         openPage();
         search(QStringLiteral("  ti  ")); // two letters after trimming: nothing is sent
         QTest::qWait(50);
-        QVERIFY(!page->findChild<QToolButton *>(QStringLiteral("map-result-0")));
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("map-result-0")));
         search(QStringLiteral("  A+B "));
-        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QToolButton *>(QStringLiteral("map-result-0")),
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QPushButton *>(QStringLiteral("map-result-0")),
                                  5000);
-        QVERIFY(!page->findChild<QToolButton *>(QStringLiteral("map-result-1")));
-        child<QToolButton>(QStringLiteral("map-result-0"))->click();
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("map-result-1")));
+        child<QPushButton>(QStringLiteral("map-result-0"))->click();
         QCOMPARE(street(), QStringLiteral("Résidence A+B, Rue du Port, Tipaza"));
         QCOMPARE(map()->zoom(), 17.0);
         QVERIFY(confirmEnabled());

@@ -84,7 +84,7 @@ void DevServer::route(const char *method, const char *pattern, Handler handler)
 {
     m_routes.append(Route{method,
                           QString::fromLatin1(pattern).split(QLatin1Char('/'), Qt::SkipEmptyParts),
-                          false, std::move(handler)});
+                          false, std::move(handler), false});
 }
 
 void DevServer::open(const char *method, const char *pattern, Handler handler)
@@ -127,7 +127,7 @@ CannedReply DevServer::dispatch(const RecordedRequest &request)
             if (!r.open)
                 call.userId = m_signIn.userOf(call.authorization);
             // Every organisation path names the demo property; no other one exists.
-            if (r.pattern.value(0) == QLatin1String("organizations") &&
+            if (!r.anyOrg && r.pattern.value(0) == QLatin1String("organizations") &&
                 r.pattern.value(1) == QLatin1String("{}") && call.args.value(0) != Market::kOrgId)
                 throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such property")};
             if (!request.body.trimmed().isEmpty()) {
@@ -172,11 +172,9 @@ void DevServer::addRoutes()
         return kNoContent;
     });
     route("GET", "me", [&auth](const Call &c) { return auth.me(c.userId); });
-    // Reverse SMS, staff codes, emergency access, phone change and account deletion are not
-    // offered here ("/auth/methods" announces none of them).
-    for (const char *path :
-         {"auth/verify/start", "auth/verify/status", "auth/verify/switch", "auth/partner-code",
-          "auth/emergency/start", "auth/phone/start", "auth/phone/confirm"}) {
+    // Sign-in by reverse SMS, staff codes and emergency access are not offered here
+    // ("/auth/methods" announces none of them); phone change and deletion are account routes.
+    for (const char *path : {"auth/verify/start", "auth/partner-code", "auth/emergency/start"}) {
         open("POST", path, [](const Call &) -> QJsonValue {
             throw Refusal{501, QStringLiteral("NOT_AVAILABLE"),
                           QStringLiteral("not offered by the development server")};
@@ -192,7 +190,6 @@ void DevServer::addRoutes()
     });
 
     // The partner's property.
-    route("GET", "organizations/mine", [&m](const Call &) { return m.organizations(); });
     route("GET", "organizations/{}/stay/profile", [&m](const Call &) { return m.profile(); });
     route("GET", "organizations/{}/stay/summary", [&m](const Call &) { return m.summary(); });
     route("GET", "organizations/{}/stay/me", [](const Call &) { return Market::member(); });

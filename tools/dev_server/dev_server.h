@@ -66,6 +66,7 @@ private:
         QStringList pattern;
         bool open; // served without a token
         Handler handler;
+        bool anyOrg; // checks the organisation itself (not only the demo property)
     };
 
     void route(const char *method, const char *pattern, Handler handler);

@@ -37,7 +37,7 @@ SignIn::SignIn(Clock clock, Options options, std::function<void(const QString &)
 QJsonObject SignIn::methods()
 {
     return {{QStringLiteral("verification"), QStringLiteral("otp")},
-            {QStringLiteral("phoneChange"), false},
+            {QStringLiteral("phoneChange"), true},
             {QStringLiteral("emergency"), QJsonObject{{QStringLiteral("active"), false}}},
             {QStringLiteral("environment"), QStringLiteral("development")}};
 }
@@ -48,8 +48,7 @@ QJsonObject SignIn::requestCode(const QString &phone)
     const QString number = international(phone.trimmed());
     if (!plausible.match(number).hasMatch())
         throw Refusal{400, QStringLiteral("PHONE_INVALID"), QStringLiteral("not a phone number")};
-    const QString code = m_options.fixedCode.value_or(QStringLiteral("%1").arg(
-        QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0')));
+    const QString code = newCode();
     const QString id = QStringLiteral("ch-") + randomToken().left(16);
     m_challenges.insert(
         id, Challenge{number, code, m_clock().addSecs(m_options.codeLifetime.count()), 0});
@@ -146,6 +145,55 @@ QJsonObject SignIn::me(const QString &userId) const
             {QStringLiteral("phone"), m_phoneByUser.value(userId)},
             {QStringLiteral("phoneVerification"), QStringLiteral("SIM_VERIFIED")},
             {QStringLiteral("phoneReassigned"), false}};
+}
+
+QString SignIn::internationalForm(const QString &phone)
+{
+    return international(phone);
+}
+
+QString SignIn::newCode() const
+{
+    return m_options.fixedCode.value_or(QStringLiteral("%1").arg(
+        QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0')));
+}
+
+QString SignIn::phoneOf(const QString &userId) const
+{
+    return m_phoneByUser.value(userId);
+}
+
+QString SignIn::userWithPhone(const QString &phone) const
+{
+    return m_userByPhone.value(phone);
+}
+
+void SignIn::endSessionsOf(const QString &userId)
+{
+    for (QHash<QString, Token> *tokens : {&m_access, &m_refresh}) {
+        for (auto it = tokens->begin(); it != tokens->end();) {
+            if (it->userId == userId)
+                it = tokens->erase(it);
+            else
+                ++it;
+        }
+    }
+}
+
+QJsonObject SignIn::movePhone(const QString &userId, const QString &phone)
+{
+    m_userByPhone.remove(m_phoneByUser.value(userId));
+    m_userByPhone.insert(phone, userId);
+    m_phoneByUser.insert(userId, phone);
+    // Other devices are signed out; this one gets a new sign-in.
+    endSessionsOf(userId);
+    return issue(userId, randomToken().left(16));
+}
+
+void SignIn::removeUser(const QString &userId)
+{
+    endSessionsOf(userId);
+    m_userByPhone.remove(m_phoneByUser.take(userId));
 }
 
 } // namespace devserver

@@ -40,7 +40,22 @@ public:
     void logout(const QByteArray &authorization);
     QJsonObject me(const QString &userId) const;
 
+    // For the account routes (phone change, deletion).
+    // "+213" and nine digits for a number written locally; other text without its spaces.
+    static QString internationalForm(const QString &phone);
+    // A six-digit code: the fixed one when set, else a random one.
+    QString newCode() const;
+    QString phoneOf(const QString &userId) const;
+    // The user who holds `phone` (international form), or an empty text.
+    QString userWithPhone(const QString &phone) const;
+    // Gives the user another number, ends every sign-in of the user and starts a new one.
+    QJsonObject movePhone(const QString &userId, const QString &phone);
+    // Forgets the user and ends every sign-in of the user.
+    void removeUser(const QString &userId);
+
 private:
+    void endSessionsOf(const QString &userId);
+
     struct Challenge
     {
         QString phone;

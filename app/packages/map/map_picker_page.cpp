@@ -45,7 +45,7 @@ QString elidedTwoLines(const QString &text)
 {
     constexpr int kMax = 160;
     QString shown = text.size() <= kMax ? text : picker_rules::cutText(text, kMax) + QChar(0x2026);
-    return shown.replace(QLatin1Char('&'), QLatin1String("&&")); // no mnemonic from outside text
+    return shown;
 }
 } // namespace
 
@@ -128,6 +128,7 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     options.appId = m_config.appId;
     options.tilesEnabled = m_config.tilesEnabled;
     options.cacheDir = m_config.cacheDir;
+    options.cornerRadius = 20;
     m_map = new MapView(options);
     m_map->moveTo(m_center, m_pinned ? 17 : 13);
     page->addWidget(m_map, 1);
@@ -151,7 +152,9 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
         QStringLiteral("font-size: 10px; color: %1; background: %2; border-radius: 6px;"
                        " padding: 1px 4px;")
             .arg(qssColor(m_colors.muted), qssColor(creditBack)));
-    overlay->addWidget(credit, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
+    // At the start corner of the reading direction, while its own text stays left to right.
+    const Qt::Alignment startEdge = ::isRightToLeft(m_lang) ? Qt::AlignRight : Qt::AlignLeft;
+    overlay->addWidget(credit, 0, 0, Qt::AlignBottom | startEdge | Qt::AlignAbsolute);
 
     auto *locateButton = new QToolButton;
     locateButton->setObjectName(QStringLiteral("map-locate"));
@@ -365,13 +368,30 @@ void MapPickerPage::refresh()
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
     for (int i = 0; i < m_results.size(); ++i) {
-        auto *row = new QToolButton;
+        auto *row = new QPushButton;
         row->setObjectName(QStringLiteral("map-result-%1").arg(i));
-        row->setText(QStringLiteral("\u25CF ") + elidedTwoLines(m_results.at(i).text));
-        row->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        row->setAutoRaise(true);
+        row->setAccessibleName(m_results.at(i).text);
+        row->setProperty("qmVariant", QStringLiteral("text"));
+        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px 8px; "
+                                          "color: %1; }")
+                               .arg(qssColor(palette().color(QPalette::WindowText))));
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(row, &QToolButton::clicked, this, [this, i] { pickResult(i); });
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(8, 4, 8, 4);
+        rowLayout->setSpacing(8);
+        auto *icon = new QLabel;
+        icon->setPixmap(markerPixmap(m_colors.muted).scaledToHeight(18, Qt::SmoothTransformation));
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *text = new QLabel(elidedTwoLines(m_results.at(i).text));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // At most two lines; longer texts were cut to fit before.
+        text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 2);
+        rowLayout->addWidget(icon, 0, Qt::AlignTop);
+        rowLayout->addWidget(text, 1);
+        row->setMinimumHeight(text->fontMetrics().lineSpacing() + 12);
+        connect(row, &QPushButton::clicked, this, [this, i] { pickResult(i); });
         rowsLayout->addWidget(row);
     }
     rowsLayout->addStretch();

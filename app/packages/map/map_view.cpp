@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
 #include <QWheelEvent>
 
@@ -137,6 +138,12 @@ void MapView::fetch(const QString &url)
 void MapView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_options.cornerRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath round;
+        round.addRoundedRect(QRectF(rect()), m_options.cornerRadius, m_options.cornerRadius);
+        painter.setClipPath(round);
+    }
     painter.fillRect(rect(), kBackground);
     if (!m_options.tilesEnabled || m_options.tileUrlTemplate.isEmpty())
         return;

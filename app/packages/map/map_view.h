@@ -17,7 +17,8 @@ struct MapViewOptions
     QString tileUrlTemplate; // {z}, {x}, {y}
     QString appId;           // names the application in every tile request
     bool tilesEnabled = true;
-    QString cacheDir; // tiles kept on disk between runs; empty: memory only
+    QString cacheDir;       // tiles kept on disk between runs; empty: memory only
+    qreal cornerRadius = 0; // the map is drawn inside a rounded rectangle
 };
 
 // A Web Mercator map of one raster tile layer: drag to pan, wheel to zoom around the pointer,

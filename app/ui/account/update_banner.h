@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+class BidiText;
+class QPushButton;
 class UpdateController;
 
 // The bar offering a newer version: download, or "Later" for this version. Hidden while the
@@ -12,6 +15,16 @@ class UpdateBanner : public QWidget
 public:
     explicit UpdateBanner(UpdateController *updates, QWidget *parent = nullptr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    UpdateController *m_updates;
+    void refresh();
+    void download();
+
+    QPointer<UpdateController> m_updates;
+    BidiText *m_text;
+    QPushButton *m_later;
+    QPushButton *m_download;
 };

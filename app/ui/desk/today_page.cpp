@@ -1,19 +1,329 @@
 #include "ui/desk/today_page.h"
 
+#include "state/stay_controller.h"
+#include "theme/message_bar.h"
+#include "theme/qm_card.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "theme/stat_card.h"
+#include "ui/desk/desk_strings.h"
+#include "ui/desk/desk_widgets.h"
+#include "ui/format.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/today_extras.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBodyMaxWidth = 720;
+constexpr int kBottomRoom = 110;
+constexpr qreal kBandRadius = 32;
+
+// The violet band behind the header, its lower corners rounded.
+class HeaderBand : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        QPainterPath path;
+        path.moveTo(r.topLeft());
+        path.lineTo(r.topRight());
+        path.lineTo(r.right(), r.bottom() - kBandRadius);
+        path.quadTo(r.right(), r.bottom(), r.right() - kBandRadius, r.bottom());
+        path.lineTo(r.left() + kBandRadius, r.bottom());
+        path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - kBandRadius);
+        path.closeSubpath();
+        p.fillPath(path, desk::accentViolet());
+    }
+};
+
+QLabel *onBand(const QString &text, QWidget *parent)
+{
+    QLabel *label = desk::label(text, parent, true);
+    label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
 TodayPage::TodayPage(StayController *stay, OpenPageByName openByName, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_openByName(std::move(openByName))
+    : QWidget(parent), m_stay(stay), m_openByName(std::move(openByName)),
+      m_scroll(new QScrollArea(this))
 {
+    setObjectName(QStringLiteral("today-page"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_scroll);
+    connect(m_stay, &StayController::changed, this, &TodayPage::rebuild);
+    rebuild();
 }
 
-void TodayPage::rebuild() {}
-
-PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_booking(std::move(booking))
+bool TodayPage::wide() const
 {
+    return window()->width() >= kWideWidth;
 }
 
-DayLists::DayLists(StayController *stay, QWidget *parent) : QWidget(parent), m_stay(stay) {}
-
-RoomStatusSection::RoomStatusSection(const QList<StayUnit> &, QWidget *parent) : QWidget(parent)
+bool TodayPage::watchWindow()
 {
+    QWidget *current = window();
+    if (current == m_window)
+        return false;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = current;
+    m_window->installEventFilter(this);
+    return true;
+}
+
+void TodayPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Placed in another window: its width and palette decide the parts.
+    if (watchWindow() || wide() != m_builtWide)
+        rebuild();
+}
+
+bool TodayPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize && wide() != m_builtWide)
+        rebuild();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TodayPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
+        rebuild();
+}
+
+void TodayPage::rebuild()
+{
+    watchWindow();
+    m_builtWide = wide();
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const DeskStrings text = DeskStrings::of(this);
+    const OpsStrings ops = OpsStrings::of(this);
+    const std::optional<Summary> &summary = m_stay->summary();
+
+    // The old page may be the sender of what caused this rebuild (a click whose action changed
+    // the live state at once): it stays in this window, hidden, until the event loop deletes it.
+    // Cards still awaiting a dialog or an action see that through QPointer.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->setParent(this);
+        old->deleteLater();
+    }
+    // The new page is made inside this view, hidden, so that its parts read the window's palette;
+    // it goes into the scroll area once complete.
+    auto *page = new QWidget(this);
+    page->hide();
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header());
+
+    auto *body = new QWidget(page);
+    body->setMaximumWidth(kBodyMaxWidth);
+    auto *items = new QVBoxLayout(body);
+    items->setContentsMargins(16, 16, 16, 0);
+    items->setSpacing(12);
+
+    for (const GuestPhoneUnlock &unlock : m_stay->phoneUnlocks())
+        items->addWidget(phoneUnlockCard(unlock));
+
+    auto *received = new StatCard(money(this, summary ? summary->todayReceivedMinor : 0),
+                                  ops(QStringLiteral("today_received")), {.compact = true}, body);
+    received->setObjectName(QStringLiteral("stat-today-received"));
+    items->addWidget(received);
+
+    if (summary && summary->ownerCancellationsTotal > 0)
+        items->addWidget(ownerCancelsCard(*summary));
+
+    QLabel *pendingTitle = desk::label(text(QStringLiteral("pending_title")), body, true);
+    pendingTitle->setObjectName(QStringLiteral("pending-title"));
+    QmThemeContext::setTextStyle(pendingTitle, QmTextStyle::titleMedium, 700);
+    items->addSpacing(4);
+    items->addWidget(pendingTitle);
+    if (m_stay->pending().isEmpty()) {
+        QLabel *none = desk::label(text(QStringLiteral("pending_none")), body, true);
+        none->setObjectName(QStringLiteral("pending-none"));
+        QmThemeContext::setColorRole(none, "muted");
+        items->addWidget(none);
+    }
+    for (const Booking &booking : m_stay->pending())
+        items->addWidget(new PendingCard(m_stay, booking, body));
+
+    if (m_builtWide) {
+        items->addSpacing(8);
+        items->addWidget(new DayLists(m_stay, body));
+    }
+    items->addSpacing(8);
+    items->addWidget(new RoomStatusSection(m_stay->units(), body));
+    items->addWidget(new TodayExtras(m_stay, m_openByName, body));
+    items->addSpacing(kBottomRoom);
+
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(0);
+    centre->addWidget(body, 1);
+    centre->addStretch(0);
+    column->addLayout(centre);
+    column->addStretch(1);
+
+    m_scroll->setWidget(page);
+    page->show(); // a widget set into a shown scroll area stays hidden otherwise
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget *TodayPage::header()
+{
+    const DeskStrings text = DeskStrings::of(this);
+    const std::optional<Summary> &summary = m_stay->summary();
+    auto *band = new HeaderBand;
+    band->setObjectName(QStringLiteral("today-header"));
+    auto *column = new QVBoxLayout(band);
+    column->setContentsMargins(24, 24, 24, 28);
+    column->setSpacing(16);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(4);
+    const std::optional<PropertyRef> &property = m_stay->current();
+    QLabel *name = onBand(property ? property->nameFor(text.language()) : QString(), band);
+    name->setObjectName(QStringLiteral("property-name"));
+    QmThemeContext::setTextStyle(name, QmTextStyle::headlineSmall, 800);
+    names->addWidget(name);
+    if (summary) {
+        QLabel *day = onBand(text(QStringLiteral("today_line"),
+                                  {{QStringLiteral("day"), longDay(this, summary->date)}}),
+                             band);
+        day->setObjectName(QStringLiteral("today-date"));
+        names->addWidget(day);
+    }
+    top->addLayout(names, 1);
+    if (summary && summary->newBookings > 0) {
+        QLabel *pill = desk::label(text.newBookings(summary->newBookings), band);
+        pill->setObjectName(QStringLiteral("new-bookings-pill"));
+        QmThemeContext::setTextStyle(pill, QmTextStyle::labelLarge, 700);
+        pill->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 14px; "
+                                           "padding: 6px 14px;")
+                                .arg(qssColor(desk::highlightYellow()), qssColor(desk::darkInk())));
+        top->addWidget(pill, 0, Qt::AlignTop);
+    }
+    column->addLayout(top);
+
+    auto *stats = new QHBoxLayout;
+    stats->setSpacing(12);
+    const auto stat = [&](const QString &figure, const QString &key, const QString &label) {
+        auto *card = new StatCard(figure, text(label), {.compact = true}, band);
+        card->setObjectName(key);
+        stats->addWidget(card, 1);
+    };
+    stat(percentText(summary ? summary->occupancyPercent() : 0), QStringLiteral("stat-occupancy"),
+         QStringLiteral("occupancy"));
+    stat(QString::number(summary ? summary->arrivals : 0), QStringLiteral("stat-arrivals"),
+         QStringLiteral("arrivals"));
+    stat(QString::number(summary ? summary->departures : 0), QStringLiteral("stat-departures"),
+         QStringLiteral("departures"));
+    column->addLayout(stats);
+    return band;
+}
+
+QWidget *TodayPage::phoneUnlockCard(const GuestPhoneUnlock &unlock)
+{
+    const DeskStrings text = DeskStrings::of(this);
+    const OpsStrings ops = OpsStrings::of(this);
+    const QString number = QString::number(unlock.number);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    QLabel *until = desk::label(
+        ops(QStringLiteral("gp_unlocked_until"), {{QStringLiteral("time"), clockHm(unlock.until)}}),
+        content, true);
+    QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
+    QmThemeContext::setColorRole(until, "warning");
+    column->addWidget(until);
+    column->addWidget(desk::label(
+        ops(QStringLiteral("gp_unlocked_booking"),
+            {{QStringLiteral("n"), ltrIsolate(QLatin1Char('#') + number)},
+             {QStringLiteral("name"), unlock.guestName.value_or(QString())}}),
+        content, true));
+    if (unlock.guestPhone) {
+        auto *row = new QHBoxLayout;
+        QLabel *phone = desk::label(ltrIsolate(*unlock.guestPhone), content);
+        phone->setObjectName(QStringLiteral("phone-unlock-phone-") + number);
+        QmThemeContext::setTextStyle(phone, QmTextStyle::titleMedium, 700);
+        phone->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *copy = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     text(QStringLiteral("copy_number")), content);
+        copy->setObjectName(QStringLiteral("phone-unlock-copy-") + number);
+        copy->setProperty("qmVariant", QStringLiteral("outlined"));
+        const QString value = *unlock.guestPhone;
+        connect(copy, &QPushButton::clicked, this, [this, value] { copyPhone(value); });
+        row->addWidget(phone, 1);
+        row->addWidget(copy);
+        column->addLayout(row);
+    }
+    QLabel *note = desk::label(ops(QStringLiteral("gp_unlocked_note")), content, true);
+    QmThemeContext::setTextStyle(note, QmTextStyle::bodySmall);
+    QmThemeContext::setColorRole(note, "muted");
+    column->addWidget(note);
+    auto *card = new QmCard(content);
+    card->setObjectName(QStringLiteral("phone-unlock-") + number);
+    return card;
+}
+
+QWidget *TodayPage::ownerCancelsCard(const Summary &summary)
+{
+    const OpsStrings ops = OpsStrings::of(this);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    QLabel *title = desk::label(ops(QStringLiteral("owner_cancels")), content, true);
+    QmThemeContext::setTextStyle(title, QmTextStyle::titleSmall, 700);
+    QmThemeContext::setColorRole(title, "danger");
+    QLabel *line = desk::label(
+        ops(QStringLiteral("owner_cancels_line"),
+            {{QStringLiteral("total"), ltrIsolate(QString::number(summary.ownerCancellationsTotal))},
+             {QStringLiteral("last30"),
+              ltrIsolate(QString::number(summary.ownerCancellations30Days))}}),
+        content, true);
+    line->setObjectName(QStringLiteral("owner-cancels-line"));
+    column->addWidget(title);
+    column->addWidget(line);
+    auto *card = new QmCard(content);
+    card->setObjectName(QStringLiteral("owner-cancels-card"));
+    return card;
+}
+
+void TodayPage::copyPhone(const QString &phone)
+{
+    QGuiApplication::clipboard()->setText(phone);
+    if (isVisible())
+        showMessage(this, DeskStrings::of(this)(QStringLiteral("copied")));
 }

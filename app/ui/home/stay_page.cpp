@@ -16,10 +16,10 @@ const std::array<StayPage, kStayPageCount> &allStayPages()
 QString stayPageName(StayPage page)
 {
     static const std::array<const char *, kStayPageCount> names{
-        "today",  "calendar", "units",     "prices",  "more",     "bookings",
-        "housekeeping", "reports", "settings", "invite", "points", "rewards",
-        "rooms",  "timeline", "audit",     "expenses", "guests",  "reviews",
-        "invoices", "channels", "staff",   "portfolio", "inbox"};
+        "today",        "calendar", "units",    "prices",    "more",   "bookings",
+        "housekeeping", "reports",  "settings", "invite",    "points", "rewards",
+        "rooms",        "timeline", "audit",    "expenses",  "guests", "reviews",
+        "invoices",     "channels", "staff",    "portfolio", "inbox"};
     return QString::fromLatin1(names[static_cast<std::size_t>(page)]);
 }
 

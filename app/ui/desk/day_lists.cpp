@@ -1,0 +1,193 @@
+#include "l10n/app_l10n.h"
+#include "state/stay_controller.h"
+#include "theme/outline_pill.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "packages/auth/flow_layout.h"
+#include "ui/desk/action_lock.h"
+#include "ui/desk/booking_actions.h"
+#include "ui/desk/booking_sheet.h"
+#include "ui/desk/desk_strings.h"
+#include "ui/desk/desk_widgets.h"
+#include "ui/desk/today_page.h"
+#include "ui/format.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDayActionMinHeight = 40;
+
+QLabel *sectionTitle(const QString &text, QWidget *parent)
+{
+    QLabel *title = desk::label(text, parent, true);
+    QmThemeContext::setTextStyle(title, QmTextStyle::titleMedium, 700);
+    return title;
+}
+
+} // namespace
+
+DayLists::DayLists(StayController *stay, QWidget *parent) : QWidget(parent), m_stay(stay)
+{
+    setObjectName(QStringLiteral("day-lists"));
+    const DeskStrings text = DeskStrings::of(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const auto always = [](const Booking &) { return true; };
+    column->addWidget(dayList({text(QStringLiteral("arrivals_today")),
+                               text(QStringLiteral("arrivals_none")),
+                               text(QStringLiteral("check_in")), Act::checkIn, always,
+                               QStringLiteral("arrivals-today")},
+                              m_stay->todayArrivals()));
+    column->addWidget(dayList({text(QStringLiteral("departures_today")),
+                               text(QStringLiteral("departures_none")),
+                               text(QStringLiteral("check_out")), Act::checkOut,
+                               [](const Booking &b) { return b.status == BookingStatus::checkedIn; },
+                               QStringLiteral("departures-today")},
+                              m_stay->todayDepartures()));
+    const QList<Booking> late = m_stay->notArrived();
+    if (!late.isEmpty()) {
+        column->addWidget(dayList({text(QStringLiteral("not_arrived")), QString(),
+                                   text(QStringLiteral("no_show")), Act::noShow, always,
+                                   QStringLiteral("not-arrived")},
+                                  late));
+    }
+}
+
+QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
+{
+    auto *list = new QWidget;
+    list->setObjectName(spec.key);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(sectionTitle(spec.title, list));
+    if (bookings.isEmpty() && !spec.emptyText.isEmpty()) {
+        QLabel *empty = desk::label(spec.emptyText, list, true);
+        QmThemeContext::setColorRole(empty, "muted");
+        column->addWidget(empty);
+    }
+    const QString lang = uiLang(this);
+    const AppL10n &l10n = AppL10n::of(this);
+    for (const Booking &booking : bookings) {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        const QString unit = m_stay->unitName(booking.unitId, booking.unitName, lang);
+        row->addWidget(
+            desk::label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
+                        content, true),
+            1);
+        if (spec.applies(booking)) {
+            auto *button = new QPushButton(spec.actionLabel, content);
+            button->setObjectName(QStringLiteral("day-action-") + booking.id);
+            button->setMinimumHeight(kDayActionMinHeight);
+            ActionLock::bind(button, booking.id);
+            const Act act = spec.act;
+            connect(button, &QPushButton::clicked, this,
+                    [this, booking, act] { run(booking, act); });
+            row->addWidget(button);
+        } else {
+            const QmColors &colors = QmThemeContext::qm(this);
+            auto *pill =
+                new OutlinePill(statusLabel(l10n, booking.status), colors.muted, Qt::transparent);
+            pill->setObjectName(QStringLiteral("day-done-") + booking.id);
+            row->addWidget(pill);
+        }
+        auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
+                                          .onTap = [this, booking] { openSheet(booking); }});
+        card->setObjectName(QStringLiteral("day-card-") + booking.id);
+        column->addWidget(card);
+    }
+    return list;
+}
+
+QCoro::Task<> DayLists::openSheet(Booking booking)
+{
+    co_await showBookingSheet(this, m_stay, booking);
+}
+
+QCoro::Task<> DayLists::run(Booking booking, Act act)
+{
+    QPointer<DayLists> self(this);
+    QPointer<StayController> stay(m_stay);
+    ActionLock::Scope busy(booking.id);
+    if (act == Act::noShow) {
+        const bool sure = co_await confirmNoShow(this, booking);
+        if (!sure || !self || !stay)
+            co_return;
+    }
+    QPointer<QWidget> host = window();
+    QCoro::Task<ActionCode> action = act == Act::checkIn    ? stay->checkIn(booking)
+                                     : act == Act::checkOut ? stay->complete(booking)
+                                                            : stay->noShow(booking);
+    co_await runAction(host, std::move(action));
+}
+
+RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("room-status"));
+    const DeskStrings text = DeskStrings::of(this);
+    const QmColors &colors = QmThemeContext::qm(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(sectionTitle(text(QStringLiteral("room_status")), this));
+    if (units.isEmpty()) {
+        QLabel *empty = desk::label(text(QStringLiteral("no_units")), this, true);
+        QmThemeContext::setColorRole(empty, "muted");
+        column->addWidget(empty);
+    }
+    struct PillSpec
+    {
+        const char *key;
+        qint64 Housekeeping::*count;
+        QColor color;
+        QColor fill;
+    };
+    const PillSpec pills[] = {
+        {"clean", &Housekeeping::clean, colors.success, Qt::transparent},
+        {"cleaning", &Housekeeping::cleaning, colors.warning, Qt::transparent},
+        {"dirty", &Housekeeping::dirty, colors.danger, Qt::transparent},
+        {"maintenance", &Housekeeping::maintenance, colors.outline, colors.subtle},
+    };
+    for (const StayUnit &unit : units) {
+        if (!unit.active)
+            continue;
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(8);
+        QLabel *name = desk::label(
+            desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
+                                    QString::number(unit.quantity),
+                                text.language()),
+            content, true);
+        QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
+        inner->addWidget(name);
+        auto *pillRow = new QWidget(content);
+        auto *flow = new FlowLayout(pillRow, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const PillSpec &spec : pills) {
+            const qint64 n = unit.housekeeping.*spec.count;
+            if (n <= 0)
+                continue;
+            const QString label = text(QStringLiteral("hk_") + QLatin1String(spec.key)) +
+                                  QLatin1Char(' ') + QString::number(n);
+            auto *pill = new OutlinePill(label, spec.color, spec.fill, pillRow);
+            pill->setObjectName(QStringLiteral("hk-%1-%2").arg(QLatin1String(spec.key), unit.id));
+            flow->addWidget(pill);
+        }
+        inner->addWidget(pillRow);
+        auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12)});
+        card->setObjectName(QStringLiteral("room-") + unit.id);
+        column->addWidget(card);
+    }
+}

@@ -1,0 +1,139 @@
+#include "l10n/app_l10n.h"
+#include "state/stay_controller.h"
+#include "theme/countdown.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/desk/action_lock.h"
+#include "ui/desk/booking_actions.h"
+#include "ui/desk/booking_sheet.h"
+#include "ui/desk/desk_strings.h"
+#include "ui/desk/desk_widgets.h"
+#include "ui/desk/today_page.h"
+#include "ui/format.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_booking(std::move(booking))
+{
+    setObjectName(QStringLiteral("pending-") + m_booking.id);
+    const DeskStrings text = DeskStrings::of(this);
+    const QString lang = text.language();
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    QLabel *guest = desk::label(desk::inUiDirection(m_booking.guestLabel(), lang), content);
+    QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
+    desk::colorOnYellow(guest, "ink");
+    QLabel *via = desk::label(text(QStringLiteral("via")), content);
+    desk::colorOnYellow(via, "muted");
+    top->addWidget(guest, 1);
+    top->addWidget(via);
+    column->addLayout(top);
+
+    const QString unit = m_stay->unitName(m_booking.unitId, m_booking.unitName, lang);
+    const QString stayLine = unit + QStringLiteral(" · ") +
+                             rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
+                             QStringLiteral(" · ") + text.nights(m_booking.periods);
+    QLabel *line = desk::label(desk::inUiDirection(stayLine, lang), content, true);
+    desk::colorOnYellow(line, "ink");
+    column->addWidget(line);
+
+    auto *payRow = new QHBoxLayout;
+    QLabel *pay = desk::label(text(QStringLiteral("pay_on_arrival")), content);
+    desk::colorOnYellow(pay, "muted");
+    QLabel *total = desk::label(money(this, m_booking.totalMinor), content);
+    total->setObjectName(QStringLiteral("pending-total-") + m_booking.id);
+    QmThemeContext::setTextStyle(total, QmTextStyle::titleMedium, 800);
+    desk::colorOnYellow(total, "ink");
+    payRow->addWidget(pay, 1);
+    payRow->addWidget(total);
+    column->addLayout(payRow);
+
+    if (m_booking.respondBy) {
+        QPointer<StayController> clock(m_stay);
+        auto *countdown = new Countdown(
+            *m_booking.respondBy,
+            [clock] { return clock ? clock->now() : QDateTime::currentDateTimeUtc(); },
+            [text](QWidget *context, std::chrono::milliseconds left) -> QWidget * {
+                const bool over = left.count() <= 0;
+                QLabel *label = desk::label(
+                    over ? text(QStringLiteral("reply_over"))
+                         : text(QStringLiteral("reply_within"),
+                                {{QStringLiteral("time"), ltrIsolate(remaining(left))}}),
+                    context);
+                QmThemeContext::setTextStyle(label, QmTextStyle::bodyMedium, 700);
+                desk::colorOnYellow(label, left.count() >= kCalmMs ? "warning" : "danger");
+                return label;
+            },
+            content);
+        countdown->setObjectName(QStringLiteral("countdown-") + m_booking.id);
+        column->addWidget(countdown);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto *acceptButton = new QPushButton(text(QStringLiteral("accept")), content);
+    acceptButton->setObjectName(QStringLiteral("accept-") + m_booking.id);
+    desk::filledOnYellow(acceptButton);
+    auto *declineButton = new QPushButton(text(QStringLiteral("decline")), content);
+    declineButton->setObjectName(QStringLiteral("decline-") + m_booking.id);
+    desk::outlinedOnYellow(declineButton);
+    ActionLock::bind(acceptButton, m_booking.id);
+    ActionLock::bind(declineButton, m_booking.id);
+    connect(acceptButton, &QPushButton::clicked, this, [this] { accept(); });
+    connect(declineButton, &QPushButton::clicked, this, [this] { decline(); });
+    buttons->addWidget(acceptButton, 3);
+    buttons->addWidget(declineButton, 2);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+
+    auto *card = new QmCard(content, {.background = desk::highlightYellow(),
+                                      .border = desk::highlightYellow(),
+                                      .onTap = [this] { openSheet(); }});
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+}
+
+QCoro::Task<> PendingCard::openSheet()
+{
+    co_await showBookingSheet(this, m_stay, m_booking);
+}
+
+QCoro::Task<> PendingCard::accept()
+{
+    // The lock outlives the card if the page is rebuilt meanwhile; the message goes to the
+    // window, which outlives the card too.
+    ActionLock::Scope busy(m_booking.id);
+    QPointer<QWidget> host = window();
+    QCoro::Task<ActionCode> action = m_stay->confirm(m_booking);
+    co_await runAction(host, std::move(action));
+}
+
+QCoro::Task<> PendingCard::decline()
+{
+    QPointer<PendingCard> self(this);
+    QPointer<StayController> stay(m_stay);
+    const Booking booking = m_booking;
+    const DeskStrings text = DeskStrings::of(this);
+    std::optional<QString> warning;
+    if (booking.depositMinor >= 1)
+        warning = text(QStringLiteral("refund_warning"));
+    ActionLock::Scope busy(booking.id);
+    const std::optional<QString> reason =
+        co_await askReason(this, text(QStringLiteral("decline_title")), warning);
+    if (!reason || !self || !stay)
+        co_return;
+    QPointer<QWidget> host = window();
+    QCoro::Task<ActionCode> action = stay->decline(booking, *reason);
+    co_await runAction(host, std::move(action));
+}

@@ -1,0 +1,209 @@
+#include "ui/home/home_banners.h"
+
+#include "state/alert_controller.h"
+#include "state/stay_controller.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "ui/home/home_strings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QRgb kHighlight = 0xFFFDC218;
+constexpr QRgb kDarkInk = 0xFF16254F;
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// Small line icons drawn here: no icon theme is guaranteed on the desktops we run on.
+QPixmap iconPixmap(BannerIcon icon, const QColor &color, qreal ratio)
+{
+    QPixmap pixmap(QSize(20, 20) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    switch (icon) {
+    case BannerIcon::bell:
+        path.moveTo(4, 15);
+        path.lineTo(16, 15);
+        path.cubicTo(14, 13, 15, 10, 15, 8.5);
+        path.cubicTo(15, 5.5, 12.8, 3.5, 10, 3.5);
+        path.cubicTo(7.2, 3.5, 5, 5.5, 5, 8.5);
+        path.cubicTo(5, 10, 6, 13, 4, 15);
+        p.drawPath(path);
+        p.drawLine(QPointF(8.5, 17.5), QPointF(11.5, 17.5));
+        break;
+    case BannerIcon::pin:
+        path.moveTo(10, 18);
+        path.cubicTo(6, 13, 4.5, 10.5, 4.5, 8);
+        path.cubicTo(4.5, 4.8, 7, 2.5, 10, 2.5);
+        path.cubicTo(13, 2.5, 15.5, 4.8, 15.5, 8);
+        path.cubicTo(15.5, 10.5, 14, 13, 10, 18);
+        p.drawPath(path);
+        p.drawEllipse(QPointF(10, 8), 2, 2);
+        break;
+    case BannerIcon::policy:
+        path.moveTo(10, 2.5);
+        path.lineTo(16, 5);
+        path.lineTo(16, 10);
+        path.cubicTo(16, 14, 13, 16.5, 10, 17.5);
+        path.cubicTo(7, 16.5, 4, 14, 4, 10);
+        path.lineTo(4, 5);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF{QPointF(7.5, 10), QPointF(9.3, 11.8), QPointF(12.8, 8.2)});
+        break;
+    case BannerIcon::speaker:
+        path.moveTo(3, 8);
+        path.lineTo(6, 8);
+        path.lineTo(10, 4.5);
+        path.lineTo(10, 15.5);
+        path.lineTo(6, 12);
+        path.lineTo(3, 12);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawArc(QRectF(9, 6.5, 5, 7), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(9, 4, 8.5, 12), -60 * 16, 120 * 16);
+        break;
+    case BannerIcon::none:
+        break;
+    }
+    return pixmap;
+}
+} // namespace
+
+BannerStrip::BannerStrip(const QString &key, QWidget *parent) : QPushButton(parent)
+{
+    setObjectName(key);
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(10);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(20, 20);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::RichText);
+    m_label->setWordWrap(true);
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(m_label, 1);
+}
+
+void BannerStrip::set(BannerIcon icon, const QString &text, const QString &action,
+                      const QColor &background, const QColor &foreground, bool centred)
+{
+    m_icon->setVisible(icon != BannerIcon::none);
+    if (icon != BannerIcon::none)
+        m_icon->setPixmap(iconPixmap(icon, foreground, devicePixelRatioF()));
+    // Only our own texts and numbers reach this label; they are escaped all the same.
+    QString html;
+    html += centred ? QStringLiteral("<b>%1</b>").arg(escaped(text)) : escaped(text);
+    if (!action.isEmpty())
+        html += QStringLiteral("&nbsp;&nbsp;<u><b>%1</b></u>").arg(escaped(action));
+    m_label->setText(html);
+    m_label->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeading));
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(qssColor(foreground)));
+    m_plain = action.isEmpty() ? text : text + QLatin1Char(' ') + action;
+    setAccessibleName(m_plain);
+    m_background = background;
+    update();
+}
+
+QString BannerStrip::fullText() const
+{
+    return m_plain;
+}
+
+QSize BannerStrip::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize BannerStrip::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void BannerStrip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    if (hasFocus()) {
+        p.setPen(QPen(QmThemeContext::qm(this).focus, 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, OpenPage open,
+                         QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_alerts(alerts), m_open(std::move(open))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_offline = new BannerStrip(QStringLiteral("offline-banner"), this);
+    m_offline->setCursor(Qt::ArrowCursor);
+    m_alert = new BannerStrip(QStringLiteral("alert-banner"), this);
+    m_location = new BannerStrip(QStringLiteral("location-banner"), this);
+    m_policy = new BannerStrip(QStringLiteral("policy-banner"), this);
+    m_enableAlerts = new BannerStrip(QStringLiteral("enable-alerts"), this);
+    for (BannerStrip *strip : {m_offline, m_alert, m_location, m_policy, m_enableAlerts})
+        column->addWidget(strip);
+
+    connect(m_alert, &QPushButton::clicked, this, [this] { m_alerts->stop(); });
+    connect(m_location, &QPushButton::clicked, this, [this] {
+        if (m_open)
+            m_open(StayPage::settings);
+    });
+    connect(m_policy, &QPushButton::clicked, this, [this] {
+        if (m_open)
+            m_open(StayPage::prices);
+    });
+    connect(m_enableAlerts, &QPushButton::clicked, this, [this] {
+        auto task = m_alerts->enable();
+        Q_UNUSED(task)
+    });
+}
+
+void HomeBanners::refresh()
+{
+    const HomeStrings texts = HomeStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+
+    // The notification title follows the language of the screen.
+    m_alerts->setTitle([texts](qsizetype n) { return texts.newRequestsTitle(n); });
+
+    m_offline->setVisible(!m_stay->online());
+    m_offline->set(BannerIcon::none, texts.noConnection(), {}, qm.danger, qm.onDanger, true);
+
+    m_alert->setVisible(m_stay->hasAlert());
+    m_alert->set(BannerIcon::bell, texts.newRequestWaiting(m_stay->alertCount()), texts.stop(),
+                 QColor::fromRgba(kHighlight), QColor::fromRgba(kDarkInk));
+
+    const std::optional<PropertyProfile> &profile = m_stay->profile();
+    m_location->setVisible(profile && (!profile->lat || !profile->lng));
+    m_location->set(BannerIcon::pin, texts.pinProperty(), texts.pinLocation(), qm.brandSoft,
+                    QColor::fromRgba(kDarkInk));
+
+    const bool noPolicy = m_stay->settingsLoaded() && !m_stay->settings();
+    m_policy->setVisible(noPolicy && m_stay->me().can(QStringLiteral("pricing.edit")));
+    m_policy->set(BannerIcon::policy, texts.policyNotSet(), texts.setItNow(), qm.brandSoft,
+                  QColor::fromRgba(kDarkInk));
+
+    m_enableAlerts->setVisible(!m_alerts->soundEnabled());
+    m_enableAlerts->set(BannerIcon::speaker, texts.enableSoundAlerts(), {}, qm.subtle, qm.ink);
+}

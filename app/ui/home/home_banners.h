@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/home/home_nav.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+class AlertController;
+class QLabel;
+class QVBoxLayout;
+class StayController;
+
+enum class BannerIcon { none, bell, pin, policy, speaker };
+
+// One full-width tappable strip: an optional icon, a text and an underlined action word.
+class BannerStrip : public QPushButton
+{
+    Q_OBJECT
+public:
+    BannerStrip(const QString &key, QWidget *parent = nullptr);
+
+    void set(BannerIcon icon, const QString &text, const QString &action, const QColor &background,
+             const QColor &foreground, bool centred = false);
+    QString fullText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_icon;
+    QLabel *m_label;
+    QString m_plain;
+    QColor m_background;
+};
+
+// The stack of banners above the page: offline, new request waiting, pin on the map, policy
+// missing, sound alerts off. Each shows only while its condition holds.
+class HomeBanners : public QWidget
+{
+    Q_OBJECT
+public:
+    HomeBanners(StayController *stay, AlertController *alerts, OpenPage open,
+                QWidget *parent = nullptr);
+
+    void refresh();
+
+private:
+    StayController *m_stay;
+    AlertController *m_alerts;
+    OpenPage m_open;
+    BannerStrip *m_offline;
+    BannerStrip *m_alert;
+    BannerStrip *m_location;
+    BannerStrip *m_policy;
+    BannerStrip *m_enableAlerts;
+};

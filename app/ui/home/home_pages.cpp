@@ -1,0 +1,17 @@
+#include "ui/home/home_pages.h"
+
+#include "ui/desk/today_page.h"
+#include "ui/home/home_strings.h"
+#include "ui/home/placeholder_page.h"
+
+QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
+{
+    switch (page) {
+    case StayPage::today:
+        return new TodayPage(home.stay, home.openByName, parent);
+    default:
+        break;
+    }
+    const HomeStrings texts = HomeStrings::of(parent);
+    return new PlaceholderPage(texts.pageTitle(page), texts.notBuiltYet(), parent);
+}

@@ -1,0 +1,263 @@
+#include "ui/home/home_strings.h"
+
+#include "l10n/language.h"
+#include "l10n/plural.h"
+#include "l10n/text_format.h"
+#include "l10n/text_table.h"
+#include "packages/rewards/rewards_strings.h"
+#include "ui/ops/ops_strings.h"
+
+namespace {
+const TextTable &table()
+{
+    static const TextTable t{
+        {QStringLiteral("product"), {u"Quelmar Stay", u"Quelmar Stay", u"Quelmar Stay"}},
+        {QStringLiteral("side.calendar"),
+         {u"التقويم والحجوزات", u"Calendrier et réservations", u"Calendar & bookings"}},
+        {QStringLiteral("side.today"),
+         {u"وصول ومغادرة اليوم", u"Arrivées et départs du jour", u"Today's arrivals & departures"}},
+        {QStringLiteral("side.bookings"), {u"الحجوزات", u"Réservations", u"Bookings"}},
+        {QStringLiteral("side.units"),
+         {u"الغرف والشقق", u"Chambres et appartements", u"Rooms & apartments"}},
+        {QStringLiteral("side.invite"),
+         {u"ادعُ ضيوفك", u"Invitez vos clients", u"Invite your guests"}},
+        {QStringLiteral("side.points"), {u"نقاطي", u"Mes points", u"My points"}},
+        {QStringLiteral("side.prices"),
+         {u"الأسعار والعروض", u"Prix et offres", u"Prices & offers"}},
+        {QStringLiteral("side.guests"), {u"الضيوف", u"Clients", u"Guests"}},
+        {QStringLiteral("side.invoices"),
+         {u"الفواتير والمدفوعات", u"Factures et paiements", u"Invoices & payments"}},
+        {QStringLiteral("side.channels"),
+         {u"القنوات والمزامنة", u"Canaux et synchronisation", u"Channels & sync"}},
+        {QStringLiteral("side.reports"), {u"التقارير", u"Rapports", u"Reports"}},
+        {QStringLiteral("side.staff"), {u"الموظفون", u"Personnel", u"Staff"}},
+        {QStringLiteral("side.more"), {u"المزيد", u"Plus", u"More"}},
+        {QStringLiteral("title.housekeeping"),
+         {u"التنظيف والصيانة", u"Ménage et maintenance", u"Housekeeping & maintenance"}},
+        {QStringLiteral("title.settings"),
+         {u"إعدادات المنشأة", u"Paramètres de l'établissement", u"Property settings"}},
+        {QStringLiteral("nav.today"), {u"اليوم", u"Aujourd'hui", u"Today"}},
+        {QStringLiteral("nav.calendar"), {u"التقويم", u"Calendrier", u"Calendar"}},
+        {QStringLiteral("nav.units"), {u"الغرف", u"Chambres", u"Rooms"}},
+        {QStringLiteral("nav.prices"), {u"الأسعار", u"Prix", u"Prices"}},
+        {QStringLiteral("notBuilt"),
+         {u"هذه الصفحة غير متوفرة بعد في هذا الإصدار.",
+          u"Cette page n'est pas encore disponible dans cette version.",
+          u"This page is not available in this version yet."}},
+        {QStringLiteral("sync.ok"),
+         {u"مزامنة التقويم: متصل", u"Synchronisation du calendrier : connecté",
+          u"Calendar sync: connected"}},
+        {QStringLiteral("offline"),
+         {u"لا يوجد اتصال. تتم إعادة المحاولة تلقائياً.",
+          u"Pas de connexion. Nouvel essai automatique.",
+          u"No connection. Retrying automatically."}},
+        {QStringLiteral("noDouble"),
+         {u"لا حجز مزدوج: يُحسب التقويم من الحجوزات المؤكدة.",
+          u"Pas de double réservation : le calendrier est calculé à partir des réservations "
+          u"confirmées.",
+          u"No double booking: the calendar is computed from confirmed bookings."}},
+        {QStringLiteral("waiting"),
+         {u"طلب حجز جديد في الانتظار", u"Nouvelle demande de réservation en attente",
+          u"New booking request waiting"}},
+        {QStringLiteral("stop"), {u"إيقاف", u"Arrêter", u"Stop"}},
+        {QStringLiteral("pin"),
+         {u"حدّد موقع منشأتك على الخريطة", u"Placez votre établissement sur la carte",
+          u"Pin your property on the map"}},
+        {QStringLiteral("pinAction"), {u"تحديد الموقع", u"Placer", u"Pin location"}},
+        {QStringLiteral("policy"),
+         {u"لم تُحدَّد سياسة الإلغاء بعد: وحداتك مخفية عن الضيوف حتى تحددها.",
+          u"Politique non définie : vos logements sont cachés aux clients jusqu'à ce que vous "
+          u"la définissiez.",
+          u"Policy not set yet: your units are hidden from guests until you set it."}},
+        {QStringLiteral("policyAction"), {u"حدّدها الآن", u"La définir", u"Set it now"}},
+        {QStringLiteral("enableSound"),
+         {u"تفعيل التنبيهات الصوتية", u"Activer les alertes sonores", u"Enable sound alerts"}},
+    };
+    return t;
+}
+
+const char *sidebarKey(StayPage page)
+{
+    switch (page) {
+    case StayPage::calendar:
+        return "side.calendar";
+    case StayPage::today:
+        return "side.today";
+    case StayPage::bookings:
+        return "side.bookings";
+    case StayPage::units:
+        return "side.units";
+    case StayPage::invite:
+        return "side.invite";
+    case StayPage::points:
+        return "side.points";
+    case StayPage::prices:
+        return "side.prices";
+    case StayPage::guests:
+        return "side.guests";
+    case StayPage::invoices:
+        return "side.invoices";
+    case StayPage::channels:
+        return "side.channels";
+    case StayPage::reports:
+        return "side.reports";
+    case StayPage::staff:
+        return "side.staff";
+    case StayPage::more:
+        return "side.more";
+    case StayPage::housekeeping:
+        return "title.housekeeping";
+    case StayPage::settings:
+        return "title.settings";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+HomeStrings HomeStrings::of(const QWidget *context)
+{
+    return forLanguage(uiLang(context));
+}
+
+HomeStrings HomeStrings::forLanguage(const QString &language)
+{
+    return HomeStrings(isSupportedLanguage(language) ? language
+                                                     : QString::fromLatin1(kDefaultLanguage));
+}
+
+QString HomeStrings::t(const char *key) const
+{
+    return lookupText(table(), textColumn(m_language), QString::fromLatin1(key));
+}
+
+QString HomeStrings::productName() const
+{
+    return t("product");
+}
+
+QString HomeStrings::sidebarLabel(StayPage page) const
+{
+    const OpsStrings ops = OpsStrings::forLanguage(m_language);
+    switch (page) {
+    case StayPage::timeline:
+        return ops(QStringLiteral("nav_timeline"));
+    case StayPage::rooms:
+        return ops(QStringLiteral("nav_rooms"));
+    case StayPage::expenses:
+        return ops(QStringLiteral("nav_expenses"));
+    case StayPage::audit:
+        return ops(QStringLiteral("nav_audit"));
+    case StayPage::rewards:
+        return RewardsStrings::of(m_language)(QStringLiteral("title"));
+    default:
+        break;
+    }
+    const char *key = sidebarKey(page);
+    return key ? t(key) : QString();
+}
+
+QString HomeStrings::floatingLabel(StayPage page) const
+{
+    switch (page) {
+    case StayPage::today:
+        return t("nav.today");
+    case StayPage::calendar:
+        return t("nav.calendar");
+    case StayPage::units:
+        return t("nav.units");
+    case StayPage::prices:
+        return t("nav.prices");
+    case StayPage::rooms:
+        return OpsStrings::forLanguage(m_language)(QStringLiteral("nav_rooms"));
+    default:
+        return t("side.more");
+    }
+}
+
+QString HomeStrings::pageTitle(StayPage page) const
+{
+    const OpsStrings ops = OpsStrings::forLanguage(m_language);
+    switch (page) {
+    case StayPage::reviews:
+        return ops(QStringLiteral("nav_reviews"));
+    case StayPage::portfolio:
+        return ops(QStringLiteral("nav_portfolio"));
+    case StayPage::inbox:
+        return ops(QStringLiteral("nav_inbox"));
+    default:
+        return sidebarLabel(page);
+    }
+}
+
+QString HomeStrings::notBuiltYet() const
+{
+    return t("notBuilt");
+}
+
+QString HomeStrings::syncConnected() const
+{
+    return t("sync.ok");
+}
+
+QString HomeStrings::noConnection() const
+{
+    return t("offline");
+}
+
+QString HomeStrings::noDoubleBooking() const
+{
+    return t("noDouble");
+}
+
+QString HomeStrings::newRequestWaiting(qsizetype count) const
+{
+    return t("waiting") + QStringLiteral(" (") + ltrIsolate(QString::number(count)) +
+           QLatin1Char(')');
+}
+
+QString HomeStrings::stop() const
+{
+    return t("stop");
+}
+
+QString HomeStrings::pinProperty() const
+{
+    return t("pin");
+}
+
+QString HomeStrings::pinLocation() const
+{
+    return t("pinAction");
+}
+
+QString HomeStrings::policyNotSet() const
+{
+    return t("policy");
+}
+
+QString HomeStrings::setItNow() const
+{
+    return t("policyAction");
+}
+
+QString HomeStrings::enableSoundAlerts() const
+{
+    return t("enableSound");
+}
+
+QString HomeStrings::newRequestsTitle(qsizetype count) const
+{
+    PluralPhrases phrases;
+    if (m_language == QLatin1String("fr")) {
+        phrases.one = QStringLiteral("Nouvelle demande de réservation");
+        phrases.other = QStringLiteral("{n} nouvelles demandes");
+    } else if (m_language == QLatin1String("en")) {
+        phrases.one = QStringLiteral("New booking request");
+        phrases.other = QStringLiteral("{n} new booking requests");
+    } else {
+        phrases.one = QStringLiteral("طلب حجز جديد");
+        phrases.other = QStringLiteral("{n} طلبات حجز جديدة");
+    }
+    return pluralPick(m_language, count, phrases);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/home/stay_page.h"
+
+#include <QString>
+
+class QWidget;
+
+// The signed-in shell's texts: navigation, banners, status lines and placeholder pages.
+class HomeStrings
+{
+public:
+    static HomeStrings of(const QWidget *context);
+    static HomeStrings forLanguage(const QString &language);
+
+    QString language() const { return m_language; }
+
+    QString productName() const;
+    // The page's entry in the sidebar; also the title of its page.
+    QString sidebarLabel(StayPage page) const;
+    // The page's entry in the floating bar.
+    QString floatingLabel(StayPage page) const;
+    // The title of any page.
+    QString pageTitle(StayPage page) const;
+    QString notBuiltYet() const;
+
+    QString syncConnected() const;
+    QString noConnection() const;
+    QString noDoubleBooking() const;
+
+    QString newRequestWaiting(qsizetype count) const;
+    QString stop() const;
+    QString pinProperty() const;
+    QString pinLocation() const;
+    QString policyNotSet() const;
+    QString setItNow() const;
+    QString enableSoundAlerts() const;
+    // The desktop notification's title for newly seen requests.
+    QString newRequestsTitle(qsizetype count) const;
+
+private:
+    explicit HomeStrings(QString language) : m_language(std::move(language)) {}
+    QString t(const char *key) const;
+
+    QString m_language;
+};

@@ -1,0 +1,555 @@
+#include "desk_rig.h"
+
+#include "l10n/money.h"
+#include "l10n/text_format.h"
+#include "theme/countdown.h"
+#include "theme/outline_pill.h"
+#include "theme/stat_card.h"
+#include "ui/desk/today_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace desktest;
+
+namespace {
+
+QString iso(const QString &text)
+{
+    return ltrIsolate(text);
+}
+
+} // namespace
+
+// The today page and its parts over a scripted day: figures, requests with their countdowns,
+// the day lists, room status; requests answered against the development server.
+class TestTodayPage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedStay> rig;
+    std::unique_ptr<Window> window;
+    QStringList opened;
+
+    TodayPage *showPage(const QString &language = QStringLiteral("en"), int width = 1000)
+    {
+        window = std::make_unique<Window>(language);
+        window->widget->resize(width, 1400);
+        auto *page = new TodayPage(rig->stay.get(), [this](const QString &n) { opened << n; });
+        window->show(page);
+        return page;
+    }
+
+    QString figure(const QString &key) const
+    {
+        auto *card = window->find<StatCard>(key);
+        return card ? card->figureLabel()->text() : QStringLiteral("<no %1>").arg(key);
+    }
+
+    QString labelText(const QString &key) const
+    {
+        auto *label = window->find<QLabel>(key);
+        return label ? label->text() : QStringLiteral("<no %1>").arg(key);
+    }
+
+    void setSummary(const QJsonObject &changes)
+    {
+        QJsonObject s = stayscript::summary(rig->day());
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            s.insert(it.key(), it.value());
+        rig->property().summaries = {s};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        rig = std::make_unique<ScriptedStay>();
+        opened.clear();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        rig.reset();
+    }
+
+    void beforeTheFirstSummary()
+    {
+        showPage();
+        QVERIFY(!window->find(QStringLiteral("today-date")));
+        QVERIFY(!window->find(QStringLiteral("new-bookings-pill")));
+        QCOMPARE(figure(QStringLiteral("stat-occupancy")), percentText(0));
+        QCOMPARE(figure(QStringLiteral("stat-arrivals")), QStringLiteral("0"));
+        QCOMPARE(figure(QStringLiteral("stat-departures")), QStringLiteral("0"));
+        QCOMPARE(figure(QStringLiteral("stat-today-received")), moneyText("en", 0));
+        QCOMPARE(labelText(QStringLiteral("pending-none")),
+                 QStringLiteral("No requests waiting for you."));
+    }
+
+    void figuresOfTheDay_data()
+    {
+        QTest::addColumn<qint64>("occupancyBp");
+        QTest::addColumn<qint64>("percent");
+        QTest::newRow("1250 rounds up") << qint64(1250) << qint64(13);
+        QTest::newRow("1249 rounds down") << qint64(1249) << qint64(12);
+    }
+
+    void figuresOfTheDay()
+    {
+        QFETCH(qint64, occupancyBp);
+        QFETCH(qint64, percent);
+        setSummary({{"occupancyBp", occupancyBp},
+                    {"arrivals", 3},
+                    {"departures", 2},
+                    {"todayReceivedMinor", 250000}});
+        rig->start();
+        showPage();
+        QCOMPARE(figure(QStringLiteral("stat-occupancy")), percentText(percent));
+        QCOMPARE(figure(QStringLiteral("stat-arrivals")), QStringLiteral("3"));
+        QCOMPARE(figure(QStringLiteral("stat-departures")), QStringLiteral("2"));
+        QCOMPARE(figure(QStringLiteral("stat-today-received")), moneyText("en", 250000));
+        QCOMPARE(labelText(QStringLiteral("property-name")), QStringLiteral("Hotel org1"));
+        QCOMPARE(labelText(QStringLiteral("today-date")),
+                 QStringLiteral("Today · ") + longDay(QStringLiteral("en"), rig->day()));
+        QVERIFY(!window->find(QStringLiteral("owner-cancels-card")));
+    }
+
+    void newBookingsPill_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ar 1") << "ar" << qint64(1) << QStringLiteral("حجز جديد");
+        QTest::newRow("ar 2") << "ar" << qint64(2) << QStringLiteral("حجزان جديدان");
+        QTest::newRow("ar 3") << "ar" << qint64(3) << QStringLiteral("3 حجوزات جديدة");
+        QTest::newRow("ar 11") << "ar" << qint64(11) << QStringLiteral("11 حجزاً جديداً");
+        QTest::newRow("ar 100") << "ar" << qint64(100) << QStringLiteral("100 حجزاً جديداً");
+        QTest::newRow("en 1") << "en" << qint64(1) << QStringLiteral("1 new booking");
+        QTest::newRow("en 2") << "en" << qint64(2) << QStringLiteral("2 new bookings");
+        QTest::newRow("fr 1") << "fr" << qint64(1) << QStringLiteral("1 nouvelle réservation");
+        QTest::newRow("fr 4") << "fr" << qint64(4) << QStringLiteral("4 nouvelles réservations");
+    }
+
+    void newBookingsPill()
+    {
+        QFETCH(QString, language);
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        setSummary({{"newBookings", count}});
+        rig->start();
+        showPage(language);
+        QCOMPARE(labelText(QStringLiteral("new-bookings-pill")), text);
+    }
+
+    void ownerCancellations()
+    {
+        setSummary({{"ownerCancellations", QJsonObject{{"total", 3}, {"last30Days", 1}}}});
+        rig->start();
+        showPage();
+        QVERIFY(window->find(QStringLiteral("owner-cancels-card")));
+        QCOMPARE(labelText(QStringLiteral("owner-cancels-line")),
+                 QStringLiteral("Total %1 · last 30 days %2. No fine, but management is alerted "
+                                "on every cancellation.")
+                     .arg(iso("3"), iso("1")));
+    }
+
+    void phoneOpenedByTheAdmin()
+    {
+        setSummary({});
+        const QDateTime until = rig->now.addSecs(3600);
+        rig->property().unlocks = QJsonArray{
+            QJsonObject{{"bookingId", "b1"},
+                        {"number", 1041},
+                        {"guestName", "Amel"},
+                        {"guestPhone", "+213555000111"},
+                        {"until", until.toString(Qt::ISODate)}},
+            QJsonObject{{"bookingId", "b2"}, {"number", 1042}, {"until", until.toString(Qt::ISODate)}}};
+        rig->start();
+        showPage();
+        QVERIFY(window->find(QStringLiteral("phone-unlock-1041")));
+        QVERIFY(window->find(QStringLiteral("phone-unlock-1042")));
+        QVERIFY(!window->find(QStringLiteral("phone-unlock-phone-1042")));
+        QCOMPARE(labelText(QStringLiteral("phone-unlock-phone-1041")), iso("+213555000111"));
+        auto *card = window->find(QStringLiteral("phone-unlock-1041"));
+        QStringList texts;
+        for (QLabel *l : card->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("Guest phone opened for you until ") +
+                                clockHm(until)),
+                 qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("Booking %1 · Amel").arg(iso("#1041"))));
+        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("phone-unlock-copy-1041")),
+                          Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+213555000111"));
+        QCOMPARE(message(window->widget.get()), QStringLiteral("Copied"));
+    }
+
+    void countdownColours_data()
+    {
+        QTest::addColumn<qint64>("secondsLeft");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("30:00") << qint64(1800) << QStringLiteral("Reply within %1").arg(iso("30:00"))
+                               << "warning";
+        QTest::newRow("29:59") << qint64(1799) << QStringLiteral("Reply within %1").arg(iso("29:59"))
+                               << "danger";
+        QTest::newRow("over") << qint64(-1) << QStringLiteral("Reply time is over") << "danger";
+    }
+
+    void countdownColours()
+    {
+        QFETCH(qint64, secondsLeft);
+        QFETCH(QString, text);
+        QFETCH(QString, role);
+        window = std::make_unique<Window>();
+        const Booking b = booking(
+            {{"status", "REQUESTED"},
+             {"respondBy", rig->now.addSecs(secondsLeft).toString(Qt::ISODateWithMs)}});
+        window->show(new PendingCard(rig->stay.get(), b));
+        auto *countdown = window->find<Countdown>(QStringLiteral("countdown-b1"));
+        QVERIFY(countdown);
+        auto *label = qobject_cast<QLabel *>(countdown->current());
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->property("qmColor").toString(), role);
+    }
+
+    void requestWithoutDeadlineHasNoCountdown()
+    {
+        window = std::make_unique<Window>();
+        window->show(new PendingCard(rig->stay.get(), booking({{"status", "REQUESTED"}})));
+        QVERIFY(window->find(QStringLiteral("pending-b1")));
+        QVERIFY(!window->find(QStringLiteral("countdown-b1")));
+        QVERIFY(window->find(QStringLiteral("accept-b1")));
+    }
+
+    void pendingCardShowsTheStay()
+    {
+        window = std::make_unique<Window>(QStringLiteral("ar"));
+        window->show(new PendingCard(
+            rig->stay.get(), booking({{"status", "REQUESTED"}, {"periods", 2}, {"totalMinor", 500000}})));
+        QStringList texts;
+        for (QLabel *l : window->find(QStringLiteral("pending-b1"))->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("عبر Quelmar")), qPrintable(texts.join('|')));
+        // The right-to-left mark keeps a unit named in Latin letters at the reading start.
+        QVERIFY(texts.contains(QStringLiteral("\u200FRoom · ") +
+                               rangeLabel(QStringLiteral("ar"), "2026-03-10", "2026-03-12") +
+                               QStringLiteral(" · ليلتان")));
+        QVERIFY(texts.contains(moneyText("ar", 500000)));
+    }
+
+    void declineAsksForAReason_data()
+    {
+        QTest::addColumn<qint64>("deposit");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("no deposit") << qint64(0) << false;
+        QTest::newRow("deposit") << qint64(100000) << true;
+    }
+
+    void declineAsksForAReason()
+    {
+        QFETCH(qint64, deposit);
+        QFETCH(bool, warned);
+        const QString path = QStringLiteral("/stay/bookings/b1/decline");
+        rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
+        window = std::make_unique<Window>();
+        window->show(new PendingCard(rig->stay.get(),
+                                     booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
+        // Cancelled: nothing is sent.
+        whenShown(QStringLiteral("reason-dialog"), [warned](QDialog *d) {
+            QCOMPARE(d->findChild<QLabel *>(QStringLiteral("reason-warning")) != nullptr, warned);
+            d->reject();
+        });
+        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("decline-b1")), Qt::LeftButton);
+        QTRY_VERIFY(window->find<QPushButton>(QStringLiteral("decline-b1"))->isEnabled());
+        testing::settle(100ms);
+        QCOMPARE(rig->server->requestsTo("POST", path).size(), 0);
+    }
+
+    // Accept, a check-in from the day list and a no-show each send one request however fast
+    // the button is clicked again.
+    void doubleClickSendsOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("accept") << "accept-r1" << "/stay/bookings/r1/confirm";
+        QTest::newRow("check in") << "day-action-a1" << "/stay/bookings/a1/check-in";
+        QTest::newRow("no-show") << "day-action-n1" << "/stay/bookings/n1/no-show";
+    }
+
+    void doubleClickSendsOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        setSummary({});
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "r1"},
+                         {"status", "REQUESTED"},
+                         {"respondBy", rig->now.addSecs(3000).toString(Qt::ISODate)}}),
+            bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}}),
+            bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)},
+                         {"depositMinor", 0}})};
+        rig->server->on("POST", path, CannedReply::ok(QJsonObject()).after(400ms));
+        rig->start();
+        showPage();
+        if (button == QLatin1String("day-action-n1"))
+            whenShown(QStringLiteral("noshow-dialog"), [](QDialog *d) { d->accept(); });
+        auto *b = window->find<QPushButton>(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY(!b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        testing::settle(700ms);
+        QCOMPARE(rig->server->requestsTo("POST", path).size(), 1);
+        QCOMPARE(message(window->widget.get()), QString());
+    }
+
+    void dayListsOnlyInWideWindows()
+    {
+        setSummary({});
+        rig->start();
+        showPage(QStringLiteral("en"), 899);
+        QVERIFY(!window->find(QStringLiteral("day-lists")));
+        window->widget->resize(900, 1000);
+        QTRY_VERIFY(window->find(QStringLiteral("day-lists")));
+        window->widget->resize(700, 1000);
+        QTRY_VERIFY(!window->find(QStringLiteral("day-lists")));
+    }
+
+    void dayLists()
+    {
+        setSummary({});
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}}),
+            bookingJson({{"id", "h1"},
+                         {"status", "CHECKED_IN"},
+                         {"checkIn", rig->day(-2)},
+                         {"checkOut", rig->day()}}),
+            bookingJson({{"id", "c1"},
+                         {"status", "COMPLETED"},
+                         {"checkIn", rig->day(-3)},
+                         {"checkOut", rig->day()}})};
+        rig->start();
+        showPage();
+        QVERIFY(window->find<QPushButton>(QStringLiteral("day-action-a1")));
+        QCOMPARE(window->find<QPushButton>(QStringLiteral("day-action-a1"))->text(),
+                 QStringLiteral("Check in"));
+        QCOMPARE(window->find<QPushButton>(QStringLiteral("day-action-h1"))->text(),
+                 QStringLiteral("Check out"));
+        QVERIFY(!window->find(QStringLiteral("day-action-c1")));
+        QCOMPARE(window->find<OutlinePill>(QStringLiteral("day-done-c1"))->text(),
+                 QStringLiteral("Completed"));
+        QVERIFY(!window->find(QStringLiteral("not-arrived")));
+    }
+
+    void notArrived()
+    {
+        setSummary({});
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)}})};
+        rig->start();
+        showPage();
+        QWidget *list = window->find(QStringLiteral("not-arrived"));
+        QVERIFY(list);
+        auto *noShow = list->findChild<QPushButton *>(QStringLiteral("day-action-n1"));
+        QCOMPARE(noShow->text(), QStringLiteral("No-show"));
+        // The confirmation said no: nothing is sent.
+        const QString path = QStringLiteral("/stay/bookings/n1/no-show");
+        rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
+        whenShown(QStringLiteral("noshow-dialog"), [](QDialog *d) {
+            QVERIFY(d->findChild<QLabel *>(QStringLiteral("noshow-warning")));
+            d->reject();
+        });
+        QTest::mouseClick(noShow, Qt::LeftButton);
+        QTRY_VERIFY(noShow->isEnabled());
+        testing::settle(100ms);
+        QCOMPARE(rig->server->requestsTo("POST", path).size(), 0);
+    }
+
+    void roomStatus()
+    {
+        setSummary({});
+        QJsonObject mixed = stayscript::unit(QStringLiteral("u1"), QStringLiteral("Double"));
+        mixed.insert("quantity", 3);
+        mixed.insert("housekeeping", QJsonObject{{"clean", 2}, {"cleaning", 0}, {"dirty", 1},
+                                                 {"maintenance", 0}});
+        QJsonObject off = stayscript::unit(QStringLiteral("u2"), QStringLiteral("Closed"));
+        off.insert("active", false);
+        QJsonObject busy = stayscript::unit(QStringLiteral("u3"), QStringLiteral("Suite"));
+        busy.insert("housekeeping", QJsonObject{{"clean", 0}, {"cleaning", 1}, {"dirty", 0},
+                                                {"maintenance", 1}});
+        rig->property().units = QJsonArray{mixed, off, busy};
+        rig->start();
+        showPage();
+        QWidget *room = window->find(QStringLiteral("room-u1"));
+        QVERIFY(room);
+        QStringList pills;
+        for (OutlinePill *p : room->findChildren<OutlinePill *>())
+            pills << p->text();
+        QCOMPARE(pills, (QStringList{"Clean 2", "Dirty 1"}));
+        QVERIFY(!window->find(QStringLiteral("room-u2")));
+        const QmColors &colors = QmColors::light();
+        QCOMPARE(window->find<OutlinePill>(QStringLiteral("hk-clean-u1"))->color(), colors.success);
+        QCOMPARE(window->find<OutlinePill>(QStringLiteral("hk-dirty-u1"))->color(), colors.danger);
+        QCOMPARE(window->find<OutlinePill>(QStringLiteral("hk-cleaning-u3"))->color(),
+                 colors.warning);
+        auto *maintenance = window->find<OutlinePill>(QStringLiteral("hk-maintenance-u3"));
+        QCOMPARE(maintenance->text(), QStringLiteral("Maintenance 1"));
+        QCOMPARE(maintenance->fill(), colors.subtle);
+    }
+
+    void roomStatusWithoutActiveUnits_data()
+    {
+        QTest::addColumn<bool>("anyUnit");
+        QTest::newRow("every unit inactive") << true;
+        QTest::newRow("no unit") << false;
+    }
+
+    void roomStatusWithoutActiveUnits()
+    {
+        QFETCH(bool, anyUnit);
+        setSummary({});
+        QJsonObject off = stayscript::unit(QStringLiteral("u1"), QStringLiteral("Closed"));
+        off.insert("active", false);
+        rig->property().units = anyUnit ? QJsonArray{off} : QJsonArray{};
+        rig->start();
+        showPage();
+        QWidget *section = window->find(QStringLiteral("room-status"));
+        QVERIFY(section);
+        QStringList texts;
+        for (QLabel *l : section->findChildren<QLabel *>())
+            texts << l->text();
+        const QStringList expected = anyUnit ? QStringList{"Room status"}
+                                             : QStringList{"Room status", "No units yet."};
+        QCOMPARE(texts, expected);
+        // Without an active unit the walk-in cannot be booked.
+        QVERIFY(!window->find<QPushButton>(QStringLiteral("tx-walk-in"))->isEnabled());
+    }
+
+    void extras()
+    {
+        QJsonObject s = stayscript::summary(rig->day());
+        rig->property().summaries = {s}; // housekeeping: one dirty
+        rig->property().unread = 2;
+        rig->property().me = stayscript::member({"bookings.view", "audit.close", "messages.use"});
+        rig->property().bookings = QJsonArray{bookingJson({{"id", "h1"},
+                                                           {"status", "CHECKED_IN"},
+                                                           {"checkIn", rig->day(-3)},
+                                                           {"checkOut", rig->day(-1)}})};
+        rig->start();
+        showPage();
+        QCOMPARE(labelText(QStringLiteral("tx-unread-count")), QStringLiteral("2"));
+        QCOMPARE(labelText(QStringLiteral("tx-dirty-count")), QStringLiteral("1"));
+        QCOMPARE(labelText(QStringLiteral("tx-checkout-due-count")), QStringLiteral("1"));
+        QVERIFY(!window->find(QStringLiteral("tx-walk-in")));
+        QVERIFY(!window->find(QStringLiteral("tx-expense")));
+        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-audit")), Qt::LeftButton);
+        QTest::mouseClick(window->find(QStringLiteral("tx-unread")), Qt::LeftButton);
+        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-timeline")), Qt::LeftButton);
+        QCOMPARE(opened, (QStringList{"audit", "bookings", "timeline"}));
+        // A guest in house opens the booking sheet.
+        QTest::mouseClick(window->find(QStringLiteral("in-house-h1")), Qt::LeftButton);
+        QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
+        QVERIFY(sheet);
+        sheet->reject();
+    }
+};
+
+// Requests answered on the today page reach the development server.
+class TestTodayPageLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void acceptAndDeclineFromTheCards()
+    {
+        DevStay live;
+        Window window;
+        window.widget->resize(1000, 1400);
+        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        QVERIFY(live.stay->pending().size() >= 2);
+        const QString first = live.stay->pending().at(0).id;
+        const QString second = live.stay->pending().at(1).id;
+        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("accept-") + first),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(first), QStringLiteral("CONFIRMED"), 5000);
+        QTRY_VERIFY(!window.find(QStringLiteral("pending-") + first));
+
+        whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
+            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("reason-field")),
+                             QStringLiteral("  no room  "));
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("reason-confirm")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + second),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(second), QStringLiteral("DECLINED"), 5000);
+        QCOMPARE(live.server->market().findStay(second)->reason,
+                 std::optional<QString>(QStringLiteral("no room")));
+        QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
+        QCOMPARE(message(window.widget.get()), QString());
+    }
+
+    // Pictures for a person to look at (nothing is compared): the page and a sheet, in Arabic
+    // and English, light and dark.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        for (const char *language : {"ar", "en"}) {
+            QTest::addRow("%s-light", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s-dark", language) << QString::fromLatin1(language) << true;
+        }
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        DevStay live;
+        Window window(language, dark);
+        window.widget->resize(1000, 2200);
+        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        testing::settle(200ms);
+        const QDir folder(screenshotFolder());
+        QVERIFY(window.widget->grab().save(folder.filePath("today-" + suffix + ".png")));
+
+        QList<Booking> all = live.stay->calendarBookings();
+        const auto inHouse = std::find_if(all.cbegin(), all.cend(), [](const Booking &b) {
+            return b.status == BookingStatus::checkedIn;
+        });
+        QVERIFY(inHouse != all.cend());
+        window.widget->resize(1000, 900);
+        testing::settle(100ms);
+        QTest::mouseClick(window.find(QStringLiteral("in-house-") + inHouse->id), Qt::LeftButton);
+        QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
+        QVERIFY(sheet);
+        testing::settle(200ms);
+        QVERIFY(sheet->grab().save(folder.filePath("sheet-" + suffix + ".png")));
+        sheet->reject();
+        testing::settle(50ms);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestTodayPage t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestTodayPageLive t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_today_page.moc"

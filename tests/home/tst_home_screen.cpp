@@ -1,0 +1,344 @@
+// The signed-in shell over a scripted marketplace: which page shows, the navigation in wide and
+// narrow windows, and the banners.
+#include "alerts/alert_fakes.h"
+#include "data/auth_api.h"
+#include "data/auth_device_id.h"
+#include "data/stay_api.h"
+#include "state/alert_controller.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "state/stay_controller.h"
+#include "stay/stay_script.h"
+#include "support/api_rig.h"
+#include "support/async_test.h"
+#include "ui/account/no_property_screen.h"
+#include "ui/home/home_banners.h"
+#include "ui/home/home_screen.h"
+#include "ui/home/stay_page.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using namespace stayscript;
+using namespace alertfakes;
+
+namespace {
+const QStringList kAll = {"bookings.view",   "bookings.manage", "units.edit",     "pricing.edit",
+                          "rooms.view",      "reports.view",    "settings.edit",  "audit.close",
+                          "expenses.manage", "guests.view",     "invoices.issue", "staff.manage",
+                          "messages.use"};
+}
+
+class TestHomeScreen : public QObject, public ApiRig
+{
+    Q_OBJECT
+
+    std::shared_ptr<Script> script;
+    std::unique_ptr<StayApi> api;
+    std::unique_ptr<AuthApi> authApi;
+    std::unique_ptr<DeviceIdHolder> device;
+    std::unique_ptr<AuthController> auth;
+    std::unique_ptr<LocaleController> locale;
+    std::shared_ptr<FakeSound> sound;
+    std::unique_ptr<StayController> stay;
+    std::unique_ptr<AlertController> alerts;
+    std::unique_ptr<QWidget> window;
+    QPointer<HomeScreen> home;
+
+    // The property "p1", active, answering as `me` says.
+    void script1(const QJsonObject &me)
+    {
+        script->mine = QJsonArray{propertyRef("p1", "ACTIVE")};
+        Property &p = (*script)["p1"];
+        p.summaries = {summary("2026-03-10", 2)};
+        p.units = {unit("u1", "Room")};
+        p.bookings = QJsonArray{booking("r1", 1, "REQUESTED", "2026-03-12", "2026-03-14"),
+                                booking("r2", 2, "REQUESTED", "2026-03-15", "2026-03-16")};
+        p.me = me;
+    }
+
+    void open(int width, std::chrono::milliseconds poll = 1h)
+    {
+        stay = std::make_unique<StayController>(api.get(), std::make_shared<FakeMemory>(), poll);
+        AlertPlatform platform;
+        platform.sound = sound;
+        platform.notifier = std::make_shared<FakeNotifier>();
+        platform.wakeLock = std::make_shared<FakeWakeLock>();
+        platform.memory = std::make_shared<FakeMemory>();
+        platform.tick = 20ms;
+        alerts = std::make_unique<AlertController>(platform);
+        window = std::make_unique<QWidget>();
+        window->setLocale(QLocale(QStringLiteral("en")));
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        home = new HomeScreen(stay.get(), alerts.get(), auth.get(), locale.get(), window.get());
+        column->addWidget(home);
+        window->resize(width, 800);
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!stay->loading(), 5000);
+    }
+
+    template <typename T = QWidget> T *key(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+
+    QString shown() const
+    {
+        return home->shownPage() ? stayPageName(*home->shownPage()) : QString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startRig();
+        script = std::make_shared<Script>();
+        Script::install(*server, script);
+        api = std::make_unique<StayApi>(client.get());
+        authApi = std::make_unique<AuthApi>(client.get());
+        device = DeviceIdHolder::overSecureStore(backend);
+        auth = std::make_unique<AuthController>(authApi.get(), device.get());
+        locale = std::make_unique<LocaleController>(QStringLiteral("en"));
+        sound = std::make_shared<FakeSound>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        if (alerts)
+            alerts->dispose();
+        if (stay)
+            stay->dispose();
+        alerts.reset();
+        stay.reset();
+        auth.reset();
+        device.reset();
+        authApi.reset();
+        api.reset();
+        // Reads still retrying against a dropped server end before their client goes.
+        testing::settle(200ms);
+        stopRig();
+    }
+
+    void pageAllowedByRoleAndPermission_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("reception never has points") << "RECEPTION" << kAll << "points" << false;
+        QTest::newRow("reception never has rewards") << "RECEPTION" << kAll << "rewards" << false;
+        QTest::newRow("manager has points without permissions")
+            << "MANAGER" << QStringList() << "points" << true;
+        QTest::newRow("owner has rewards") << "OWNER" << QStringList() << "rewards" << true;
+        QTest::newRow("more always") << "HOUSEKEEPING" << QStringList() << "more" << true;
+        QTest::newRow("today needs bookings.view")
+            << "OWNER" << QStringList{"rooms.view"} << "today" << false;
+        QTest::newRow("housekeeping needs rooms.view")
+            << "RECEPTION" << QStringList{"rooms.view"} << "housekeeping" << true;
+        QTest::newRow("channels need units.edit")
+            << "OWNER" << QStringList{"units.edit"} << "channels" << true;
+        QTest::newRow("portfolio needs reports.view")
+            << "OWNER" << QStringList{"bookings.view"} << "portfolio" << false;
+        QTest::newRow("inbox needs messages.use")
+            << "OWNER" << QStringList{"messages.use"} << "inbox" << true;
+        QTest::newRow("invite needs settings.edit")
+            << "OWNER" << QStringList{"units.edit"} << "invite" << false;
+        QTest::newRow("invoices need invoices.issue")
+            << "OWNER" << QStringList{"guests.view"} << "invoices" << false;
+    }
+
+    void pageAllowedByRoleAndPermission()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, page);
+        QFETCH(bool, allowed);
+        script1(member(permissions, role));
+        stay = std::make_unique<StayController>(api.get(), std::make_shared<FakeMemory>(), 1h);
+        testing::run(stay->start());
+        QCOMPARE(stay->me().role, role);
+        QVERIFY(stayPageNamed(page));
+        QCOMPARE(pageAllowed(*stay, *stayPageNamed(page)), allowed);
+    }
+
+    void pageNamesRoundTrip()
+    {
+        for (StayPage page : allStayPages())
+            QCOMPARE(stayPageNamed(stayPageName(page)), std::optional<StayPage>(page));
+        QCOMPARE(stayPageNamed(QString()), std::nullopt);
+        QCOMPARE(stayPageName(StayPage::inbox), QStringLiteral("inbox"));
+        QCOMPARE(static_cast<int>(StayPage::inbox), 22);
+    }
+
+    // The first page and the navigation by window width and permission.
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("canView");
+        QTest::addColumn<bool>("sidebar");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("floating");
+        QTest::newRow("900 is wide") << 900 << true << true << "calendar" << QStringList();
+        QTest::newRow("899 is narrow")
+            << 899 << true << false << "today"
+            << QStringList{"nav-today", "nav-calendar", "nav-units", "nav-prices", "nav-more"};
+        QTest::newRow("no bookings.view, wide")
+            << 1200 << false << true << "rooms" << QStringList();
+        QTest::newRow("no bookings.view, narrow")
+            << 700 << false << false << "rooms" << QStringList{"nav-rooms", "nav-more"};
+    }
+
+    void layoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, canView);
+        QFETCH(bool, sidebar);
+        QFETCH(QString, page);
+        QFETCH(QStringList, floating);
+        // Neither bookings.view nor rooms.view still shows the rooms page.
+        script1(member(canView ? kAll : QStringList{"units.edit"}));
+        open(width);
+        QTRY_COMPARE(shown(), page);
+        QCOMPARE(key(QStringLiteral("sidebar"))->isVisible(), sidebar);
+        QCOMPARE(key(QStringLiteral("floating-nav"))->isVisible(), !sidebar);
+        QStringList entries;
+        if (!sidebar) {
+            for (auto *button : key(QStringLiteral("floating-nav"))->findChildren<QPushButton *>())
+                entries << button->objectName();
+        }
+        QCOMPARE(entries, floating);
+    }
+
+    void floatingBarCountsRequestsAndHighlightsMore()
+    {
+        script1(member(kAll));
+        open(800);
+        QTRY_COMPARE(stay->pending().size(), 2);
+        auto *today = key<QPushButton>(QStringLiteral("nav-today"));
+        QCOMPARE(today->text(), QStringLiteral("Today (2)"));
+        QVERIFY(today->property("navOn").toBool());
+        home->openPage(StayPage::bookings);
+        QCOMPARE(shown(), QStringLiteral("bookings"));
+        QVERIFY(key(QStringLiteral("nav-more"))->property("navOn").toBool());
+        QVERIFY(!today->property("navOn").toBool());
+    }
+
+    void sidebarListsAllowedPagesInOrder()
+    {
+        script1(member({"bookings.view", "rooms.view"}, "RECEPTION"));
+        open(1300);
+        QStringList entries;
+        for (auto *button : key(QStringLiteral("sidebar"))->findChildren<NavEntry *>())
+            entries << button->objectName();
+        QCOMPARE(entries, QStringList({"side-calendar", "side-today", "side-bookings",
+                                       "side-timeline", "side-rooms", "side-more"}));
+        key<QPushButton>(QStringLiteral("side-bookings"))->click();
+        QCOMPARE(shown(), QStringLiteral("bookings"));
+        QVERIFY(key(QStringLiteral("side-bookings"))->property("navOn").toBool());
+    }
+
+    void openByNameFallsBackToToday_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("inbox") << "inbox"
+                               << "inbox";
+        QTest::newRow("unknown") << "nothing"
+                                 << "today";
+        QTest::newRow("empty") << ""
+                               << "today";
+        QTest::newRow("case matters") << "Inbox"
+                                      << "today";
+    }
+
+    void openByNameFallsBackToToday()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, page);
+        script1(member(kAll));
+        open(1200);
+        home->openByName(QStringLiteral("bookings"));
+        home->openByName(name);
+        QCOMPARE(shown(), page);
+    }
+
+    // A refused page shows today (or rooms) while the selection stays.
+    void refusedPageFallsBack()
+    {
+        script1(member({"bookings.view"}));
+        (*script)["p1"].profile = QJsonObject{{"wilayaCode", "16"}, {"status", "ACTIVE"}};
+        open(1200);
+        home->openPage(StayPage::bookings);
+        auto *pin = key<QPushButton>(QStringLiteral("location-banner"));
+        QTRY_VERIFY(pin->isVisible());
+        pin->click();
+        QCOMPARE(home->selectedPage(), std::optional<StayPage>(StayPage::settings));
+        QCOMPARE(shown(), QStringLiteral("today"));
+    }
+
+    void bannersFollowTheirConditions()
+    {
+        script1(member(kAll));
+        Property &p = (*script)["p1"];
+        p.settings = QJsonObject{{"configured", false}};
+        p.profile =
+            QJsonObject{{"wilayaCode", "16"}, {"status", "ACTIVE"}, {"lat", 36.5}, {"lng", 2.9}};
+        open(1200, 100ms);
+        QTRY_VERIFY(key(QStringLiteral("policy-banner"))->isVisible());
+        QVERIFY(!key(QStringLiteral("location-banner"))->isVisible());
+        QVERIFY(!key(QStringLiteral("offline-banner"))->isVisible());
+        QVERIFY(!key(QStringLiteral("enable-alerts"))->isVisible());
+
+        key<QPushButton>(QStringLiteral("policy-banner"))->click();
+        QCOMPARE(shown(), QStringLiteral("prices"));
+
+        // The two fresh requests ring; Stop silences them and the banner goes.
+        QTRY_VERIFY(key(QStringLiteral("alert-banner"))->isVisible());
+        QCOMPARE(key<BannerStrip>(QStringLiteral("alert-banner"))->fullText(),
+                 QStringLiteral("New booking request waiting (\u20662\u2069) Stop"));
+        key<QPushButton>(QStringLiteral("alert-banner"))->click();
+        QTRY_VERIFY(!key(QStringLiteral("alert-banner"))->isVisible());
+        QVERIFY(!stay->hasAlert());
+
+        // Sound that cannot play turns alerts off: the banner offers to switch them back on.
+        sound->playOutcome = Outcome::fails;
+        testing::run(alerts->testSound());
+        QTRY_VERIFY(key(QStringLiteral("enable-alerts"))->isVisible());
+        sound->playOutcome = Outcome::yes;
+        key<QPushButton>(QStringLiteral("enable-alerts"))->click();
+        QTRY_VERIFY(!key(QStringLiteral("enable-alerts"))->isVisible());
+
+        // A poll that loses the server.
+        script->offline = true;
+        QTRY_VERIFY_WITH_TIMEOUT(key(QStringLiteral("offline-banner"))->isVisible(), 5000);
+        QCOMPARE(key<QLabel>(QStringLiteral("sync-status"))->text(),
+                 QStringLiteral("No connection. Retrying automatically."));
+    }
+
+    void notificationTitleFollowsLanguage()
+    {
+        script1(member(kAll));
+        open(1200);
+        QCOMPARE(alerts->title()(1), QStringLiteral("New booking request"));
+        QCOMPARE(alerts->title()(3), QStringLiteral("3 new booking requests"));
+    }
+
+    void noActivePropertyShowsRegistration()
+    {
+        script->mine = QJsonArray{propertyRef("p9", "PENDING_REVIEW")};
+        open(1200);
+        QTRY_VERIFY(home->findChild<NoPropertyScreen *>());
+        QVERIFY(home->findChild<NoPropertyScreen *>()->isVisible());
+        QVERIFY(!key(QStringLiteral("sidebar"))->isVisible());
+        QVERIFY(!key(QStringLiteral("alert-banner"))->isVisible());
+        QVERIFY(!home->shownPage());
+        QVERIFY(!home->updates());
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home_screen.moc"
