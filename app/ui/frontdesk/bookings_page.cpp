@@ -8,6 +8,7 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
+#include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
 #include "ui/frontdesk/detached_task.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QColor kAccent(0xFF6B3FD4);
+const QColor kAccent = desk::accentViolet();
 
 QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking booking)
 {

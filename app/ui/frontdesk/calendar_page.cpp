@@ -9,6 +9,7 @@
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
 #include "ui/desk/booking_sheet.h"
+#include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/dialogs/block_dates_dialog.h"
 #include "ui/dialogs/owner_booking_dialog.h"
@@ -36,9 +37,9 @@
 namespace {
 
 const QColor kOwnerColour(0xFF0B7F8A);
-const QColor kMarketColour(0xFF6B3FD4);
-const QColor kHighlight(0xFFFDC218);
-const QColor kOnHighlight(0xFF16254F);
+const QColor kMarketColour = desk::accentViolet();
+const QColor kHighlight = desk::highlightYellow();
+const QColor kOnHighlight = desk::darkInk();
 constexpr int kWideWindow = 900;
 
 // A 16 px square with 4 px corners, put beside its label by a layout.

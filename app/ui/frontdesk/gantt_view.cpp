@@ -2,6 +2,7 @@
 
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/desk_widgets.h"
 #include "ui/frontdesk/frontdesk_strings.h"
 
 #include <QMouseEvent>
@@ -20,7 +21,7 @@ constexpr int kBarTop = 6;
 constexpr qreal kBarRadius = 8;
 constexpr int kTextPad = 8;
 const QColor kOwnerBar(0xFF0B7F8A);
-const QColor kMarketBar(0xFF6B3FD4);
+const QColor kMarketBar = desk::accentViolet();
 
 bool drawn(BookingStatus s)
 {
