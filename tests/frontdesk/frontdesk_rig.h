@@ -230,7 +230,7 @@ template <typename Page> struct PageFixture
         openPage(language, size, dark ? QmBrightness::dark : QmBrightness::light);
         if (prepare)
             prepare(page.get());
-        QTest::qWait(100);
+        QTest::qWait(300); // a first rebuild under load may still be laying out
         QVERIFY(saveShot(page.get(), name + QLatin1Char('-') + QTest::currentDataTag()));
     }
 };
