@@ -1011,4 +1011,9 @@ QJsonArray Market::saveRules(const QJsonObject &body)
     return m_rules;
 }
 
+void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
+{
+    unit(unitId).quantity = quantity;
+}
+
 } // namespace devserver

@@ -161,6 +161,9 @@ public:
     QString unitName(const QString &unitId) const;
     QJsonObject unitNames(const QString &unitId) const;
 
+    // Tests of the housekeeping page need units of several copies; the demo's have one each.
+    void setUnitQuantity(const QString &unitId, qint64 quantity);
+
 private:
     struct Priced
     {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "domain/property_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+class StayController;
+
+// The property's bookings in four tabs (requests, upcoming, in house, past) and a search over
+// all of them: the tab lists filtered at once, then the server's answer 300 ms after the last
+// keystroke. Searches may overlap; only the answer to the latest one is shown.
+class BookingsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Tab { requests, upcoming, inside, past };
+    static constexpr int kDebounceMs = 300;
+
+    explicit BookingsPage(StayController *stay, QWidget *parent = nullptr);
+
+    Tab tab() const { return m_tab; }
+    QString query() const { return m_query; }
+    // The bookings listed now, in their order.
+    QList<Booking> items() const;
+
+    // Whether a booking matches a query typed in the search field (the local filter).
+    static bool matches(const Booking &booking, const QString &query);
+    static QString tabName(Tab tab);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retext();
+    void rebuild();
+    void onQuery(const QString &text);
+    void startSearch();
+    QWidget *row(const Booking &booking);
+    QList<Booking> tabItems() const;
+    static QCoro::Task<> search(QPointer<BookingsPage> self, StayController *stay, QString query,
+                                quint64 sequence);
+    static QCoro::Task<> loadOlder(QPointer<BookingsPage> self, StayController *stay);
+
+    StayController *m_stay;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
+    QLabel *m_title;
+    QLineEdit *m_search;
+    QWidget *m_body = nullptr;
+    QTimer *m_debounce;
+    Tab m_tab = Tab::requests;
+    QString m_query;
+    std::optional<QList<Booking>> m_results;
+    quint64 m_sequence = 0;
+    bool m_loadingOlder = false;
+};

@@ -1,0 +1,332 @@
+#include "ui/frontdesk/calendar_page.h"
+
+#include "domain/stay_days.h"
+#include "packages/auth/flow_layout.h"
+#include "state/stay_controller.h"
+#include "theme/outline_pill.h"
+#include "theme/qm_card.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "theme/stat_card.h"
+#include "ui/desk/booking_sheet.h"
+#include "ui/desk/desk_widgets.h"
+#include "ui/desk/today_page.h"
+#include "ui/dialogs/block_dates_dialog.h"
+#include "ui/dialogs/owner_booking_dialog.h"
+#include "ui/format.h"
+#include "ui/frontdesk/detached_task.h"
+#include "ui/frontdesk/frontdesk_strings.h"
+#include "ui/frontdesk/frontdesk_widgets.h"
+#include "ui/frontdesk/gantt_view.h"
+#include "ui/frontdesk/housekeeping_pills.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kOwnerColour(0xFF0B7F8A);
+const QColor kMarketColour = desk::accentViolet();
+const QColor kHighlight = desk::highlightYellow();
+const QColor kOnHighlight = desk::darkInk();
+constexpr int kWideWindow = 900;
+
+// A 16 px square with 4 px corners, put beside its label by a layout.
+class LegendSquare : public QWidget
+{
+public:
+    LegendSquare(const QColor &fill, std::optional<QColor> border)
+        : m_fill(fill), m_border(border)
+    {
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_border ? QPen(*m_border, 1.5) : Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(0.75, 0.75, 14.5, 14.5), 4, 4);
+    }
+
+private:
+    QColor m_fill;
+    std::optional<QColor> m_border;
+};
+
+QWidget *legendEntry(const QColor &fill, const QString &label, std::optional<QColor> border)
+{
+    auto *entry = new QWidget;
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new LegendSquare(fill, border));
+    row->addWidget(textLabel(label, QmTextStyle::bodySmall), 1);
+    return entry;
+}
+
+QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking booking)
+{
+    if (context)
+        co_await showBookingSheet(context, stay, std::move(booking));
+}
+
+QCoro::Task<> openBlocks(QPointer<QWidget> context, StayController *stay,
+                         std::optional<StayUnit> unit)
+{
+    if (context)
+        co_await showBlockDialog(context, stay, std::move(unit));
+}
+
+QCoro::Task<> openOwnerBooking(QPointer<QWidget> context, StayController *stay)
+{
+    if (context)
+        co_await showOwnerBookingDialog(context, stay);
+}
+
+} // namespace
+
+CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this)), m_gantt(new GanttView)
+{
+    m_gantt->setObjectName(QStringLiteral("gantt"));
+    m_column = pageColumn(this, m_scroll);
+    m_column->addWidget(m_gantt);
+    m_column->addStretch(1);
+
+    connect(m_gantt, &GanttView::bookingTapped, this, [this](const Booking &booking) {
+        startDetached(openSheet(this, m_stay, booking));
+    });
+    connect(m_gantt, &GanttView::blockTapped, this, [this](const StayUnit &unit) {
+        startDetached(openBlocks(this, m_stay, unit));
+    });
+    connect(m_stay, &StayController::changed, this, &CalendarPage::rebuild);
+    rebuild();
+}
+
+bool CalendarPage::windowIsWide() const
+{
+    return window()->width() >= kWideWindow;
+}
+
+void CalendarPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (windowIsWide() != m_wide)
+        rebuild();
+}
+
+void CalendarPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        rebuild();
+}
+
+void CalendarPage::showMonth(int step)
+{
+    const QDate month = m_stay->calendarMonth();
+    // Month arithmetic on the first of the month rolls the year over both ways.
+    startDetached(m_stay->reloadCalendar(QDate(month.year(), month.month(), 1).addMonths(step)));
+}
+
+void CalendarPage::rebuild()
+{
+    m_wide = windowIsWide();
+    retire(m_top);
+    retire(m_bottom);
+    m_top = new QWidget;
+    auto *top = new QVBoxLayout(m_top);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(16);
+    top->addWidget(buildHeader());
+    top->addWidget(buildFigures());
+    m_column->insertWidget(0, m_top);
+    m_bottom = buildBottom();
+    m_column->insertWidget(m_column->indexOf(m_gantt) + 1, m_bottom);
+
+    GanttInput input;
+    input.month = m_stay->calendarMonth();
+    input.units = m_stay->units();
+    input.bookings = m_stay->calendarBookings();
+    input.blocks = m_stay->blocks();
+    if (const auto &summary = m_stay->summary()) {
+        try {
+            input.today = dayNumber(summary->date);
+        } catch (...) {
+            // A summary whose day does not read marks no column.
+        }
+    }
+    input.language = uiLang(this);
+    m_gantt->setInput(std::move(input));
+}
+
+QWidget *CalendarPage::buildHeader()
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    auto *header = new QWidget;
+    auto *flow = new FlowLayout(header, 12);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(textLabel(t(QStringLiteral("cal_title")), QmTextStyle::headlineSmall, 800));
+
+    auto *chip = new QFrame;
+    chip->setObjectName(QStringLiteral("month-chip"));
+    chip->setStyleSheet(
+        QStringLiteral("QFrame#month-chip { background: %1; border: 1px solid %2; "
+                       "border-radius: 20px; }")
+            .arg(qssColor(qm.surface), qssColor(qm.line)));
+    chip->setFixedHeight(40);
+    auto *chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(4, 2, 4, 2);
+    chipRow->setSpacing(4);
+    auto *prev = new QToolButton;
+    prev->setObjectName(QStringLiteral("month-prev"));
+    prev->setToolTip(QStringLiteral("‹"));
+    prev->setArrowType(rtl ? Qt::RightArrow : Qt::LeftArrow);
+    auto *next = new QToolButton;
+    next->setObjectName(QStringLiteral("month-next"));
+    next->setToolTip(QStringLiteral("›"));
+    next->setArrowType(rtl ? Qt::LeftArrow : Qt::RightArrow);
+    auto *label = textLabel(monthYear(this, m_stay->calendarMonth()), QmTextStyle::titleSmall, 700);
+    label->setObjectName(QStringLiteral("month-label"));
+    label->setAlignment(Qt::AlignCenter);
+    chipRow->addWidget(prev);
+    chipRow->addWidget(label);
+    chipRow->addWidget(next);
+    connect(prev, &QToolButton::clicked, this, [this] { showMonth(-1); });
+    connect(next, &QToolButton::clicked, this, [this] { showMonth(1); });
+    flow->addWidget(chip);
+
+    const bool hasUnits = !m_stay->units().isEmpty();
+    auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight), t(QStringLiteral("new_owner_booking")));
+    add->setObjectName(QStringLiteral("new-owner-booking"));
+    add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                      "min-height: 44px; }")
+                           .arg(qssColor(kHighlight), qssColor(kOnHighlight)));
+    add->setEnabled(hasUnits);
+    connect(add, &QPushButton::clicked, this,
+            [this] { startDetached(openOwnerBooking(this, m_stay)); });
+    flow->addWidget(add);
+
+    auto *block = new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
+    block->setObjectName(QStringLiteral("block-dates"));
+    setButtonVariant(block, "outlined", qm);
+    block->setEnabled(hasUnits);
+    connect(block, &QPushButton::clicked, this,
+            [this] { startDetached(openBlocks(this, m_stay, std::nullopt)); });
+    flow->addWidget(block);
+    return header;
+}
+
+QWidget *CalendarPage::buildFigures()
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const OpsStrings ops = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    const Summary s = m_stay->summary().value_or(Summary{});
+    struct Figure
+    {
+        const char *key;
+        QString value;
+        QString label;
+        bool soft;
+    };
+    const Figure figures[] = {
+        {"cal-occupancy", percentText(s.occupancyPercent()), t(QStringLiteral("occupancy")), false},
+        {"cal-arrivals", QString::number(s.arrivals), t(QStringLiteral("arrivals_today")), false},
+        {"cal-departures", QString::number(s.departures), t(QStringLiteral("departures_today")),
+         false},
+        {"cal-revenue", money(this, s.monthRevenueMinor), t(QStringLiteral("month_revenue")),
+         false},
+        {"cal-cash", money(this, s.monthCashReceivedMinor), t(QStringLiteral("month_cash")),
+         false},
+        {"cal-new", t.newBookings(s.newBookings), t(QStringLiteral("from_marketplace")), true},
+        {"cal-today-received", money(this, s.todayReceivedMinor),
+         ops(QStringLiteral("today_received")), false},
+        {"cal-owner-cancels",
+         ltrIsolate(QString::number(s.ownerCancellations30Days) + QStringLiteral(" / ") +
+                    QString::number(s.ownerCancellationsTotal)),
+         ops(QStringLiteral("owner_cancels")), false},
+    };
+    auto *box = new QWidget;
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    const int perRow = m_wide ? 8 : 2;
+    int i = 0;
+    for (const Figure &f : figures) {
+        StatCardOptions options;
+        options.figureKey = QString::fromLatin1(f.key);
+        if (f.soft)
+            options.background = qm.brandSoft;
+        auto *card = new StatCard(f.value, f.label, options);
+        card->captionLabel()->setWordWrap(true);
+        grid->addWidget(card, i / perRow, i % perRow);
+        ++i;
+    }
+    for (int c = 0; c < perRow; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QWidget *CalendarPage::buildBottom()
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    auto *bottom = new QWidget;
+    auto *column = new QVBoxLayout(bottom);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto *lists = new DayLists(m_stay);
+    lists->setObjectName(QStringLiteral("cal-day-lists"));
+    const Housekeeping hk =
+        m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
+    auto *hkBody = new QWidget;
+    auto *hkColumn = new QVBoxLayout(hkBody);
+    hkColumn->setContentsMargins(0, 0, 0, 0);
+    hkColumn->setSpacing(12);
+    hkColumn->addWidget(textLabel(t(QStringLiteral("hk_status")), QmTextStyle::titleMedium, 700));
+    hkColumn->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance"))));
+    auto *hkCard = new QmCard(hkBody);
+    hkCard->setObjectName(QStringLiteral("cal-housekeeping"));
+
+    auto *pair = new QWidget;
+    QBoxLayout *pairLayout = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(pair))
+                                    : static_cast<QBoxLayout *>(new QVBoxLayout(pair));
+    pairLayout->setContentsMargins(0, 0, 0, 0);
+    pairLayout->setSpacing(16);
+    pairLayout->addWidget(lists, 1, m_wide ? Qt::AlignTop : Qt::Alignment());
+    pairLayout->addWidget(hkCard, 1, m_wide ? Qt::AlignTop : Qt::Alignment());
+    column->addWidget(pair);
+
+    auto *legendBody = new QWidget;
+    auto *legendColumn = new QVBoxLayout(legendBody);
+    legendColumn->setContentsMargins(0, 0, 0, 0);
+    legendColumn->setSpacing(8);
+    legendColumn->addWidget(textLabel(t(QStringLiteral("legend")), QmTextStyle::titleMedium, 700));
+    legendColumn->addWidget(
+        legendEntry(kMarketColour, t(QStringLiteral("legend_marketplace")), std::nullopt));
+    legendColumn->addWidget(
+        legendEntry(kOwnerColour, t(QStringLiteral("legend_desk")), std::nullopt));
+    legendColumn->addWidget(legendEntry(qm.subtle, t(QStringLiteral("blocked")), qm.outline));
+    auto *legend = new QmCard(legendBody);
+    legend->setObjectName(QStringLiteral("cal-legend"));
+    column->addWidget(legend);
+    return bottom;
+}

@@ -1,0 +1,547 @@
+#include "ui/frontdesk/gantt_view.h"
+
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "ui/desk/desk_widgets.h"
+#include "ui/frontdesk/frontdesk_strings.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBarHeight = 36;
+constexpr int kBarTop = 6;
+constexpr qreal kBarRadius = 8;
+constexpr int kTextPad = 8;
+const QColor kOwnerBar(0xFF0B7F8A);
+const QColor kMarketBar = desk::accentViolet();
+
+bool drawn(BookingStatus s)
+{
+    return s == BookingStatus::confirmed || s == BookingStatus::checkedIn ||
+           s == BookingStatus::completed;
+}
+
+QFont styled(const QFont &base, QmTextStyle style, const QString &language, int weight)
+{
+    const QmTextSpec spec = qmTextSpec(style, language);
+    QFont f = base;
+    f.setPixelSize(spec.size);
+    f.setWeight(QFont::Weight(weight ? weight : spec.weight));
+    return f;
+}
+
+QStaticText staticText(const QString &text, const QFont &font)
+{
+    QStaticText s(text);
+    s.setTextFormat(Qt::PlainText);
+    s.setPerformanceHint(QStaticText::AggressiveCaching);
+    s.prepare(QTransform(), font);
+    return s;
+}
+
+// At most two lines of `width`, the second elided.
+QString twoLines(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int cut = first.textLength();
+    const QString head = text.left(cut).trimmed();
+    const QString rest = fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
+    return rest.isEmpty() ? head : head + QLatin1Char('\n') + rest;
+}
+
+} // namespace
+
+GanttView::GanttView(QWidget *parent) : QWidget(parent), m_scroll(new QScrollBar(Qt::Horizontal, this))
+{
+    m_scroll->setObjectName(QStringLiteral("gantt-scroll"));
+    m_scroll->hide();
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { update(); });
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void GanttView::setInput(GanttInput input)
+{
+    m_input = std::move(input);
+    const QDate first(m_input.month.year(), m_input.month.month(), 1);
+    m_firstDay = dayNumber(dayText(first));
+    m_days = first.daysInMonth();
+    if (m_input.today && !m_scrolledToToday && *m_input.today >= m_firstDay &&
+        *m_input.today < m_firstDay + m_days) {
+        m_scrolledToToday = true;
+        m_todayScrollDue = true;
+    }
+    rebuildRows();
+    relayout();
+}
+
+void GanttView::rebuildRows()
+{
+    const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
+    const QString blockedWord = t(QStringLiteral("blocked"));
+    // Bookings grouped once per unit, keeping the list's order.
+    QHash<QString, QList<const Booking *>> byUnit;
+    for (const Booking &b : std::as_const(m_input.bookings)) {
+        if (drawn(b.status))
+            byUnit[b.unitId].append(&b);
+    }
+    m_rows.clear();
+    int top = 0;
+    for (const StayUnit &unit : std::as_const(m_input.units)) {
+        if (!unit.active)
+            continue;
+        QList<BarSpec> specs;
+        for (const Booking *b : byUnit.value(unit.id)) {
+            const bool owner = b->source == QLatin1String("OWNER");
+            try {
+                specs.append(BarSpec{dayNumber(b->checkIn), dayNumber(b->checkOut),
+                                     owner ? b->guestLabel()
+                                           : b->guestLabel() + QStringLiteral(" · Quelmar"),
+                                     *b, false});
+            } catch (...) {
+                // A day that does not read has no place on the chart.
+            }
+        }
+        for (const StayBlock &block : m_input.blocks.value(unit.id)) {
+            try {
+                specs.append(BarSpec{dayNumber(block.from), dayNumber(block.to),
+                                     block.reason.value_or(blockedWord), std::nullopt, true});
+            } catch (...) {
+            }
+        }
+        Row row;
+        row.unit = unit;
+        row.name = unit.nameFor(m_input.language);
+        if (unit.quantity >= 2)
+            row.name += QStringLiteral(" ×") + QString::number(unit.quantity);
+        int lanes = 1;
+        for (const CalendarBar &c : layoutBars(specs)) {
+            lanes = std::max(lanes, c.lane + 1);
+            const qint64 a = std::clamp<qint64>(c.start - m_firstDay, 0, m_days);
+            const qint64 b = std::clamp<qint64>(c.end - m_firstDay, 0, m_days);
+            if (a >= b)
+                continue; // outside the month: it took its lane all the same
+            Bar bar;
+            bar.a = int(a);
+            bar.b = int(b);
+            bar.lane = c.lane;
+            bar.blocked = c.blocked;
+            bar.owner = c.booking && c.booking->source == QLatin1String("OWNER");
+            bar.label = c.label;
+            bar.booking = c.booking;
+            row.bars.append(std::move(bar));
+        }
+        row.lanes = lanes;
+        row.top = top;
+        row.height = kRowHeight + kLaneHeight * (lanes - 1);
+        top += row.height;
+        m_rows.append(std::move(row));
+    }
+    m_rowsHeight = top;
+}
+
+int GanttView::stripWidth() const
+{
+    return std::max(0, width() - kLabelWidth);
+}
+
+void GanttView::relayout()
+{
+    m_dayWidth = std::clamp(m_days > 0 ? stripWidth() / m_days : kMinDayWidth, kMinDayWidth,
+                            kMaxDayWidth);
+    const QString lang = m_input.language;
+    m_barFont = styled(font(), QmTextStyle::labelSmall, lang, 700);
+    m_labelFont = styled(font(), QmTextStyle::bodySmall, lang, 700);
+    const QFont &barFont = m_barFont;
+    // Bar and name texts are laid out when first painted: a large property shows few of its
+    // thousands of bars at a time.
+    for (Row &row : m_rows) {
+        row.textReady = false;
+        for (Bar &bar : row.bars)
+            bar.textReady = false;
+    }
+    m_dayNumbers.clear();
+    for (int d = 1; d <= m_days; ++d)
+        m_dayNumbers.append(staticText(QString::number(d), barFont));
+    const FrontdeskStrings t = FrontdeskStrings::forLanguage(lang);
+    m_roomWord = staticText(t(QStringLiteral("room")), barFont);
+    // "Today" is scaled down to fit one day column.
+    QFont todayFont = styled(font(), QmTextStyle::labelSmall, lang, 400);
+    const QString todayWord = t(QStringLiteral("today"));
+    while (todayFont.pixelSize() > 7 &&
+           QFontMetrics(todayFont).horizontalAdvance(todayWord) > m_dayWidth - 4)
+        todayFont.setPixelSize(todayFont.pixelSize() - 1);
+    m_todayFont = todayFont;
+    m_todayWord = staticText(todayWord, todayFont);
+
+    // The days' scroll bar in the window's palette (a light bar would glare in the dark theme).
+    const QmColors &qm = QmThemeContext::qm(this);
+    const QString barStyle =
+        QStringLiteral("QScrollBar:horizontal { background: %1; height: 12px; margin: 0; border: "
+                       "none; } QScrollBar::handle:horizontal { background: %2; border-radius: "
+                       "4px; min-width: 40px; margin: 2px; } QScrollBar::add-line:horizontal, "
+                       "QScrollBar::sub-line:horizontal { width: 0; } "
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { "
+                       "background: none; }")
+            .arg(qssColor(qm.surface), qssColor(qm.outline));
+    if (m_scroll->styleSheet() != barStyle)
+        m_scroll->setStyleSheet(barStyle);
+    const int overflow = std::max(0, m_days * m_dayWidth - stripWidth());
+    m_scroll->setRange(0, overflow);
+    m_scroll->setPageStep(std::max(1, stripWidth()));
+    m_scroll->setSingleStep(m_dayWidth);
+    m_scroll->setVisible(overflow > 0);
+    const int barHeight = m_scroll->sizeHint().height();
+    m_scroll->setGeometry(
+        toWidget(QRect(kLabelWidth, kHeaderHeight + m_rowsHeight, stripWidth(), barHeight)));
+    setFixedHeight(contentHeight());
+    applyTodayScroll();
+    update();
+}
+
+int GanttView::contentHeight() const
+{
+    return kHeaderHeight + m_rowsHeight +
+           (m_scroll->isVisibleTo(this) ? m_scroll->sizeHint().height() : 0);
+}
+
+void GanttView::applyTodayScroll()
+{
+    if (!m_todayScrollDue || !isVisible() || stripWidth() <= 0 || !m_input.today)
+        return;
+    m_todayScrollDue = false;
+    // After the frame that shows the new layout: the day before today at the start edge.
+    const int target = int(*m_input.today - m_firstDay - 1) * m_dayWidth;
+    QTimer::singleShot(0, this, [this, target] {
+        m_scroll->setValue(std::clamp(target, m_scroll->minimum(), m_scroll->maximum()));
+    });
+}
+
+QSize GanttView::sizeHint() const
+{
+    return QSize(kLabelWidth + m_days * kMinDayWidth, contentHeight());
+}
+
+void GanttView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void GanttView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyTodayScroll();
+}
+
+void GanttView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        relayout();
+}
+
+QRect GanttView::toWidget(const QRect &r) const
+{
+    if (layoutDirection() == Qt::LeftToRight)
+        return r;
+    return QRect(width() - r.x() - r.width(), r.y(), r.width(), r.height());
+}
+
+int GanttView::columnX(int column) const
+{
+    return kLabelWidth + column * m_dayWidth - m_scroll->value();
+}
+
+QRect GanttView::barBox(const Row &row, const Bar &bar) const
+{
+    const int w = std::max(8, (bar.b - bar.a) * m_dayWidth - 4);
+    return QRect(columnX(bar.a) + 2, kHeaderHeight + row.top + bar.lane * kLaneHeight + kBarTop,
+                 w, kBarHeight);
+}
+
+QRect GanttView::labelBox(const Row &row) const
+{
+    return QRect(0, kHeaderHeight + row.top, kLabelWidth, row.height);
+}
+
+QRect GanttView::todayHeaderBox() const
+{
+    if (!m_input.today || *m_input.today < m_firstDay || *m_input.today >= m_firstDay + m_days)
+        return {};
+    return QRect(columnX(int(*m_input.today - m_firstDay)), 0, m_dayWidth, kHeaderHeight);
+}
+
+int GanttView::rowAt(int y) const
+{
+    const int inRows = y - kHeaderHeight;
+    if (inRows < 0 || inRows >= m_rowsHeight)
+        return -1;
+    const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), inRows,
+                                     [](int v, const Row &r) { return v < r.top; });
+    return int(it - m_rows.cbegin()) - 1;
+}
+
+QStringList GanttView::itemKeys() const
+{
+    QStringList keys;
+    if (!todayHeaderBox().isEmpty())
+        keys << QStringLiteral("today-column");
+    for (const Row &row : m_rows) {
+        keys << QStringLiteral("row-label-") + row.unit.id;
+        for (const Bar &bar : row.bars) {
+            if (bar.booking)
+                keys << QStringLiteral("bar-") + bar.booking->id;
+        }
+    }
+    return keys;
+}
+
+QRect GanttView::itemRect(const QString &key) const
+{
+    if (key == QLatin1String("today-column"))
+        return toWidget(todayHeaderBox());
+    for (const Row &row : m_rows) {
+        if (key == QStringLiteral("row-label-") + row.unit.id)
+            return toWidget(labelBox(row));
+        for (const Bar &bar : row.bars) {
+            if (bar.booking && key == QStringLiteral("bar-") + bar.booking->id)
+                return toWidget(barBox(row, bar));
+        }
+    }
+    return {};
+}
+
+QString GanttView::itemAt(const QPoint &point) const
+{
+    for (const QString &key : itemKeys()) {
+        if (itemRect(key).contains(point))
+            return key;
+    }
+    return {};
+}
+
+int GanttView::laneCount(const QString &unitId) const
+{
+    for (const Row &row : m_rows) {
+        if (row.unit.id == unitId)
+            return row.lanes;
+    }
+    return 0;
+}
+
+QList<GanttView::DrawnBar> GanttView::barsOf(const QString &unitId) const
+{
+    QList<DrawnBar> out;
+    for (const Row &row : m_rows) {
+        if (row.unit.id != unitId)
+            continue;
+        for (const Bar &bar : row.bars) {
+            out.append(DrawnBar{bar.a, bar.b, bar.lane, bar.label, bar.blocked,
+                                bar.booking ? bar.booking->id : QString(),
+                                toWidget(barBox(row, bar))});
+        }
+    }
+    return out;
+}
+
+QString GanttView::rowName(const QString &unitId) const
+{
+    for (const Row &row : m_rows) {
+        if (row.unit.id == unitId)
+            return row.name;
+    }
+    return {};
+}
+
+void GanttView::paintEvent(QPaintEvent *event)
+{
+    const QmColors &qm = QmThemeContext::qm(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRect dirty = event->rect();
+    QPainter p(this);
+
+    // The rounded box; its contents stay inside the corners by the padding of the rows.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(qm.line, 1));
+    p.setBrush(qm.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The rows that the dirty area touches.
+    int firstRow = int(m_rows.size());
+    int lastRow = -1;
+    if (dirty.bottom() >= kHeaderHeight && dirty.top() < kHeaderHeight + m_rowsHeight) {
+        firstRow = std::max(0, rowAt(std::max(dirty.top(), kHeaderHeight)));
+        lastRow = rowAt(std::min(dirty.bottom(), kHeaderHeight + m_rowsHeight - 1));
+    }
+
+    // The name column.
+    const auto startText = [&](const QStaticText &text, const QRect &box, int pad) {
+        const QSizeF size = text.size();
+        const int y = box.top() + int((box.height() - size.height()) / 2);
+        const int x = rtl ? box.right() - pad - int(size.width()) : box.left() + pad;
+        p.drawStaticText(QPoint(x, y), text);
+    };
+    const auto centredText = [&](const QStaticText &text, const QRect &box, int y) {
+        p.drawStaticText(QPoint(box.left() + int((box.width() - text.size().width()) / 2), y),
+                         text);
+    };
+    p.setPen(qm.muted);
+    p.setFont(m_barFont);
+    startText(m_roomWord, toWidget(QRect(0, 0, kLabelWidth, kHeaderHeight)), 12);
+    p.setPen(qm.ink);
+    p.setFont(m_labelFont);
+    for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        if (!row.textReady) {
+            row.text = staticText(twoLines(row.name, m_labelFont, kLabelWidth - 24), m_labelFont);
+            row.textReady = true;
+        }
+        startText(row.text, toWidget(labelBox(row)), 12);
+    }
+
+    // Row borders across the whole width, and the line between names and days.
+    for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i)
+        p.fillRect(QRect(0, kHeaderHeight + m_rows[i].top, width(), 1), qm.line);
+    p.fillRect(toWidget(QRect(kLabelWidth - 1, 0, 1, kHeaderHeight + m_rowsHeight)), qm.line);
+
+    const QRect strip = toWidget(QRect(kLabelWidth, 0, stripWidth(), height()));
+    p.setClipRect(strip);
+    const int scroll = m_scroll->value();
+    const int firstColumn = std::max(0, scroll / m_dayWidth);
+    const int lastColumn = std::min(m_days - 1, (scroll + stripWidth()) / m_dayWidth);
+
+    // Today: the header cell and a tint down every row.
+    const QRect todayCell = todayHeaderBox();
+    if (!todayCell.isEmpty()) {
+        p.fillRect(toWidget(todayCell), qm.brandSoft);
+        QColor tint = qm.brandSoft;
+        tint.setAlphaF(0.45);
+        p.fillRect(toWidget(QRect(todayCell.x(), kHeaderHeight, m_dayWidth, m_rowsHeight)), tint);
+    }
+    // The day header.
+    p.setPen(qm.muted);
+    p.setFont(m_barFont);
+    const int todayColumn = todayCell.isEmpty() ? -1 : int(*m_input.today - m_firstDay);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const QRect cell = toWidget(QRect(columnX(c), 0, m_dayWidth, kHeaderHeight));
+        if (c == todayColumn)
+            continue;
+        const QStaticText &number = m_dayNumbers.at(c);
+        centredText(number, cell, int((kHeaderHeight - number.size().height()) / 2));
+    }
+    if (todayColumn >= 0) {
+        const QRect cell = toWidget(todayCell);
+        QFont bold = styled(font(), QmTextStyle::labelMedium, m_input.language, 800);
+        p.setFont(bold);
+        p.setPen(qm.ink);
+        const QString number = QString::number(todayColumn + 1);
+        p.drawText(QRect(cell.x(), 2, cell.width(), 22), Qt::AlignCenter, number);
+        p.setPen(qm.muted);
+        p.setFont(m_todayFont);
+        centredText(m_todayWord, cell, 24);
+    }
+    p.setFont(m_barFont);
+
+    // The bars of the rows in view.
+    const QRect visibleStrip = strip.intersected(dirty);
+    QColor blockBorder = qm.outline;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QFontMetrics barMetrics(m_barFont);
+    for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        for (Bar &bar : row.bars) {
+            if (bar.b <= firstColumn || bar.a > lastColumn + 1)
+                continue;
+            const QRect box = toWidget(barBox(row, bar));
+            if (!box.intersects(visibleStrip))
+                continue;
+            if (bar.blocked) {
+                p.setPen(QPen(blockBorder, 1.5));
+                p.setBrush(qm.subtle);
+                p.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kBarRadius,
+                                  kBarRadius);
+                p.setPen(qm.muted);
+            } else {
+                p.setPen(Qt::NoPen);
+                p.setBrush(bar.owner ? kOwnerBar : kMarketBar);
+                p.drawRoundedRect(QRectF(box), kBarRadius, kBarRadius);
+                p.setPen(Qt::white);
+            }
+            if (!bar.textReady) {
+                bar.text = staticText(barMetrics.elidedText(bar.label, Qt::ElideRight,
+                                                            std::max(0, box.width() - 2 * kTextPad)),
+                                      m_barFont);
+                bar.textReady = true;
+            }
+            startText(bar.text, box, kTextPad);
+        }
+    }
+}
+
+void GanttView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressAt = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void GanttView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const bool tap = m_pressed && event->button() == Qt::LeftButton &&
+                     (at - m_pressAt).manhattanLength() < 8;
+    m_pressed = false;
+    if (!tap || !toWidget(QRect(kLabelWidth, kHeaderHeight, stripWidth(), m_rowsHeight))
+                     .contains(at))
+        return;
+    const int i = rowAt(at.y());
+    if (i < 0)
+        return;
+    const Row &row = m_rows[i];
+    // The last painted bar is on top.
+    for (auto it = row.bars.crbegin(); it != row.bars.crend(); ++it) {
+        if (!toWidget(barBox(row, *it)).contains(at))
+            continue;
+        if (it->booking)
+            Q_EMIT bookingTapped(*it->booking);
+        else
+            Q_EMIT blockTapped(row.unit);
+        return;
+    }
+}
+
+void GanttView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int sideways = delta.x() != 0 ? delta.x()
+                         : (event->modifiers() & Qt::ShiftModifier) ? delta.y()
+                                                                     : 0;
+    if (sideways == 0 || !m_scroll->isVisible()) {
+        event->ignore();
+        return;
+    }
+    m_scroll->setValue(m_scroll->value() - sideways * m_dayWidth / 120);
+    event->accept();
+}

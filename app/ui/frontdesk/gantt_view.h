@@ -1,0 +1,155 @@
+#pragma once
+
+#include "domain/property_records.h"
+#include "domain/stay_days.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QStaticText>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollBar;
+
+// What the chart shows: the month, the property's units, bookings and blocks, today.
+struct GanttInput
+{
+    QDate month; // first day of the shown month
+    QList<StayUnit> units;
+    QList<Booking> bookings;
+    QHash<QString, QList<StayBlock>> blocks;
+    std::optional<qint64> today; // day number; none while there is no summary
+    QString language;
+};
+
+// The unit-by-day chart of the calendar: a fixed column of unit names, a day header and one
+// strip per active unit holding its stays and blocks in lanes. Everything is painted by this one
+// widget (a large property has thousands of bars); positions count from the start edge, so in a
+// right-to-left window the first day is at the right. The days scroll sideways under the fixed
+// name column; the chart is as high as all its rows.
+//
+// Painted items carry the stable keys of the calendar ("row-label-<unit>", "bar-<booking>",
+// "today-column"): itemRect() and itemAt() find them.
+class GanttView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kLabelWidth = 176;
+    static constexpr int kHeaderHeight = 44;
+    static constexpr int kRowHeight = 52;
+    static constexpr int kLaneHeight = 40;
+    static constexpr int kMinDayWidth = 44;
+    static constexpr int kMaxDayWidth = 80;
+
+    explicit GanttView(QWidget *parent = nullptr);
+
+    void setInput(GanttInput input);
+    const GanttInput &input() const { return m_input; }
+
+    int dayWidth() const { return m_dayWidth; }
+    int daysInMonth() const { return m_days; }
+    QScrollBar *scrollBar() const { return m_scroll; }
+    // The keys of the painted items, in painting order.
+    QStringList itemKeys() const;
+    // The item's rectangle in this widget (as scrolled now); empty when it has none.
+    QRect itemRect(const QString &key) const;
+    // The key of the item under a point; empty over nothing that has one.
+    QString itemAt(const QPoint &point) const;
+    // The number of lanes of a unit's row; 0 for a unit without a row.
+    int laneCount(const QString &unitId) const;
+
+    // A drawn bar as the chart placed it.
+    struct DrawnBar
+    {
+        int firstColumn = 0; // 0 is the first day of the month
+        int endColumn = 0;   // the first column not covered
+        int lane = 0;
+        QString label;
+        bool blocked = false;
+        QString bookingId; // empty for a block
+        QRect rect;        // in this widget, as scrolled now
+    };
+    QList<DrawnBar> barsOf(const QString &unitId) const;
+    // The name shown for a unit's row; empty for a unit without a row.
+    QString rowName(const QString &unitId) const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void bookingTapped(const Booking &booking);
+    void blockTapped(const StayUnit &unit);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    struct Bar
+    {
+        int a = 0; // first day column covered
+        int b = 0; // first day column not covered
+        int lane = 0;
+        bool blocked = false;
+        bool owner = false;
+        QString label;
+        QStaticText text;       // elided to the bar, made when the bar is first painted
+        bool textReady = false; // cleared by every layout
+        std::optional<Booking> booking;
+    };
+    struct Row
+    {
+        StayUnit unit;
+        QString name;
+        QStaticText text;       // up to two lines, elided; made when first painted
+        bool textReady = false; // cleared by every layout
+        int top = 0;            // below the header
+        int height = kRowHeight;
+        int lanes = 1;
+        QList<Bar> bars;
+    };
+
+    // Bars and lanes: on new input only.
+    void rebuildRows();
+    // Day width, bar sizes, label texts and the scroll range: on new input and on resize.
+    void relayout();
+    void applyTodayScroll();
+    int stripWidth() const;
+    int contentHeight() const;
+    // From a start-edge rectangle to the widget's own coordinates.
+    QRect toWidget(const QRect &startEdge) const;
+    // The row index at a height in the widget, or -1.
+    int rowAt(int y) const;
+    // Start-edge rectangles in the whole widget, the scroll applied.
+    QRect barBox(const Row &row, const Bar &bar) const;
+    QRect labelBox(const Row &row) const;
+    QRect todayHeaderBox() const;
+    // The strip's start-edge offset of a day column, the scroll applied.
+    int columnX(int column) const;
+
+    GanttInput m_input;
+    QList<Row> m_rows;
+    qint64 m_firstDay = 0;
+    int m_days = 30;
+    int m_dayWidth = kMinDayWidth;
+    int m_rowsHeight = 0;
+    QScrollBar *m_scroll;
+    // Static texts draw with the painter's font: each group is drawn with the font it was
+    // prepared with.
+    QFont m_barFont;
+    QFont m_labelFont;
+    QFont m_todayFont;
+    QList<QStaticText> m_dayNumbers;
+    QStaticText m_todayWord;
+    QStaticText m_roomWord;
+    bool m_scrolledToToday = false;
+    bool m_todayScrollDue = false;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};

@@ -1,0 +1,167 @@
+#include "ui/frontdesk/housekeeping_page.h"
+
+#include "packages/auth/flow_layout.h"
+#include "state/stay_controller.h"
+#include "theme/qm_card.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "ui/desk/booking_actions.h"
+#include "ui/frontdesk/detached_task.h"
+#include "ui/frontdesk/frontdesk_strings.h"
+#include "ui/frontdesk/frontdesk_widgets.h"
+#include "ui/frontdesk/housekeeping_pills.h"
+#include "l10n/language.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+QCoro::Task<ActionCode> answered(ActionCode code)
+{
+    co_return code;
+}
+} // namespace
+
+HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this))
+{
+    m_column = pageColumn(this, m_scroll);
+    m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
+    m_column->addWidget(m_title);
+    m_explain = textLabel({}, QmTextStyle::bodyMedium);
+    m_explain->setWordWrap(true);
+    QmThemeContext::setColorRole(m_explain, "muted");
+    m_column->addWidget(m_explain);
+    m_column->addStretch(1);
+    connect(m_stay, &StayController::changed, this, &HousekeepingPage::rebuild);
+    retext();
+    rebuild();
+}
+
+void HousekeepingPage::retext()
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    m_title->setText(t(QStringLiteral("hk_title")));
+    m_explain->setText(t(QStringLiteral("hk_explain")));
+}
+
+void HousekeepingPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        retext();
+        rebuild();
+    }
+}
+
+void HousekeepingPage::rebuild()
+{
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    retire(m_body);
+    m_body = new QWidget;
+    auto *cards = new QVBoxLayout(m_body);
+    cards->setContentsMargins(0, 8, 0, 0);
+    cards->setSpacing(12);
+    bool any = false;
+    for (const StayUnit &unit : m_stay->units()) {
+        if (!unit.active)
+            continue;
+        any = true;
+        cards->addWidget(unitCard(unit));
+    }
+    if (!any) {
+        auto *none = textLabel(FrontdeskStrings::of(this)(QStringLiteral("hk_no_units")),
+                               QmTextStyle::bodyMedium);
+        none->setObjectName(QStringLiteral("hk-empty"));
+        none->setAlignment(Qt::AlignCenter);
+        QmThemeContext::setColorRole(none, "muted");
+        cards->addWidget(none);
+    }
+    m_column->insertWidget(m_column->count() - 1, m_body);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
+{
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    const Housekeeping &hk = unit.housekeeping;
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(textLabel(unit.nameFor(uiLang(this)) + QStringLiteral(" · ") +
+                                    QString::number(unit.quantity),
+                                QmTextStyle::titleMedium, 700));
+    column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));
+
+    auto *buttons = new QWidget;
+    auto *flow = new FlowLayout(buttons, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const bool idle = !m_changing.contains(unit.id);
+    const qint64 c = hk.cleaning;
+    const qint64 d = hk.dirty;
+    struct Action
+    {
+        const char *key;
+        const char *text;
+        const char *variant; // empty: filled
+        bool enabled;
+        qint64 cleaning;
+        qint64 dirty;
+    };
+    const Action actions[] = {
+        {"hk-start-", "hk_start", "outlined", d != 0, c + 1, d - 1},
+        {"hk-done-", "hk_done", "", c != 0, c - 1, d},
+        {"hk-dirty-", "hk_dirty", "outlined", hk.clean != 0, c, d + 1},
+        {"hk-all-", "hk_all", "text", c != 0 || d != 0, 0, 0},
+    };
+    for (const Action &a : actions) {
+        auto *button = new QPushButton(t(QString::fromLatin1(a.text)));
+        button->setObjectName(QString::fromLatin1(a.key) + unit.id);
+        if (*a.variant) {
+            setButtonVariant(button, a.variant, qm);
+        } else {
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { min-height: 44px; } QPushButton:enabled { "
+                               "background-color: %1; color: %2; }")
+                    .arg(qssColor(qm.success), qssColor(qm.surface)));
+        }
+        button->setEnabled(idle && a.enabled);
+        const qint64 cleaning = a.cleaning;
+        const qint64 dirty = a.dirty;
+        connect(button, &QPushButton::clicked, this,
+                [this, unit, cleaning, dirty] { set(unit, cleaning, dirty); });
+        flow->addWidget(button);
+    }
+    column->addWidget(buttons);
+    auto *card = new QmCard(body);
+    card->setObjectName(QStringLiteral("hk-card-") + unit.id);
+    return card;
+}
+
+void HousekeepingPage::set(const StayUnit &unit, qint64 cleaning, qint64 dirty)
+{
+    if (m_changing.contains(unit.id))
+        return;
+    m_changing.insert(unit.id);
+    rebuild();
+    startDetached(change(this, m_stay, unit, cleaning, dirty));
+}
+
+QCoro::Task<> HousekeepingPage::change(QPointer<HousekeepingPage> self, StayController *stay,
+                                       StayUnit unit, qint64 cleaning, qint64 dirty)
+{
+    const ActionCode code = co_await stay->setHousekeeping(unit, cleaning, dirty);
+    // A page that was left shows nothing of the answer.
+    if (!self)
+        co_return;
+    self->m_changing.remove(unit.id);
+    self->rebuild();
+    if (code)
+        co_await runAction(self, answered(code));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "domain/property_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class StayController;
+
+// Moves the copies of each active unit between the cleaning states with one tap. A unit whose
+// change is on its way has its four buttons disabled (a second tap sends nothing); the other
+// units stay usable. Rebuilt on every change of the live state.
+class HousekeepingPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HousekeepingPage(StayController *stay, QWidget *parent = nullptr);
+
+    bool changing(const QString &unitId) const { return m_changing.contains(unitId); }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retext();
+    void rebuild();
+    QWidget *unitCard(const StayUnit &unit);
+    // Sends the unit's new counts of copies being cleaned and dirty.
+    void set(const StayUnit &unit, qint64 cleaning, qint64 dirty);
+    static QCoro::Task<> change(QPointer<HousekeepingPage> self, StayController *stay,
+                                StayUnit unit, qint64 cleaning, qint64 dirty);
+
+    StayController *m_stay;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
+    QLabel *m_title;
+    QLabel *m_explain;
+    QWidget *m_body = nullptr;
+    QSet<QString> m_changing;
+};

@@ -1,0 +1,187 @@
+// Paint cost of the calendar page on a large property: 200 units and 3 000 stays spread over the
+// 62 days around the shown month, loaded by the live state from the scripted server. Offscreen.
+// Prints the median time of one full paint of a 1440 x 900 window showing the chart, its ratio to
+// painting 3 000 plain rectangles with QPainter on an image of the same size, and, for
+// information, the first paint after new data and one paint of the whole chart.
+
+#include "alerts/alert_fakes.h"
+#include "data/api_client.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "l10n/ui_language.h"
+#include "state/stay_controller.h"
+#include "stay/stay_script.h"
+#include "support/async_test.h"
+#include "support/fake_server.h"
+#include "theme/qm_theme.h"
+#include "ui/frontdesk/calendar_page.h"
+#include "ui/frontdesk/gantt_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace stayscript;
+
+namespace {
+
+constexpr int kUnits = 200;
+constexpr int kStays = 3000;
+constexpr int kRuns = 60;
+
+QString day(int offset)
+{
+    return QDate(2026, 3, 1).addDays(offset).toString(Qt::ISODate);
+}
+
+std::shared_ptr<Script> bigProperty()
+{
+    auto script = std::make_shared<Script>();
+    script->mine = {propertyRef("p1", "ACTIVE")};
+    Property &p = (*script)["p1"];
+    p.summaries = {summary("2026-03-10")};
+    for (int u = 0; u < kUnits; ++u) {
+        const QString id = QStringLiteral("u%1").arg(u);
+        p.units.append(unit(id, QStringLiteral("Room %1").arg(100 + u)));
+        p.blocks[id] = {block(id + "-k", day(20 + u % 9), day(21 + u % 9))};
+    }
+    // 15 stays a unit from 15 days before the month to 16 days after it (62 days), one to four
+    // nights each, some overlapping (two copies per unit), a third taken at the front desk.
+    for (int i = 0; i < kStays; ++i) {
+        const int u = i % kUnits;
+        const int k = i / kUnits;
+        const int start = -15 + k * 4 + u % 3;
+        const int nights = 1 + (k + u) % 4;
+        QJsonObject b = booking(QStringLiteral("b%1").arg(i), 1000 + i,
+                                k % 5 == 0 ? "CHECKED_IN" : "CONFIRMED", day(start),
+                                day(start + nights), std::nullopt, std::nullopt,
+                                QStringLiteral("u%1").arg(u));
+        b.insert("guestName", QStringLiteral("Guest number %1").arg(i));
+        if (i % 3 == 0)
+            b.insert("source", "OWNER");
+        p.bookings.append(b);
+    }
+    return script;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeMs(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyUiLanguage(QStringLiteral("en"));
+
+    FakeServer server;
+    Script::install(server, bigProperty());
+    auto backend = std::make_shared<MemorySecureStore>();
+    PersistentTokenStore tokens(backend);
+    tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
+    ApiClient client(server.baseUrl(), &tokens);
+    StayApi api(&client);
+    const QDateTime now(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
+    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), std::chrono::hours(1),
+                        [now] { return now; });
+    testing::run(stay.start(), std::chrono::seconds(60));
+    testing::run(stay.reloadCalendar(QDate(2026, 3, 1)), std::chrono::seconds(60));
+    std::printf("loaded: %lld units, %lld stays in the calendar window\n",
+                qint64(stay.units().size()), qint64(stay.calendarBookings().size()));
+
+    CalendarPage page(&stay);
+    QmThemeContext::install(&page, QmBrightness::light, QStringLiteral("en"));
+    page.resize(1440, 900);
+    page.show();
+    QApplication::processEvents();
+    GanttView *gantt = page.gantt();
+    // Scroll the page so that the chart fills the window.
+    auto *scroll = page.findChild<QScrollArea *>();
+    scroll->verticalScrollBar()->setValue(gantt->mapTo(scroll->widget(), QPoint(0, 0)).y() +
+                                          40 * 52);
+    QApplication::processEvents();
+
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> paints;
+    for (int i = 0; i < kRuns; ++i)
+        paints.push_back(timeMs([&] { page.render(&frame); }));
+
+    // The same number of plain rectangles, bar-sized, over an image of the same size.
+    QImage plain(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> rects;
+    for (int i = 0; i < kRuns; ++i) {
+        rects.push_back(timeMs([&] {
+            QPainter p(&plain);
+            p.fillRect(plain.rect(), Qt::white);
+            for (int r = 0; r < kStays; ++r) {
+                const QRect box((r * 97) % (plain.width() - 120), (r * 41) % (plain.height() - 36),
+                                40 + (r % 4) * 44, 36);
+                p.fillRect(box, r % 3 ? QColor(0xFF6B3FD4) : QColor(0xFF0B7F8A));
+            }
+        }));
+    }
+
+    // For information: new data (bars, lanes, texts) and the first paint after it.
+    GanttInput input = gantt->input();
+    std::vector<double> fresh;
+    for (int i = 0; i < 10; ++i) {
+        fresh.push_back(timeMs([&] {
+            gantt->setInput(input);
+            page.render(&frame);
+        }));
+    }
+    std::vector<double> inputOnly;
+    for (int i = 0; i < 10; ++i)
+        inputOnly.push_back(timeMs([&] { gantt->setInput(input); }));
+    std::vector<double> pageRebuild;
+    for (int i = 0; i < 10; ++i)
+        pageRebuild.push_back(timeMs([&] { Q_EMIT stay.changed(); }));
+    // For information: the whole chart, every row, in one paint.
+    QImage whole(gantt->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> chart;
+    for (int i = 0; i < 10; ++i)
+        chart.push_back(timeMs([&] { gantt->render(&whole); }));
+
+    const double paint = median(paints);
+    const double base = median(rects);
+    std::printf("bars in the month: %lld drawn over %d rows\n",
+                [&] {
+                    qint64 n = 0;
+                    for (const StayUnit &u : stay.units())
+                        n += gantt->barsOf(u.id).size();
+                    return n;
+                }(),
+                kUnits);
+    std::printf("one full paint of the window (1440x900): median %.2f ms\n", paint);
+    std::printf("%d plain rectangles on the same image:    median %.2f ms\n", kStays, base);
+    std::printf("ratio: %.2f (target at most 3; one paint under 16 ms)\n", paint / base);
+    std::printf("new data and its first paint: median %.2f ms\n", median(fresh));
+    std::printf("  of which the chart's new data alone: median %.2f ms\n", median(inputOnly));
+    std::printf("the page rebuilt on a change of the live state: median %.2f ms\n",
+                median(pageRebuild));
+    std::printf("the whole chart (%dx%d) in one paint: median %.2f ms\n", whole.width(),
+                whole.height(), median(chart));
+    return 0;
+}

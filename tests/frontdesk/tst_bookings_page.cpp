@@ -1,0 +1,222 @@
+#include "frontdesk/frontdesk_rig.h"
+
+#include "domain/stay_days.h"
+#include "ui/frontdesk/bookings_page.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace deskrig;
+
+// The bookings page against the development server (through a relay that can hold a reply
+// back): tabs, the local filter, the server search and which of its answers counts.
+class TestBookingsPage : public QObject, PageFixture<BookingsPage>
+{
+    Q_OBJECT
+
+
+    BookingsPage *open(const QString &language = QStringLiteral("en"))
+    {
+        return openPage(language, QSize(900, 1400));
+    }
+
+    QLineEdit *field() const { return child<QLineEdit>(page.get(), "bookings-search"); }
+    QStringList shownIds() const
+    {
+        QStringList ids;
+        for (const Booking &b : page->items())
+            ids << b.id;
+        return ids;
+    }
+    int searches() const
+    {
+        int n = 0;
+        for (const QByteArray &line : rig.proxy->requestLines)
+            n += line.contains("/stay/bookings?") && line.contains("&q=") ? 1 : 0;
+        return n;
+    }
+
+    // A booking made on the server behind the page's back: the held lists do not have it, so
+    // only the server's search can find it.
+    QString bookOnServer(const QString &guest, int inDays)
+    {
+        const StayUnit unit = rig.unitWithQuantity(1);
+        const QDate first = QDate::fromString(rig.stay->propertyToday(), Qt::ISODate)
+                                .addDays(500 + inDays * 3);
+        const QJsonObject made = rig.server->market().createOwnerBooking(
+            QJsonObject{{"unitId", unit.id},
+                        {"checkIn", dayText(first)},
+                        {"checkOut", dayText(first.addDays(std::max<qint64>(1, unit.minNights)))},
+                        {"guests", 1},
+                        {"guestName", guest}});
+        return made.value("id").toString();
+    }
+
+private Q_SLOTS:
+    void init() { rig.start(); }
+    void cleanup() { tearDown(); }
+
+    void writesScreenshots_data() { screenshotRows(); }
+    void writesScreenshots() { shoot(QStringLiteral("bookings"), QSize(700, 1100), [](BookingsPage *p) {
+            child<QPushButton>(p, "tab-upcoming")->click();
+        }); }
+
+    void matchesLocally_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("name, any case") << "aMeL" << true;
+        QTest::newRow("number with #") << "#1024" << true;
+        QTest::newRow("number alone") << "1024" << true;
+        QTest::newRow("part of the number") << "102" << false;
+        QTest::newRow("phone part") << "+21355" << true;
+        QTest::newRow("unit name") << "suite" << true;
+        QTest::newRow("# alone") << "#" << true;
+        QTest::newRow("nothing of it") << "karim" << false;
+    }
+
+    void matchesLocally()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, matches);
+        Booking b;
+        b.id = "b1";
+        b.number = 1024;
+        b.guestName = QStringLiteral("Amel Haddad");
+        b.guestPhone = QStringLiteral("+213551234567");
+        b.unitName = QStringLiteral("Olive Suite");
+        QCOMPARE(BookingsPage::matches(b, query), matches);
+    }
+
+    void tabsListTheControllerLists()
+    {
+        open();
+        const auto chip = [&](const char *key) { return child<QPushButton>(page.get(), key); };
+        const qsizetype pending = rig.stay->pending().size();
+        QVERIFY(pending >= 1);
+        QCOMPARE(chip("tab-requests")->text(), QStringLiteral("Requests (%1)").arg(pending));
+        QVERIFY(chip("tab-requests")->isChecked());
+        QCOMPARE(page->items().size(), pending);
+        QVERIFY(page->findChild<QWidget *>("pending-" + rig.stay->pending().first().id));
+        chip("tab-upcoming")->click();
+        QCOMPARE(page->tab(), BookingsPage::Tab::upcoming);
+        QCOMPARE(page->items().size(), rig.stay->upcoming().size());
+        const Booking first = rig.stay->upcoming().first();
+        QTRY_VERIFY(page->findChild<QWidget *>("booking-" + first.id));
+        chip("tab-inside")->click();
+        QCOMPARE(page->items().size(), rig.stay->inHouse().size());
+        chip("tab-past")->click();
+        QCOMPARE(page->items().size(), rig.stay->past().size());
+        QCOMPARE(child<QLabel>(page.get(), "past-days")->text(), QStringLiteral("Last 90 days"));
+    }
+
+    // "Show older" reaches 90 days further back once per click; it is disabled while it loads.
+    void showOlder()
+    {
+        open();
+        child<QPushButton>(page.get(), "tab-past")->click();
+        rig.proxy->slowDown("status", 400ms);
+        QPushButton *older = child<QPushButton>(page.get(), "past-older");
+        older->click();
+        older->click(); // the old button, before the page redraws: sends nothing more
+        QTRY_VERIFY(!child<QPushButton>(page.get(), "past-older")->isEnabled());
+        QTRY_COMPARE(rig.stay->pastDays(), 180);
+        QTRY_VERIFY(child<QPushButton>(page.get(), "past-older")->isEnabled());
+        QCOMPARE(child<QLabel>(page.get(), "past-days")->text(), QStringLiteral("Last 180 days"));
+    }
+
+    // "#" and "+" are sent encoded, and the server's answer replaces the local matches.
+    void searchIsSentEncodedAndItsAnswerShown()
+    {
+        const QString id = bookOnServer(QStringLiteral("Amel+Yanis #12"), 0);
+        open();
+        field()->setText(QStringLiteral("  amel+yanis #12 "));
+        QCOMPARE(page->query(), QStringLiteral("amel+yanis #12"));
+        QVERIFY(page->findChild<QLabel *>("search-all"));
+        QVERIFY(!page->findChild<QPushButton *>("tab-requests") ||
+                !page->findChild<QPushButton *>("tab-requests")->isVisible());
+        QVERIFY(shownIds().isEmpty()); // nothing held matches
+        QTRY_COMPARE(shownIds(), QStringList{id});
+        QTRY_VERIFY(page->findChild<QWidget *>("booking-" + id));
+        bool encoded = false;
+        for (const QByteArray &line : rig.proxy->requestLines)
+            encoded = encoded || line.contains("q=amel%2Byanis%20%2312");
+        QVERIFY(encoded);
+        // Clearing the field brings the tabs back.
+        field()->clear();
+        QTRY_VERIFY(page->findChild<QPushButton *>("tab-requests"));
+        QCOMPARE(page->items().size(), rig.stay->pending().size());
+    }
+
+    // An older search whose answer comes late does not replace the newer one's.
+    void latestAnswerWins()
+    {
+        const QString older = bookOnServer(QStringLiteral("Qwerty Older"), 0);
+        const QString newer = bookOnServer(QStringLiteral("Azerty Newer"), 1);
+        open();
+        rig.proxy->slowDown("q=qwerty", 1500ms);
+        field()->setText(QStringLiteral("qwerty"));
+        QTRY_COMPARE(searches(), 1);
+        field()->setText(QStringLiteral("azerty"));
+        QTRY_COMPARE(shownIds(), QStringList{newer});
+        QCOMPARE(searches(), 2);
+        testing::settle(2000ms); // the slow answer has come by now
+        QCOMPARE(shownIds(), QStringList{newer});
+        Q_UNUSED(older)
+    }
+
+    // Typing fast sends one search, for the text as it stands 300 ms after the last key; the
+    // number is found locally at once.
+    void typingSendsOneSearch()
+    {
+        open();
+        const Booking target = rig.stay->upcoming().first();
+        const QString text = QLatin1Char('#') + QString::number(target.number);
+        // Keys faster than the event loop turns: each one restarts the wait.
+        for (int i = 1; i <= text.size(); ++i)
+            field()->setText(text.left(i));
+        QVERIFY(shownIds().contains(target.id));
+        QCOMPARE(searches(), 0);
+        QTRY_COMPARE(searches(), 1);
+        testing::settle(400ms);
+        QCOMPARE(searches(), 1);
+        bool whole = false;
+        for (const QByteArray &line : rig.proxy->requestLines)
+            whole = whole || line.contains("q=%23" + QByteArray::number(target.number));
+        QVERIFY(whole);
+    }
+
+    // "#" alone matches every held booking, each listed once.
+    void hashAloneListsEveryBookingOnce()
+    {
+        open();
+        rig.proxy->slowDown("q=", 5000ms); // only the local matches within the test
+        field()->setText(QStringLiteral("#"));
+        QSet<QString> all;
+        for (const QList<Booking> *list : {&rig.stay->pending(), &rig.stay->upcoming(),
+                                           &rig.stay->inHouse(), &rig.stay->past()}) {
+            for (const Booking &b : *list)
+                all.insert(b.id);
+        }
+        const QStringList ids = shownIds();
+        QCOMPARE(ids.size(), all.size());
+        QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()), all);
+    }
+
+    // A failed search keeps the local matches.
+    void failedSearchKeepsLocalMatches()
+    {
+        open();
+        rig.proxy->dropWhen("q=");
+        const Booking target = rig.stay->upcoming().first();
+        field()->setText(QString::number(target.number));
+        QTRY_VERIFY(searches() >= 1);
+        testing::settle(300ms);
+        QVERIFY(shownIds().contains(target.id));
+    }
+};
+
+QTEST_MAIN(TestBookingsPage)
+#include "tst_bookings_page.moc"

@@ -1,0 +1,289 @@
+#include "domain/stay_days.h"
+#include "l10n/ui_language.h"
+#include "theme/qm_theme.h"
+#include "ui/frontdesk/gantt_view.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+// The calendar's chart on hand-made months: which bars it draws, in which lanes, where, with
+// which labels, and what a tap opens.
+class TestGanttView : public QObject
+{
+    Q_OBJECT
+
+    static StayUnit unit(const QString &id, qint64 quantity, bool active = true)
+    {
+        StayUnit u;
+        u.id = id;
+        u.name = QStringLiteral("Room ") + id;
+        u.quantity = quantity;
+        u.active = active;
+        return u;
+    }
+
+    static Booking booking(const QString &id, const QString &unitId, const QString &in,
+                           const QString &out, BookingStatus status = BookingStatus::confirmed,
+                           const QString &source = QStringLiteral("MARKET"))
+    {
+        Booking b;
+        b.id = id;
+        b.unitId = unitId;
+        b.checkIn = in;
+        b.checkOut = out;
+        b.status = status;
+        b.source = source;
+        b.guestName = QStringLiteral("Guest ") + id;
+        return b;
+    }
+
+    static StayBlock block(const QString &from, const QString &to,
+                           std::optional<QString> reason = std::nullopt)
+    {
+        StayBlock b;
+        b.id = QStringLiteral("blk");
+        b.from = from;
+        b.to = to;
+        b.units = 1;
+        b.reason = reason;
+        return b;
+    }
+
+    // March 2026 (31 days), today the 10th unless told otherwise.
+    static GanttInput march(QList<StayUnit> units, QList<Booking> bookings,
+                            QHash<QString, QList<StayBlock>> blocks = {},
+                            std::optional<QString> today = QStringLiteral("2026-03-10"))
+    {
+        GanttInput in;
+        in.month = QDate(2026, 3, 1);
+        in.units = std::move(units);
+        in.bookings = std::move(bookings);
+        in.blocks = std::move(blocks);
+        if (today)
+            in.today = dayNumber(*today);
+        in.language = QStringLiteral("en");
+        return in;
+    }
+
+    std::unique_ptr<GanttView> view;
+
+    GanttView *shown(GanttInput input, int width = 1200,
+                     Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        view = std::make_unique<GanttView>();
+        view->setLayoutDirection(direction);
+        QmThemeContext::install(view.get(), QmBrightness::light, input.language);
+        view->setInput(std::move(input));
+        view->resize(width, view->sizeHint().height());
+        view->show();
+        QTest::qWait(20);
+        return view.get();
+    }
+
+private Q_SLOTS:
+    void cleanup() { view.reset(); }
+
+    void drawsOnlyStaysThatHoldTheUnit_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("requested") << int(BookingStatus::requested) << false;
+        QTest::newRow("confirmed") << int(BookingStatus::confirmed) << true;
+        QTest::newRow("declined") << int(BookingStatus::declined) << false;
+        QTest::newRow("expired") << int(BookingStatus::expired) << false;
+        QTest::newRow("cancelled") << int(BookingStatus::cancelled) << false;
+        QTest::newRow("checked in") << int(BookingStatus::checkedIn) << true;
+        QTest::newRow("completed") << int(BookingStatus::completed) << true;
+        QTest::newRow("no-show") << int(BookingStatus::noShow) << false;
+    }
+
+    void drawsOnlyStaysThatHoldTheUnit()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, drawn);
+        GanttView *g = shown(march({unit("u1", 1)},
+                                   {booking("b1", "u1", "2026-03-03", "2026-03-05",
+                                            BookingStatus(status))}));
+        QCOMPARE(g->barsOf("u1").size(), drawn ? 1 : 0);
+        QCOMPARE(g->itemKeys().contains("bar-b1"), drawn);
+    }
+
+    // Lanes come from every stay and block of the unit, also those outside the month; only
+    // what falls in the month is drawn, cut at its edges.
+    void lanesAndColumns()
+    {
+        const QList<Booking> bookings{
+            booking("before", "u1", "2026-02-20", "2026-02-27"),   // wholly in February
+            booking("across", "u1", "2026-02-25", "2026-03-04"),   // starts in February
+            booking("same-day", "u1", "2026-03-04", "2026-03-08"), // arrives as "across" leaves
+            booking("overlap", "u1", "2026-03-06", "2026-04-03"),  // runs into April
+            booking("other", "u2", "2026-03-01", "2026-03-02"),
+        };
+        QHash<QString, QList<StayBlock>> blocks{
+            {"u1", {block("2026-03-20", "2026-03-22", QStringLiteral("Paint"))}}};
+        GanttView *g = shown(march({unit("u1", 3), unit("u2", 1), unit("off", 1, false)},
+                                   bookings, blocks));
+        QHash<QString, GanttView::DrawnBar> byId;
+        for (const GanttView::DrawnBar &b : g->barsOf("u1"))
+            byId.insert(b.blocked ? QStringLiteral("block") : b.bookingId, b);
+        QCOMPARE(byId.size(), 4); // "before" is not drawn
+        QCOMPARE(byId["across"].firstColumn, 0);
+        QCOMPARE(byId["across"].endColumn, 3);
+        // "before" took lane 0 until 27 February, so "across" (from the 25th) is in lane 1.
+        QCOMPARE(byId["across"].lane, 1);
+        QCOMPARE(byId["same-day"].lane, 0);
+        QCOMPARE(byId["overlap"].lane, 1);
+        QCOMPARE(byId["overlap"].endColumn, 31);
+        QCOMPARE(byId["block"].lane, 0);
+        QCOMPARE(byId["block"].label, QStringLiteral("Paint"));
+        QCOMPARE(g->laneCount("u1"), 2);
+        QCOMPARE(g->laneCount("u2"), 1);
+        QCOMPARE(g->laneCount("off"), 0); // inactive units have no row
+        // Rows are 52 high plus 40 per extra lane.
+        QCOMPARE(g->itemRect("row-label-u1").height(), 92);
+        QCOMPARE(g->itemRect("row-label-u2").height(), 52);
+        QCOMPARE(g->itemRect("row-label-u2").top(), GanttView::kHeaderHeight + 92);
+        const QRect lane1 = byId["overlap"].rect;
+        QCOMPARE(lane1.top(), GanttView::kHeaderHeight + 40 + 6);
+        QCOMPARE(lane1.height(), 36);
+    }
+
+    void labels()
+    {
+        QHash<QString, QList<StayBlock>> blocks{{"u1", {block("2026-03-12", "2026-03-14")}}};
+        GanttView *g = shown(march(
+            {unit("u1", 1), unit("u3", 3)},
+            {booking("desk", "u1", "2026-03-02", "2026-03-04", BookingStatus::confirmed, "OWNER"),
+             booking("market", "u1", "2026-03-05", "2026-03-07")},
+            blocks));
+        QHash<QString, QString> labels;
+        for (const GanttView::DrawnBar &b : g->barsOf("u1"))
+            labels.insert(b.blocked ? QStringLiteral("block") : b.bookingId, b.label);
+        QCOMPARE(labels["desk"], QStringLiteral("Guest desk"));
+        QCOMPARE(labels["market"], QStringLiteral("Guest market · Quelmar"));
+        QCOMPARE(labels["block"], QStringLiteral("Blocked"));
+        QCOMPARE(g->rowName("u1"), QStringLiteral("Room u1"));
+        QCOMPARE(g->rowName("u3"), QStringLiteral("Room u3 ×3"));
+    }
+
+    void dayWidthFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("dayWidth");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("narrow: 44 and a scroll") << 600 << 44 << true;
+        QTest::newRow("between") << 176 + 31 * 60 << 60 << false;
+        QTest::newRow("very wide: at most 80") << 4000 << 80 << false;
+    }
+
+    void dayWidthFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, dayWidth);
+        QFETCH(bool, scrolls);
+        GanttView *g = shown(march({unit("u1", 1)}, {}), width);
+        QCOMPARE(g->dayWidth(), dayWidth);
+        QCOMPARE(g->scrollBar()->isVisible(), scrolls);
+        QCOMPARE(g->scrollBar()->objectName(), QStringLiteral("gantt-scroll"));
+    }
+
+    // A one-night stay is a day wide less the gaps; a bar is never narrower than 8.
+    void barSizes()
+    {
+        GanttView *g = shown(march({unit("u1", 1)},
+                                   {booking("one", "u1", "2026-03-31", "2026-04-01")}),
+                             176 + 31 * 50);
+        const QRect r = g->barsOf("u1").first().rect;
+        QCOMPARE(r.width(), 46);
+        QCOMPARE(r.left(), GanttView::kLabelWidth + 30 * 50 + 2);
+    }
+
+    // Day 1 sits at the start edge: the left in English, the right in Arabic, names likewise.
+    void followsTheTextDirection_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+
+    void followsTheTextDirection()
+    {
+        QFETCH(int, direction);
+        const auto dir = Qt::LayoutDirection(direction);
+        const int width = 176 + 31 * 44;
+        GanttView *g = shown(march({unit("u1", 1)},
+                                   {booking("early", "u1", "2026-03-01", "2026-03-03"),
+                                    booking("late", "u1", "2026-03-10", "2026-03-12")},
+                                   {}, std::nullopt),
+                             width, dir);
+        const QRect early = g->itemRect("bar-early");
+        const QRect late = g->itemRect("bar-late");
+        const QRect label = g->itemRect("row-label-u1");
+        if (dir == Qt::LeftToRight) {
+            QCOMPARE(label.left(), 0);
+            QCOMPARE(early.left(), 176 + 2);
+            QVERIFY(late.left() > early.right());
+        } else {
+            QCOMPARE(label.right(), width - 1);
+            QCOMPARE(early.right(), width - 1 - 176 - 2);
+            QVERIFY(late.right() < early.left());
+        }
+    }
+
+    // Today's column is marked and, once, scrolled to with the day before at the start edge.
+    void scrollsToTodayOnce()
+    {
+        GanttView *g = shown(march({unit("u1", 1)}, {}, {}, QStringLiteral("2026-03-20")), 600);
+        QTRY_COMPARE(g->scrollBar()->value(), (20 - 1 - 1) * 44);
+        QVERIFY(g->itemKeys().contains("today-column"));
+        QCOMPARE(g->itemRect("today-column").width(), 44);
+        g->scrollBar()->setValue(0);
+        g->setInput(march({unit("u1", 1)}, {}, {}, QStringLiteral("2026-03-25")));
+        QTest::qWait(30);
+        QCOMPARE(g->scrollBar()->value(), 0);
+    }
+
+    void noTodayWithoutSummaryOrOutsideTheMonth_data()
+    {
+        QTest::addColumn<QString>("today");
+        QTest::newRow("no summary") << QString();
+        QTest::newRow("next month") << QStringLiteral("2026-04-01");
+        QTest::newRow("previous month") << QStringLiteral("2026-02-28");
+    }
+
+    void noTodayWithoutSummaryOrOutsideTheMonth()
+    {
+        QFETCH(QString, today);
+        GanttView *g = shown(march({unit("u1", 1)}, {}, {},
+                                   today.isEmpty() ? std::nullopt : std::optional(today)),
+                             600);
+        QTest::qWait(30);
+        QVERIFY(!g->itemKeys().contains("today-column"));
+        QCOMPARE(g->scrollBar()->value(), 0);
+    }
+
+    void tapsOpenTheBookingOrTheBlocks()
+    {
+        QHash<QString, QList<StayBlock>> blocks{{"u1", {block("2026-03-12", "2026-03-14")}}};
+        GanttView *g = shown(march({unit("u1", 1)},
+                                   {booking("b1", "u1", "2026-03-02", "2026-03-05")}, blocks),
+                             1600);
+        QSignalSpy bookings(g, &GanttView::bookingTapped);
+        QSignalSpy units(g, &GanttView::blockTapped);
+        QTest::mouseClick(g, Qt::LeftButton, {}, g->itemRect("bar-b1").center());
+        QCOMPARE(bookings.size(), 1);
+        QCOMPARE(bookings.first().first().value<Booking>().id, QStringLiteral("b1"));
+        const GanttView::DrawnBar blockBar = g->barsOf("u1").last();
+        QVERIFY(blockBar.blocked);
+        QTest::mouseClick(g, Qt::LeftButton, {}, blockBar.rect.center());
+        QCOMPARE(units.size(), 1);
+        QCOMPARE(units.first().first().value<StayUnit>().id, QStringLiteral("u1"));
+        // Empty days open nothing.
+        QTest::mouseClick(g, Qt::LeftButton, {}, blockBar.rect.center() + QPoint(200, 0));
+        QCOMPARE(bookings.size() + units.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestGanttView)
+#include "tst_gantt_view.moc"

@@ -1,0 +1,209 @@
+#include "frontdesk/frontdesk_rig.h"
+
+#include "l10n/app_l10n.h"
+#include "theme/message_bar.h"
+#include "ui/frontdesk/housekeeping_page.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace deskrig;
+
+// The housekeeping page against the development server: which buttons a unit's counts allow,
+// what a tap sends, a unit's buttons while its change is on its way, refusals.
+class TestHousekeepingPage : public QObject, PageFixture<HousekeepingPage>
+{
+    Q_OBJECT
+
+    StayUnit unit;
+
+    HousekeepingPage *open(const QString &language = QStringLiteral("en"))
+    {
+        return openPage(language, QSize(800, 1400));
+    }
+
+    QPushButton *button(const char *prefix) const
+    {
+        return child<QPushButton>(page.get(), QString::fromLatin1(prefix) + unit.id);
+    }
+    QString pill(const char *key) const
+    {
+        QWidget *card = child<QWidget>(page.get(), "hk-card-" + unit.id);
+        return child<QLabel>(card, QString::fromLatin1(key))->text();
+    }
+    // The server's counts of the unit: (cleaning, dirty).
+    std::pair<qint64, qint64> serverCounts() const
+    {
+        for (const QJsonValue &v : rig.server->market().units()) {
+            const QJsonObject u = v.toObject();
+            if (u.value("id").toString() == unit.id) {
+                const QJsonObject hk = u.value("housekeeping").toObject();
+                return {hk.value("cleaning").toInteger(), hk.value("dirty").toInteger()};
+            }
+        }
+        return {-1, -1};
+    }
+    void setOnServer(qint64 cleaning, qint64 dirty)
+    {
+        rig.server->market().setHousekeeping(unit.id, cleaning, dirty);
+        testing::run(rig.stay->refresh());
+    }
+    QByteArray unitWrite() const
+    {
+        return "PUT /v1/organizations/" + rig.stay->current()->id.toUtf8() + "/stay/units/" +
+               unit.id.toUtf8() + " ";
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        rig.start();
+        // A unit of four copies, none in maintenance.
+        for (const StayUnit &u : rig.stay->units()) {
+            if (u.active && u.housekeeping.maintenance == 0 && u.housekeeping.cleaning == 0 &&
+                u.housekeeping.dirty == 0) {
+                unit = u;
+                break;
+            }
+        }
+        QVERIFY(!unit.id.isEmpty());
+        rig.server->market().setUnitQuantity(unit.id, 4);
+        testing::run(rig.stay->refresh());
+        for (const StayUnit &u : rig.stay->units()) {
+            if (u.id == unit.id)
+                unit = u;
+        }
+        QCOMPARE(unit.quantity, 4);
+    }
+    void cleanup() { tearDown(); }
+
+    void writesScreenshots_data() { screenshotRows(); }
+    void writesScreenshots() { shoot(QStringLiteral("housekeeping"), QSize(700, 1300)); }
+
+    // Counts changed on the server show after the next load.
+    void showsTheServerCounts()
+    {
+        open();
+        setOnServer(1, 2);
+        QTRY_COMPARE(pill("hk-cleaning"), QStringLiteral("Being cleaned 1"));
+        QCOMPARE(pill("hk-dirty"), QStringLiteral("Dirty 2"));
+        QCOMPARE(pill("hk-clean"), QStringLiteral("Clean %1").arg(unit.quantity - 3));
+        QVERIFY(!page->findChild<QWidget *>("hk-card-" + unit.id)
+                     ->findChild<QLabel *>("hk-maintenance"));
+        setOnServer(0, 0);
+        QTRY_COMPARE(pill("hk-clean"), QStringLiteral("Clean %1").arg(unit.quantity));
+    }
+
+    void buttonsFollowTheCounts_data()
+    {
+        QTest::addColumn<int>("cleaning");
+        QTest::addColumn<int>("dirty");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("nowDirty");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("all clean") << 0 << 0 << false << false << true << false;
+        QTest::newRow("one dirty") << 0 << 1 << true << false << true << true;
+        QTest::newRow("one cleaning") << 1 << 0 << false << true << true << true;
+        QTest::newRow("none clean") << 1 << 3 << true << true << false << true;
+    }
+
+    void buttonsFollowTheCounts()
+    {
+        QFETCH(int, cleaning);
+        QFETCH(int, dirty);
+        QFETCH(bool, start);
+        QFETCH(bool, done);
+        QFETCH(bool, nowDirty);
+        QFETCH(bool, all);
+        open();
+        setOnServer(cleaning, dirty);
+        QTRY_COMPARE(button("hk-start-")->isEnabled(), start);
+        QCOMPARE(button("hk-done-")->isEnabled(), done);
+        QCOMPARE(button("hk-dirty-")->isEnabled(), nowDirty);
+        QCOMPARE(button("hk-all-")->isEnabled(), all);
+    }
+
+    void tapsSendTheNewCounts_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("cleaning");
+        QTest::addColumn<int>("dirty");
+        QTest::newRow("start cleaning") << "hk-start-" << 2 << 1;
+        QTest::newRow("cleaning done") << "hk-done-" << 0 << 2;
+        QTest::newRow("now dirty") << "hk-dirty-" << 1 << 3;
+        QTest::newRow("all clean") << "hk-all-" << 0 << 0;
+    }
+
+    // From one copy being cleaned and two dirty.
+    void tapsSendTheNewCounts()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, cleaning);
+        QFETCH(int, dirty);
+        open();
+        setOnServer(1, 2);
+        QTRY_VERIFY(button(qPrintable(key))->isEnabled());
+        button(qPrintable(key))->click();
+        QTRY_COMPARE(serverCounts(), std::make_pair(qint64(cleaning), qint64(dirty)));
+        QTRY_COMPARE(pill("hk-dirty"), QStringLiteral("Dirty %1").arg(dirty));
+    }
+
+    // While a unit's change is on its way its buttons are disabled and a second tap sends
+    // nothing; the other units stay usable.
+    void oneChangeAtATimePerUnit()
+    {
+        open();
+        setOnServer(0, 2);
+        rig.proxy->slowDown(unitWrite(), 600ms);
+        QPushButton *start = button("hk-start-");
+        start->click();
+        start->click(); // the button as it was before the page redrew
+        QVERIFY(page->changing(unit.id));
+        QTRY_VERIFY(!button("hk-start-")->isEnabled());
+        QVERIFY(!button("hk-all-")->isEnabled());
+        QVERIFY(!button("hk-dirty-")->isEnabled());
+        for (const StayUnit &other : rig.stay->units()) {
+            if (other.active && other.id != unit.id && other.housekeeping.clean > 0) {
+                QVERIFY(child<QPushButton>(page.get(), "hk-dirty-" + other.id)->isEnabled());
+                break;
+            }
+        }
+        QTRY_VERIFY(!page->changing(unit.id));
+        QTRY_VERIFY(button("hk-start-")->isEnabled());
+        QCOMPARE(serverCounts(), std::make_pair(qint64(1), qint64(1)));
+        int writes = 0;
+        for (const QByteArray &line : rig.proxy->requestLines)
+            writes += line.startsWith(unitWrite()) ? 1 : 0;
+        QCOMPARE(writes, 1);
+    }
+
+    // A change that gets no reply shows the network text and gives the buttons back.
+    void failureShowsItsTextAndFreesTheUnit()
+    {
+        open();
+        setOnServer(0, 1);
+        rig.proxy->dropWhen(unitWrite());
+        button("hk-start-")->click();
+        QTRY_VERIFY(!page->changing(unit.id));
+        QTRY_VERIFY(page->findChild<QmMessageBar *>());
+        QCOMPARE(page->findChild<QmMessageBar *>()->text(),
+                 errorText(AppL10n::forLanguage("en"), "NETWORK"));
+        QVERIFY(button("hk-start-")->isEnabled());
+        QCOMPARE(serverCounts(), std::make_pair(qint64(0), qint64(1)));
+    }
+
+    // Only active units are listed.
+    void inactiveUnitsAreLeftOut()
+    {
+        open();
+        for (const StayUnit &u : rig.stay->units())
+            QCOMPARE(page->findChild<QWidget *>("hk-card-" + u.id) != nullptr, u.active);
+        QVERIFY(!page->findChild<QLabel *>("hk-empty"));
+    }
+};
+
+QTEST_MAIN(TestHousekeepingPage)
+#include "tst_housekeeping_page.moc"
