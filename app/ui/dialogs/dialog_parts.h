@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+class QColor;
+class QDialog;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// Pieces the front desk's dialogs share.
+
+// Lays out an alert-style dialog: the title, `body` in a scrolling column, `below` (when given)
+// under the column, and the buttons at the end of the last row. Gives the scroll area.
+QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *body,
+                              const QList<QWidget *> &buttons, QWidget *below = nullptr);
+
+// A flat button in the link colour.
+QPushButton *textButton(const QString &text);
+
+// A caption above a field, both added to `box`.
+void addField(QVBoxLayout *box, const QString &caption, QWidget *field);
+
+// The error box: bold text in `danger` on a 10 % tint of it, hidden until given a text.
+QLabel *errorBox(const QString &key, const QWidget *context);
+
+// A row with a label at the start and a semi-bold value at the end (keyed); gives the value.
+QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key,
+                     QWidget **row = nullptr);
+
+// A thin horizontal line.
+QWidget *divider();
+
+// Colour with an opacity from 0 to 1.
+QColor faded(QColor colour, double opacity);
+
+// Opens `dialog` as a window-modal dialog without blocking and completes with its result when it
+// finishes, or with Rejected when it is destroyed first (with its parent). The caller deletes it.
+QCoro::Task<int> openAndWait(QDialog *dialog);
