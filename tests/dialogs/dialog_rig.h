@@ -11,6 +11,7 @@
 #include "dev_server/dev_server.h"
 #include "domain/alert_memory.h"
 #include "domain/stay_days.h"
+#include "l10n/text_format.h"
 #include "l10n/ui_language.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
@@ -172,11 +173,11 @@ struct Rig
     QDialog *dialog(const QString &key) const
     {
         QDialog *d = nullptr;
-        QTest::qWaitFor([&] {
+        const bool open = QTest::qWaitFor([&] {
             d = find<QDialog>(key);
             return d && d->isVisible();
         }, 3000);
-        return d && d->isVisible() ? d : nullptr;
+        return open ? d : nullptr;
     }
 
     // Taps a day of the open range picker, moving forward month by month to it.

@@ -66,11 +66,12 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.shown(QStringLiteral("block-row-") + id));
         const QString remove = QStringLiteral("block-remove-") + id;
         rig.child<QPushButton>(remove)->click();
-        // A second tap while the removal runs sends nothing more.
-        for (QPushButton *b : rig.host->findChildren<QPushButton *>(remove))
-            b->click();
-        QTRY_VERIFY(!rig.shown(QStringLiteral("block-row-") + id));
-        QCOMPARE(blocksOf(QStringLiteral("unit-101")).size(), 0);
+        // While the removal runs its button is off: a second tap sends nothing more.
+        QVERIFY(!rig.child<QPushButton>(remove)->isEnabled());
+        rig.child<QPushButton>(remove)->click();
+        QTRY_COMPARE(blocksOf(QStringLiteral("unit-101")).size(), 0);
+        QTRY_VERIFY(!rig.find(QStringLiteral("block-row-") + id));
+        QVERIFY(!rig.shown(QStringLiteral("block-existing")));
         QVERIFY(!rig.shown(QStringLiteral("block-error")));
         QVERIFY(!outcome->done);
     }

@@ -61,6 +61,7 @@ class TestOwnerBookingSave : public QObject, public ApiRig
             const qint64 guests = body.value("guests").toInteger();
             const qint64 list = guests * 100000;
             const QJsonObject quote{{"periods", 1},
+                                    {"maxGuests", 3},
                                     {"listMinor", list},
                                     {"discountMinor", 0},
                                     {"totalMinor", list},
@@ -77,6 +78,7 @@ private Q_SLOTS:
     {
         ApiClientOptions options = quickOptions();
         options.readRetryDelays = {};
+        options.attemptLimit = 600ms; // a reply later than this is lost to the client
         startRig(options);
         script = std::make_shared<Script>();
         script->mine = {propertyRef("p1", "ACTIVE")};
@@ -110,10 +112,10 @@ private Q_SLOTS:
     void resendsTheSameReferenceAfterALostReply()
     {
         serveQuotes(-1, 0ms);
-        // The first booking's reply is lost on the way back; the retry is answered.
+        // The first booking's reply never reaches the client; the retry is answered.
         server->onHandler("POST", kBookings, [this](const RecordedRequest &) {
             if (bookingPosts++ == 0)
-                return CannedReply::dropped().after(300ms);
+                return CannedReply::dropped().after(1500ms);
             return CannedReply::json(201, QJsonObject{{"id", "bk-9"}});
         });
         auto outcome = openWalkIn();

@@ -63,6 +63,9 @@ public:
         m_copies = new QLineEdit(QStringLiteral("1"));
         m_copies->setObjectName(QStringLiteral("block-copies"));
         m_copies->setInputMethodHints(Qt::ImhDigitsOnly);
+        // A number reads from the start of the field, on the right in Arabic.
+        m_copies->setAlignment(::isRightToLeft(lang) ? Qt::AlignRight | Qt::AlignAbsolute
+                                                     : Qt::AlignLeft | Qt::AlignAbsolute);
         addField(box, m_s("block_copies"), m_copies);
         m_reason = new QLineEdit;
         m_reason->setObjectName(QStringLiteral("block-reason"));
@@ -204,8 +207,14 @@ private:
     {
         QLayout *rows = m_existing->layout();
         while (QLayoutItem *item = rows->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater(); // may hold the button whose click led here
+            // A row may hold the button whose click led here: it goes after the event.
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                for (QWidget *part : w->findChildren<QWidget *>())
+                    part->setObjectName(QString());
+                w->setObjectName(QString());
+                w->deleteLater();
+            }
             delete item;
         }
         m_existing->setVisible(!m_blocks.isEmpty());
@@ -237,6 +246,7 @@ private:
             });
             h->addWidget(remove);
             rows->addWidget(row);
+            row->show();
         }
     }
 

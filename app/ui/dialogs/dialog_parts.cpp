@@ -11,8 +11,44 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_cap(cap)
+{
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    // The dialog's or the box's own background shows through.
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                 "{ background: transparent; }"));
+}
+
+QSize FitScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint().expandedTo(widget()->minimumSize());
+    // Room for the scroll bar whenever it may show.
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        s.rwidth() += verticalScrollBar()->sizeHint().width() + 4;
+    s.setHeight(std::min(s.height(), m_cap));
+    return s;
+}
+
+QSize FitScrollArea::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool FitScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
 
 QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *body,
                               const QList<QWidget *> &buttons, QWidget *below)
@@ -26,15 +62,13 @@ QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *bo
     QmThemeContext::setTextStyle(heading, QmTextStyle::titleLarge, 700);
     outer->addWidget(heading);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The column keeps its width; the scroll bar sits beside it.
-    scroll->setMinimumWidth(body->minimumWidth() + 16);
+    // The column may take the height of the window behind, less room for the rest.
+    const QWidget *behind = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const int room = behind ? behind->height() : 800;
+    const int cap = std::max(240, room - 220 - (below ? below->sizeHint().height() : 0));
+    auto *scroll = new FitScrollArea(cap);
     scroll->setWidget(body);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                         "{ background: transparent; }"));
+    body->installEventFilter(scroll);
     outer->addWidget(scroll, 1);
     if (below)
         outer->addWidget(below);

@@ -2,17 +2,34 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QScrollArea>
 #include <QString>
 
 class QColor;
 class QDialog;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
 // Pieces the front desk's dialogs share.
+
+// A scroll area as tall as its content up to `cap` pixels, and never shorter than that: the
+// dialog around it grows with the content, then the content scrolls.
+class FitScrollArea : public QScrollArea
+{
+public:
+    explicit FitScrollArea(int cap, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_cap;
+};
 
 // Lays out an alert-style dialog: the title, `body` in a scrolling column, `below` (when given)
 // under the column, and the buttons at the end of the last row. Gives the scroll area.

@@ -314,14 +314,10 @@ private:
         rows->addWidget(m_nightsLine);
         m_discountAmount = addAmountRow(rows, m_s("ob_discount_amount"),
                                         QStringLiteral("ob-discount-amount"), &m_discountRow);
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(upper);
         const int windowHeight = context ? context->window()->height() : 0;
-        scroll->setMaximumHeight(std::max(56, int(0.3 * (windowHeight - 200))));
-        scroll->setMinimumHeight(56);
+        auto *scroll = new FitScrollArea(std::max(56, int(0.3 * (windowHeight - 200))));
+        scroll->setWidget(upper);
+        upper->installEventFilter(scroll);
         outer->addWidget(scroll);
         outer->addWidget(divider());
         QWidget *totalRow = nullptr;

@@ -352,9 +352,14 @@ void StayRangePicker::redraw()
     const DialogStrings s = DialogStrings::of(this);
     m_monthLabel->setText(monthYear(this, m_month));
 
-    // The old grid may hold the cell whose click led here: it goes after the event.
-    if (m_days)
+    // The old grid may hold the cell whose click led here: it goes after the event, nameless.
+    if (m_days) {
+        m_days->hide();
+        m_daysHolder->layout()->removeWidget(m_days);
+        for (QWidget *cell : m_days->findChildren<QWidget *>())
+            cell->setObjectName(QString());
         m_days->deleteLater();
+    }
     m_days = new QWidget;
     auto *grid = new QGridLayout(m_days);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -377,6 +382,7 @@ void StayRangePicker::redraw()
     for (int c = 0; c < 7; ++c)
         grid->setColumnStretch(c, 1);
     m_daysHolder->layout()->addWidget(m_days);
+    m_days->show(); // now, not after the next event: no frame without the days
 
     if (!m_arrival) {
         m_hint->setText(s("pick_arrival"));
