@@ -115,14 +115,35 @@ struct Rig
         openHost(language);
     }
 
-    void openHost(const QString &language)
+    void openHost(const QString &language, bool dark = false)
     {
         before = QLocale().name().left(2);
         applyUiLanguage(language);
         host = std::make_unique<QWidget>();
         host->resize(900, 900);
-        QmThemeContext::install(host.get(), QmBrightness::light, language);
+        QmThemeContext::install(host.get(), dark ? QmBrightness::dark : QmBrightness::light,
+                                language);
         host->show();
+    }
+
+    // The window again, in another language.
+    void rehost(const QString &language, bool dark = false)
+    {
+        host.reset();
+        openHost(language, dark);
+    }
+
+    // Rows of a test that looks at a dialog in Arabic (right to left) and in English, light and
+    // dark: the language, the dark flag and the picture's name suffix.
+    static void languageRows()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("ar") << "ar" << false << "ar";
+        QTest::newRow("en") << "en" << false << "en";
+        QTest::newRow("ar dark") << "ar" << true << "ar-dark";
+        QTest::newRow("en dark") << "en" << true << "en-dark";
     }
 
     void stop()

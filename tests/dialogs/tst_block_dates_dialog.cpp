@@ -135,24 +135,20 @@ private Q_SLOTS:
         QVERIFY(rig.shown(QStringLiteral("block-row-") + id));
     }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { Rig::languageRows(); }
 
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        rig.host.reset();
-        rig.openHost(language);
+        QFETCH(bool, dark);
+        QFETCH(QString, suffix);
+        rig.rehost(language, dark);
         auto outcome = open(rig.unit(QStringLiteral("unit-a2")));
         QTRY_VERIFY(rig.shown(QStringLiteral("block-existing")));
         fill(QStringLiteral("2031-03-05"), QStringLiteral("2031-03-04"), QStringLiteral("1"));
         rig.child<QPushButton>(QStringLiteral("block-save"))->click();
         Rig::screenshot(rig.dialog(QStringLiteral("block-dialog")),
-                        QStringLiteral("block-dates-") + language);
+                        QStringLiteral("block-dates-") + suffix);
     }
 };
 

@@ -103,24 +103,20 @@ private Q_SLOTS:
         QCOMPARE(*outcome->value, false);
     }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { Rig::languageRows(); }
 
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        rig.host.reset();
-        rig.openHost(language);
+        QFETCH(bool, dark);
+        QFETCH(QString, suffix);
+        rig.rehost(language, dark);
         auto outcome = open();
         QTRY_VERIFY(rig.shown(QStringLiteral("ed-waive")));
         rig.child<QCheckBox>(QStringLiteral("ed-waive"))->click();
         QTRY_VERIFY(rig.shown(QStringLiteral("ed-waive-reason")));
         Rig::screenshot(rig.dialog(QStringLiteral("early-departure-dialog")),
-                        QStringLiteral("early-departure-") + language);
+                        QStringLiteral("early-departure-") + suffix);
     }
 };
 

@@ -194,18 +194,14 @@ private Q_SLOTS:
         QVERIFY(!rig.shown(QStringLiteral("ob-pay-now")));
     }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { Rig::languageRows(); }
 
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        rig.host.reset();
-        rig.openHost(language);
+        QFETCH(bool, dark);
+        QFETCH(QString, suffix);
+        rig.rehost(language, dark);
         auto outcome = open();
         const qint64 first = rig.monthAhead(2) + 2;
         QVERIFY(pickDates(first, first + 3));
@@ -216,7 +212,7 @@ private Q_SLOTS:
         click(QStringLiteral("ob-present-yes"));
         QTRY_VERIFY(rig.shown(QStringLiteral("ob-discount-amount")));
         Rig::screenshot(rig.dialog(QStringLiteral("owner-booking-dialog")),
-                        QStringLiteral("owner-booking-") + language);
+                        QStringLiteral("owner-booking-") + suffix);
     }
 };
 

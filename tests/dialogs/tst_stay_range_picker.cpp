@@ -185,8 +185,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(int, mondayColumn);
-        rig.host.reset();
-        rig.openHost(language);
+        rig.rehost(language);
         // A month ahead whose first day is a Monday.
         int ahead = 1;
         while (parseCalendarDay(ymdOf(rig.monthAhead(ahead))).dayOfWeek() != 1)
