@@ -73,6 +73,10 @@ private Q_SLOTS:
 
         rig.child<QLineEdit>(QStringLiteral("ed-waive-reason"))->setText(QStringLiteral(" abc "));
         rig.child<QPushButton>(QStringLiteral("ed-confirm"))->click();
+        // Recording: neither button nor Escape closes the dialog before the answer.
+        QVERIFY(!rig.child<QPushButton>(QStringLiteral("ed-confirm"))->isEnabled());
+        rig.dialog(QStringLiteral("early-departure-dialog"))->reject();
+        QVERIFY(rig.shown(QStringLiteral("early-departure-dialog")));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(*outcome->value, true);
         const devserver::Stay *stay = rig.server->market().findStay(booking.id);

@@ -11,6 +11,7 @@
 
 #include "dialog_rig.h"
 
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,13 +79,13 @@ private Q_SLOTS:
     {
         ApiClientOptions options = quickOptions();
         options.readRetryDelays = {};
-        options.attemptLimit = 600ms; // a reply later than this is lost to the client
+        options.attemptLimit = 1500ms; // a reply later than this is lost to the client
         startRig(options);
         script = std::make_shared<Script>();
         script->mine = {propertyRef("p1", "ACTIVE")};
         const QString today = propertyToday();
         (*script)["p1"].summaries = {summary(today)};
-        (*script)["p1"].units = {unit("u1", "Room 1")};
+        (*script)["p1"].units = {unit("u1", "Room 1"), unit("u2", "Room 2")};
         Script::install(*server, script);
         api = std::make_unique<StayApi>(client.get());
         stay = std::make_unique<StayController>(api.get(), std::make_shared<dialogrig::NoMemory>(),
@@ -115,7 +116,7 @@ private Q_SLOTS:
         // The first booking's reply never reaches the client; the retry is answered.
         server->onHandler("POST", kBookings, [this](const RecordedRequest &) {
             if (bookingPosts++ == 0)
-                return CannedReply::dropped().after(1500ms);
+                return CannedReply::dropped().after(2000ms);
             return CannedReply::json(201, QJsonObject{{"id", "bk-9"}});
         });
         auto outcome = openWalkIn();
@@ -160,13 +161,13 @@ private Q_SLOTS:
 
     void showsOnlyTheLatestQuote()
     {
-        serveQuotes(2, 600ms);
+        serveQuotes(2, 700ms);
         auto outcome = openWalkIn();
         // The walk-in form asks for 2 guests at once; 1 guest is asked before that answer.
         QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 1);
         child<QLineEdit>("ob-guests")->setText(QStringLiteral("1"));
         QTRY_COMPARE(child<QLabel>("ob-total-final")->text(), money(100000));
-        QTest::qWait(800); // the late answer for 2 guests has come and gone
+        QTest::qWait(1000); // the late answer for 2 guests has come and gone
         QCOMPARE(server->requestsTo("POST", kQuote).size(), 2);
         QCOMPARE(child<QLabel>("ob-total-final")->text(), money(100000));
 
@@ -175,10 +176,28 @@ private Q_SLOTS:
         child<QLineEdit>("ob-guests")->setText(QStringLiteral("2"));
         QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 3);
         child<QLineEdit>("ob-guests")->clear();
-        QTest::qWait(800);
+        QTest::qWait(1000);
         QCOMPARE(child<QLabel>("ob-total-final")->text(), QStringLiteral("—"));
         QCOMPARE(child<QLabel>("ob-quote-state")->text(),
                  QStringLiteral("Pick the dates to calculate the price."));
+    }
+
+    void changingTheUnitDropsThePriceOnItsWay()
+    {
+        serveQuotes(2, 700ms);
+        auto outcome = openWalkIn();
+        QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 1);
+        auto *units = child<QComboBox>("ob-unit");
+        const int other = units->findData(QStringLiteral("u2"));
+        units->setCurrentIndex(other);
+        emit units->activated(other);
+        QCOMPARE(child<QLabel>("ob-dates-text")->text(),
+                 QStringLiteral("Choose check-in and check-out"));
+        QTest::qWait(1000); // the answer for the first unit has come and gone
+        QCOMPARE(child<QLabel>("ob-total-final")->text(), QStringLiteral("—"));
+        QCOMPARE(child<QLabel>("ob-quote-state")->text(),
+                 QStringLiteral("Pick the dates to calculate the price."));
+        QCOMPARE(server->requestsTo("POST", kQuote).size(), 1);
     }
 };
 

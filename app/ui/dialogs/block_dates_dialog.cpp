@@ -1,5 +1,6 @@
 #include "ui/dialogs/block_dates_dialog.h"
 
+#include "domain/format_error.h"
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
@@ -230,7 +231,12 @@ private:
             row->setObjectName(QStringLiteral("block-row-") + b.id);
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
-            QString text = rangeLabel(lang, b.from, b.to);
+            QString text;
+            try {
+                text = rangeLabel(lang, b.from, b.to);
+            } catch (const FormatError &) {
+                text = b.from + QStringLiteral(" \u2013 ") + b.to; // shown as the server sent it
+            }
             if (b.reason && !b.reason->isEmpty())
                 text += QStringLiteral(" · ") + *b.reason;
             auto *label = new QLabel(text);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/early_departure_dialog.h"
 
+#include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
@@ -206,6 +207,15 @@ private:
         if (!self || m_closed || sequence != m_sequence)
             co_return;
         m_loading = false;
+        if (answer.value) {
+            // Its day is shown and offered again: a preview without a real day did not read.
+            try {
+                (void)dayNumber(answer.value->departure);
+            } catch (const FormatError &) {
+                answer.value.reset();
+                answer.error = QString::fromLatin1(StayController::kBadReply);
+            }
+        }
         m_preview = answer.value;
         m_error = answer.error;
         redraw();

@@ -1,5 +1,6 @@
 #include "ui/dialogs/stay_range_picker.h"
 
+#include "domain/format_error.h"
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
@@ -243,11 +244,20 @@ QCoro::Task<> StayRangePicker::load()
     }
     if (!self || m_closed)
         co_return;
+    const QHash<QString, Booking> heldBookings = m_bookings;
+    const QList<StayBlock> heldBlocks = m_blocks;
     for (const Booking &b : bookings.value_or(QList<Booking>()))
         m_bookings.insert(b.id, b);
     if (blocks)
         m_blocks = *blocks;
-    recompute();
+    try {
+        recompute();
+    } catch (const FormatError &) {
+        // An answer with a day that does not read adds nothing.
+        m_bookings = heldBookings;
+        m_blocks = heldBlocks;
+        recompute();
+    }
     if (m_arrival && m_departure && !rangeFree(*m_arrival, *m_departure, m_full)) {
         m_arrival.reset();
         m_departure.reset();
