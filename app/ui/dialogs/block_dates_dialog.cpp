@@ -64,9 +64,7 @@ public:
         m_copies = new QLineEdit(QStringLiteral("1"));
         m_copies->setObjectName(QStringLiteral("block-copies"));
         m_copies->setInputMethodHints(Qt::ImhDigitsOnly);
-        // A number reads from the start of the field, on the right in Arabic.
-        m_copies->setAlignment(::isRightToLeft(lang) ? Qt::AlignRight | Qt::AlignAbsolute
-                                                     : Qt::AlignLeft | Qt::AlignAbsolute);
+        alignNumberField(m_copies, lang);
         addField(box, m_s("block_copies"), m_copies);
         m_reason = new QLineEdit;
         m_reason->setObjectName(QStringLiteral("block-reason"));

@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_parts.h"
 
 #include "data/shared_future.h"
+#include "l10n/language.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QEvent>
@@ -132,6 +134,12 @@ QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key,
     if (row)
         *row = line;
     return value;
+}
+
+void alignNumberField(QLineEdit *field, const QString &lang)
+{
+    field->setAlignment(isRightToLeft(lang) ? Qt::AlignRight | Qt::AlignAbsolute
+                                            : Qt::AlignLeft | Qt::AlignAbsolute);
 }
 
 QWidget *divider()

@@ -8,6 +8,7 @@
 class QColor;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -48,6 +49,10 @@ QLabel *errorBox(const QString &key, const QWidget *context);
 // A row with a label at the start and a semi-bold value at the end (keyed); gives the value.
 QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key,
                      QWidget **row = nullptr);
+
+// A field for a number: its text starts on the right in Arabic, on the left otherwise (digits
+// alone would lay out left to right in either).
+void alignNumberField(QLineEdit *field, const QString &lang);
 
 // A thin horizontal line.
 QWidget *divider();

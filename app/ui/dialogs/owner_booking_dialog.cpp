@@ -142,6 +142,7 @@ public:
         m_guests = new QLineEdit(QStringLiteral("2"));
         m_guests->setObjectName(QStringLiteral("ob-guests"));
         m_guests->setInputMethodHints(Qt::ImhDigitsOnly);
+        alignNumberField(m_guests, lang);
         addField(box, m_s("ob_guests"), m_guests);
         m_capacity = mutedLine(QStringLiteral("ob-guests-hint"));
         box->addWidget(m_capacity);
@@ -216,6 +217,7 @@ public:
         m_discount = new QLineEdit;
         m_discount->setObjectName(QStringLiteral("ob-discount"));
         m_discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        alignNumberField(m_discount, lang);
         addField(discount, m_s("ob_discount_value"), m_discount);
         m_percentHint = mutedLine(QStringLiteral("ob-discount-hint"));
         m_percentHint->setText(m_s("ob_percent_hint"));
