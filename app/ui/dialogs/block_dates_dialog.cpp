@@ -1,6 +1,283 @@
 #include "ui/dialogs/block_dates_dialog.h"
 
-QCoro::Task<> showBlockDialog(QWidget *, StayController *, std::optional<StayUnit>)
+#include "domain/format_error.h"
+#include "l10n/app_l10n.h"
+#include "state/stay_controller.h"
+#include "theme/qm_theme.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/dialog_strings.h"
+#include "ui/format.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+class BlockDialog : public QDialog
 {
-    co_return;
+public:
+    BlockDialog(StayController *stay, std::optional<StayUnit> unit, QWidget *parent)
+        : QDialog(parent), m_stay(stay), m_s(DialogStrings::of(parent))
+    {
+        setObjectName(QStringLiteral("block-dialog"));
+        const QString lang = m_s.language();
+        if (unit)
+            m_unit = *unit;
+        else if (!stay->units().isEmpty())
+            m_unit = stay->units().constFirst();
+
+        auto *column = new QWidget;
+        column->setFixedWidth(420);
+        auto *box = new QVBoxLayout(column);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(4);
+
+        m_unitList = new QComboBox;
+        m_unitList->setObjectName(QStringLiteral("block-unit"));
+        for (const StayUnit &u : stay->units())
+            m_unitList->addItem(u.nameFor(lang), u.id);
+        m_unitList->setCurrentIndex(std::max(0, m_unitList->findData(m_unit.id)));
+        connect(m_unitList, &QComboBox::activated, this, [this](int index) {
+            chooseUnit(m_unitList->itemData(index).toString());
+        });
+        addField(box, m_s("unit"), m_unitList);
+
+        const auto dayField = [&](const char *key, const char *caption) {
+            auto *field = new QLineEdit;
+            field->setObjectName(QString::fromLatin1(key));
+            field->setPlaceholderText(m_s("block_day_hint"));
+            field->setLayoutDirection(Qt::LeftToRight);
+            field->setAlignment(Qt::AlignLeft);
+            addField(box, m_s(caption), field);
+            return field;
+        };
+        m_from = dayField("block-from", "block_from");
+        m_to = dayField("block-to", "block_to");
+        m_copies = new QLineEdit(QStringLiteral("1"));
+        m_copies->setObjectName(QStringLiteral("block-copies"));
+        m_copies->setInputMethodHints(Qt::ImhDigitsOnly);
+        alignNumberField(m_copies, lang);
+        addField(box, m_s("block_copies"), m_copies);
+        m_reason = new QLineEdit;
+        m_reason->setObjectName(QStringLiteral("block-reason"));
+        m_reason->setMaxLength(200);
+        addField(box, m_s("block_reason"), m_reason);
+
+        m_error = new QLabel;
+        m_error->setObjectName(QStringLiteral("block-error"));
+        m_error->setWordWrap(true);
+        m_error->setTextFormat(Qt::PlainText);
+        QmThemeContext::setColorRole(m_error, "danger");
+        m_error->hide();
+        box->addSpacing(4);
+        box->addWidget(m_error);
+
+        m_existing = new QWidget;
+        m_existing->setObjectName(QStringLiteral("block-existing"));
+        auto *existing = new QVBoxLayout(m_existing);
+        existing->setContentsMargins(0, 8, 0, 0);
+        box->addWidget(m_existing);
+        box->addStretch(1);
+
+        QPushButton *cancel = textButton(m_s("cancel"));
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        m_save = new QPushButton(m_s("save"));
+        m_save->setObjectName(QStringLiteral("block-save"));
+        m_save->setMinimumSize(96, 44);
+        connect(m_save, &QPushButton::clicked, this, [this] {
+            auto task = save();
+            Q_UNUSED(task)
+        });
+        buildDialogFrame(this, m_s("block_title"), column, {cancel, m_save});
+        drawBlocks();
+        auto task = load();
+        Q_UNUSED(task)
+    }
+
+    void done(int result) override
+    {
+        m_closed = true;
+        QDialog::done(result);
+    }
+
+private:
+    QCoro::Task<> load()
+    {
+        QPointer<BlockDialog> self(this);
+        QPointer<StayController> stay = m_stay;
+        const StayUnit unit = m_unit;
+        if (!stay || unit.id.isEmpty())
+            co_return;
+        std::optional<QList<StayBlock>> blocks;
+        try {
+            blocks = co_await stay->blocksOf(unit);
+        } catch (...) {
+            // the list stays as it was
+        }
+        // An answer for a unit no longer chosen is not this unit's list.
+        if (!self || m_closed || !blocks || unit.id != m_unit.id)
+            co_return;
+        m_blocks = *blocks;
+        drawBlocks();
+    }
+
+    void chooseUnit(const QString &id)
+    {
+        if (!m_stay)
+            return;
+        for (const StayUnit &u : m_stay->units()) {
+            if (u.id == id) {
+                m_unit = u;
+                break;
+            }
+        }
+        auto task = load();
+        Q_UNUSED(task)
+    }
+
+    void showError(const std::optional<QString> &text)
+    {
+        m_error->setVisible(text.has_value());
+        m_error->setText(text.value_or(QString()));
+    }
+
+    QCoro::Task<> save()
+    {
+        const AppL10n &l10n = AppL10n::forLanguage(m_s.language());
+        static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        const QString from = m_from->text().trimmed();
+        const QString to = m_to->text().trimmed();
+        bool number = false;
+        const qint64 copies = m_copies->text().trimmed().toLongLong(&number);
+        if (!day.match(from).hasMatch() || !day.match(to).hasMatch() || !number || copies < 1 ||
+            !(to > from)) {
+            showError(errorText(l10n, QStringLiteral("VALIDATION")));
+            co_return;
+        }
+        QPointer<BlockDialog> self(this);
+        QPointer<StayController> stay = m_stay;
+        if (!stay)
+            co_return;
+        m_save->setEnabled(false);
+        showError(std::nullopt);
+        const ActionCode code =
+            co_await stay->addBlock(m_unit, from, to, copies, m_reason->text().trimmed());
+        if (!self || m_closed)
+            co_return;
+        if (!code) {
+            accept();
+            co_return;
+        }
+        m_save->setEnabled(true);
+        showError(errorText(l10n, *code));
+    }
+
+    QCoro::Task<> remove(StayBlock block)
+    {
+        QPointer<BlockDialog> self(this);
+        QPointer<StayController> stay = m_stay;
+        if (!stay || m_removing.contains(block.id))
+            co_return;
+        const AppL10n &l10n = AppL10n::forLanguage(m_s.language());
+        m_removing.insert(block.id);
+        drawBlocks();
+        const ActionCode code = co_await stay->removeBlock(m_unit, block);
+        if (!self || m_closed)
+            co_return;
+        m_removing.remove(block.id);
+        if (code) {
+            showError(errorText(l10n, *code));
+            drawBlocks();
+            co_return;
+        }
+        drawBlocks();
+        co_await load();
+    }
+
+    void drawBlocks()
+    {
+        QLayout *rows = m_existing->layout();
+        while (QLayoutItem *item = rows->takeAt(0)) {
+            // A row may hold the button whose click led here: it goes after the event.
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                for (QWidget *part : w->findChildren<QWidget *>())
+                    part->setObjectName(QString());
+                w->setObjectName(QString());
+                w->deleteLater();
+            }
+            delete item;
+        }
+        m_existing->setVisible(!m_blocks.isEmpty());
+        if (m_blocks.isEmpty())
+            return;
+        rows->addWidget(divider());
+        auto *heading = new QLabel(m_s("block_existing"));
+        heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        rows->addWidget(heading);
+        const QString lang = m_s.language();
+        for (const StayBlock &b : std::as_const(m_blocks)) {
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("block-row-") + b.id);
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            QString text;
+            try {
+                text = rangeLabel(lang, b.from, b.to);
+            } catch (const FormatError &) {
+                text = b.from + QStringLiteral(" \u2013 ") + b.to; // shown as the server sent it
+            }
+            if (b.reason && !b.reason->isEmpty())
+                text += QStringLiteral(" · ") + *b.reason;
+            auto *label = new QLabel(text);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            h->addWidget(label, 1);
+            QPushButton *remove = textButton(m_s("block_remove"));
+            remove->setObjectName(QStringLiteral("block-remove-") + b.id);
+            remove->setEnabled(!m_removing.contains(b.id));
+            connect(remove, &QPushButton::clicked, this, [this, b] {
+                auto task = this->remove(b);
+                Q_UNUSED(task)
+            });
+            h->addWidget(remove);
+            rows->addWidget(row);
+            row->show();
+        }
+    }
+
+    QPointer<StayController> m_stay;
+    DialogStrings m_s;
+    StayUnit m_unit;
+    QList<StayBlock> m_blocks;
+    QSet<QString> m_removing; // blocks whose removal is on its way
+    bool m_closed = false;
+
+    QComboBox *m_unitList;
+    QLineEdit *m_from;
+    QLineEdit *m_to;
+    QLineEdit *m_copies;
+    QLineEdit *m_reason;
+    QLabel *m_error;
+    QWidget *m_existing;
+    QPushButton *m_save;
+};
+
+} // namespace
+
+QCoro::Task<> showBlockDialog(QWidget *context, StayController *stay, std::optional<StayUnit> unit)
+{
+    QPointer<BlockDialog> dialog =
+        new BlockDialog(stay, std::move(unit), context ? context->window() : nullptr);
+    co_await openAndWait(dialog);
+    if (dialog)
+        dialog->deleteLater();
 }

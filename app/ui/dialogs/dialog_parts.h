@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QScrollArea>
+#include <QString>
+
+class QColor;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// Pieces the front desk's dialogs share.
+
+// A scroll area as tall as its content up to `cap` pixels, and never shorter than that: the
+// dialog around it grows with the content, then the content scrolls.
+class FitScrollArea : public QScrollArea
+{
+public:
+    explicit FitScrollArea(int cap, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_cap;
+};
+
+// Lays out an alert-style dialog: the title, `body` in a scrolling column, `below` (when given)
+// under the column, and the buttons at the end of the last row. Gives the scroll area.
+QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *body,
+                              const QList<QWidget *> &buttons, QWidget *below = nullptr);
+
+// A flat button in the link colour.
+QPushButton *textButton(const QString &text);
+
+// A caption above a field, both added to `box`.
+void addField(QVBoxLayout *box, const QString &caption, QWidget *field);
+
+// The error box: bold text in `danger` on a 10 % tint of it, hidden until given a text.
+QLabel *errorBox(const QString &key, const QWidget *context);
+
+// A row with a label at the start and a semi-bold value at the end (keyed); gives the value.
+QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key,
+                     QWidget **row = nullptr);
+
+// A field for a number: its text starts on the right in Arabic, on the left otherwise (digits
+// alone would lay out left to right in either).
+void alignNumberField(QLineEdit *field, const QString &lang);
+
+// A thin horizontal line.
+QWidget *divider();
+
+// Colour with an opacity from 0 to 1.
+QColor faded(QColor colour, double opacity);
+
+// Opens `dialog` as a window-modal dialog without blocking and completes with its result when it
+// finishes, or with Rejected when it is destroyed first (with its parent). The caller deletes it.
+QCoro::Task<int> openAndWait(QDialog *dialog);
