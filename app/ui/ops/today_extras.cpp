@@ -157,10 +157,12 @@ QWidget *TodayExtras::tile(const QString &key, qint64 count, const QString &labe
 
 QCoro::Task<> TodayExtras::walkIn()
 {
-    co_await showOwnerBookingDialog(this, m_stay, true);
+    // The window, not this block: the today page is rebuilt on every poll while the dialog is
+    // open, and the dialog must not go with it.
+    co_await showOwnerBookingDialog(window(), m_stay, true);
 }
 
 QCoro::Task<> TodayExtras::openSheet(Booking booking)
 {
-    co_await showBookingSheet(this, m_stay, booking);
+    co_await showBookingSheet(window(), m_stay, booking);
 }
