@@ -444,9 +444,9 @@ private Q_SLOTS:
                                                            {"checkOut", rig->day(-1)}})};
         rig->start();
         showPage();
-        QCOMPARE(labelText(QStringLiteral("tx-unread-count")), QStringLiteral("2"));
-        QCOMPARE(labelText(QStringLiteral("tx-dirty-count")), QStringLiteral("1"));
-        QCOMPARE(labelText(QStringLiteral("tx-checkout-due-count")), QStringLiteral("1"));
+        QCOMPARE(labelText(QStringLiteral("tx-unread-count")), QStringLiteral("\u200E2"));
+        QCOMPARE(labelText(QStringLiteral("tx-dirty-count")), QStringLiteral("\u200E1"));
+        QCOMPARE(labelText(QStringLiteral("tx-checkout-due-count")), QStringLiteral("\u200E1"));
         QVERIFY(!window->find(QStringLiteral("tx-walk-in")));
         QVERIFY(!window->find(QStringLiteral("tx-expense")));
         QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-audit")), Qt::LeftButton);
@@ -514,7 +514,7 @@ private Q_SLOTS:
         const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         DevStay live;
         Window window(language, dark);
-        window.widget->resize(1000, 2200);
+        window.widget->resize(1000, 3400);
         window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
         testing::settle(200ms);
         const QDir folder(screenshotFolder());

@@ -153,6 +153,9 @@ void BookingSheet::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows sit on the sheet's own surface, not on the window's canvas.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport "
+                                         "{ background: transparent; }"));
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("sheet-body"));
     m_body->setStyleSheet(QStringLiteral("#sheet-body { background: transparent; }"));

@@ -1,6 +1,7 @@
 #include "ui/ops/booking_file.h"
 
 #include "theme/qm_theme.h"
+#include "ui/desk/desk_widgets.h"
 #include "ui/navigator.h"
 #include "ui/ops/ops_strings.h"
 
@@ -9,18 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
-
-namespace {
-
-QLabel *plain(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 // Until the operations screens arrive, the file shows which booking it belongs to.
 QCoro::Task<> openBookingFile(QWidget *context, StayController *, Booking booking)
@@ -37,15 +26,15 @@ QCoro::Task<> openBookingFile(QWidget *context, StayController *, Booking bookin
     auto *back = new QPushButton(text(QStringLiteral("page_back")), page);
     back->setObjectName(QStringLiteral("page-back"));
     back->setProperty("qmVariant", QStringLiteral("text"));
-    QLabel *title = plain(text(QStringLiteral("bf_open")), page);
+    QLabel *title = desk::label(text(QStringLiteral("bf_open")), page, true);
     QmThemeContext::setTextStyle(title, QmTextStyle::titleLarge, 700);
     top->addWidget(back);
     top->addWidget(title, 1);
     column->addLayout(top);
-    QLabel *number = plain(QLatin1Char('#') + QString::number(booking.number), page);
+    QLabel *number = desk::label(QLatin1Char('#') + QString::number(booking.number), page);
     number->setObjectName(QStringLiteral("booking-file-number"));
     QmThemeContext::setTextStyle(number, QmTextStyle::titleMedium, 700);
-    QLabel *guest = plain(booking.guestLabel(), page);
+    QLabel *guest = desk::label(booking.guestLabel(), page);
     guest->setObjectName(QStringLiteral("booking-file-guest"));
     column->addWidget(number);
     column->addWidget(guest);

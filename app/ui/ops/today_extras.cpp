@@ -139,7 +139,8 @@ QWidget *TodayExtras::tile(const QString &key, qint64 count, const QString &labe
     auto *lines = new QVBoxLayout(content);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
-    QLabel *figure = desk::label(QString::number(count), content);
+    // Digits alone have no direction: the mark keeps the figure above its caption's start.
+    QLabel *figure = desk::label(desk::inUiDirection(QString::number(count), uiLang(this)), content);
     figure->setObjectName(key + QStringLiteral("-count"));
     QmThemeContext::setTextStyle(figure, QmTextStyle::headlineSmall, 800);
     QmThemeContext::setColorRole(figure, "danger");
@@ -157,10 +158,12 @@ QWidget *TodayExtras::tile(const QString &key, qint64 count, const QString &labe
 
 QCoro::Task<> TodayExtras::walkIn()
 {
-    co_await showOwnerBookingDialog(this, m_stay, true);
+    // The window, not this block: the today page is rebuilt on every poll while the dialog is
+    // open, and the dialog must not go with it.
+    co_await showOwnerBookingDialog(window(), m_stay, true);
 }
 
 QCoro::Task<> TodayExtras::openSheet(Booking booking)
 {
-    co_await showBookingSheet(this, m_stay, booking);
+    co_await showBookingSheet(window(), m_stay, booking);
 }
