@@ -14,6 +14,7 @@ namespace devserver {
 namespace {
 constexpr qsizetype kMaxImageBytes = 5 * 1024 * 1024;
 constexpr int kMaxUnitPhotos = 10;
+constexpr int kMaxStoredImages = 100; // per property
 constexpr int kMaxOpenHelp = 3;
 const QString kMediaPrefix = QStringLiteral("/media/");
 const QString kSecondOrgId = QStringLiteral("org-second");
@@ -93,6 +94,9 @@ struct DevServer::MoreState
         if (type.isEmpty())
             throw Refusal{415, QStringLiteral("UNSUPPORTED_FILE"),
                           QStringLiteral("JPEG, PNG or WEBP only")};
+        if (images.size() >= kMaxStoredImages)
+            throw Refusal{400, QStringLiteral("TOO_MANY_IMAGES"),
+                          QStringLiteral("the property holds its most images")};
         const QString id = QStringLiteral("img-") + QString::number(nextImage++);
         const QString url =
             kMediaPrefix + id + QLatin1Char('.') + QString::fromLatin1(extensionOf(type));

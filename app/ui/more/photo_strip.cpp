@@ -103,7 +103,7 @@ private:
 class CoverBadge : public QLabel
 {
 public:
-    CoverBadge(const QString &text, QWidget *parent) : QLabel(text, parent)
+    CoverBadge(const QString &text, QWidget *parent) : QLabel(parent)
     {
         setTextFormat(Qt::PlainText);
         QFont f = font();
@@ -116,6 +116,8 @@ public:
         pal.setColor(QPalette::WindowText, kDarkInk);
         setPalette(pal);
         setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(kDarkInk)));
+        // Never wider than the photo under it.
+        setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, kSide - 8 - 12));
         adjustSize();
     }
 
