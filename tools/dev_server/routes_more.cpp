@@ -254,6 +254,8 @@ void DevServer::addMoreRoutes()
             const QJsonValue id = c.body.value(QLatin1String("imageId"));
             std::optional<QString> &slot = logo ? st.logoId : st.coverId;
             if (id.isNull()) {
+                if (!slot)
+                    throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no image set")};
                 slot.reset();
             } else {
                 const QString text = id.isString() ? id.toString()

@@ -259,7 +259,7 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
     status->setObjectName(QStringLiteral("help-status"));
     status->setWordWrap(false);
     status->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(open ? colors.danger
-                                                                            : colors.brand)));
+                                                                            : colors.link)));
     head->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(head);
     column->addWidget(textLabel(request.message, content, QmTextStyle::bodyMedium));
@@ -267,7 +267,7 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
         auto *response = textLabel(QStringLiteral("↳ ") + *request.response, content,
                                    QmTextStyle::bodyMedium, 600);
         response->setObjectName(QStringLiteral("help-response"));
-        response->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(colors.brand)));
+        response->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(colors.link)));
         column->addWidget(response);
     }
     QmCardOptions options;
@@ -352,7 +352,11 @@ void AgentHelpPage::rebuild()
         for (const HelpRequest &request : state.requests)
             column->addWidget(requestCard(request, list));
         column->addStretch(1);
-        outer->addWidget(list, 1, Qt::AlignTop | Qt::AlignHCenter);
+        // Centred, as wide as the page allows up to the maximum.
+        outer->addStretch(0);
+        outer->addWidget(list, 1);
+        outer->addStretch(0);
     }
     m_scroll->setWidget(content);
+    content->show();
 }

@@ -145,9 +145,11 @@ QCoro::Task<> PropertyBrandCard::upload(BrandKind kind)
     RuvoRadoApi *api = m_stay->api()->gaps();
     const QString id = *orgId;
     const PickedImage image = *picked;
-    co_await run(kind, Change::upload, [api, id, kind, image]() -> QCoro::Task<> {
+    // Kept in a local: GCC 12 mishandles temporaries inside a co_await expression.
+    std::function<QCoro::Task<>()> action = [api, id, kind, image]() -> QCoro::Task<> {
         return api->uploadBrand(id, kind, image.bytes, image.name);
-    });
+    };
+    co_await run(kind, Change::upload, std::move(action));
 }
 
 QCoro::Task<> PropertyBrandCard::run(BrandKind kind, Change change,
@@ -291,4 +293,5 @@ void PropertyBrandCard::rebuild()
     rows->addWidget(row(BrandKind::logo, m_rows));
     rows->addWidget(row(BrandKind::cover, m_rows));
     m_column->addWidget(m_rows);
+    m_rows->show();
 }

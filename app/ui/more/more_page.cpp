@@ -320,6 +320,7 @@ void MorePage::rebuild()
     column->addWidget(logout);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->show();
 }
 
 void openPayAccount(QWidget *context, StayController *stay)

@@ -71,6 +71,9 @@ SupportContactCard::SupportContactCard(SupportContact contact, Open open, QWidge
     phone->setObjectName(QStringLiteral("support-phone"));
     phone->setTextFormat(Qt::PlainText);
     phone->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The number has no letters to set its side: it goes on the start side of the window.
+    phone->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignAbsolute | Qt::AlignVCenter);
     QmThemeContext::setTextStyle(phone, QmTextStyle::titleMedium);
     column->addWidget(phone);
 
