@@ -102,6 +102,10 @@ QmCard *tile(QWidget *parent, const QString &label, const QString &icon, const Q
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     QmThemeContext::setTextStyle(text, QmTextStyle::titleSmall, 700);
+    // On the start side even when the text begins with a word of the other direction.
+    text->setAlignment((parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
+                                                                      : Qt::AlignLeft) |
+                       Qt::AlignAbsolute | Qt::AlignVCenter);
     row->addWidget(text, 1);
     QmCardOptions options;
     options.padding = QMargins(12, 12, 12, 12);
