@@ -19,6 +19,7 @@
 #include "ui/navigator.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,9 +31,74 @@
 
 using namespace std::chrono_literals;
 
+// A small picture of one colour in an image format ("PNG", "JPEG", "WEBP").
+inline QByteArray encodedImage(const char *format, QColor color = Qt::darkCyan)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The rows "ar" and "en" of a data function with a "language" column.
+inline void addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ar") << "ar";
+    QTest::newRow("en") << "en";
+}
+
+// Looks into a window the way a person sees it.
+struct WindowProbe
+{
+    // The widget of type T with the key that is shown (hidden ones and ones on their way out
+    // are skipped), in the window or in a page over it.
+    template <typename T = QWidget> T *find(const QString &key) const
+    {
+        for (T *w : window->findChildren<T *>(key)) {
+            if (w->isVisibleTo(window.get()))
+                return w;
+        }
+        return nullptr;
+    }
+    bool shown(const QString &key) const { return find(key) != nullptr; }
+
+    QString text(const QString &key) const
+    {
+        if (auto *label = find<QLabel>(key))
+            return label->text();
+        if (auto *button = find<QAbstractButton>(key))
+            return button->text();
+        return QStringLiteral("<%1 not shown>").arg(key);
+    }
+
+    void click(const QString &key)
+    {
+        auto *widget = find(key);
+        QVERIFY2(widget, qPrintable(key));
+        QVERIFY2(widget->isEnabled(), qPrintable(key));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // The text of the window's message bar, empty when none is shown.
+    QString message() const
+    {
+        for (auto *bar : window->findChildren<QmMessageBar *>()) {
+            if (bar->isVisible())
+                return bar->text();
+        }
+        return {};
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
 // The development server on a free port, a partner signed in to it, the live state of the demo
 // property and a themed window to put a screen in. Images are read from the same server.
-struct MoreRig
+struct MoreRig : WindowProbe
 {
     explicit MoreRig(const QString &language = QStringLiteral("en")) : locale(language)
     {
@@ -97,36 +163,6 @@ struct MoreRig
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // The widget of type T with the key that is shown (hidden ones and ones on their way out
-    // are skipped), in the window or in a page over it.
-    template <typename T = QWidget> T *find(const QString &key) const
-    {
-        for (T *w : window->findChildren<T *>(key)) {
-            if (w->isVisibleTo(window.get()))
-                return w;
-        }
-        return nullptr;
-    }
-    bool shown(const QString &key) const { return find(key) != nullptr; }
-
-    void click(const QString &key)
-    {
-        auto *widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        QVERIFY2(widget->isEnabled(), qPrintable(key));
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-
-    // The text of the window's message bar, empty when none is shown.
-    QString message() const
-    {
-        for (auto *bar : window->findChildren<QmMessageBar *>()) {
-            if (bar->isVisible())
-                return bar->text();
-        }
-        return {};
-    }
-
     // Writes the window for a person to look at: $QUELMAR_SCREENSHOT_DIR when set, else
     // "screenshots" under the working folder.
     void screenshot(const QString &name) const
@@ -150,6 +186,5 @@ struct MoreRig
     std::shared_ptr<alertfakes::FakeSound> sound = std::make_shared<alertfakes::FakeSound>();
     std::unique_ptr<StayController> stay;
     std::unique_ptr<AlertController> alerts;
-    std::unique_ptr<QWidget> window;
     std::unique_ptr<Appearance> appearance;
 };

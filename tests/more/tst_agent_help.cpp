@@ -10,7 +10,7 @@
 
 namespace {
 // The page over the scripted server, for the replies the development server never gives.
-struct ScriptedHelp
+struct ScriptedHelp : WindowProbe
 {
     ScriptedHelp() : locale(QStringLiteral("en"))
     {
@@ -40,41 +40,17 @@ struct ScriptedHelp
         return page;
     }
 
-    template <typename T = QWidget> T *find(const QString &key) const
-    {
-        for (T *w : window->findChildren<T *>(key)) {
-            if (w->isVisibleTo(window.get()))
-                return w;
-        }
-        return nullptr;
-    }
-    QString text(const QString &key) const
-    {
-        if (auto *label = find<QLabel>(key))
-            return label->text();
-        if (auto *button = find<QAbstractButton>(key))
-            return button->text();
-        return QStringLiteral("<%1 not shown>").arg(key);
-    }
-
     FakeServer server;
     LocaleController locale;
     std::shared_ptr<MemorySecureStore> backend;
     std::unique_ptr<PersistentTokenStore> store;
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<HelpApi> api;
-    std::unique_ptr<QWidget> window;
     std::unique_ptr<Appearance> appearance;
     QList<QUrl> opened;
 };
 
 const QString kPath = QStringLiteral("/organizations/org-1/help-requests");
-
-QString labelText(const MoreRig &rig, const QString &key)
-{
-    auto *label = rig.find<QLabel>(key);
-    return label ? label->text() : QStringLiteral("<%1 not shown>").arg(key);
-}
 
 // The texts of a request card, joined.
 QString cardText(QWidget *card)
@@ -102,8 +78,8 @@ private Q_SLOTS:
         page->setOpener([&opened](const QUrl &url) { opened << url; });
         rig.show(page);
         QTRY_VERIFY(rig.shown(QStringLiteral("support-card")));
-        QCOMPARE(labelText(rig, QStringLiteral("help-agent")), QStringLiteral("Your agent: Karim Benali"));
-        QCOMPARE(labelText(rig, QStringLiteral("support-phone")),
+        QCOMPARE(rig.text(QStringLiteral("help-agent")), QStringLiteral("Your agent: Karim Benali"));
+        QCOMPARE(rig.text(QStringLiteral("support-phone")),
                  QStringLiteral("\u2066+213 555 10 20 30\u2069"));
         QVERIFY(rig.shown(QStringLiteral("support-note")));
         rig.click(QStringLiteral("support-call"));
@@ -259,10 +235,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<QAbstractButton>(QStringLiteral("help-send"))->isEnabled());
         const QJsonObject body = f.server.requestsTo("POST", kPath).first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"topic", "MENU"}, {"message", "Please call"}}));
-        QString shown;
-        for (auto *bar : f.window->findChildren<QmMessageBar *>())
-            shown = bar->text();
-        QCOMPARE(shown, QStringLiteral("Could not send. Try again."));
+        QCOMPARE(f.message(), QStringLiteral("Could not send. Try again."));
         QCOMPARE(f.server.count("GET", kPath), 1);
     }
 
@@ -290,12 +263,7 @@ private Q_SLOTS:
         QCOMPARE(isContactLink(QUrl(url)), allowed);
     }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { addLanguageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);

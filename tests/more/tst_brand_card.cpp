@@ -8,17 +8,6 @@
 #include <QBuffer>
 
 namespace {
-QByteArray png(QColor color)
-{
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 struct BrandFixture
 {
     explicit BrandFixture(bool withPicker, const QString &language = QStringLiteral("en"))
@@ -40,7 +29,7 @@ struct BrandFixture
 
     void upload(BrandKind kind, QColor color)
     {
-        testing::run(rig.stayApi->gaps()->uploadBrand(orgId, kind, png(color), "brand.png"));
+        testing::run(rig.stayApi->gaps()->uploadBrand(orgId, kind, encodedImage("PNG", color), "brand.png"));
     }
 
     bool enabled(const QString &key) const
@@ -93,7 +82,7 @@ private Q_SLOTS:
         f.rig.show(f.card);
         QTRY_VERIFY(f.card->loaded());
         QVERIFY(f.rig.shown(QStringLiteral("brand-COVER-none")));
-        f.nextImage = PickedImage{QStringLiteral("cover.png"), png(Qt::darkRed)};
+        f.nextImage = PickedImage{QStringLiteral("cover.png"), encodedImage("PNG", Qt::darkRed)};
         f.rig.click(QStringLiteral("brand-COVER-upload"));
         QCOMPARE(f.picks, 1);
         QCOMPARE(f.card->busyKind(), std::optional<BrandKind>(BrandKind::cover));
@@ -150,7 +139,7 @@ private Q_SLOTS:
         if (action.startsWith(QLatin1String("remove"))) {
             f.rig.click(QStringLiteral("brand-LOGO-remove"));
         } else {
-            QByteArray bytes = png(Qt::red);
+            QByteArray bytes = encodedImage("PNG", Qt::red);
             if (action == QLatin1String("upload-pdf"))
                 bytes = "%PDF-1.7";
             if (action == QLatin1String("upload-large"))
@@ -163,12 +152,7 @@ private Q_SLOTS:
         QCOMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), action == QLatin1String("remove"));
     }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { addLanguageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);

@@ -242,12 +242,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rig.auth->stage(), AuthStage::Phone);
     }
 
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { addLanguageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);

@@ -10,17 +10,6 @@
 #include <QPointer>
 
 namespace {
-QByteArray encoded(const char *format, QColor color = Qt::darkCyan)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 // The owner of a unit's photos as the unit screens are: it uploads the picked bytes, saves the
 // new list on the unit, reorders and removes, and shows what failed.
 class PhotoOwner : public QWidget
@@ -221,7 +210,7 @@ private Q_SLOTS:
     void photosAreFetchedWithoutTokenAndFailuresShow()
     {
         FakeServer cdn;
-        CannedReply png = CannedReply::raw(200, encoded("PNG"));
+        CannedReply png = CannedReply::raw(200, encodedImage("PNG"));
         png.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "image/png"));
         cdn.on("GET", QStringLiteral("/m/ok.png"), png);
         cdn.on("GET", QStringLiteral("/m/broken.png"), CannedReply::raw(200, "not an image"));
@@ -257,7 +246,7 @@ private Q_SLOTS:
         const std::pair<const char *, const char *> files[] = {
             {"PNG", "a.png"}, {"JPEG", "b.jpg"}, {"WEBP", "c.webp"}};
         for (const auto &[format, name] : files) {
-            owner->nextBytes = encoded(format);
+            owner->nextBytes = encodedImage(format);
             QVERIFY2(!owner->nextBytes.isEmpty(), format);
             owner->nextName = QString::fromLatin1(name);
             const int before = owner->finished;
@@ -314,7 +303,7 @@ private Q_SLOTS:
         const QString orgId = rig.stay->current()->id;
         const QString unitId = rig.stay->units().first().id;
         auto *owner = new PhotoOwner(rig.stayApi.get(), orgId, unitId);
-        owner->nextBytes = encoded("PNG");
+        owner->nextBytes = encodedImage("PNG");
         if (failure == QLatin1String("format")) {
             owner->nextBytes = "%PDF-1.4 not a picture";
         } else if (failure == QLatin1String("size")) {
@@ -355,12 +344,7 @@ private Q_SLOTS:
     }
 
     // The strip in both directions, for a person to look at.
-    void writesScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshots_data() { addLanguageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);
@@ -369,7 +353,7 @@ private Q_SLOTS:
         const QString orgId = rig.stay->current()->id;
         QStringList photos;
         for (QColor c : {QColor(Qt::darkCyan), QColor(Qt::darkYellow), QColor(Qt::darkRed)})
-            photos << testing::run(rig.stayApi->uploadImage(orgId, encoded("PNG", c), "p.png"));
+            photos << testing::run(rig.stayApi->uploadImage(orgId, encodedImage("PNG", c), "p.png"));
         photos << QStringLiteral("/media/missing.png");
         rig.window->resize(520, 200);
         rig.show(new PhotoStrip(photos, {}, false));

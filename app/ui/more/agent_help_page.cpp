@@ -10,6 +10,7 @@
 #include "ui/more/busy_spinner.h"
 #include "ui/more/material_icon.h"
 #include "ui/more/more_strings.h"
+#include "ui/more/plain_label.h"
 #include "ui/more/support_card.h"
 #include "ui/navigator.h"
 
@@ -24,15 +25,6 @@
 
 namespace {
 constexpr int kMaxWidth = 720;
-
-QLabel *textLabel(const QString &text, QWidget *parent, QmTextStyle style, int weight = 0)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QmThemeContext::setTextStyle(label, style, weight);
-    return label;
-}
 
 QString twoDigits(int n)
 {
@@ -76,7 +68,7 @@ AgentHelpPage::AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent)
     m_back->setCursor(Qt::PointingHandCursor);
     connect(m_back, &QPushButton::clicked, this, [this] { popPage(this); });
     barRow->addWidget(m_back);
-    m_title = textLabel(QString(), bar, QmTextStyle::titleLarge, 800);
+    m_title = plainLabel(QString(), bar, QmTextStyle::titleLarge, 800);
     m_title->setObjectName(QStringLiteral("help-title"));
     barRow->addWidget(m_title, 1);
     column->addWidget(bar);
@@ -98,7 +90,7 @@ void AgentHelpPage::buildForm()
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_topicLabel = textLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
+    m_topicLabel = plainLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
     column->addWidget(m_topicLabel);
     m_topicBox = new QComboBox(m_form);
     m_topicBox->setObjectName(QStringLiteral("help-topic"));
@@ -109,7 +101,7 @@ void AgentHelpPage::buildForm()
         m_topic = code.isEmpty() ? QStringLiteral("OTHER") : code;
     });
     column->addSpacing(8);
-    m_messageLabel = textLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
+    m_messageLabel = plainLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
     column->addWidget(m_messageLabel);
     m_message = new QPlainTextEdit(m_form);
     m_message->setObjectName(QStringLiteral("help-message"));
@@ -119,7 +111,7 @@ void AgentHelpPage::buildForm()
     m_message->setMinimumHeight(line * 3 + 20);
     m_message->setMaximumHeight(line * 6 + 20);
     column->addWidget(m_message);
-    m_counter = textLabel(QString(), m_form, QmTextStyle::bodySmall);
+    m_counter = plainLabel(QString(), m_form, QmTextStyle::bodySmall);
     m_counter->setObjectName(QStringLiteral("help-counter"));
     m_counter->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     QmThemeContext::setColorRole(m_counter, "muted");
@@ -249,12 +241,12 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
     column->setSpacing(4);
     const QString code = topics().contains(request.topic) ? request.topic : QStringLiteral("OTHER");
     auto *head = new QHBoxLayout;
-    head->addWidget(textLabel(s(QStringLiteral("topic_") + code) + QStringLiteral(" · ") +
+    head->addWidget(plainLabel(s(QStringLiteral("topic_") + code) + QStringLiteral(" · ") +
                                   helpRequestDate(request.createdAt),
                               content, QmTextStyle::titleSmall, 700),
                     1);
     const bool open = request.status == QLatin1String("OPEN");
-    auto *status = textLabel(s(open ? QStringLiteral("waiting") : QStringLiteral("handled")),
+    auto *status = plainLabel(s(open ? QStringLiteral("waiting") : QStringLiteral("handled")),
                              content, QmTextStyle::labelMedium, 700);
     status->setObjectName(QStringLiteral("help-status"));
     status->setWordWrap(false);
@@ -262,9 +254,9 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
                                                                             : colors.link)));
     head->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(head);
-    column->addWidget(textLabel(request.message, content, QmTextStyle::bodyMedium));
+    column->addWidget(plainLabel(request.message, content, QmTextStyle::bodyMedium));
     if (request.response && !request.response->isEmpty()) {
-        auto *response = textLabel(QStringLiteral("↳ ") + *request.response, content,
+        auto *response = plainLabel(QStringLiteral("↳ ") + *request.response, content,
                                    QmTextStyle::bodyMedium, 600);
         response->setObjectName(QStringLiteral("help-response"));
         response->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(colors.link)));
@@ -299,7 +291,7 @@ void AgentHelpPage::rebuild()
     } else if (m_load == Load::failed) {
         auto *box = new QWidget(content);
         auto *column = new QVBoxLayout(box);
-        auto *text = textLabel(s(QStringLiteral("load_failed")), box, QmTextStyle::bodyLarge);
+        auto *text = plainLabel(s(QStringLiteral("load_failed")), box, QmTextStyle::bodyLarge);
         text->setObjectName(QStringLiteral("help-load-failed"));
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
@@ -318,7 +310,7 @@ void AgentHelpPage::rebuild()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
 
-        auto *note = textLabel(s(QStringLiteral("help_note")), list, QmTextStyle::bodyMedium);
+        auto *note = plainLabel(s(QStringLiteral("help_note")), list, QmTextStyle::bodyMedium);
         note->setObjectName(QStringLiteral("help-note"));
         QmThemeContext::setColorRole(note, "muted");
         column->addWidget(note);
@@ -331,7 +323,7 @@ void AgentHelpPage::rebuild()
                 state.hasAgent
                     ? s(QStringLiteral("your_agent")) + state.agentName.value_or(QStringLiteral("—"))
                     : s(QStringLiteral("no_agent"));
-            auto *agent = textLabel(line, list, QmTextStyle::titleSmall, 700);
+            auto *agent = plainLabel(line, list, QmTextStyle::titleSmall, 700);
             agent->setObjectName(QStringLiteral("help-agent"));
             column->addWidget(agent);
         }
@@ -341,7 +333,7 @@ void AgentHelpPage::rebuild()
         m_form->show();
 
         if (state.requests.isEmpty()) {
-            auto *empty = textLabel(s(QStringLiteral("no_requests")), list,
+            auto *empty = plainLabel(s(QStringLiteral("no_requests")), list,
                                     QmTextStyle::bodyMedium);
             empty->setObjectName(QStringLiteral("help-empty"));
             empty->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "theme/qm_theme.h"
 #include "ui/more/busy_spinner.h"
 #include "ui/more/more_strings.h"
+#include "ui/more/plain_label.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/ops_strings.h"
 
@@ -26,14 +27,6 @@ QString kindKey(BrandKind kind)
     return kind == BrandKind::logo ? QStringLiteral("LOGO") : QStringLiteral("COVER");
 }
 
-QLabel *textLabel(const QString &text, QWidget *parent, QmTextStyle style, int weight = 0)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QmThemeContext::setTextStyle(label, style, weight);
-    return label;
-}
 
 // The thumbnail of a kind without an image: a subtle rounded square with a short text.
 class EmptyThumb : public QWidget
@@ -209,7 +202,7 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(textLabel(
+    column->addWidget(plainLabel(
         ops(kind == BrandKind::logo ? QStringLiteral("brand_logo") : QStringLiteral("brand_cover")),
         side, QmTextStyle::titleSmall, 700));
     auto *buttons = new QHBoxLayout;
@@ -270,9 +263,9 @@ void PropertyBrandCard::rebuild()
     auto *head = new QVBoxLayout(m_header);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(4);
-    head->addWidget(textLabel(ops(QStringLiteral("brand_title")), m_header,
+    head->addWidget(plainLabel(ops(QStringLiteral("brand_title")), m_header,
                               QmTextStyle::titleLarge, 800));
-    auto *hint = textLabel(ops(QStringLiteral("brand_hint")), m_header, QmTextStyle::bodySmall);
+    auto *hint = plainLabel(ops(QStringLiteral("brand_hint")), m_header, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(hint, "muted");
     head->addWidget(hint);
 
