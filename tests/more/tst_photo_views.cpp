@@ -45,6 +45,7 @@ private:
         };
         m_strip = new PhotoStrip(photos, actions, m_busy, this);
         layout()->addWidget(m_strip);
+        m_strip->show(); // at once, not when the layout gets to it
     }
 
     QCoro::Task<> add()
