@@ -100,7 +100,8 @@ struct WindowProbe
 // property and a themed window to put a screen in. Images are read from the same server.
 struct MoreRig : WindowProbe
 {
-    explicit MoreRig(const QString &language = QStringLiteral("en")) : locale(language)
+    explicit MoreRig(const QString &language = QStringLiteral("en"), bool dark = false)
+        : locale(language)
     {
         devserver::DevServerOptions options;
         options.port = 0;
@@ -132,7 +133,7 @@ struct MoreRig : WindowProbe
         window->resize(900, 900);
         new QVBoxLayout(window.get());
         window->layout()->setContentsMargins(0, 0, 0, 0);
-        appearance = std::make_unique<Appearance>(&locale, window.get(), [] { return false; });
+        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
     }
 
     ~MoreRig()

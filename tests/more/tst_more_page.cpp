@@ -15,7 +15,10 @@ bool hasTile(StayPage page)
 
 struct MoreFixture
 {
-    explicit MoreFixture(const QString &language = QStringLiteral("en")) : rig(language) {}
+    explicit MoreFixture(const QString &language = QStringLiteral("en"), bool dark = false)
+        : rig(language, dark)
+    {
+    }
 
     void open()
     {
@@ -242,15 +245,20 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rig.auth->stage(), AuthStage::Phone);
     }
 
-    void writesScreenshots_data() { addLanguageRows(); }
+    void writesScreenshots_data()
+    {
+        addLanguageRows();
+        QTest::newRow("ar-dark") << "ar";
+    }
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        MoreFixture f(language);
+        const bool dark = QString::fromLatin1(QTest::currentDataTag()).endsWith("dark");
+        MoreFixture f(language, dark);
         f.rig.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         f.rig.window->resize(600, 1900);
         f.open();
-        f.rig.screenshot(QStringLiteral("more-page-") + language);
+        f.rig.screenshot(QStringLiteral("more-page-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 };
 
