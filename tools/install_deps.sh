@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-translations-l10n qcoro-qt6-dev qtkeychain-qt6-dev
     libicu-dev libqrencode-dev libgl-dev
+    qt6-image-formats-plugins libzbar-dev fonts-material-design-icons-iconfont
     g++-mingw-w64-x86-64 wine64 wine
     dbus dbus-x11 gnome-keyring
     fonts-noto-core fonts-dejavu-core

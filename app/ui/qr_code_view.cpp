@@ -4,15 +4,20 @@
 
 #include <QPainter>
 
-QrCodeView::QrCodeView(const QString &text, QWidget *parent) : QWidget(parent)
+QrCodeView::QrCodeView(const QString &text, QWidget *parent, QrCodeStyle style)
+    : QWidget(parent), m_style(std::move(style))
 {
-    setText(text);
+    m_text = text;
+    m_matrix = qrMatrix(text);
 }
 
 void QrCodeView::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     m_matrix = qrMatrix(text);
+    ++m_generation;
     update();
 }
 
@@ -32,17 +37,20 @@ bool QrCodeView::isDark(int row, int column) const
 void QrCodeView::paintEvent(QPaintEvent *)
 {
     const QmColors &colors = QmThemeContext::qm(this);
+    const QColor dark = m_style.dark.value_or(colors.ink);
     QPainter painter(this);
-    painter.fillRect(rect(), colors.surface);
+    painter.fillRect(rect(), m_style.light.value_or(colors.surface));
     const int size = moduleCount();
     if (size == 0)
         return;
-    const qreal module = qreal(std::min(width(), height())) / (size + 4);
+    const int quiet = m_style.quietModules;
+    const qreal module = qreal(std::min(width(), height())) / (size + 2 * quiet);
+    const qreal side = module + m_style.bleed;
     for (int r = 0; r < size; ++r) {
         for (int c = 0; c < size; ++c) {
             if (isDark(r, c))
-                painter.fillRect(QRectF((c + 2) * module, (r + 2) * module, module, module),
-                                 colors.ink);
+                painter.fillRect(QRectF((c + quiet) * module, (r + quiet) * module, side, side),
+                                 dark);
         }
     }
 }

@@ -1,0 +1,354 @@
+#include "ui/more/agent_help_page.h"
+
+#include "data/api_exception.h"
+#include "data/help_api.h"
+#include "l10n/text_format.h"
+#include "theme/message_bar.h"
+#include "theme/qm_card.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+#include "ui/more/busy_spinner.h"
+#include "ui/more/material_icon.h"
+#include "ui/more/more_strings.h"
+#include "ui/more/plain_label.h"
+#include "ui/more/support_card.h"
+#include "ui/navigator.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxWidth = 720;
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QString helpRequestDate(const std::optional<QDateTime> &createdAt)
+{
+    if (!createdAt)
+        return {};
+    const QDateTime t = createdAt->toLocalTime();
+    return ltrIsolate(twoDigits(t.date().day()) + QLatin1Char('/') + twoDigits(t.date().month()) +
+                      QLatin1Char(' ') + twoDigits(t.time().hour()) + QLatin1Char(':') +
+                      twoDigits(t.time().minute()));
+}
+
+const QStringList &AgentHelpPage::topics()
+{
+    static const QStringList codes{QStringLiteral("MENU"),    QStringLiteral("DOCUMENTS"),
+                                   QStringLiteral("ACCOUNT"), QStringLiteral("BALANCE"),
+                                   QStringLiteral("ORDERS"),  QStringLiteral("OTHER")};
+    return codes;
+}
+
+AgentHelpPage::AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent)
+    : QWidget(parent), m_api(api), m_orgId(std::move(orgId)),
+      m_open([](const QUrl &url) { openContactLink(url); })
+{
+    setObjectName(QStringLiteral("agent-help-page"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 8, 16, 8);
+    m_back = new QPushButton(bar);
+    m_back->setObjectName(QStringLiteral("page-back"));
+    m_back->setProperty("qmVariant", QStringLiteral("text"));
+    m_back->setCursor(Qt::PointingHandCursor);
+    connect(m_back, &QPushButton::clicked, this, [this] { popPage(this); });
+    barRow->addWidget(m_back);
+    m_title = plainLabel(QString(), bar, QmTextStyle::titleLarge, 800);
+    m_title->setObjectName(QStringLiteral("help-title"));
+    barRow->addWidget(m_title, 1);
+    column->addWidget(bar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    column->addWidget(m_scroll, 1);
+
+    buildForm();
+    retranslateForm();
+    reload();
+}
+
+void AgentHelpPage::buildForm()
+{
+    m_form = new QWidget(this);
+    m_form->hide();
+    auto *column = new QVBoxLayout(m_form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_topicLabel = plainLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
+    column->addWidget(m_topicLabel);
+    m_topicBox = new QComboBox(m_form);
+    m_topicBox->setObjectName(QStringLiteral("help-topic"));
+    m_topicBox->setMinimumHeight(44);
+    column->addWidget(m_topicBox);
+    connect(m_topicBox, &QComboBox::activated, this, [this](int index) {
+        const QString code = m_topicBox->itemData(index).toString();
+        m_topic = code.isEmpty() ? QStringLiteral("OTHER") : code;
+    });
+    column->addSpacing(8);
+    m_messageLabel = plainLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
+    column->addWidget(m_messageLabel);
+    m_message = new QPlainTextEdit(m_form);
+    m_message->setObjectName(QStringLiteral("help-message"));
+    m_message->setTabChangesFocus(true);
+    // Three to six lines.
+    const int line = m_message->fontMetrics().lineSpacing();
+    m_message->setMinimumHeight(line * 3 + 20);
+    m_message->setMaximumHeight(line * 6 + 20);
+    column->addWidget(m_message);
+    m_counter = plainLabel(QString(), m_form, QmTextStyle::bodySmall);
+    m_counter->setObjectName(QStringLiteral("help-counter"));
+    m_counter->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    QmThemeContext::setColorRole(m_counter, "muted");
+    column->addWidget(m_counter);
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_message->toPlainText();
+        if (text.size() > kMaxMessage) {
+            QTextCursor cursor = m_message->textCursor();
+            m_message->setPlainText(text.left(kMaxMessage));
+            cursor.setPosition(kMaxMessage);
+            m_message->setTextCursor(cursor);
+            return;
+        }
+        updateSendButton();
+    });
+    m_send = new QPushButton(m_form);
+    m_send->setObjectName(QStringLiteral("help-send"));
+    m_send->setMinimumHeight(48);
+    m_send->setCursor(Qt::PointingHandCursor);
+    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    column->addSpacing(4);
+    column->addWidget(m_send);
+    updateSendButton();
+}
+
+void AgentHelpPage::retranslateForm()
+{
+    const MoreStrings s = MoreStrings::of(this);
+    m_title->setText(s(QStringLiteral("agent_help")));
+    m_back->setText(s(QStringLiteral("back")));
+    m_back->setIcon(materialIcon(layoutDirection() == Qt::RightToLeft
+                                     ? QStringLiteral("arrow_forward")
+                                     : QStringLiteral("arrow_back"),
+                                 QmThemeContext::qm(this).brand, 20));
+    m_topicLabel->setText(s(QStringLiteral("topic")));
+    m_topicBox->clear();
+    for (const QString &code : topics())
+        m_topicBox->addItem(s(QStringLiteral("topic_") + code), code);
+    m_topicBox->setCurrentIndex(int(topics().indexOf(m_topic)));
+    m_messageLabel->setText(s(QStringLiteral("describe")));
+    m_send->setText(s(QStringLiteral("send")));
+}
+
+void AgentHelpPage::updateSendButton()
+{
+    const qsizetype length = m_message->toPlainText().size();
+    m_counter->setText(ltrIsolate(QString::number(length) + QLatin1Char('/') +
+                                  QString::number(kMaxMessage)));
+    m_send->setEnabled(!m_sending && m_message->toPlainText().trimmed().size() >= 3);
+}
+
+void AgentHelpPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange) {
+        retranslateForm();
+        rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AgentHelpPage::reload()
+{
+    m_load = Load::running;
+    const quint64 generation = ++m_generation;
+    rebuild();
+    runLoad(generation);
+}
+
+QCoro::Task<> AgentHelpPage::runLoad(quint64 generation)
+{
+    QPointer<AgentHelpPage> self(this);
+    std::optional<HelpState> state;
+    try {
+        state = co_await m_api->load(m_orgId);
+    } catch (...) {
+        // Any failure, the network's included, offers the retry.
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_state = std::move(state);
+    m_load = m_state ? Load::done : Load::failed;
+    rebuild();
+}
+
+QCoro::Task<> AgentHelpPage::send()
+{
+    const QString text = m_message->toPlainText().trimmed();
+    if (text.size() < 3 || m_sending)
+        co_return;
+    QPointer<AgentHelpPage> self(this);
+    QPointer<QWidget> window = this->window();
+    const MoreStrings s = MoreStrings::of(this);
+    m_sending = true;
+    updateSendButton();
+    std::optional<QString> failure;
+    try {
+        co_await m_api->send(m_orgId, m_topic, text);
+    } catch (const ApiException &e) {
+        failure = e.code == QLatin1String("TOO_MANY_OPEN") ? s(QStringLiteral("too_many_open"))
+                                                           : s(QStringLiteral("send_failed"));
+    } catch (...) {
+        failure = s(QStringLiteral("send_failed"));
+    }
+    if (!self)
+        co_return;
+    m_sending = false;
+    if (failure) {
+        if (window)
+            showMessage(window, *failure);
+        updateSendButton();
+        co_return;
+    }
+    m_message->clear();
+    if (window)
+        showMessage(window, s(QStringLiteral("sent")));
+    updateSendButton();
+    reload();
+}
+
+QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent) const
+{
+    const MoreStrings s = MoreStrings::of(this);
+    const QmColors &colors = QmThemeContext::qm(this);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const QString code = topics().contains(request.topic) ? request.topic : QStringLiteral("OTHER");
+    auto *head = new QHBoxLayout;
+    head->addWidget(plainLabel(s(QStringLiteral("topic_") + code) + QStringLiteral(" · ") +
+                                  helpRequestDate(request.createdAt),
+                              content, QmTextStyle::titleSmall, 700),
+                    1);
+    const bool open = request.status == QLatin1String("OPEN");
+    auto *status = plainLabel(s(open ? QStringLiteral("waiting") : QStringLiteral("handled")),
+                             content, QmTextStyle::labelMedium, 700);
+    status->setObjectName(QStringLiteral("help-status"));
+    status->setWordWrap(false);
+    status->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(open ? colors.danger
+                                                                            : colors.link)));
+    head->addWidget(status, 0, Qt::AlignTop);
+    column->addLayout(head);
+    column->addWidget(plainLabel(request.message, content, QmTextStyle::bodyMedium));
+    if (request.response && !request.response->isEmpty()) {
+        auto *response = plainLabel(QStringLiteral("↳ ") + *request.response, content,
+                                   QmTextStyle::bodyMedium, 600);
+        response->setObjectName(QStringLiteral("help-response"));
+        response->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(colors.link)));
+        column->addWidget(response);
+    }
+    QmCardOptions options;
+    options.padding = QMargins(14, 12, 14, 12);
+    auto *card = new QmCard(content, options, parent);
+    card->setObjectName(QStringLiteral("help-") + request.id);
+    return card;
+}
+
+void AgentHelpPage::rebuild()
+{
+    // The form is kept; the rest is made again.
+    m_form->hide();
+    m_form->setParent(this);
+    // Not deleted at once: the retry button that asked for this may still be in its signal.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    const MoreStrings s = MoreStrings::of(this);
+    auto *content = new QWidget;
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(16, 16, 16, 16);
+
+    if (m_load == Load::running) {
+        auto *spinner = new BusySpinner(36, content);
+        spinner->setObjectName(QStringLiteral("help-loading"));
+        outer->addWidget(spinner, 0, Qt::AlignCenter);
+    } else if (m_load == Load::failed) {
+        auto *box = new QWidget(content);
+        auto *column = new QVBoxLayout(box);
+        auto *text = plainLabel(s(QStringLiteral("load_failed")), box, QmTextStyle::bodyLarge);
+        text->setObjectName(QStringLiteral("help-load-failed"));
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        auto *retry = new QPushButton(s(QStringLiteral("retry")), box);
+        retry->setObjectName(QStringLiteral("help-retry"));
+        retry->setProperty("qmVariant", QStringLiteral("text"));
+        retry->setCursor(Qt::PointingHandCursor);
+        connect(retry, &QPushButton::clicked, this, [this] { reload(); });
+        column->addWidget(retry, 0, Qt::AlignCenter);
+        outer->addWidget(box, 0, Qt::AlignCenter);
+    } else {
+        const HelpState &state = *m_state;
+        auto *list = new QWidget(content);
+        list->setMaximumWidth(kMaxWidth);
+        auto *column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+
+        auto *note = plainLabel(s(QStringLiteral("help_note")), list, QmTextStyle::bodyMedium);
+        note->setObjectName(QStringLiteral("help-note"));
+        QmThemeContext::setColorRole(note, "muted");
+        column->addWidget(note);
+
+        if (state.support.hasPhone()) {
+            column->addWidget(new SupportContactCard(
+                state.support, [this](const QUrl &url) { m_open(url); }, list));
+        } else {
+            const QString line =
+                state.hasAgent
+                    ? s(QStringLiteral("your_agent")) + state.agentName.value_or(QStringLiteral("—"))
+                    : s(QStringLiteral("no_agent"));
+            auto *agent = plainLabel(line, list, QmTextStyle::titleSmall, 700);
+            agent->setObjectName(QStringLiteral("help-agent"));
+            column->addWidget(agent);
+        }
+
+        m_form->setParent(list);
+        column->addWidget(m_form);
+        m_form->show();
+
+        if (state.requests.isEmpty()) {
+            auto *empty = plainLabel(s(QStringLiteral("no_requests")), list,
+                                    QmTextStyle::bodyMedium);
+            empty->setObjectName(QStringLiteral("help-empty"));
+            empty->setAlignment(Qt::AlignCenter);
+            QmThemeContext::setColorRole(empty, "muted");
+            column->addSpacing(8);
+            column->addWidget(empty);
+        }
+        for (const HelpRequest &request : state.requests)
+            column->addWidget(requestCard(request, list));
+        column->addStretch(1);
+        // Centred, as wide as the page allows up to the maximum.
+        outer->addStretch(0);
+        outer->addWidget(list, 1);
+        outer->addStretch(0);
+    }
+    m_scroll->setWidget(content);
+    content->show();
+}

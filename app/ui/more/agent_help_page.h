@@ -1,0 +1,78 @@
+#pragma once
+
+#include "domain/help_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class HelpApi;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The page on which an owner or manager writes to the property's agent (or to the marketplace's
+// administration), reaches the agent or the support by telephone or WhatsApp, and follows the
+// requests already sent. It reads and sends through HelpApi and shows every failure itself.
+class AgentHelpPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxMessage = 1000;
+    static const QStringList &topics();
+    // Opens a contact link; openContactLink unless a test gives another.
+    using Open = std::function<void(const QUrl &)>;
+
+    AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent = nullptr);
+
+    void setOpener(Open open) { m_open = std::move(open); }
+    QString topic() const { return m_topic; }
+    bool sending() const { return m_sending; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    enum class Load { running, failed, done };
+
+    void reload();
+    QCoro::Task<> runLoad(quint64 generation);
+    QCoro::Task<> send();
+    void rebuild();
+    void buildForm();
+    void retranslateForm();
+    void updateSendButton();
+    QWidget *requestCard(const HelpRequest &request, QWidget *parent) const;
+
+    HelpApi *m_api;
+    QString m_orgId;
+    Open m_open;
+    Load m_load = Load::running;
+    quint64 m_generation = 0;
+    std::optional<HelpState> m_state;
+    QString m_topic = QStringLiteral("MENU");
+    bool m_sending = false;
+
+    QLabel *m_title;
+    QPushButton *m_back;
+    QScrollArea *m_scroll;
+    // The form outlives the rebuilds of the list around it: its text and topic stay.
+    QWidget *m_form;
+    QLabel *m_topicLabel;
+    QComboBox *m_topicBox;
+    QLabel *m_messageLabel;
+    QPlainTextEdit *m_message;
+    QLabel *m_counter;
+    QPushButton *m_send;
+};
+
+// A request's creation time as local "dd/MM HH:mm" between left-to-right isolate marks; empty
+// without a time.
+QString helpRequestDate(const std::optional<QDateTime> &createdAt);

@@ -1,0 +1,290 @@
+#include "ui/more/brand_card.h"
+
+#include "data/api_exception.h"
+#include "state/stay_controller.h"
+#include "theme/message_bar.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/more/busy_spinner.h"
+#include "ui/more/more_strings.h"
+#include "ui/more/plain_label.h"
+#include "ui/more/net_photo.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kThumb = 72;
+
+QString kindKey(BrandKind kind)
+{
+    return kind == BrandKind::logo ? QStringLiteral("LOGO") : QStringLiteral("COVER");
+}
+
+
+// The thumbnail of a kind without an image: a subtle rounded square with a short text.
+class EmptyThumb : public QWidget
+{
+public:
+    EmptyThumb(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+    {
+        setFixedSize(kThumb, kThumb);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QmColors &colors = QmThemeContext::qm(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors.subtle);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.setPen(colors.muted);
+        QFont f = font();
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    }
+
+private:
+    QString m_text;
+};
+} // namespace
+
+PropertyBrandCard::PropertyBrandCard(StayController *stay, QWidget *parent, ImagePicker picker)
+    : QWidget(parent), m_stay(stay), m_picker(std::move(picker)),
+      m_canUpload(m_picker || canPickImages())
+{
+    if (!m_picker)
+        m_picker = [] { return pickImage(); };
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_header = new QWidget(content);
+    m_column->addWidget(m_header);
+    auto *card = new QmCard(content, QmCardOptions{}, this);
+    card->setObjectName(QStringLiteral("settings-brand"));
+    outer->addWidget(card);
+    rebuild();
+}
+
+std::optional<QString> PropertyBrandCard::propertyId() const
+{
+    if (!m_stay || !m_stay->current())
+        return std::nullopt;
+    return m_stay->current()->id;
+}
+
+void PropertyBrandCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        load();
+    }
+}
+
+void PropertyBrandCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
+    QWidget::changeEvent(event);
+}
+
+QCoro::Task<> PropertyBrandCard::load()
+{
+    const std::optional<QString> orgId = propertyId();
+    QPointer<PropertyBrandCard> self(this);
+    std::optional<BrandImages> images;
+    if (orgId) {
+        try {
+            images = co_await m_stay->api()->gaps()->brand(*orgId);
+        } catch (...) {
+            // The rows show what is known; no message.
+        }
+    }
+    if (!self)
+        co_return;
+    if (images) {
+        m_logo = images->logo;
+        m_cover = images->cover;
+    }
+    m_loaded = true;
+    rebuild();
+}
+
+QCoro::Task<> PropertyBrandCard::upload(BrandKind kind)
+{
+    QPointer<PropertyBrandCard> self(this);
+    std::optional<PickedImage> picked;
+    try {
+        picked = co_await m_picker();
+    } catch (...) {
+        picked.reset();
+    }
+    const std::optional<QString> orgId = propertyId();
+    if (!self || !picked || !orgId || m_busy)
+        co_return;
+    RuvoRadoApi *api = m_stay->api()->gaps();
+    const QString id = *orgId;
+    const PickedImage image = *picked;
+    // Kept in a local: GCC 12 mishandles temporaries inside a co_await expression.
+    std::function<QCoro::Task<>()> action = [api, id, kind, image]() -> QCoro::Task<> {
+        return api->uploadBrand(id, kind, image.bytes, image.name);
+    };
+    co_await run(kind, Change::upload, std::move(action));
+}
+
+QCoro::Task<> PropertyBrandCard::run(BrandKind kind, Change change,
+                                     std::function<QCoro::Task<>()> action)
+{
+    QPointer<PropertyBrandCard> self(this);
+    QPointer<QWidget> window = this->window();
+    const OpsStrings ops = OpsStrings::of(this);
+    const MoreStrings more = MoreStrings::of(this);
+    const bool removal = change == Change::removal;
+    m_busy = kind;
+    rebuild();
+    QString message;
+    try {
+        co_await action();
+        if (self)
+            co_await load();
+        message = removal ? more(QStringLiteral("brand_removed")) : ops(QStringLiteral("brand_saved"));
+    } catch (const ApiException &e) {
+        // A refused removal is told as a removal, not as a failed upload.
+        if (removal)
+            message = e.code == QLatin1String("NETWORK") ? photoErrorText(more, e.code)
+                                                         : more(QStringLiteral("brand_remove_failed"));
+        else
+            message = photoErrorText(more, e.code);
+    } catch (...) {
+        message = removal ? more(QStringLiteral("brand_remove_failed"))
+                          : ops(QStringLiteral("brand_failed"));
+    }
+    if (window)
+        showMessage(window, message);
+    if (!self)
+        co_return;
+    m_busy.reset();
+    rebuild();
+}
+
+QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
+{
+    const OpsStrings ops = OpsStrings::of(this);
+    const QString key = QStringLiteral("brand-") + kindKey(kind);
+    const std::optional<QString> &image = kind == BrandKind::logo ? m_logo : m_cover;
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 12, 0, 0);
+    line->setSpacing(12);
+    if (image) {
+        auto *photo = new NetPhoto(*image, kThumb, row);
+        photo->setObjectName(key + QStringLiteral("-img"));
+        line->addWidget(photo, 0, Qt::AlignTop);
+    } else {
+        auto *none = new EmptyThumb(ops(QStringLiteral("brand_none")), row);
+        none->setObjectName(key + QStringLiteral("-none"));
+        line->addWidget(none, 0, Qt::AlignTop);
+    }
+    auto *side = new QWidget(row);
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(plainLabel(
+        ops(kind == BrandKind::logo ? QStringLiteral("brand_logo") : QStringLiteral("brand_cover")),
+        side, QmTextStyle::titleSmall, 700));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    if (m_canUpload) {
+        auto *upload = new QPushButton(side);
+        upload->setObjectName(key + QStringLiteral("-upload"));
+        upload->setProperty("qmVariant", QStringLiteral("outlined"));
+        upload->setCursor(Qt::PointingHandCursor);
+        if (m_busy == kind) {
+            auto *spinner = new BusySpinner(18, upload);
+            spinner->setObjectName(key + QStringLiteral("-busy"));
+            auto *inside = new QHBoxLayout(upload);
+            inside->setContentsMargins(0, 0, 0, 0);
+            inside->addWidget(spinner, 0, Qt::AlignCenter);
+            upload->setMinimumWidth(upload->fontMetrics().horizontalAdvance(
+                                        ops(QStringLiteral("brand_upload"))) +
+                                    32);
+        } else {
+            upload->setText(ops(QStringLiteral("brand_upload")));
+        }
+        upload->setEnabled(!m_busy);
+        connect(upload, &QPushButton::clicked, this, [this, kind] {
+            if (!m_busy)
+                this->upload(kind);
+        });
+        buttons->addWidget(upload);
+    }
+    if (image) {
+        auto *remove = new QPushButton(ops(QStringLiteral("brand_remove")), side);
+        remove->setObjectName(key + QStringLiteral("-remove"));
+        remove->setProperty("qmVariant", QStringLiteral("text"));
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setEnabled(!m_busy);
+        connect(remove, &QPushButton::clicked, this, [this, kind] {
+            const std::optional<QString> orgId = propertyId();
+            if (m_busy || !orgId)
+                return;
+            RuvoRadoApi *api = m_stay->api()->gaps();
+            const QString id = *orgId;
+            run(kind, Change::removal,
+                [api, id, kind]() -> QCoro::Task<> { return api->removeBrand(id, kind); });
+        });
+        buttons->addWidget(remove);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    line->addWidget(side, 1);
+    return row;
+}
+
+void PropertyBrandCard::rebuild()
+{
+    const OpsStrings ops = OpsStrings::of(this);
+    // The header: title and hint.
+    delete m_header->layout();
+    qDeleteAll(m_header->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    auto *head = new QVBoxLayout(m_header);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(4);
+    head->addWidget(plainLabel(ops(QStringLiteral("brand_title")), m_header,
+                              QmTextStyle::titleLarge, 800));
+    auto *hint = plainLabel(ops(QStringLiteral("brand_hint")), m_header, QmTextStyle::bodySmall);
+    QmThemeContext::setColorRole(hint, "muted");
+    head->addWidget(hint);
+
+    // The rows, once the first reading has ended. Not deleted at once: a button of theirs may be
+    // the sender of this rebuild.
+    if (m_rows) {
+        m_rows->hide();
+        m_column->removeWidget(m_rows);
+        m_rows->deleteLater();
+        m_rows = nullptr;
+    }
+    if (!m_loaded)
+        return;
+    m_rows = new QWidget(m_header->parentWidget());
+    auto *rows = new QVBoxLayout(m_rows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(row(BrandKind::logo, m_rows));
+    rows->addWidget(row(BrandKind::cover, m_rows));
+    m_column->addWidget(m_rows);
+    m_rows->show();
+}

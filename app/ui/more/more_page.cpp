@@ -1,0 +1,351 @@
+#include "ui/more/more_page.h"
+
+#include "config/test_mode.h"
+#include "data/stay_api.h"
+#include "data/stay_partner_pay_api.h"
+#include "l10n/language.h"
+#include "packages/partner_pay/partner_account_page.h"
+#include "packages/partner_pay/partner_pay_strings.h"
+#include "packages/rewards/rewards_strings.h"
+#include "platform/file_services.h"
+#include "state/alert_controller.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "state/stay_controller.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/account/account_deletion.h"
+#include "ui/account/legal_links.h"
+#include "ui/account/phone_change_screen.h"
+#include "ui/format.h"
+#include "ui/more/agent_help_page.h"
+#include "ui/more/material_icon.h"
+#include "ui/more/more_strings.h"
+#include "ui/navigator.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kAccent(0xFF6B3FD4);
+
+enum class Texts { more, ops, rewards };
+
+struct PageTile
+{
+    StayPage page;
+    Texts texts;
+    const char *label; // key in its text table
+    const char *icon;  // Material icon name
+    const char *key;
+};
+
+constexpr PageTile kPageTiles[] = {
+    {StayPage::portfolio, Texts::ops, "nav_portfolio", "dashboard", "more-portfolio"},
+    {StayPage::inbox, Texts::ops, "nav_inbox", "forum", "more-inbox"},
+    {StayPage::bookings, Texts::more, "bookings", "event_note", "more-bookings"},
+    {StayPage::rooms, Texts::ops, "nav_rooms", "cleaning_services", "more-rooms"},
+    {StayPage::housekeeping, Texts::more, "housekeeping", "cleaning_services",
+     "more-housekeeping"},
+    {StayPage::timeline, Texts::ops, "nav_timeline", "view_timeline", "more-timeline"},
+    {StayPage::audit, Texts::ops, "nav_audit", "fact_check", "more-audit"},
+    {StayPage::guests, Texts::ops, "nav_guests", "groups", "more-guests"},
+    {StayPage::reviews, Texts::ops, "nav_reviews", "star_rate", "more-reviews"},
+    {StayPage::invoices, Texts::ops, "nav_invoices", "receipt", "more-invoices"},
+    {StayPage::expenses, Texts::ops, "nav_expenses", "payments", "more-expenses"},
+    {StayPage::channels, Texts::ops, "nav_channels", "sync_alt", "more-channels"},
+    {StayPage::staff, Texts::ops, "nav_staff", "badge", "more-staff"},
+    {StayPage::settings, Texts::more, "settings", "settings", "more-settings"},
+    {StayPage::reports, Texts::more, "reports", "bar_chart", "more-reports"},
+    {StayPage::invite, Texts::more, "invite", "qr_code", "more-invite"},
+    {StayPage::points, Texts::more, "points", "stars", "more-points"},
+    {StayPage::rewards, Texts::rewards, "title", "redeem", "more-rewards"},
+};
+
+bool isOwnerOrManager(const StayController &stay)
+{
+    const QString &role = stay.me().role;
+    return role == QLatin1String("OWNER") || role == QLatin1String("MANAGER");
+}
+
+bool tileShown(const StayController &stay, StayPage page)
+{
+    if (!pageAllowed(stay, page))
+        return false;
+    if (page == StayPage::housekeeping)
+        return stay.me().can(QStringLiteral("bookings.view"));
+    if (page == StayPage::portfolio)
+        return stay.properties().size() >= 2;
+    return true;
+}
+
+// One tile: a card with 12 pixels inside and the whole card the tap target.
+QmCard *tile(QWidget *parent, const QString &label, const QString &icon, const QString &key,
+             std::function<void()> onTap)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *glyph = new QLabel(content);
+    glyph->setFixedSize(24, 24);
+    glyph->setPixmap(materialPixmap(icon, kAccent, 24, parent->devicePixelRatioF()));
+    row->addWidget(glyph);
+    auto *text = new QLabel(label, content);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    QmThemeContext::setTextStyle(text, QmTextStyle::titleSmall, 700);
+    // On the start side even when the text begins with a word of the other direction.
+    text->setAlignment((parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
+                                                                      : Qt::AlignLeft) |
+                       Qt::AlignAbsolute | Qt::AlignVCenter);
+    row->addWidget(text, 1);
+    QmCardOptions options;
+    options.padding = QMargins(12, 12, 12, 12);
+    options.onTap = std::move(onTap);
+    auto *card = new QmCard(content, options, parent);
+    if (!key.isEmpty())
+        card->setObjectName(key);
+    card->setCursor(Qt::PointingHandCursor);
+    return card;
+}
+
+// The parameter lives in the coroutine's frame, unlike a lambda's capture.
+QCoro::Task<> logoutIfAlive(QPointer<AuthController> auth)
+{
+    if (auth)
+        co_await auth->logout();
+}
+
+QWidget *languageSwitch(QWidget *parent, LocaleController *locale)
+{
+    struct Choice
+    {
+        const char *code;
+        const char16_t *label;
+    };
+    static constexpr Choice kChoices[] = {
+        {"ar", u"العربية"}, {"fr", u"Français"}, {"en", u"English"}};
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("language-switch"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *group = new QButtonGroup(box);
+    group->setExclusive(true);
+    for (const Choice &choice : kChoices) {
+        const QString code = QString::fromLatin1(choice.code);
+        auto *segment = new QPushButton(QString::fromUtf16(choice.label), box);
+        segment->setObjectName(QStringLiteral("language-switch-") + code);
+        segment->setProperty("qmVariant", QStringLiteral("chip"));
+        segment->setCheckable(true);
+        segment->setChecked(locale->language() == code);
+        segment->setMinimumHeight(40);
+        segment->setCursor(Qt::PointingHandCursor);
+        group->addButton(segment);
+        QPointer<LocaleController> target(locale);
+        QObject::connect(segment, &QPushButton::clicked, box, [target, code] {
+            if (target)
+                target->set(code);
+        });
+        row->addWidget(segment, 1);
+    }
+    return box;
+}
+} // namespace
+
+QList<StayPage> MorePage::tilePages(const StayController &stay)
+{
+    QList<StayPage> pages;
+    for (const PageTile &t : kPageTiles) {
+        if (tileShown(stay, t.page))
+            pages.append(t.page);
+    }
+    return pages;
+}
+
+MorePage::MorePage(StayController *stay, AlertController *alerts, AuthController *auth,
+                   LocaleController *locale, OpenPage openPage, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_alerts(alerts), m_auth(auth), m_locale(locale),
+      m_openPage(std::move(openPage)), m_scroll(new QScrollArea(this))
+{
+    setObjectName(QStringLiteral("more-page"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll);
+    connect(m_stay, &StayController::changed, this, &MorePage::refresh);
+    connect(m_auth, &AuthController::changed, this, &MorePage::refresh);
+    connect(m_locale, &LocaleController::changed, this, &MorePage::refresh);
+    refresh();
+}
+
+void MorePage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
+QString MorePage::signature() const
+{
+    // Everything the page shows; the controllers notify far more often (every poll).
+    QStringList parts{m_stay->me().role, uiLang(this), m_locale->language(),
+                      layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl")
+                                                           : QStringLiteral("ltr")};
+    QStringList permissions = m_stay->me().permissions.values();
+    permissions.sort();
+    parts << permissions.join(QLatin1Char(','));
+    for (const PropertyRef &p : m_stay->properties())
+        parts << p.id + QLatin1Char('=') + p.nameFor(uiLang(this));
+    parts << (m_stay->current() ? m_stay->current()->id : QString());
+    if (const std::optional<SessionUser> user = m_auth->user())
+        parts << user->phone;
+    return parts.join(QLatin1Char('\n'));
+}
+
+void MorePage::refresh()
+{
+    const QString now = signature();
+    if (now == m_shown)
+        return;
+    m_shown = now;
+    rebuild();
+}
+
+void MorePage::rebuild()
+{
+    const QString lang = uiLang(this);
+    const MoreStrings s = MoreStrings::of(lang);
+    const OpsStrings ops = OpsStrings::forLanguage(lang);
+    const RewardsStrings rewards = RewardsStrings::of(lang);
+    const StayController &stay = *m_stay;
+
+    // A tile may be the sender of this rebuild (a property switch): delete the old list later.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("more-list"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 24, 16, 110);
+    column->setSpacing(8);
+
+    auto *title = new QLabel(s(QStringLiteral("more_title")), content);
+    title->setObjectName(QStringLiteral("more-title"));
+    title->setTextFormat(Qt::PlainText);
+    QmThemeContext::setTextStyle(title, QmTextStyle::headlineMedium, 800);
+    column->addWidget(title);
+    column->addSpacing(8);
+
+    for (const PageTile &t : kPageTiles) {
+        if (!tileShown(stay, t.page))
+            continue;
+        const QString key = QString::fromLatin1(t.label);
+        const QString label = t.texts == Texts::ops       ? ops(key)
+                              : t.texts == Texts::rewards ? rewards(key)
+                                                          : s(key);
+        const StayPage page = t.page;
+        column->addWidget(tile(content, label, QString::fromLatin1(t.icon),
+                               QString::fromLatin1(t.key), [this, page] {
+                                   if (m_openPage)
+                                       m_openPage(page);
+                               }));
+    }
+
+    if (isOwnerOrManager(stay)) {
+        column->addWidget(tile(content, PartnerPayStrings::of(lang)(QStringLiteral("title")),
+                               QStringLiteral("account_balance_wallet"),
+                               QStringLiteral("more-pay-account"),
+                               [this] { openPayAccount(this, m_stay); }));
+        column->addWidget(tile(content, s(QStringLiteral("agent_help")),
+                               QStringLiteral("support_agent"), QStringLiteral("more-agent-help"),
+                               [this] {
+                                   if (!m_stay->current())
+                                       return;
+                                   pushPage(this, new AgentHelpPage(m_stay->helpApi(),
+                                                                    m_stay->current()->id));
+                               }));
+    }
+    column->addWidget(tile(content, s(QStringLiteral("test_sound")), QStringLiteral("volume_up"),
+                           QStringLiteral("test-sound"), [this] { m_alerts->testSound(); }));
+
+    const std::optional<SessionUser> user = m_auth->user();
+    const std::optional<QString> phone =
+        user ? std::optional<QString>(user->phone) : std::nullopt;
+    QPointer<AuthController> auth(m_auth);
+    column->addWidget(new PhoneChangeTile(
+        m_auth->v2Api(), phone,
+        [auth](const QJsonObject &session) {
+            if (auth)
+                auth->phoneConfirmed(session);
+        },
+        content));
+    column->addWidget(new LegalLinksTiles(content));
+    column->addWidget(new AccountDeletionTile(
+        m_auth->v2Api(), phone,
+        [auth] { return logoutIfAlive(auth); },
+        content));
+
+    if (stay.properties().size() >= 2) {
+        for (const PropertyRef &property : stay.properties()) {
+            column->addWidget(tile(content,
+                                   s(QStringLiteral("switch_property")) + QStringLiteral(": ") +
+                                       property.nameFor(lang),
+                                   QStringLiteral("swap_horiz"), QString(), [this, property] {
+                                       m_stay->select(property);
+                                   }));
+        }
+    }
+
+    column->addSpacing(12);
+    auto *language = new QLabel(s(QStringLiteral("language")), content);
+    language->setTextFormat(Qt::PlainText);
+    QmThemeContext::setTextStyle(language, QmTextStyle::titleSmall, 700);
+    column->addWidget(language);
+    column->addWidget(languageSwitch(content, m_locale));
+
+    column->addSpacing(24);
+    auto *logout = new QPushButton(s(QStringLiteral("sign_out")), content);
+    logout->setObjectName(QStringLiteral("logout"));
+    logout->setProperty("qmVariant", QStringLiteral("outlined"));
+    logout->setMinimumHeight(44);
+    logout->setCursor(Qt::PointingHandCursor);
+    connect(logout, &QPushButton::clicked, this, [this] { m_auth->logout(); });
+    column->addWidget(logout);
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+    content->show();
+}
+
+void openPayAccount(QWidget *context, StayController *stay)
+{
+    if (!context || !stay || !stay->current())
+        return;
+    const QmColors &palette = QmThemeContext::qm(context);
+    const PartnerPayColors colors{palette.success, palette.danger, palette.muted, palette.warning};
+    PartnerAccountPage::ReceiptPicker picker;
+    if (!isTestMode()) {
+        picker = []() -> QCoro::Task<std::optional<ReceiptFile>> {
+            const std::optional<PickedImage> picked = co_await pickImage();
+            if (!picked)
+                co_return std::nullopt;
+            co_return ReceiptFile{picked->bytes, picked->name};
+        };
+    }
+    QPointer<QWidget> window = context->window();
+    auto *page = new PartnerAccountPage(
+        stay->api()->pay(), stay->current()->id,
+        [window](qint64 minor) { return money(window, minor); }, colors, std::move(picker), false,
+        stay->api()->pay());
+    pushPage(context, page);
+}

@@ -1,0 +1,124 @@
+#include "ui/more/support_card.h"
+
+#include "l10n/text_format.h"
+#include "packages/auth/flow_layout.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/more/material_icon.h"
+#include "ui/more/more_strings.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+bool isContactLink(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    if (url.scheme() == QLatin1String("tel")) {
+        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]+$"));
+        return url.host().isEmpty() && number.match(url.path()).hasMatch();
+    }
+    return url.scheme() == QLatin1String("https") && url.host() == QLatin1String("wa.me") &&
+           url.userInfo().isEmpty() && url.port() == -1;
+}
+
+bool openContactLink(const QUrl &url)
+{
+    if (!isContactLink(url)) {
+        qWarning() << "[help] a contact link was not opened: not a phone or chat link";
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        qWarning() << "[help] the system could not open a contact link";
+        return false;
+    }
+    return true;
+}
+
+SupportContactCard::SupportContactCard(SupportContact contact, Open open, QWidget *parent)
+    : QWidget(parent), m_contact(std::move(contact)), m_open(std::move(open))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (!m_contact.hasPhone()) {
+        hide();
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        setFixedSize(0, 0);
+        return;
+    }
+    const MoreStrings s = MoreStrings::of(this);
+    const bool agent = m_contact.source == QLatin1String("AGENT");
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto *who = new QLabel(content);
+    who->setObjectName(QStringLiteral("help-agent"));
+    who->setTextFormat(Qt::PlainText);
+    who->setWordWrap(true);
+    QmThemeContext::setTextStyle(who, QmTextStyle::titleSmall, 700);
+    who->setText(agent ? s(QStringLiteral("your_agent")) +
+                             m_contact.agentName.value_or(QStringLiteral("—"))
+                       : s(QStringLiteral("platform_support")));
+    column->addWidget(who);
+
+    auto *phone = new QLabel(ltrIsolate(*m_contact.phone), content);
+    phone->setObjectName(QStringLiteral("support-phone"));
+    phone->setTextFormat(Qt::PlainText);
+    phone->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The number has no letters to set its side: it goes on the start side of the window.
+    phone->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignAbsolute | Qt::AlignVCenter);
+    QmThemeContext::setTextStyle(phone, QmTextStyle::titleMedium);
+    column->addWidget(phone);
+
+    if (agent) {
+        auto *note = new QLabel(s(QStringLiteral("agent_note")), content);
+        note->setObjectName(QStringLiteral("support-note"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        QmThemeContext::setTextStyle(note, QmTextStyle::bodySmall);
+        QmThemeContext::setColorRole(note, "muted");
+        column->addWidget(note);
+    }
+
+    auto *buttons = new QWidget(content);
+    auto *flow = new FlowLayout(buttons, 8);
+    flow->setContentsMargins(0, 4, 0, 0);
+    const QmColors &colors = QmThemeContext::qm(this);
+    auto *call = new QPushButton(s(agent ? QStringLiteral("call_agent")
+                                         : QStringLiteral("call_support")),
+                                 buttons);
+    call->setObjectName(QStringLiteral("support-call"));
+    call->setIcon(materialIcon(QStringLiteral("call"), colors.onBrand, 20));
+    call->setMinimumSize(48, 48);
+    call->setCursor(Qt::PointingHandCursor);
+    connect(call, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QUrl> uri = m_contact.telUri(); uri && m_open)
+            m_open(*uri);
+    });
+    flow->addWidget(call);
+    if (m_contact.hasWhatsapp()) {
+        auto *chat = new QPushButton(s(QStringLiteral("whatsapp")), buttons);
+        chat->setObjectName(QStringLiteral("support-whatsapp"));
+        chat->setProperty("qmVariant", QStringLiteral("outlined"));
+        chat->setIcon(materialIcon(QStringLiteral("chat"), colors.brand, 20));
+        chat->setMinimumSize(48, 48);
+        chat->setCursor(Qt::PointingHandCursor);
+        connect(chat, &QPushButton::clicked, this, [this] {
+            if (const std::optional<QUrl> uri = m_contact.whatsappUri(); uri && m_open)
+                m_open(*uri);
+        });
+        flow->addWidget(chat);
+    }
+    column->addWidget(buttons);
+
+    auto *card = new QmCard(content, QmCardOptions{}, this);
+    card->setObjectName(QStringLiteral("support-card"));
+    outer->addWidget(card);
+}
