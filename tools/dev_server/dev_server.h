@@ -4,6 +4,7 @@
 #include "dev_server/sign_in.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -79,6 +80,8 @@ private:
     void addAccountRoutes();
     void addDeskRoutes();
     void addMoreRoutes();
+    // Properties the More area's test aid adds to the partner's list.
+    QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;

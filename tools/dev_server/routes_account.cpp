@@ -334,8 +334,11 @@ void DevServer::addAccountRoutes()
     // Numbers ending in 0 own no property: their users register one.
     route("GET", "organizations/mine", [&a, &auth, this](const Call &c) {
         QJsonArray list;
-        if (!auth.phoneOf(c.userId).endsWith(QLatin1Char('0')))
+        if (!auth.phoneOf(c.userId).endsWith(QLatin1Char('0'))) {
             list = m_market.organizations();
+            for (const QJsonValue &extra : extraOrganizations())
+                list.append(extra);
+        }
         for (const AccountState::Registered &p : std::as_const(a.properties)) {
             if (p.userId != c.userId)
                 continue;

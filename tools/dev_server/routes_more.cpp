@@ -124,17 +124,35 @@ struct DevServer::MoreState
                 o.insert(QStringLiteral("response"), *r.response);
             requests.append(o);
         }
-        return {{QStringLiteral("agent"), QJsonObject{{QStringLiteral("name"),
-                                                        QStringLiteral("Karim Benali")}}},
+        return {{QStringLiteral("agent"),
+                 QJsonObject{{QStringLiteral("name"), QStringLiteral("Karim Benali")}}},
                 {QStringLiteral("requests"), requests},
                 {QStringLiteral("support"),
-                 QJsonObject{{QStringLiteral("source"), QStringLiteral("AGENT")},
-                             {QStringLiteral("agentName"), QStringLiteral("Karim Benali")},
-                             {QStringLiteral("phone"), QStringLiteral("+213 555 10 20 30")},
-                             {QStringLiteral("whatsapp"),
-                              QStringLiteral("https://wa.me/213555102030")}}}};
+                 QJsonObject{
+                     {QStringLiteral("source"), QStringLiteral("AGENT")},
+                     {QStringLiteral("agentName"), QStringLiteral("Karim Benali")},
+                     {QStringLiteral("phone"), QStringLiteral("+213 555 10 20 30")},
+                     {QStringLiteral("whatsapp"), QStringLiteral("https://wa.me/213555102030")}}}};
     }
 };
+
+QJsonArray DevServer::extraOrganizations() const
+{
+    QJsonArray orgs;
+    if (m_more && m_more->secondProperty) {
+        orgs.append(
+            QJsonObject{{QStringLiteral("id"), kSecondOrgId},
+                        {QStringLiteral("kind"), QStringLiteral("PROPERTY")},
+                        {QStringLiteral("displayName"), QString::fromUtf8("بيت البحر")},
+                        {QStringLiteral("displayNameI18n"),
+                         QJsonObject{{QStringLiteral("ar"), QString::fromUtf8("بيت البحر")},
+                                     {QStringLiteral("fr"), QStringLiteral("Maison de la Mer")},
+                                     {QStringLiteral("en"), QStringLiteral("Sea House")}}},
+                        {QStringLiteral("status"), QStringLiteral("ACTIVE")},
+                        {QStringLiteral("wilayaCode"), QStringLiteral("42")}});
+    }
+    return orgs;
+}
 
 void DevServer::addMoreRoutes()
 {
@@ -143,11 +161,10 @@ void DevServer::addMoreRoutes()
     Market &m = m_market;
     SignIn &auth = m_signIn;
     // One request already answered, so the list shows both states.
-    st.help.append(HelpRequest{QStringLiteral("help-0"), QStringLiteral("DOCUMENTS"),
-                               QStringLiteral("Which papers do you need for the listing?"),
-                               QStringLiteral("HANDLED"),
-                               QStringLiteral("Your registration and an ID; send them here."),
-                               m.now().addDays(-2)});
+    st.help.append(HelpRequest{
+        QStringLiteral("help-0"), QStringLiteral("DOCUMENTS"),
+        QStringLiteral("Which papers do you need for the listing?"), QStringLiteral("HANDLED"),
+        QStringLiteral("Your registration and an ID; send them here."), m.now().addDays(-2)});
 
     // Routes that take the place of the core ones (matched first).
     auto first = [this](const char *method, const char *pattern, Handler handler) {
@@ -170,22 +187,6 @@ void DevServer::addMoreRoutes()
     });
     first("GET", "organizations/{}/stay/me",
           [&st](const Call &) { return st.member.value_or(Market::member()); });
-    first("GET", "organizations/mine", [&st, &m](const Call &) {
-        QJsonArray orgs = m.organizations();
-        if (st.secondProperty) {
-            orgs.append(QJsonObject{
-                {QStringLiteral("id"), kSecondOrgId},
-                {QStringLiteral("kind"), QStringLiteral("PROPERTY")},
-                {QStringLiteral("displayName"), QString::fromUtf8("بيت البحر")},
-                {QStringLiteral("displayNameI18n"),
-                 QJsonObject{{QStringLiteral("ar"), QString::fromUtf8("بيت البحر")},
-                             {QStringLiteral("fr"), QStringLiteral("Maison de la Mer")},
-                             {QStringLiteral("en"), QStringLiteral("Sea House")}}},
-                {QStringLiteral("status"), QStringLiteral("ACTIVE")},
-                {QStringLiteral("wilayaCode"), QStringLiteral("42")}});
-        }
-        return orgs;
-    });
 
     // Help requests and the support contact.
     route("GET", "organizations/{}/help-requests", [&st](const Call &) { return st.helpState(); });
@@ -201,8 +202,12 @@ void DevServer::addMoreRoutes()
         if (open >= kMaxOpenHelp)
             throw Refusal{429, QStringLiteral("TOO_MANY_OPEN"),
                           QStringLiteral("wait until the open requests are handled")};
-        const HelpRequest r{QStringLiteral("help-") + QString::number(st.nextHelp++), topic,
-                            message, QStringLiteral("OPEN"), std::nullopt, m.now()};
+        const HelpRequest r{QStringLiteral("help-") + QString::number(st.nextHelp++),
+                            topic,
+                            message,
+                            QStringLiteral("OPEN"),
+                            std::nullopt,
+                            m.now()};
         st.help.prepend(r);
         return QJsonObject{{QStringLiteral("id"), r.id}};
     });
@@ -212,9 +217,8 @@ void DevServer::addMoreRoutes()
         QJsonArray units = m.units();
         for (qsizetype i = 0; i < units.size(); ++i) {
             QJsonObject u = units.at(i).toObject();
-            u.insert(QStringLiteral("photos"),
-                     QJsonArray::fromStringList(
-                         st.unitPhotos.value(u.value(QLatin1String("id")).toString())));
+            u.insert(QStringLiteral("photos"), QJsonArray::fromStringList(st.unitPhotos.value(
+                                                   u.value(QLatin1String("id")).toString())));
             units.replace(i, u);
         }
         return units;
@@ -258,8 +262,8 @@ void DevServer::addMoreRoutes()
                     throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no image set")};
                 slot.reset();
             } else {
-                const QString text = id.isString() ? id.toString()
-                                                   : QString::number(id.toInteger(-1));
+                const QString text =
+                    id.isString() ? id.toString() : QString::number(id.toInteger(-1));
                 if (!st.images.contains(text))
                     throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no image")};
                 slot = text;
@@ -274,7 +278,8 @@ void DevServer::addMoreRoutes()
         try {
             auth.userOf(request.header("authorization"));
             if (brand) {
-                const QString kind = QUrlQuery(request.query).queryItemValue(QStringLiteral("kind"));
+                const QString kind =
+                    QUrlQuery(request.query).queryItemValue(QStringLiteral("kind"));
                 if (kind != QLatin1String("LOGO") && kind != QLatin1String("COVER"))
                     throw Refusal{400, QStringLiteral("VALIDATION"), QStringLiteral("kind")};
             }
