@@ -15,6 +15,7 @@
 #include "ui/login_screen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(prefsDir.isValid());
+        // Every case starts from fresh preferences (Arabic, nothing silenced).
+        QFile::remove(prefsDir.filePath(QStringLiteral("prefs.ini")));
         DevServerOptions options;
         options.port = 0;
         options.requestEvery = 0ms;
