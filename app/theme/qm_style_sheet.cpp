@@ -48,6 +48,10 @@ QPushButton[qmVariant="chip"] {
     min-height: 32px; padding: 0 12px; font-size: @labelMediumSize; font-weight: @labelMediumWeight;
 }
 QPushButton[qmVariant="chip"]:checked { background-color: @brand; color: @onBrand; border-color: @brand; }
+QPushButton[qmVariant="outlined"]:disabled {
+    background-color: transparent; color: @muted; border-color: @line;
+}
+QPushButton[qmVariant="text"]:disabled, QPushButton[qmVariant="chip"]:disabled { color: @muted; }
 
 QToolButton { background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
 QToolButton:hover { background-color: @subtle; }

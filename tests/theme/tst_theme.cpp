@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +15,33 @@ class TestTheme : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A button whose request is running must look unavailable in every variant.
+    void disabledButtonsLookDisabled_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::newRow("filled") << QString();
+        QTest::newRow("outlined") << u"outlined"_s;
+        QTest::newRow("text") << u"text"_s;
+        QTest::newRow("chip") << u"chip"_s;
+    }
+
+    void disabledButtonsLookDisabled()
+    {
+        QFETCH(QString, variant);
+        QWidget root;
+        auto *button = new QPushButton(u"Accept"_s, &root);
+        if (!variant.isEmpty())
+            button->setProperty("qmVariant", variant);
+        QmThemeContext::install(&root, QmBrightness::light, u"en"_s);
+        button->resize(160, 52);
+        root.resize(200, 80);
+        root.show();
+        const QImage enabled = button->grab().toImage();
+        button->setEnabled(false);
+        const QImage disabled = button->grab().toImage();
+        QVERIFY(enabled != disabled);
+    }
+
     void paletteFollowsTheThemedRoot()
     {
         QWidget outside;
