@@ -4,6 +4,7 @@
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/dialog_wait.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/format.h"
@@ -45,9 +46,8 @@ public:
         for (const StayUnit &u : stay->units())
             m_unitList->addItem(u.nameFor(lang), u.id);
         m_unitList->setCurrentIndex(std::max(0, m_unitList->findData(m_unit.id)));
-        connect(m_unitList, &QComboBox::activated, this, [this](int index) {
-            chooseUnit(m_unitList->itemData(index).toString());
-        });
+        connect(m_unitList, &QComboBox::activated, this,
+                [this](int index) { chooseUnit(m_unitList->itemData(index).toString()); });
         addField(box, m_s("unit"), m_unitList);
 
         const auto dayField = [&](const char *key, const char *caption) {
@@ -277,7 +277,7 @@ QCoro::Task<> showBlockDialog(QWidget *context, StayController *stay, std::optio
 {
     QPointer<BlockDialog> dialog =
         new BlockDialog(stay, std::move(unit), context ? context->window() : nullptr);
-    co_await openAndWait(dialog);
+    co_await waitForDialog(dialog);
     if (dialog)
         dialog->deleteLater();
 }

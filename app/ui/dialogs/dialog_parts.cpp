@@ -1,19 +1,18 @@
 #include "ui/dialogs/dialog_parts.h"
 
-#include "data/shared_future.h"
 #include "l10n/language.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 
 #include <QColor>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -154,17 +153,4 @@ QColor faded(QColor colour, double opacity)
 {
     colour.setAlphaF(opacity);
     return colour;
-}
-
-QCoro::Task<int> openAndWait(QDialog *dialog)
-{
-    SharedFuture<int> finished;
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [finished](int result) mutable { finished.set(result); });
-    QObject::connect(dialog, &QObject::destroyed,
-                     [finished]() mutable { finished.set(QDialog::Rejected); });
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const int result = co_await finished;
-    co_return result;
 }

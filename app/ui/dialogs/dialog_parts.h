@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
@@ -59,7 +58,3 @@ QWidget *divider();
 
 // Colour with an opacity from 0 to 1.
 QColor faded(QColor colour, double opacity);
-
-// Opens `dialog` as a window-modal dialog without blocking and completes with its result when it
-// finishes, or with Rejected when it is destroyed first (with its parent). The caller deletes it.
-QCoro::Task<int> openAndWait(QDialog *dialog);

@@ -48,8 +48,7 @@ const TextTable &table()
         {u"ed_title"_s, {u"مغادرة مبكرة", u"Départ anticipé", u"Early departure"}},
         {u"ed_departure"_s, {u"تاريخ المغادرة", u"Date de départ", u"Departure date"}},
         {u"ed_change"_s, {u"تغيير التاريخ", u"Changer la date", u"Change date"}},
-        {u"ed_consumed_nights"_s,
-         {u"الليالي المستهلكة", u"Nuits consommées", u"Nights used"}},
+        {u"ed_consumed_nights"_s, {u"الليالي المستهلكة", u"Nuits consommées", u"Nights used"}},
         {u"ed_released_nights"_s, {u"الليالي المحرَّرة", u"Nuits libérées", u"Nights released"}},
         {u"ed_consumed"_s, {u"قيمة الليالي المستهلكة", u"Valeur consommée", u"Value used"}},
         {u"ed_policy_flexible"_s, {u"مرنة", u"Flexible", u"Flexible"}},
@@ -89,8 +88,7 @@ const TextTable &table()
         {u"block_title"_s, {u"حظر تواريخ", u"Bloquer des dates", u"Block dates"}},
         {u"unit"_s, {u"الوحدة", u"Unité", u"Unit"}},
         {u"block_from"_s, {u"من (تاريخ الوصول)", u"Du", u"From"}},
-        {u"block_to"_s,
-         {u"إلى (يوم المغادرة)", u"Au (jour de départ)", u"To (departure day)"}},
+        {u"block_to"_s, {u"إلى (يوم المغادرة)", u"Au (jour de départ)", u"To (departure day)"}},
         {u"block_day_hint"_s, {u"YYYY-MM-DD", u"AAAA-MM-JJ", u"YYYY-MM-DD"}},
         {u"block_copies"_s, {u"عدد الوحدات المحظورة", u"Unités à bloquer", u"Units to block"}},
         {u"block_reason"_s, {u"السبب (اختياري)", u"Motif (facultatif)", u"Reason (optional)"}},
@@ -117,8 +115,7 @@ const TextTable &table()
         {u"ob_guests"_s, {u"عدد الضيوف", u"Invités", u"Guests"}},
         {u"ob_name"_s, {u"اسم الضيف", u"Nom du client", u"Guest name"}},
         {u"ob_phone"_s,
-         {u"هاتف الضيف (اختياري)", u"Téléphone du client (facultatif)",
-          u"Guest phone (optional)"}},
+         {u"هاتف الضيف (اختياري)", u"Téléphone du client (facultatif)", u"Guest phone (optional)"}},
         {u"ob_status"_s, {u"حالة الضيف", u"Statut du client", u"Guest status"}},
         {u"ob_present"_s, {u"الضيف حاضر", u"Client présent", u"Guest present"}},
         {u"ob_absent"_s, {u"الضيف غائب", u"Client absent", u"Guest absent"}},
@@ -208,9 +205,10 @@ QString DialogStrings::operator()(const char *key, const QMap<QString, QString> 
 QString DialogStrings::capacity(qint64 maxGuests) const
 {
     if (m_language == QLatin1String("fr"))
-        return pluralPick(m_language, maxGuests,
-                          {.one = QStringLiteral("Cette unité accueille {n} invité au maximum"),
-                           .other = QStringLiteral("Cette unité accueille {n} invités au maximum")});
+        return pluralPick(
+            m_language, maxGuests,
+            {.one = QStringLiteral("Cette unité accueille {n} invité au maximum"),
+             .other = QStringLiteral("Cette unité accueille {n} invités au maximum")});
     if (m_language == QLatin1String("en"))
         return pluralPick(m_language, maxGuests,
                           {.one = QStringLiteral("This unit sleeps 1 guest at most"),

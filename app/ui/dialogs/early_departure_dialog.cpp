@@ -6,6 +6,7 @@
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/dialog_wait.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
@@ -67,7 +68,8 @@ class EarlyDepartureDialog : public QDialog
 {
 public:
     EarlyDepartureDialog(StayController *stay, Booking booking, QWidget *parent)
-        : QDialog(parent), m_stay(stay), m_booking(std::move(booking)), m_s(DialogStrings::of(parent))
+        : QDialog(parent), m_stay(stay), m_booking(std::move(booking)),
+          m_s(DialogStrings::of(parent))
     {
         setObjectName(QStringLiteral("early-departure-dialog"));
         const QString next = ymdOf(dayNumber(m_booking.checkIn) + 1);
@@ -113,18 +115,18 @@ public:
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(2);
         rows->addWidget(divider());
-        m_consumedNights = addAmountRow(rows, m_s("ed_consumed_nights"),
-                                        QStringLiteral("ed-consumed-nights"));
-        m_releasedNights = addAmountRow(rows, m_s("ed_released_nights"),
-                                        QStringLiteral("ed-released-nights"));
+        m_consumedNights =
+            addAmountRow(rows, m_s("ed_consumed_nights"), QStringLiteral("ed-consumed-nights"));
+        m_releasedNights =
+            addAmountRow(rows, m_s("ed_released_nights"), QStringLiteral("ed-released-nights"));
         m_consumed = addAmountRow(rows, m_s("ed_consumed"), QStringLiteral("ed-consumed"));
         m_policy = new QLabel;
         m_policy->setObjectName(QStringLiteral("ed-policy"));
         m_policy->setWordWrap(true);
         QmThemeContext::setTextStyle(m_policy, QmTextStyle::bodySmall, 700);
         rows->addWidget(m_policy);
-        m_retained = addAmountRow(rows, m_s("ed_retained"), QStringLiteral("ed-retained"),
-                                  &m_retainedRow);
+        m_retained =
+            addAmountRow(rows, m_s("ed_retained"), QStringLiteral("ed-retained"), &m_retainedRow);
         m_waiveBox = new QCheckBox;
         m_waiveBox->setObjectName(QStringLiteral("ed-waive"));
         m_waiveBox->setStyleSheet(QStringLiteral("font-weight: 700;"));
@@ -153,8 +155,7 @@ public:
         m_refund->setStyleSheet(
             QStringLiteral("font-weight: 800; color: %1;").arg(qm.danger.name()));
         m_due = addAmountRow(rows, m_s("ed_due"), QStringLiteral("ed-due"), &m_dueRow);
-        m_due->setStyleSheet(
-            QStringLiteral("font-weight: 800; color: %1;").arg(qm.warning.name()));
+        m_due->setStyleSheet(QStringLiteral("font-weight: 800; color: %1;").arg(qm.warning.name()));
         box->addWidget(m_figures);
         box->addStretch(1);
 
@@ -234,7 +235,7 @@ private:
         QPointer<DayChooser> chooser =
             new DayChooser(parseCalendarDay(ymdOf(first)), parseCalendarDay(ymdOf(last)),
                            parseCalendarDay(ymdOf(initial)), this);
-        const int result = co_await openAndWait(chooser);
+        const int result = co_await waitForDialog(chooser);
         if (!chooser)
             co_return;
         const QDate chosen = chooser->day();
@@ -313,8 +314,8 @@ private:
         const QMap<QString, QString> name{{QStringLiteral("name"), policyName(p.policy)}};
         m_policy->setText(p.releasedRefundable ? m_s("ed_policy_refund", name)
                                                : m_s("ed_policy_penalty", name));
-        m_policy->setStyleSheet(QStringLiteral("color: %1;").arg(
-            (p.releasedRefundable ? qm.success : qm.warning).name()));
+        m_policy->setStyleSheet(QStringLiteral("color: %1;")
+                                    .arg((p.releasedRefundable ? qm.success : qm.warning).name()));
         m_retainedRow->setVisible(p.retainedMinor > 0 || p.waived);
         m_retained->setText(amount(p.retainedMinor));
         const bool waiver = m_canWaive && (p.waivableMinor > 0 || m_waive);
@@ -378,7 +379,7 @@ QCoro::Task<bool> showEarlyDeparture(QWidget *context, StayController *stay, Boo
 {
     QPointer<EarlyDepartureDialog> dialog =
         new EarlyDepartureDialog(stay, std::move(booking), context ? context->window() : nullptr);
-    const int result = co_await openAndWait(dialog);
+    const int result = co_await waitForDialog(dialog);
     bool recorded = false;
     if (dialog) {
         recorded = result == QDialog::Accepted && dialog->recorded();

@@ -6,6 +6,7 @@
 #include "theme/message_bar.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/dialog_wait.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
@@ -250,8 +251,8 @@ public:
             auto task = save();
             Q_UNUSED(task)
         });
-        const QString title = walkIn ? OpsStrings::of(parent)(QStringLiteral("wi_title"))
-                                     : m_s("ob_title");
+        const QString title =
+            walkIn ? OpsStrings::of(parent)(QStringLiteral("wi_title")) : m_s("ob_title");
         QScrollArea *scroll = buildDialogFrame(this, title, column, {m_cancel, m_save}, below);
         scroll->setObjectName(QStringLiteral("ob-scroll"));
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -323,12 +324,11 @@ private:
         outer->addWidget(scroll);
         outer->addWidget(divider());
         QWidget *totalRow = nullptr;
-        m_total = addAmountRow(outer, m_s("ob_total"), QStringLiteral("ob-total-final"),
-                               &totalRow);
+        m_total = addAmountRow(outer, m_s("ob_total"), QStringLiteral("ob-total-final"), &totalRow);
         totalRow->setStyleSheet(QStringLiteral("font-weight: 700;"));
         m_total->setStyleSheet(QStringLiteral("font-weight: 800;"));
-        m_payNow = addAmountRow(outer, m_s("ob_paid_now"), QStringLiteral("ob-pay-now"),
-                                &m_payNowRow);
+        m_payNow =
+            addAmountRow(outer, m_s("ob_paid_now"), QStringLiteral("ob-pay-now"), &m_payNowRow);
         return frame;
     }
 
@@ -380,9 +380,9 @@ private:
         if (!m_discountKind || text.isEmpty())
             return {};
         const auto found = [&](const QString &kind, qint64 value) {
-            return DiscountInput{QJsonObject{{QStringLiteral("kind"), kind},
-                                             {QStringLiteral("value"), value}},
-                                 std::nullopt};
+            return DiscountInput{
+                QJsonObject{{QStringLiteral("kind"), kind}, {QStringLiteral("value"), value}},
+                std::nullopt};
         };
         const auto refused = [](QString error) { return DiscountInput{std::nullopt, error}; };
         if (*m_discountKind == QLatin1String("PERCENT")) {
@@ -425,8 +425,8 @@ private:
             m_listPrice.reset();
         const std::optional<qint64> guests = guestsN();
         const DiscountInput discount = discountInput();
-        const bool ready = m_checkIn && m_checkOut && guests.value_or(0) >= 1 &&
-                           !overCapacity() && !discount.error;
+        const bool ready = m_checkIn && m_checkOut && guests.value_or(0) >= 1 && !overCapacity() &&
+                           !discount.error;
         m_discountError = discount.error;
         m_quoteError.reset();
         m_dialogError.reset();
@@ -543,13 +543,11 @@ private:
         const StayUnit *u = unit();
         if (!stay || !u)
             co_return;
-        QJsonObject body{{QStringLiteral("unitId"), u->id},
-                         {QStringLiteral("reference"), m_reference},
-                         {QStringLiteral("checkIn"), *m_checkIn},
-                         {QStringLiteral("checkOut"), *m_checkOut},
-                         {QStringLiteral("guests"), *guests},
-                         {QStringLiteral("guestName"), name},
-                         {QStringLiteral("present"), *m_present}};
+        QJsonObject body{
+            {QStringLiteral("unitId"), u->id},       {QStringLiteral("reference"), m_reference},
+            {QStringLiteral("checkIn"), *m_checkIn}, {QStringLiteral("checkOut"), *m_checkOut},
+            {QStringLiteral("guests"), *guests},     {QStringLiteral("guestName"), name},
+            {QStringLiteral("present"), *m_present}};
         const QString phone = m_phone->text().trimmed();
         if (phone.size() >= 5)
             body.insert(QStringLiteral("guestPhone"), phone);
@@ -668,12 +666,12 @@ private:
         if (q.nights.isEmpty() || q.periods <= 0)
             return m_s("ob_rates_line", {{QStringLiteral("count"), count}});
         if (same)
-            return m_s("ob_same_line",
-                       {{QStringLiteral("count"), count},
-                        {QStringLiteral("price"), moneyText(lang, q.nights.constFirst().priceMinor)}});
-        return m_s("ob_average_line", {{QStringLiteral("count"), count},
-                                       {QStringLiteral("price"),
-                                        moneyText(lang, q.listMinor / q.periods)}});
+            return m_s("ob_same_line", {{QStringLiteral("count"), count},
+                                        {QStringLiteral("price"),
+                                         moneyText(lang, q.nights.constFirst().priceMinor)}});
+        return m_s("ob_average_line",
+                   {{QStringLiteral("count"), count},
+                    {QStringLiteral("price"), moneyText(lang, q.listMinor / q.periods)}});
     }
 
     QPointer<StayController> m_stay;
@@ -736,7 +734,7 @@ QCoro::Task<> showOwnerBookingDialog(QWidget *context, StayController *stay, boo
 {
     QPointer<OwnerBookingDialog> dialog =
         new OwnerBookingDialog(stay, walkIn, context ? context->window() : nullptr);
-    co_await openAndWait(dialog);
+    co_await waitForDialog(dialog);
     if (dialog)
         dialog->deleteLater();
 }

@@ -17,8 +17,10 @@ QString counted(const QString &lang, qint64 n, const PluralPhrases &ar, const Pl
 QString nightsPhrase(const QString &lang, qint64 n)
 {
     return counted(lang, n,
-                   {.one = QStringLiteral("ليلة"), .two = QStringLiteral("ليلتان"),
-                    .few = QStringLiteral("{n} ليالٍ"), .other = QStringLiteral("{n} ليلة")},
+                   {.one = QStringLiteral("ليلة"),
+                    .two = QStringLiteral("ليلتان"),
+                    .few = QStringLiteral("{n} ليالٍ"),
+                    .other = QStringLiteral("{n} ليلة")},
                    {.one = QStringLiteral("{n} nuit"), .other = QStringLiteral("{n} nuits")},
                    {.one = QStringLiteral("1 night"), .other = QStringLiteral("{n} nights")});
 }
@@ -26,8 +28,10 @@ QString nightsPhrase(const QString &lang, qint64 n)
 QString guestsPhrase(const QString &lang, qint64 n)
 {
     return counted(lang, n,
-                   {.one = QStringLiteral("ضيف واحد"), .two = QStringLiteral("ضيفان"),
-                    .few = QStringLiteral("{n} ضيوف"), .other = QStringLiteral("{n} ضيفاً")},
+                   {.one = QStringLiteral("ضيف واحد"),
+                    .two = QStringLiteral("ضيفان"),
+                    .few = QStringLiteral("{n} ضيوف"),
+                    .other = QStringLiteral("{n} ضيفاً")},
                    {.one = QStringLiteral("{n} invité"), .other = QStringLiteral("{n} invités")},
                    {.one = QStringLiteral("1 guest"), .other = QStringLiteral("{n} guests")});
 }

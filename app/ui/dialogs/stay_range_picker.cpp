@@ -5,6 +5,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/dialog_wait.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
@@ -153,10 +154,10 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
     auto *legend = new QHBoxLayout;
     auto *swatch = new QFrame;
     swatch->setFixedSize(14, 14);
-    swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2; "
-                                         "border-radius: 4px;")
-                              .arg(qssColor(faded(qm.danger, 0.12)),
-                                   qssColor(faded(qm.danger, 0.5))));
+    swatch->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid %2; "
+                       "border-radius: 4px;")
+            .arg(qssColor(faded(qm.danger, 0.12)), qssColor(faded(qm.danger, 0.5))));
     auto *legendText = new QLabel(s("pick_legend"));
     QmThemeContext::setTextStyle(legendText, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(legendText, "muted");
@@ -412,14 +413,15 @@ void StayRangePicker::redraw()
     m_confirm->setEnabled(m_departure.has_value() && !tooShort());
 }
 
-QCoro::Task<std::optional<StayRange>>
-showStayRangePicker(QWidget *context, StayController *stay, StayUnit unit,
-                    std::optional<QString> checkIn, std::optional<QString> checkOut)
+QCoro::Task<std::optional<StayRange>> showStayRangePicker(QWidget *context, StayController *stay,
+                                                          StayUnit unit,
+                                                          std::optional<QString> checkIn,
+                                                          std::optional<QString> checkOut)
 {
     QPointer<StayRangePicker> dialog =
         new StayRangePicker(stay, std::move(unit), std::move(checkIn), std::move(checkOut),
                             context ? context->window() : nullptr);
-    const int result = co_await openAndWait(dialog);
+    const int result = co_await waitForDialog(dialog);
     std::optional<StayRange> range;
     if (dialog) {
         if (result == QDialog::Accepted)

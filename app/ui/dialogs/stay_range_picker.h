@@ -76,6 +76,7 @@ private:
 };
 
 // Shows the picker over `context`'s window; the chosen range, or none when it was dismissed.
-QCoro::Task<std::optional<StayRange>>
-showStayRangePicker(QWidget *context, StayController *stay, StayUnit unit,
-                    std::optional<QString> checkIn, std::optional<QString> checkOut);
+QCoro::Task<std::optional<StayRange>> showStayRangePicker(QWidget *context, StayController *stay,
+                                                          StayUnit unit,
+                                                          std::optional<QString> checkIn,
+                                                          std::optional<QString> checkOut);
