@@ -4,8 +4,8 @@
 #include "l10n/language.h"
 #include "packages/map/picker_rules.h"
 #include "theme/qm_style_sheet.h"
+#include "ui/desk/dialog_wait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -425,12 +425,12 @@ QCoro::Task<std::optional<GeoPlace>> pickLocation(QWidget *parent, MapPickerColo
         new MapPickerPage(colors, std::move(config), geo, std::move(start), title, parent);
     page->setAttribute(Qt::WA_DeleteOnClose, false);
     page->setWindowState(Qt::WindowMaximized);
-    page->open();
-    co_await qCoro(page.data(), &QDialog::finished);
+    // Ends with Rejected too when the window goes first, instead of waiting for ever.
+    const int result = co_await waitForDialog(page.data());
     if (!page)
         co_return std::nullopt;
     const std::optional<GeoPlace> place =
-        page->result() == QDialog::Accepted ? page->place() : std::nullopt;
+        result == QDialog::Accepted ? page->place() : std::nullopt;
     page->deleteLater();
     co_return place;
 }
