@@ -61,10 +61,10 @@ std::shared_ptr<Script> bigProperty()
         const int k = i / kUnits;
         const int start = -15 + k * 4 + u % 3;
         const int nights = 1 + (k + u) % 4;
-        QJsonObject b = booking(QStringLiteral("b%1").arg(i), 1000 + i,
-                                k % 5 == 0 ? "CHECKED_IN" : "CONFIRMED", day(start),
-                                day(start + nights), std::nullopt, std::nullopt,
-                                QStringLiteral("u%1").arg(u));
+        QJsonObject b =
+            booking(QStringLiteral("b%1").arg(i), 1000 + i, k % 5 == 0 ? "CHECKED_IN" : "CONFIRMED",
+                    day(start), day(start + nights), std::nullopt, std::nullopt,
+                    QStringLiteral("u%1").arg(u));
         b.insert("guestName", QStringLiteral("Guest number %1").arg(i));
         if (i % 3 == 0)
             b.insert("source", "OWNER");
@@ -166,14 +166,15 @@ int main(int argc, char **argv)
 
     const double paint = median(paints);
     const double base = median(rects);
-    std::printf("bars in the month: %lld drawn over %d rows\n",
-                [&] {
-                    qint64 n = 0;
-                    for (const StayUnit &u : stay.units())
-                        n += gantt->barsOf(u.id).size();
-                    return n;
-                }(),
-                kUnits);
+    std::printf(
+        "bars in the month: %lld drawn over %d rows\n",
+        [&] {
+            qint64 n = 0;
+            for (const StayUnit &u : stay.units())
+                n += gantt->barsOf(u.id).size();
+            return n;
+        }(),
+        kUnits);
     std::printf("one full paint of the window (1440x900): median %.2f ms\n", paint);
     std::printf("%d plain rectangles on the same image:    median %.2f ms\n", kStays, base);
     std::printf("ratio: %.2f (target at most 3; one paint under 16 ms)\n", paint / base);

@@ -65,8 +65,7 @@ QByteArray quotedParameter(const QString &value)
 }
 } // namespace
 
-ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions options,
-                     QObject *parent)
+ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions options, QObject *parent)
     : QObject(parent), m_baseUrl(trimTrailingSlashes(std::move(baseUrl))), m_tokens(tokens),
       m_options(std::move(options)), m_nam(new QNetworkAccessManager(this))
 {
@@ -83,8 +82,8 @@ QUrl ApiClient::urlFor(const QString &path) const
     return url;
 }
 
-QCoro::Task<std::optional<ApiClient::RawReply>>
-ApiClient::attempt(Issue issue, std::chrono::milliseconds limit)
+QCoro::Task<std::optional<ApiClient::RawReply>> ApiClient::attempt(Issue issue,
+                                                                   std::chrono::milliseconds limit)
 {
     QNetworkReply *reply = issue();
     // Our own limit on the whole attempt: the transfer timeout would only bound idle time.

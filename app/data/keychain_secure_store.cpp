@@ -32,8 +32,9 @@ QCoro::Task<JobOutcome> runJob(QKeychain::Job *job, std::chrono::milliseconds li
             outcome.text = read->textData();
         done.set(outcome);
     });
-    QTimer::singleShot(limit, QCoreApplication::instance(),
-                       [done]() mutable { done.set(JobOutcome{QKeychain::OtherError, {}, true}); });
+    QTimer::singleShot(limit, QCoreApplication::instance(), [done]() mutable {
+        done.set(JobOutcome{QKeychain::OtherError, {}, true});
+    });
     job->start();
     JobOutcome outcome = co_await done;
     co_return outcome;
@@ -49,8 +50,7 @@ QCoro::Task<JobOutcome> runJob(QKeychain::Job *job, std::chrono::milliseconds li
 KeychainSecureStore::KeychainSecureStore(QString service, std::chrono::milliseconds jobLimit,
                                          int partLength)
     : m_service(std::move(service)), m_jobLimit(jobLimit), m_partLength(qMax(16, partLength))
-{
-}
+{}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::readOne(QString key)
 {

@@ -13,8 +13,7 @@
 // A result that any number of coroutines may await (a QCoro::Task can be awaited only once).
 // Waiters are resumed from the event loop, never from inside set()/fail(), so the code that
 // completes it is not re-entered.
-template<typename T>
-class SharedFuture
+template <typename T> class SharedFuture
 {
     struct State
     {

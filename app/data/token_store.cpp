@@ -5,8 +5,9 @@
 #include <QJsonObject>
 
 namespace {
-QCoro::Task<> persistStep(std::shared_ptr<SecureStore> backend, SharedFuture<std::monostate> previous,
-                          SharedFuture<std::monostate> step, std::optional<QString> snapshot)
+QCoro::Task<> persistStep(std::shared_ptr<SecureStore> backend,
+                          SharedFuture<std::monostate> previous, SharedFuture<std::monostate> step,
+                          std::optional<QString> snapshot)
 {
     co_await previous;
     try {
@@ -24,8 +25,7 @@ QCoro::Task<> persistStep(std::shared_ptr<SecureStore> backend, SharedFuture<std
 
 PersistentTokenStore::PersistentTokenStore(std::shared_ptr<SecureStore> backend)
     : m_backend(std::move(backend))
-{
-}
+{}
 
 QCoro::Task<std::unique_ptr<PersistentTokenStore>>
 PersistentTokenStore::open(std::shared_ptr<SecureStore> backend)

@@ -7,8 +7,8 @@
 #include <QString>
 
 #include <memory>
-#include <variant>
 #include <optional>
+#include <variant>
 
 // The signed-in session's token pair; both are always present together.
 struct Tokens
@@ -42,7 +42,8 @@ public:
     static constexpr char kEntry[] = "quelmar.restaurant.session";
 
     // Creates the store over `backend` and loads the stored session. Never fails.
-    static QCoro::Task<std::unique_ptr<PersistentTokenStore>> open(std::shared_ptr<SecureStore> backend);
+    static QCoro::Task<std::unique_ptr<PersistentTokenStore>>
+    open(std::shared_ptr<SecureStore> backend);
     explicit PersistentTokenStore(std::shared_ptr<SecureStore> backend);
 
     std::optional<Tokens> tokens() const override { return m_tokens; }

@@ -177,8 +177,8 @@ private Q_SLOTS:
         scripted.server.on("POST", u"/auth/phone/start"_s,
                            CannedReply::ok(auth_fixtures::codeChallenge()).after(200ms));
         QPointer<PhoneChangeScreen> screen =
-            new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change,
-                                  false, [this](const QJsonObject &s) { sessions.append(s); });
+            new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change, false,
+                                  [this](const QJsonObject &s) { sessions.append(s); });
         rig->show(screen);
         rig->type(u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);

@@ -3,9 +3,9 @@
 #include "data/auth_device_id.h"
 #include "data/auth_v2_api.h"
 #include "domain/format_error.h"
+#include "support/api_rig.h"
 #include "support/async_test.h"
 #include "support/auth_fixtures.h"
-#include "support/api_rig.h"
 #include "support/fake_server.h"
 
 #include <QJsonArray>

@@ -35,8 +35,8 @@ private Q_SLOTS:
         QTest::newRow("other host derives nothing")
             << true << QByteArray("{\"apiUrl\":\"https://stay.quelmar.dz/v1\"}")
             << "https://stay.quelmar.dz/v1" << QString();
-        QTest::newRow("other scheme") << true << QByteArray("{\"apiUrl\":\"ftp://api.x.dz/v1\"}")
-                                      << def << QString();
+        QTest::newRow("other scheme")
+            << true << QByteArray("{\"apiUrl\":\"ftp://api.x.dz/v1\"}") << def << QString();
         QTest::newRow("scheme in capitals")
             << true << QByteArray("{\"apiUrl\":\"HTTPS://api.x.dz/v1\"}") << def << QString();
         QTest::newRow("number") << true << QByteArray("{\"apiUrl\":42}") << def << QString();
@@ -47,25 +47,28 @@ private Q_SLOTS:
             << true << QByteArray("{\"apiUrl\":\"http://localhost:9000/v1/\"}")
             << "http://localhost:9000/v1" << QString();
         QTest::newRow("plain http to ::1")
-            << true << QByteArray("{\"apiUrl\":\"http://[::1]:9000/v1\"}")
-            << "http://[::1]:9000/v1" << QString();
+            << true << QByteArray("{\"apiUrl\":\"http://[::1]:9000/v1\"}") << "http://[::1]:9000/v1"
+            << QString();
         QTest::newRow("plain-http update address ignored")
             << true
-            << QByteArray("{\"apiUrl\":\"https://api.x.dz/v1\",\"updateUrl\":\"http://x.dz/u.json\"}")
+            << QByteArray(
+                   "{\"apiUrl\":\"https://api.x.dz/v1\",\"updateUrl\":\"http://x.dz/u.json\"}")
             << "https://api.x.dz/v1"
             << "https://x.dz/download/stay-latest.json";
         QTest::newRow("configured update address wins, unchanged")
             << true
-            << QByteArray("{\"apiUrl\":\"https://api.x.dz/v1\",\"updateUrl\":\"https://cdn.x.dz/m.json/\"}")
+            << QByteArray("{\"apiUrl\":\"https://api.x.dz/v1\",\"updateUrl\":\"https://cdn.x.dz/"
+                          "m.json/\"}")
             << "https://api.x.dz/v1"
             << "https://cdn.x.dz/m.json/";
         QTest::newRow("bad api address, good update address")
-            << true << QByteArray("{\"apiUrl\":\"gopher://x\",\"updateUrl\":\"https://u.dz/m.json\"}")
+            << true
+            << QByteArray("{\"apiUrl\":\"gopher://x\",\"updateUrl\":\"https://u.dz/m.json\"}")
             << def << "https://u.dz/m.json";
         QTest::newRow("array") << true << QByteArray("[{\"apiUrl\":\"https://api.x.dz/v1\"}]")
                                << def << QString();
-        QTest::newRow("cut off") << true << QByteArray("{\"apiUrl\":\"https://api.x.dz/v1")
-                                 << def << QString();
+        QTest::newRow("cut off") << true << QByteArray("{\"apiUrl\":\"https://api.x.dz/v1") << def
+                                 << QString();
         QTest::newRow("not UTF-8")
             << true << QByteArray("{\"apiUrl\":\"https://api.x.dz/v1\xff\"}") << def << QString();
     }

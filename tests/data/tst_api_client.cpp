@@ -20,8 +20,7 @@ QJsonObject obj(const char *json)
 }
 
 // The message of a failed task, or "" when it succeeded.
-template<typename T>
-ApiException expectApiFailure(QCoro::Task<T> task)
+template <typename T> ApiException expectApiFailure(QCoro::Task<T> task)
 {
     try {
         testing::run(std::move(task));
@@ -96,13 +95,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasBody");
         QTest::addColumn<bool>("bearer");
         QTest::newRow("getJson") << "get" << QByteArray("GET") << false << true;
-        QTest::newRow("getJson without auth") << "get-public" << QByteArray("GET") << false
-                                              << false;
+        QTest::newRow("getJson without auth")
+            << "get-public" << QByteArray("GET") << false << false;
         QTest::newRow("postJson with body") << "post" << QByteArray("POST") << true << true;
-        QTest::newRow("postJson without body") << "post-empty" << QByteArray("POST") << false
-                                               << true;
-        QTest::newRow("postJson without auth") << "post-public" << QByteArray("POST") << true
-                                               << false;
+        QTest::newRow("postJson without body")
+            << "post-empty" << QByteArray("POST") << false << true;
+        QTest::newRow("postJson without auth")
+            << "post-public" << QByteArray("POST") << true << false;
         QTest::newRow("putJson") << "put" << QByteArray("PUT") << true << true;
         QTest::newRow("deleteJson") << "delete" << QByteArray("DELETE") << false << true;
         QTest::newRow("postAny") << "any" << QByteArray("POST") << true << true;
@@ -143,8 +142,7 @@ private Q_SLOTS:
         QCOMPARE(r.method, method);
         QCOMPARE(r.path, path); // the base address lost its trailing slashes
         QCOMPARE(r.header("accept"), QByteArray("application/json"));
-        QCOMPARE(r.header("content-type"),
-                 hasBody ? QByteArray("application/json") : QByteArray());
+        QCOMPARE(r.header("content-type"), hasBody ? QByteArray("application/json") : QByteArray());
         if (hasBody)
             QCOMPARE(r.json().toObject(), body);
         else
@@ -174,9 +172,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("onTheWire");
-        QTest::newRow("slash and query") << "a/b?c#d" << "a%2Fb%3Fc%23d";
-        QTest::newRow("dot dot slash") << "../admin" << "..%2Fadmin";
-        QTest::newRow("arabic") << "غرفة 1" << "%D8%BA%D8%B1%D9%81%D8%A9%201";
+        QTest::newRow("slash and query") << "a/b?c#d"
+                                         << "a%2Fb%3Fc%23d";
+        QTest::newRow("dot dot slash") << "../admin"
+                                       << "..%2Fadmin";
+        QTest::newRow("arabic") << "غرفة 1"
+                                << "%D8%BA%D8%B1%D9%81%D8%A9%201";
     }
 
     void pathSegmentsStayInTheirSegment()
@@ -184,8 +185,8 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QString, onTheWire);
         server->on("GET", QStringLiteral("/units/*"), CannedReply::ok(QJsonObject()));
-        testing::run(api->getJson(QStringLiteral("/units/") + pathSegment(id) +
-                                  QStringLiteral("/photos")));
+        testing::run(
+            api->getJson(QStringLiteral("/units/") + pathSegment(id) + QStringLiteral("/photos")));
         QCOMPARE(server->requests().first().path,
                  QStringLiteral("/units/") + onTheWire + QStringLiteral("/photos"));
     }
@@ -244,24 +245,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("details"); // empty: none
         QTest::newRow("full error")
-            << 422 << QByteArray(R"({"error":{"code":"VALIDATION","message":"m","details":{"f":1}}})")
+            << 422
+            << QByteArray(R"({"error":{"code":"VALIDATION","message":"m","details":{"f":1}}})")
             << "VALIDATION"
             << "m" << QByteArray(R"({"f":1})");
-        QTest::newRow("not JSON") << 500 << QByteArray("oops") << "HTTP_500" << "" << QByteArray();
-        QTest::newRow("error not an object") << 400 << QByteArray(R"({"error":"bad"})")
-                                             << "HTTP_400" << "" << QByteArray();
+        QTest::newRow("not JSON") << 500 << QByteArray("oops") << "HTTP_500"
+                                  << "" << QByteArray();
+        QTest::newRow("error not an object")
+            << 400 << QByteArray(R"({"error":"bad"})") << "HTTP_400"
+            << "" << QByteArray();
         QTest::newRow("code kept when message unusable")
             << 409 << QByteArray(R"({"error":{"code":"TAKEN","message":5,"details":[1]}})")
             << "TAKEN"
             << "" << QByteArray();
-        QTest::newRow("code of another type") << 400
-                                              << QByteArray(R"({"error":{"code":1,"message":"m"}})")
-                                              << "HTTP_400" << "m" << QByteArray();
+        QTest::newRow("code of another type")
+            << 400 << QByteArray(R"({"error":{"code":1,"message":"m"}})") << "HTTP_400"
+            << "m" << QByteArray();
         QTest::newRow("401 with a code") << 401 << QByteArray(R"({"error":{"code":"X"}})") << "X"
                                          << "" << QByteArray();
-        QTest::newRow("bare 401") << 401 << QByteArray() << "UNAUTHORIZED" << "" << QByteArray();
-        QTest::newRow("redirect is not followed") << 302 << QByteArray() << "HTTP_302" << ""
-                                                  << QByteArray();
+        QTest::newRow("bare 401") << 401 << QByteArray() << "UNAUTHORIZED"
+                                  << "" << QByteArray();
+        QTest::newRow("redirect is not followed") << 302 << QByteArray() << "HTTP_302"
+                                                  << "" << QByteArray();
     }
 
     void errorRepliesDecode()
@@ -272,7 +277,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QByteArray, details);
         CannedReply reply = CannedReply::raw(status, body);
-        reply.headers.append({QByteArray("Location"), (server->origin() + "/v1/elsewhere").toUtf8()});
+        reply.headers.append(
+            {QByteArray("Location"), (server->origin() + "/v1/elsewhere").toUtf8()});
         server->on("POST", QStringLiteral("/x"), reply);
         server->on("POST", QStringLiteral("/elsewhere"), CannedReply::ok(QJsonObject()));
         // auth off: a 401 here is decoded, never cured
@@ -286,13 +292,15 @@ private Q_SLOTS:
             QCOMPARE(*e.details, QJsonDocument::fromJson(details).object());
         QCOMPARE(server->count("POST", QStringLiteral("/elsewhere")), 0);
         QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 0);
-        QCOMPARE(e.toString(), QStringLiteral("ApiException(%1, %2, %3)").arg(status).arg(code, message));
+        QCOMPARE(e.toString(),
+                 QStringLiteral("ApiException(%1, %2, %3)").arg(status).arg(code, message));
     }
 
     void readRetriesAfterFailures()
     {
         server->onSequence("GET", QStringLiteral("/r"),
-                           {CannedReply::raw(502, {}), CannedReply::error(504, QStringLiteral("DOWN")),
+                           {CannedReply::raw(502, {}),
+                            CannedReply::error(504, QStringLiteral("DOWN")),
                             CannedReply::ok(obj(R"({"third":true})"))});
         QElapsedTimer clock;
         clock.start();
@@ -370,9 +378,9 @@ private Q_SLOTS:
                 return CannedReply::ok(QJsonObject{{QStringLiteral("path"), r.path}});
             return CannedReply::error(401, QStringLiteral("TOKEN_EXPIRED"));
         });
-        server->on("POST", QStringLiteral("/auth/refresh"),
-                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})"))
-                       .after(100ms));
+        server->on(
+            "POST", QStringLiteral("/auth/refresh"),
+            CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})")).after(100ms));
         g_messages.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
         auto all = [](ApiClient *api) -> QCoro::Task<QStringList> {
@@ -390,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(paths, QStringList({"/item/a", "/item/b", "/item/c"}));
         QCOMPARE(server->count("POST", QStringLiteral("/auth/refresh")), 1);
         QCOMPARE(server->count("GET", QStringLiteral("/item/*")), 6);
-        const RecordedRequest refresh = server->requestsTo("POST", QStringLiteral("/auth/refresh")).first();
+        const RecordedRequest refresh =
+            server->requestsTo("POST", QStringLiteral("/auth/refresh")).first();
         QVERIFY(!refresh.hasHeader("authorization"));
         QCOMPARE(refresh.json().toObject(), obj(R"({"refreshToken":"ref-1"})"));
         QCOMPARE(store->tokens(), std::optional<Tokens>(Tokens{"acc-2", "ref-2"}));
@@ -460,8 +469,7 @@ private Q_SLOTS:
                    kind == "500"   ? CannedReply::raw(500, {})
                    : kind == "200" ? CannedReply::ok(obj(R"({"accessToken":1})"))
                                    : CannedReply::dropped());
-        const ApiException e =
-            expectApiFailure(api->putJson(QStringLiteral("/p"), QJsonObject()));
+        const ApiException e = expectApiFailure(api->putJson(QStringLiteral("/p"), QJsonObject()));
         QCOMPARE(e.status, 0);
         QCOMPARE(e.code, QStringLiteral("REFRESH_UNAVAILABLE"));
         QCOMPARE(store->tokens()->access, QStringLiteral("acc-1"));
@@ -487,8 +495,9 @@ private Q_SLOTS:
         server->on("POST", QStringLiteral("/auth/refresh"),
                    CannedReply::ok(obj(R"({"accessToken":"acc-10","refreshToken":"ref-10"})")));
         testing::run(api->getJson(QStringLiteral("/me")));
-        QCOMPARE(server->requestsTo("POST", QStringLiteral("/auth/refresh")).first().json().toObject(),
-                 obj(R"({"refreshToken":"ref-9"})"));
+        QCOMPARE(
+            server->requestsTo("POST", QStringLiteral("/auth/refresh")).first().json().toObject(),
+            obj(R"({"refreshToken":"ref-9"})"));
         QCOMPARE(server->requestsTo("GET", QStringLiteral("/me")).last().header("authorization"),
                  QByteArray("Bearer acc-10"));
     }
@@ -509,9 +518,9 @@ private Q_SLOTS:
     {
         signIn();
         server->on("GET", QStringLiteral("/me"), CannedReply::raw(401, {}));
-        server->on("POST", QStringLiteral("/auth/refresh"),
-                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})"))
-                       .after(150ms));
+        server->on(
+            "POST", QStringLiteral("/auth/refresh"),
+            CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})")).after(150ms));
         connect(server.get(), &FakeServer::requestReceived, this, [this] {
             if (server->count("POST", QStringLiteral("/auth/refresh")) == 1)
                 store->write(std::nullopt); // the user signs out meanwhile
@@ -535,9 +544,9 @@ private Q_SLOTS:
         server->on("POST", QStringLiteral("/auth/refresh"),
                    CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})")));
         const QByteArray bytes("\x89PNG\r\n\x00\x01", 8);
-        const QJsonObject reply = testing::run(api->uploadFile(
-            QStringLiteral("/proofs"), bytes, QStringLiteral("re\"ceipt\r\n.png"),
-            {{QStringLiteral("amountMinor"), QStringLiteral("150000")}}));
+        const QJsonObject reply = testing::run(
+            api->uploadFile(QStringLiteral("/proofs"), bytes, QStringLiteral("re\"ceipt\r\n.png"),
+                            {{QStringLiteral("amountMinor"), QStringLiteral("150000")}}));
         QCOMPARE(reply.value(QLatin1String("id")).toString(), QStringLiteral("p1"));
         const auto sent = server->requestsTo("POST", QStringLiteral("/proofs"));
         QCOMPARE(sent.size(), 2);
@@ -563,7 +572,8 @@ private Q_SLOTS:
         const ApiException e = expectApiFailure(
             api->uploadFile(QStringLiteral("/proofs"), "x", QStringLiteral("a.pdf")));
         QCOMPARE(e.code, QStringLiteral("NETWORK"));
-        QVERIFY(server->count("POST", QStringLiteral("/proofs")) <= 2); // see writesAreNeverRepeated
+        QVERIFY(server->count("POST", QStringLiteral("/proofs")) <=
+                2); // see writesAreNeverRepeated
     }
 };
 

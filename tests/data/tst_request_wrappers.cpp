@@ -14,8 +14,8 @@
 #include "data/stay_partner_pay_api.h"
 #include "domain/format_error.h"
 #include "domain/record_readers.h"
-#include "support/async_test.h"
 #include "support/api_rig.h"
+#include "support/async_test.h"
 #include "support/fake_server.h"
 
 #include <QJsonArray>

@@ -53,20 +53,20 @@ private Q_SLOTS:
         QTest::newRow("full session")
             << R"({"access":"a1","refresh":"r1","profile":{"id":"u1","phone":"+213555"}})" << true
             << "a1" << true;
-        QTest::newRow("empty refresh token") << R"({"access":"a1","refresh":"","profile":null})"
-                                             << false << QString() << false;
+        QTest::newRow("empty refresh token")
+            << R"({"access":"a1","refresh":"","profile":null})" << false << QString() << false;
         QTest::newRow("empty access token is accepted")
             << R"({"access":"","refresh":"r1","profile":null})" << true << "" << false;
-        QTest::newRow("profile null") << R"({"access":"a","refresh":"r","profile":null})" << true
-                                      << "a" << false;
-        QTest::newRow("profile missing") << R"({"access":"a","refresh":"r"})" << true << "a"
-                                         << false;
-        QTest::newRow("profile of another type") << R"({"access":"a","refresh":"r","profile":[]})"
-                                                 << true << "a" << false;
+        QTest::newRow("profile null")
+            << R"({"access":"a","refresh":"r","profile":null})" << true << "a" << false;
+        QTest::newRow("profile missing")
+            << R"({"access":"a","refresh":"r"})" << true << "a" << false;
+        QTest::newRow("profile of another type")
+            << R"({"access":"a","refresh":"r","profile":[]})" << true << "a" << false;
         QTest::newRow("profile member a number")
             << R"({"access":"a","refresh":"r","profile":{"id":7}})" << false << QString() << false;
-        QTest::newRow("refresh a number") << R"({"access":"a","refresh":5})" << false << QString()
-                                          << false;
+        QTest::newRow("refresh a number")
+            << R"({"access":"a","refresh":5})" << false << QString() << false;
         QTest::newRow("access missing") << R"({"refresh":"r"})" << false << QString() << false;
         QTest::newRow("not JSON") << "access=a" << false << QString() << false;
         QTest::newRow("JSON array") << R"(["a","r"])" << false << QString() << false;
@@ -106,11 +106,9 @@ private Q_SLOTS:
         QVERIFY(first.value(QLatin1String("profile")).isNull());
         QCOMPARE(second.value(QLatin1String("access")).toString(), QStringLiteral("a1"));
         QCOMPARE(second.value(QLatin1String("refresh")).toString(), QStringLiteral("r1"));
-        QCOMPARE(second.value(QLatin1String("profile"))
-                     .toObject()
-                     .value(QLatin1String("id"))
-                     .toString(),
-                 QStringLiteral("u1"));
+        QCOMPARE(
+            second.value(QLatin1String("profile")).toObject().value(QLatin1String("id")).toString(),
+            QStringLiteral("u1"));
         QCOMPARE(store.profile()->value(QStringLiteral("phone")), QStringLiteral("+213555000111"));
     }
 

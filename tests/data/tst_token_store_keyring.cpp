@@ -49,8 +49,8 @@ private Q_SLOTS:
     {
         const QString longToken(3000, QLatin1Char('x'));
         {
-            auto store = testing::run(PersistentTokenStore::open(
-                std::make_shared<KeychainSecureStore>(m_service)));
+            auto store = testing::run(
+                PersistentTokenStore::open(std::make_shared<KeychainSecureStore>(m_service)));
             QVERIFY(!store->tokens());
             store->write(Tokens{longToken, QStringLiteral("refresh-1")});
             store->writeProfile({{QStringLiteral("id"), QStringLiteral("u1")}});

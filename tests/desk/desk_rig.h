@@ -45,8 +45,7 @@ public:
 inline QJsonObject bookingJson(const QJsonObject &changes = {})
 {
     QJsonObject o = stayscript::booking(QStringLiteral("b1"), 1041, QStringLiteral("CONFIRMED"),
-                                        QStringLiteral("2026-03-10"),
-                                        QStringLiteral("2026-03-12"));
+                                        QStringLiteral("2026-03-10"), QStringLiteral("2026-03-12"));
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         if (it.value().isNull())
             o.remove(it.key());

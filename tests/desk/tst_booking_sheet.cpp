@@ -93,8 +93,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value"); // empty: not compared
         const QString iso = QStringLiteral("\u2066%1\u2069");
 
-        QTest::newRow("one night") << QByteArray(R"({"periods": 1})") << "sheet-nights" << true
-                                   << "Nights" << "1 night";
+        QTest::newRow("one night")
+            << QByteArray(R"({"periods": 1})") << "sheet-nights" << true << "Nights"
+            << "1 night";
         QTest::newRow("whole price per night")
             << QByteArray(R"({"periods": 3, "listPriceMinor": 30000})") << "sheet-night-price"
             << true << "Price per night" << money(10000);
@@ -109,24 +110,26 @@ private Q_SLOTS:
         QTest::newRow("nights after early departure")
             << QByteArray(R"({"periods": 2, "originalCheckOut": "2026-03-15",
                               "originalTotalMinor": 50000})")
-            << "sheet-nights" << true << "Nights" << "2 nights";
+            << "sheet-nights" << true << "Nights"
+            << "2 nights";
         QTest::newRow("no nights to divide by")
-            << QByteArray(R"({"periods": 0})") << "sheet-night-price" << true
-            << "Price per night" << QStringLiteral("—");
+            << QByteArray(R"({"periods": 0})") << "sheet-night-price" << true << "Price per night"
+            << QStringLiteral("—");
         QTest::newRow("original check-out")
-            << QByteArray(R"({"originalCheckOut": "2026-03-15"})") << "sheet-original-out"
-            << true << "Original check-out" << longDay(QStringLiteral("en"), "2026-03-15");
+            << QByteArray(R"({"originalCheckOut": "2026-03-15"})") << "sheet-original-out" << true
+            << "Original check-out" << longDay(QStringLiteral("en"), "2026-03-15");
         QTest::newRow("original total falls back to the total")
             << QByteArray(R"({"originalCheckOut": "2026-03-15", "totalMinor": 42000})")
             << "sheet-original-total" << true << "Original total" << money(42000);
-        QTest::newRow("no early departure rows") << QByteArray("{}") << "sheet-original-out"
-                                                 << false << "" << "";
+        QTest::newRow("no early departure rows")
+            << QByteArray("{}") << "sheet-original-out" << false << ""
+            << "";
         QTest::newRow("penalty kept")
             << QByteArray(R"({"originalCheckOut": "2026-03-15", "earlyRetainedMinor": 7000})")
             << "sheet-early-kept" << true << "Penalty on unused nights" << money(7000);
-        QTest::newRow("no penalty kept")
-            << QByteArray(R"({"originalCheckOut": "2026-03-15"})") << "sheet-early-kept" << false
-            << "" << "";
+        QTest::newRow("no penalty kept") << QByteArray(R"({"originalCheckOut": "2026-03-15"})")
+                                         << "sheet-early-kept" << false << ""
+                                         << "";
         QTest::newRow("penalty waived")
             << QByteArray(R"({"originalCheckOut": "2026-03-15", "earlyWaivedMinor": 2000,
                               "earlyWaiveReason": "storm"})")
@@ -134,10 +137,12 @@ private Q_SLOTS:
         QTest::newRow("waiver reason")
             << QByteArray(R"({"originalCheckOut": "2026-03-15", "earlyWaivedMinor": 2000,
                               "earlyWaiveReason": "storm"})")
-            << "sheet-early-waive-reason" << true << "Waiver reason" << "storm";
+            << "sheet-early-waive-reason" << true << "Waiver reason"
+            << "storm";
         QTest::newRow("waiver without reason")
             << QByteArray(R"({"originalCheckOut": "2026-03-15", "earlyWaivedMinor": 2000})")
-            << "sheet-early-waive-reason" << true << "Waiver reason" << "";
+            << "sheet-early-waive-reason" << true << "Waiver reason"
+            << "";
         QTest::newRow("percentage discount")
             << QByteArray(R"({"discountMinor": 5000, "discountKind": "PERCENT",
                               "discountValue": 1000, "listPriceMinor": 55000})")
@@ -151,7 +156,8 @@ private Q_SLOTS:
         QTest::newRow("amount discount")
             << QByteArray(R"({"discountMinor": 5000, "discountKind": "AMOUNT",
                               "discountValue": 5000})")
-            << "sheet-discount" << true << "Discount" << "-" + money(5000);
+            << "sheet-discount" << true << "Discount"
+            << "-" + money(5000);
         QTest::newRow("original price with a discount")
             << QByteArray(R"({"discountMinor": 5000, "listPriceMinor": 55000})")
             << "sheet-list-price" << true << "Original price" << money(55000);
@@ -159,21 +165,23 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("fee waived for a customer")
             << QByteArray(R"({"source": "INSTANT", "commissionWaived": true})")
-            << "sheet-fee-waived" << true << "Platform fee" << "0 · your customer";
+            << "sheet-fee-waived" << true << "Platform fee"
+            << "0 · your customer";
         QTest::newRow("fee waived: net is the total")
             << QByteArray(R"({"source": "INSTANT", "commissionWaived": true,
                               "commissionMinor": 50000, "totalMinor": 500000})")
             << "sheet-net" << true << "Net to you" << money(500000);
         QTest::newRow("front-desk booking has no fee")
-            << QByteArray(R"({"source": "OWNER"})") << "sheet-fee-waived" << true
-            << "Platform fee" << "0 · front-desk booking";
+            << QByteArray(R"({"source": "OWNER"})") << "sheet-fee-waived" << true << "Platform fee"
+            << "0 · front-desk booking";
         QTest::newRow("fee") << QByteArray(R"({"commissionMinor": 50000})") << "sheet-fee" << true
                              << "Platform fee" << money(50000);
         QTest::newRow("net after fee")
             << QByteArray(R"({"commissionMinor": 50000, "totalMinor": 500000})") << "sheet-net"
             << true << "Net to you" << money(450000);
-        QTest::newRow("no fee, no net") << QByteArray(R"({"source": "REQUEST"})") << "sheet-net"
-                                        << false << "" << "";
+        QTest::newRow("no fee, no net")
+            << QByteArray(R"({"source": "REQUEST"})") << "sheet-net" << false << ""
+            << "";
         QTest::newRow("no deposit") << QByteArray(R"({"depositMinor": 0})")
                                     << "sheet-deposit-status" << true << "Deposit status"
                                     << "No deposit";
@@ -182,28 +190,34 @@ private Q_SLOTS:
                                       << "Paid by the guest";
         QTest::newRow("deposit refunded")
             << QByteArray(R"({"depositMinor": 100000, "depositRefunded": true})")
-            << "sheet-deposit-status" << true << "Deposit status" << "Refunded to the guest";
-        QTest::newRow("pay in full") << QByteArray(R"({"payPlan": "FULL"})") << "sheet-pay-plan"
-                                     << true << "Payment plan" << "Pay in full";
-        QTest::newRow("pay per night") << QByteArray(R"({"payPlan": "NIGHTLY"})")
-                                       << "sheet-pay-plan" << true << "Payment plan"
-                                       << "Pay per night";
-        QTest::newRow("no pay plan") << QByteArray("{}") << "sheet-pay-plan" << false << "" << "";
-        QTest::newRow("source request") << QByteArray(R"({"source": "REQUEST"})")
-                                        << "sheet-source" << true << "Source"
-                                        << "Request you approved via Quelmar";
-        QTest::newRow("source bid") << QByteArray(R"({"source": "BID"})") << "sheet-source"
-                                    << true << "Source" << "Bid: the guest accepted your offer";
-        QTest::newRow("source other") << QByteArray(R"({"source": "PROMO"})") << "sheet-source"
-                                      << true << "Source" << "Instant booking via Quelmar";
+            << "sheet-deposit-status" << true << "Deposit status"
+            << "Refunded to the guest";
+        QTest::newRow("pay in full")
+            << QByteArray(R"({"payPlan": "FULL"})") << "sheet-pay-plan" << true << "Payment plan"
+            << "Pay in full";
+        QTest::newRow("pay per night")
+            << QByteArray(R"({"payPlan": "NIGHTLY"})") << "sheet-pay-plan" << true << "Payment plan"
+            << "Pay per night";
+        QTest::newRow("no pay plan") << QByteArray("{}") << "sheet-pay-plan" << false << ""
+                                     << "";
+        QTest::newRow("source request")
+            << QByteArray(R"({"source": "REQUEST"})") << "sheet-source" << true << "Source"
+            << "Request you approved via Quelmar";
+        QTest::newRow("source bid")
+            << QByteArray(R"({"source": "BID"})") << "sheet-source" << true << "Source"
+            << "Bid: the guest accepted your offer";
+        QTest::newRow("source other")
+            << QByteArray(R"({"source": "PROMO"})") << "sheet-source" << true << "Source"
+            << "Instant booking via Quelmar";
         QTest::newRow("policy medium") << QByteArray(R"({"cancellationPolicy": "MEDIUM"})")
                                        << "sheet-policy" << true << "Cancellation policy"
                                        << "Moderate";
         QTest::newRow("policy unknown") << QByteArray(R"({"cancellationPolicy": "ODD"})")
                                         << "sheet-policy" << true << "Cancellation policy"
                                         << "Strict";
-        QTest::newRow("two guests") << QByteArray(R"({"guests": 2})") << "sheet-guests" << true
-                                    << "Guests" << "2 guests";
+        QTest::newRow("two guests")
+            << QByteArray(R"({"guests": 2})") << "sheet-guests" << true << "Guests"
+            << "2 guests";
         QTest::newRow("number") << QByteArray("{}") << "sheet-number" << true << "Booking no."
                                 << iso.arg("#1041");
         QTest::newRow("hidden phone")
@@ -211,27 +225,30 @@ private Q_SLOTS:
             << "sheet-phone" << true << "" << QStringLiteral("\u200E+213555000111");
         QTest::newRow("hidden phone hint")
             << QByteArray(R"({"guestPhone": "+213555000111", "guestPhoneHidden": true})")
-            << "sheet-phone-hidden" << true << "" << "";
+            << "sheet-phone-hidden" << true << ""
+            << "";
         QTest::newRow("hidden phone cannot be copied")
             << QByteArray(R"({"guestPhone": "+213555000111", "guestPhoneHidden": true})")
-            << "sheet-copy-phone" << false << "" << "";
-        QTest::newRow("open phone")
-            << QByteArray(R"({"guestPhone": "+213555000111"})") << "sheet-phone" << true << ""
-            << iso.arg("+213555000111");
-        QTest::newRow("open phone has no hint")
-            << QByteArray(R"({"guestPhone": "+213555000111"})") << "sheet-phone-hidden" << false
-            << "" << "";
-        QTest::newRow("unlocked phone")
-            << QByteArray(R"({"guestPhone": "+213555000111",
+            << "sheet-copy-phone" << false << ""
+            << "";
+        QTest::newRow("open phone") << QByteArray(R"({"guestPhone": "+213555000111"})")
+                                    << "sheet-phone" << true << "" << iso.arg("+213555000111");
+        QTest::newRow("open phone has no hint") << QByteArray(R"({"guestPhone": "+213555000111"})")
+                                                << "sheet-phone-hidden" << false << ""
+                                                << "";
+        QTest::newRow("unlocked phone") << QByteArray(R"({"guestPhone": "+213555000111",
                               "guestPhoneUnlockedUntil": "2026-03-10T18:00:00Z"})")
-            << "sheet-phone-unlocked" << true << "" << "";
-        QTest::newRow("no phone") << QByteArray(R"({"guestPhone": null})") << "sheet-phone"
-                                  << false << "" << "";
+                                        << "sheet-phone-unlocked" << true << ""
+                                        << "";
+        QTest::newRow("no phone") << QByteArray(R"({"guestPhone": null})") << "sheet-phone" << false
+                                  << ""
+                                  << "";
         QTest::newRow("guest note") << QByteArray(R"({"note": "late <b>arrival</b>"})")
                                     << "sheet-note" << true << "Guest note"
                                     << "late <b>arrival</b>";
         QTest::newRow("reason") << QByteArray(R"({"reason": "full"})") << "sheet-reason" << true
-                                << "Reason (at least 2 characters)" << "full";
+                                << "Reason (at least 2 characters)"
+                                << "full";
     }
 
     void rows()
@@ -263,13 +280,12 @@ private Q_SLOTS:
         const QStringList file{"sheet-open-file"};
         QTest::newRow("requested") << QByteArray(R"({"status": "REQUESTED"})") << true
                                    << QStringList{"sheet-accept", "sheet-decline"} + file;
-        QTest::newRow("confirmed") << QByteArray(R"({"status": "CONFIRMED"})") << true
-                                   << QStringList{"sheet-checkin", "sheet-noshow", "sheet-cancel"} +
-                                          file;
+        QTest::newRow("confirmed")
+            << QByteArray(R"({"status": "CONFIRMED"})") << true
+            << QStringList{"sheet-checkin", "sheet-noshow", "sheet-cancel"} + file;
         QTest::newRow("declined") << QByteArray(R"({"status": "DECLINED"})") << true
                                   << QStringList{};
-        QTest::newRow("expired") << QByteArray(R"({"status": "EXPIRED"})") << true
-                                 << QStringList{};
+        QTest::newRow("expired") << QByteArray(R"({"status": "EXPIRED"})") << true << QStringList{};
         QTest::newRow("cancelled") << QByteArray(R"({"status": "CANCELLED"})") << true << file;
         QTest::newRow("completed") << QByteArray(R"({"status": "COMPLETED"})") << true << file;
         QTest::newRow("no-show") << QByteArray(R"({"status": "NO_SHOW"})") << true << file;
@@ -311,8 +327,9 @@ private Q_SLOTS:
         }
         QCOMPARE(buttons, expected);
         auto *status = sheet->findChild<QLabel *>(QStringLiteral("sheet-status"));
-        QCOMPARE(status->text(), statusLabel(AppL10n::forLanguage("en"),
-                                             booking(QJsonDocument::fromJson(changes).object()).status));
+        QCOMPARE(status->text(),
+                 statusLabel(AppL10n::forLanguage("en"),
+                             booking(QJsonDocument::fromJson(changes).object()).status));
         sheet->reject();
         QTRY_VERIFY(done);
     }
@@ -396,8 +413,7 @@ private Q_SLOTS:
         std::optional<bool> result;
         std::exception_ptr error;
         bool done = false;
-        testing::capture(confirmNoShow(window->widget.get(),
-                                       booking({{"depositMinor", deposit}})),
+        testing::capture(confirmNoShow(window->widget.get(), booking({{"depositMinor", deposit}})),
                          &result, &error, &done);
         QDialog *d = dialog(QStringLiteral("noshow-dialog"));
         QVERIFY(d);
@@ -583,8 +599,8 @@ private Q_SLOTS:
 
         bool done = false;
         std::exception_ptr error;
-        testing::captureVoid(showBookingSheet(window.widget.get(), live.stay.get(), first),
-                             &error, &done);
+        testing::captureVoid(showBookingSheet(window.widget.get(), live.stay.get(), first), &error,
+                             &done);
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheet-accept")),
                           Qt::LeftButton);
@@ -594,8 +610,8 @@ private Q_SLOTS:
                              [&](const Booking &b) { return b.id == first.id; }));
 
         done = false;
-        testing::captureVoid(showBookingSheet(window.widget.get(), live.stay.get(), second),
-                             &error, &done);
+        testing::captureVoid(showBookingSheet(window.widget.get(), live.stay.get(), second), &error,
+                             &done);
         sheet = dialog(QStringLiteral("booking-sheet"));
         whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
             QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("reason-field")),

@@ -27,11 +27,12 @@ private Q_SLOTS:
                               << QStringLiteral("0 ضيفاً");
         QTest::newRow("fr 1") << "fr" << qint64(1) << "1 nuit" << QStringLiteral("1 invité");
         QTest::newRow("fr 2") << "fr" << qint64(2) << "2 nuits" << QStringLiteral("2 invités");
-        QTest::newRow("en 1") << "en" << qint64(1) << "1 night" << "1 guest";
-        QTest::newRow("en 5") << "en" << qint64(5) << "5 nights" << "5 guests";
-        QTest::newRow("other language reads Arabic") << "de" << qint64(2)
-                                                     << QStringLiteral("ليلتان")
-                                                     << QStringLiteral("ضيفان");
+        QTest::newRow("en 1") << "en" << qint64(1) << "1 night"
+                              << "1 guest";
+        QTest::newRow("en 5") << "en" << qint64(5) << "5 nights"
+                              << "5 guests";
+        QTest::newRow("other language reads Arabic")
+            << "de" << qint64(2) << QStringLiteral("ليلتان") << QStringLiteral("ضيفان");
     }
 
     void counted()
@@ -51,10 +52,11 @@ private Q_SLOTS:
         QCOMPARE(fr("discount_pct", {{"pct", "10"}}), QStringLiteral("Remise (10 %)"));
         QCOMPARE(DeskStrings::forLanguage("ar")("discount_pct", {{"pct", "10"}}),
                  QStringLiteral("التخفيض (10%)"));
-        QCOMPARE(fr("early_body", {{"day", "lundi 5 janvier"}, {"n", "2"}}),
-                 QStringLiteral("Départ prévu : lundi 5 janvier. Les nuits restantes (2) sont "
-                                "libérées tout de suite pour de nouvelles réservations ; le montant "
-                                "reste inchangé selon les règles du départ anticipé."));
+        QCOMPARE(
+            fr("early_body", {{"day", "lundi 5 janvier"}, {"n", "2"}}),
+            QStringLiteral("Départ prévu : lundi 5 janvier. Les nuits restantes (2) sont "
+                           "libérées tout de suite pour de nouvelles réservations ; le montant "
+                           "reste inchangé selon les règles du départ anticipé."));
         QCOMPARE(fr("no_such_key"), QStringLiteral("no_such_key"));
     }
 };

@@ -162,13 +162,14 @@ private Q_SLOTS:
     {
         setSummary({});
         const QDateTime until = rig->now.addSecs(3600);
-        rig->property().unlocks = QJsonArray{
-            QJsonObject{{"bookingId", "b1"},
-                        {"number", 1041},
-                        {"guestName", "Amel"},
-                        {"guestPhone", "+213555000111"},
-                        {"until", until.toString(Qt::ISODate)}},
-            QJsonObject{{"bookingId", "b2"}, {"number", 1042}, {"until", until.toString(Qt::ISODate)}}};
+        rig->property().unlocks = QJsonArray{QJsonObject{{"bookingId", "b1"},
+                                                         {"number", 1041},
+                                                         {"guestName", "Amel"},
+                                                         {"guestPhone", "+213555000111"},
+                                                         {"until", until.toString(Qt::ISODate)}},
+                                             QJsonObject{{"bookingId", "b2"},
+                                                         {"number", 1042},
+                                                         {"until", until.toString(Qt::ISODate)}}};
         rig->start();
         showPage();
         QVERIFY(window->find(QStringLiteral("phone-unlock-1041")));
@@ -179,9 +180,9 @@ private Q_SLOTS:
         QStringList texts;
         for (QLabel *l : card->findChildren<QLabel *>())
             texts << l->text();
-        QVERIFY2(texts.contains(QStringLiteral("Guest phone opened for you until ") +
-                                clockHm(until)),
-                 qPrintable(texts.join('|')));
+        QVERIFY2(
+            texts.contains(QStringLiteral("Guest phone opened for you until ") + clockHm(until)),
+            qPrintable(texts.join('|')));
         QVERIFY(texts.contains(QStringLiteral("Booking %1 · Amel").arg(iso("#1041"))));
         QTest::mouseClick(window->find<QPushButton>(QStringLiteral("phone-unlock-copy-1041")),
                           Qt::LeftButton);
@@ -194,10 +195,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("secondsLeft");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("role");
-        QTest::newRow("30:00") << qint64(1800) << QStringLiteral("Reply within %1").arg(iso("30:00"))
-                               << "warning";
-        QTest::newRow("29:59") << qint64(1799) << QStringLiteral("Reply within %1").arg(iso("29:59"))
-                               << "danger";
+        QTest::newRow("30:00") << qint64(1800)
+                               << QStringLiteral("Reply within %1").arg(iso("30:00")) << "warning";
+        QTest::newRow("29:59") << qint64(1799)
+                               << QStringLiteral("Reply within %1").arg(iso("29:59")) << "danger";
         QTest::newRow("over") << qint64(-1) << QStringLiteral("Reply time is over") << "danger";
     }
 
@@ -207,9 +208,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, role);
         window = std::make_unique<Window>();
-        const Booking b = booking(
-            {{"status", "REQUESTED"},
-             {"respondBy", rig->now.addSecs(secondsLeft).toString(Qt::ISODateWithMs)}});
+        const Booking b =
+            booking({{"status", "REQUESTED"},
+                     {"respondBy", rig->now.addSecs(secondsLeft).toString(Qt::ISODateWithMs)}});
         window->show(new PendingCard(rig->stay.get(), b));
         auto *countdown = window->find<Countdown>(QStringLiteral("countdown-b1"));
         QVERIFY(countdown);
@@ -232,7 +233,8 @@ private Q_SLOTS:
     {
         window = std::make_unique<Window>(QStringLiteral("ar"));
         window->show(new PendingCard(
-            rig->stay.get(), booking({{"status", "REQUESTED"}, {"periods", 2}, {"totalMinor", 500000}})));
+            rig->stay.get(),
+            booking({{"status", "REQUESTED"}, {"periods", 2}, {"totalMinor", 500000}})));
         QStringList texts;
         for (QLabel *l : window->find(QStringLiteral("pending-b1"))->findChildren<QLabel *>())
             texts << l->text();
@@ -259,8 +261,8 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/stay/bookings/b1/decline");
         rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
         window = std::make_unique<Window>();
-        window->show(new PendingCard(rig->stay.get(),
-                                     booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
+        window->show(new PendingCard(
+            rig->stay.get(), booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
         // Cancelled: nothing is sent.
         whenShown(QStringLiteral("reason-dialog"), [warned](QDialog *d) {
             QCOMPARE(d->findChild<QLabel *>(QStringLiteral("reason-warning")) != nullptr, warned);
@@ -278,9 +280,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("path");
-        QTest::newRow("accept") << "accept-r1" << "/stay/bookings/r1/confirm";
-        QTest::newRow("check in") << "day-action-a1" << "/stay/bookings/a1/check-in";
-        QTest::newRow("no-show") << "day-action-n1" << "/stay/bookings/n1/no-show";
+        QTest::newRow("accept") << "accept-r1"
+                                << "/stay/bookings/r1/confirm";
+        QTest::newRow("check in") << "day-action-a1"
+                                  << "/stay/bookings/a1/check-in";
+        QTest::newRow("no-show") << "day-action-n1"
+                                 << "/stay/bookings/n1/no-show";
     }
 
     void doubleClickSendsOnce()
@@ -293,7 +298,9 @@ private Q_SLOTS:
                          {"status", "REQUESTED"},
                          {"respondBy", rig->now.addSecs(3000).toString(Qt::ISODate)}}),
             bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}}),
-            bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)},
+            bookingJson({{"id", "n1"},
+                         {"checkIn", rig->day(-1)},
+                         {"checkOut", rig->day(2)},
                          {"depositMinor", 0}})};
         rig->server->on("POST", path, CannedReply::ok(QJsonObject()).after(400ms));
         rig->start();
@@ -377,13 +384,13 @@ private Q_SLOTS:
         setSummary({});
         QJsonObject mixed = stayscript::unit(QStringLiteral("u1"), QStringLiteral("Double"));
         mixed.insert("quantity", 3);
-        mixed.insert("housekeeping", QJsonObject{{"clean", 2}, {"cleaning", 0}, {"dirty", 1},
-                                                 {"maintenance", 0}});
+        mixed.insert("housekeeping",
+                     QJsonObject{{"clean", 2}, {"cleaning", 0}, {"dirty", 1}, {"maintenance", 0}});
         QJsonObject off = stayscript::unit(QStringLiteral("u2"), QStringLiteral("Closed"));
         off.insert("active", false);
         QJsonObject busy = stayscript::unit(QStringLiteral("u3"), QStringLiteral("Suite"));
-        busy.insert("housekeeping", QJsonObject{{"clean", 0}, {"cleaning", 1}, {"dirty", 0},
-                                                {"maintenance", 1}});
+        busy.insert("housekeeping",
+                    QJsonObject{{"clean", 0}, {"cleaning", 1}, {"dirty", 0}, {"maintenance", 1}});
         rig->property().units = QJsonArray{mixed, off, busy};
         rig->start();
         showPage();
@@ -425,8 +432,8 @@ private Q_SLOTS:
         QStringList texts;
         for (QLabel *l : section->findChildren<QLabel *>())
             texts << l->text();
-        const QStringList expected = anyUnit ? QStringList{"Room status"}
-                                             : QStringList{"Room status", "No units yet."};
+        const QStringList expected =
+            anyUnit ? QStringList{"Room status"} : QStringList{"Room status", "No units yet."};
         QCOMPARE(texts, expected);
         // Without an active unit the walk-in cannot be booked.
         QVERIFY(!window->find<QPushButton>(QStringLiteral("tx-walk-in"))->isEnabled());
@@ -511,7 +518,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        const QString suffix =
+            language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         DevStay live;
         Window window(language, dark);
         window.widget->resize(1000, 3400);

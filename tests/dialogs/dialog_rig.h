@@ -48,8 +48,7 @@ template <typename T> struct Outcome
     std::optional<T> value;
 };
 
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+template <typename T> QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     outcome->value = co_await std::move(task);
     outcome->done = true;
@@ -194,10 +193,12 @@ struct Rig
     QDialog *dialog(const QString &key) const
     {
         QDialog *d = nullptr;
-        const bool open = QTest::qWaitFor([&] {
-            d = find<QDialog>(key);
-            return d && d->isVisible();
-        }, 3000);
+        const bool open = QTest::qWaitFor(
+            [&] {
+                d = find<QDialog>(key);
+                return d && d->isVisible();
+            },
+            3000);
         return open ? d : nullptr;
     }
 

@@ -35,10 +35,7 @@ class TestBlockDatesDialog : public QObject
         rig.child<QLineEdit>(QStringLiteral("block-reason"))->setText(reason);
     }
 
-    QJsonArray blocksOf(const QString &unitId) const
-    {
-        return rig.server->market().blocks(unitId);
-    }
+    QJsonArray blocksOf(const QString &unitId) const { return rig.server->market().blocks(unitId); }
 
 private Q_SLOTS:
     void init() { rig.start(); }
@@ -81,12 +78,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("copies");
-        QTest::newRow("same day") << "2031-03-05" << "2031-03-05" << "1";
-        QTest::newRow("to before from") << "2031-03-05" << "2031-03-04" << "1";
-        QTest::newRow("no copies") << "2031-03-05" << "2031-03-07" << "0";
-        QTest::newRow("copies in letters") << "2031-03-05" << "2031-03-07" << "two";
-        QTest::newRow("one-digit month") << "2031-3-05" << "2031-03-07" << "1";
-        QTest::newRow("empty") << "" << "" << "1";
+        QTest::newRow("same day") << "2031-03-05"
+                                  << "2031-03-05"
+                                  << "1";
+        QTest::newRow("to before from") << "2031-03-05"
+                                        << "2031-03-04"
+                                        << "1";
+        QTest::newRow("no copies") << "2031-03-05"
+                                   << "2031-03-07"
+                                   << "0";
+        QTest::newRow("copies in letters") << "2031-03-05"
+                                           << "2031-03-07"
+                                           << "two";
+        QTest::newRow("one-digit month") << "2031-3-05"
+                                         << "2031-03-07"
+                                         << "1";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "1";
     }
 
     void refusesMalformedForms()
@@ -131,7 +140,8 @@ private Q_SLOTS:
         units->setCurrentIndex(garden);
         emit units->activated(garden);
         QTRY_VERIFY(rig.shown(QStringLiteral("block-existing")));
-        const QString id = blocksOf(QStringLiteral("unit-a2")).at(0).toObject().value("id").toString();
+        const QString id =
+            blocksOf(QStringLiteral("unit-a2")).at(0).toObject().value("id").toString();
         QVERIFY(rig.shown(QStringLiteral("block-row-") + id));
     }
 

@@ -121,16 +121,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error"); // empty: accepted
-        QTest::newRow("point") << "12.5" << "";
-        QTest::newRow("comma, two places") << "12,50" << "";
-        QTest::newRow("zero") << "0" << "";
-        QTest::newRow("whole") << "100" << "A full discount would make the booking free, which "
-                                           "is not supported.";
-        QTest::newRow("above") << "100.5" << "The percentage is between 0 and 100.";
-        QTest::newRow("four digits") << "1000" << "Check the fields.";
-        QTest::newRow("three places") << "12.345" << "Check the fields.";
-        QTest::newRow("no whole part") << ".5" << "Check the fields.";
-        QTest::newRow("Arabic-Indic digits") << "١٢" << "Check the fields.";
+        QTest::newRow("point") << "12.5"
+                               << "";
+        QTest::newRow("comma, two places") << "12,50"
+                                           << "";
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("whole") << "100"
+                               << "A full discount would make the booking free, which "
+                                  "is not supported.";
+        QTest::newRow("above") << "100.5"
+                               << "The percentage is between 0 and 100.";
+        QTest::newRow("four digits") << "1000"
+                                     << "Check the fields.";
+        QTest::newRow("three places") << "12.345"
+                                      << "Check the fields.";
+        QTest::newRow("no whole part") << ".5"
+                                       << "Check the fields.";
+        QTest::newRow("Arabic-Indic digits") << "١٢"
+                                             << "Check the fields.";
     }
 
     void checksPercentages()
@@ -152,13 +161,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("choosePresence");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no guests") << "" << "Nadia" << true << "Check the fields.";
-        QTest::newRow("zero guests") << "0" << "Nadia" << true << "Check the fields.";
-        QTest::newRow("short name") << "2" << " N " << true << "Check the fields.";
-        QTest::newRow("too many") << "3" << "Nadia" << true
-                                  << "This unit sleeps 2 guests at most";
-        QTest::newRow("presence unset") << "2" << "Nadia" << false
-                                        << "Choose: guest present or absent.";
+        QTest::newRow("no guests") << ""
+                                   << "Nadia" << true << "Check the fields.";
+        QTest::newRow("zero guests") << "0"
+                                     << "Nadia" << true << "Check the fields.";
+        QTest::newRow("short name") << "2"
+                                    << " N " << true << "Check the fields.";
+        QTest::newRow("too many") << "3"
+                                  << "Nadia" << true << "This unit sleeps 2 guests at most";
+        QTest::newRow("presence unset") << "2"
+                                        << "Nadia" << false << "Choose: guest present or absent.";
     }
 
     void refusesToSaveAnIncompleteForm()
@@ -189,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(rig.child<QPushButton>(QStringLiteral("ob-present-yes"))->isChecked());
         QVERIFY(rig.child<QPushButton>(QStringLiteral("ob-pay-full"))->isChecked());
         QTRY_VERIFY(rig.shown(QStringLiteral("ob-list")));
-        QCOMPARE(rig.text(QStringLiteral("ob-pay-now")), rig.text(QStringLiteral("ob-total-final")));
+        QCOMPARE(rig.text(QStringLiteral("ob-pay-now")),
+                 rig.text(QStringLiteral("ob-total-final")));
         click(QStringLiteral("ob-pay-later"));
         QVERIFY(!rig.shown(QStringLiteral("ob-pay-now")));
     }

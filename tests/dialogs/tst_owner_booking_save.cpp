@@ -61,15 +61,15 @@ class TestOwnerBookingSave : public QObject, public ApiRig
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
             const qint64 guests = body.value("guests").toInteger();
             const qint64 list = guests * 100000;
-            const QJsonObject quote{{"periods", 1},
-                                    {"maxGuests", 3},
-                                    {"listMinor", list},
-                                    {"discountMinor", 0},
-                                    {"totalMinor", list},
-                                    {"firstNightMinor", list},
-                                    {"nights", QJsonArray{QJsonObject{
-                                                   {"date", body.value("checkIn")},
-                                                   {"priceMinor", list}}}}};
+            const QJsonObject quote{
+                {"periods", 1},
+                {"maxGuests", 3},
+                {"listMinor", list},
+                {"discountMinor", 0},
+                {"totalMinor", list},
+                {"firstNightMinor", list},
+                {"nights",
+                 QJsonArray{QJsonObject{{"date", body.value("checkIn")}, {"priceMinor", list}}}}};
             return CannedReply::ok(quote).after(guests == slowGuests ? late : 0ms);
         });
     }

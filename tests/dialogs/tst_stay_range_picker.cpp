@@ -22,8 +22,8 @@ class TestStayRangePicker : public QObject
     open(const StayUnit &unit, std::optional<QString> checkIn = std::nullopt,
          std::optional<QString> checkOut = std::nullopt)
     {
-        auto outcome = launch(showStayRangePicker(rig.host.get(), rig.stay.get(), unit,
-                                                  checkIn, checkOut));
+        auto outcome =
+            launch(showStayRangePicker(rig.host.get(), rig.stay.get(), unit, checkIn, checkOut));
         if (!rig.dialog(QStringLiteral("stay-range-picker")))
             qFatal("the picker did not open");
         return outcome;
@@ -41,10 +41,12 @@ class TestStayRangePicker : public QObject
     // Waits until the picker's loads have marked `day` as taken.
     bool markedFull(qint64 day) const
     {
-        return QTest::qWaitFor([&] {
-            QAbstractButton *c = cell(day);
-            return c && c->accessibleName().endsWith(QStringLiteral("Booked or closed"));
-        }, 3000);
+        return QTest::qWaitFor(
+            [&] {
+                QAbstractButton *c = cell(day);
+                return c && c->accessibleName().endsWith(QStringLiteral("Booked or closed"));
+            },
+            3000);
     }
 
 private Q_SLOTS:
@@ -61,11 +63,10 @@ private Q_SLOTS:
                                               {"guests", 1},
                                               {"guestName", "Samir"},
                                               {"present", false}});
-        market.addBlock(QStringLiteral("unit-101"),
-                        QJsonObject{{"from", ymdOf(month + 19)},
-                                    {"to", ymdOf(month + 21)},
-                                    {"units", 1},
-                                    {"reason", "Painting"}});
+        market.addBlock(QStringLiteral("unit-101"), QJsonObject{{"from", ymdOf(month + 19)},
+                                                                {"to", ymdOf(month + 21)},
+                                                                {"units", 1},
+                                                                {"reason", "Painting"}});
     }
 
     void cleanup() { rig.stop(); }
@@ -153,8 +154,8 @@ private Q_SLOTS:
 
     void clearsAGivenRangeThatIsNoLongerFree()
     {
-        auto outcome = open(rig.unit(QStringLiteral("unit-101")), ymdOf(month + 7),
-                            ymdOf(month + 13));
+        auto outcome =
+            open(rig.unit(QStringLiteral("unit-101")), ymdOf(month + 7), ymdOf(month + 13));
         QTRY_VERIFY(rig.shown(QStringLiteral("pick-conflict")));
         QCOMPARE(hint(), QStringLiteral("Choose the arrival day"));
         QVERIFY(!confirmEnabled());

@@ -17,9 +17,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
-#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 

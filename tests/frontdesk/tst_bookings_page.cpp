@@ -16,7 +16,6 @@ class TestBookingsPage : public QObject, PageFixture<BookingsPage>
 {
     Q_OBJECT
 
-
     BookingsPage *open(const QString &language = QStringLiteral("en"))
     {
         return openPage(language, QSize(900, 1400));
@@ -43,8 +42,8 @@ class TestBookingsPage : public QObject, PageFixture<BookingsPage>
     QString bookOnServer(const QString &guest, int inDays)
     {
         const StayUnit unit = rig.unitWithQuantity(1);
-        const QDate first = QDate::fromString(rig.stay->propertyToday(), Qt::ISODate)
-                                .addDays(500 + inDays * 3);
+        const QDate first =
+            QDate::fromString(rig.stay->propertyToday(), Qt::ISODate).addDays(500 + inDays * 3);
         const QJsonObject made = rig.server->market().createOwnerBooking(
             QJsonObject{{"unitId", unit.id},
                         {"checkIn", dayText(first)},
@@ -59,9 +58,11 @@ private Q_SLOTS:
     void cleanup() { tearDown(); }
 
     void writesScreenshots_data() { screenshotRows(); }
-    void writesScreenshots() { shoot(QStringLiteral("bookings"), QSize(700, 1100), [](BookingsPage *p) {
-            child<QPushButton>(p, "tab-upcoming")->click();
-        }); }
+    void writesScreenshots()
+    {
+        shoot(QStringLiteral("bookings"), QSize(700, 1100),
+              [](BookingsPage *p) { child<QPushButton>(p, "tab-upcoming")->click(); });
+    }
 
     void matchesLocally_data()
     {

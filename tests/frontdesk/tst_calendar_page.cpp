@@ -21,7 +21,6 @@ class TestCalendarPage : public QObject, PageFixture<CalendarPage>
 {
     Q_OBJECT
 
-
     CalendarPage *open(const QString &language = QStringLiteral("en"), QSize size = {1280, 900})
     {
         return openPage(language, size);
@@ -166,10 +165,9 @@ private Q_SLOTS:
         QCOMPARE(label("cal-departures"), QString::number(s.departures));
         QCOMPARE(label("cal-revenue"), moneyText(QStringLiteral("en"), s.monthRevenueMinor));
         QCOMPARE(label("cal-new"), QString::number(s.newBookings) + QStringLiteral(" new"));
-        QCOMPARE(label("cal-owner-cancels"),
-                 ltrIsolate(QStringLiteral("%1 / %2")
-                                .arg(s.ownerCancellations30Days)
-                                .arg(s.ownerCancellationsTotal)));
+        QCOMPARE(label("cal-owner-cancels"), ltrIsolate(QStringLiteral("%1 / %2")
+                                                            .arg(s.ownerCancellations30Days)
+                                                            .arg(s.ownerCancellationsTotal)));
         // Today's column is the summary's day.
         const QDate month = rig.stay->calendarMonth();
         if (s.date.startsWith(dayText(month).left(7)))

@@ -102,9 +102,9 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(bool, drawn);
-        GanttView *g = shown(march({unit("u1", 1)},
-                                   {booking("b1", "u1", "2026-03-03", "2026-03-05",
-                                            BookingStatus(status))}));
+        GanttView *g =
+            shown(march({unit("u1", 1)},
+                        {booking("b1", "u1", "2026-03-03", "2026-03-05", BookingStatus(status))}));
         QCOMPARE(g->barsOf("u1").size(), drawn ? 1 : 0);
         QCOMPARE(g->itemKeys().contains("bar-b1"), drawn);
     }
@@ -122,8 +122,8 @@ private Q_SLOTS:
         };
         QHash<QString, QList<StayBlock>> blocks{
             {"u1", {block("2026-03-20", "2026-03-22", QStringLiteral("Paint"))}}};
-        GanttView *g = shown(march({unit("u1", 3), unit("u2", 1), unit("off", 1, false)},
-                                   bookings, blocks));
+        GanttView *g =
+            shown(march({unit("u1", 3), unit("u2", 1), unit("off", 1, false)}, bookings, blocks));
         QHash<QString, GanttView::DrawnBar> byId;
         for (const GanttView::DrawnBar &b : g->barsOf("u1"))
             byId.insert(b.blocked ? QStringLiteral("block") : b.bookingId, b);
@@ -191,9 +191,9 @@ private Q_SLOTS:
     // A one-night stay is a day wide less the gaps; a bar is never narrower than 8.
     void barSizes()
     {
-        GanttView *g = shown(march({unit("u1", 1)},
-                                   {booking("one", "u1", "2026-03-31", "2026-04-01")}),
-                             176 + 31 * 50);
+        GanttView *g =
+            shown(march({unit("u1", 1)}, {booking("one", "u1", "2026-03-31", "2026-04-01")}),
+                  176 + 31 * 50);
         const QRect r = g->barsOf("u1").first().rect;
         QCOMPARE(r.width(), 46);
         QCOMPARE(r.left(), GanttView::kLabelWidth + 30 * 50 + 2);
@@ -255,9 +255,9 @@ private Q_SLOTS:
     void noTodayWithoutSummaryOrOutsideTheMonth()
     {
         QFETCH(QString, today);
-        GanttView *g = shown(march({unit("u1", 1)}, {}, {},
-                                   today.isEmpty() ? std::nullopt : std::optional(today)),
-                             600);
+        GanttView *g = shown(
+            march({unit("u1", 1)}, {}, {}, today.isEmpty() ? std::nullopt : std::optional(today)),
+            600);
         QTest::qWait(30);
         QVERIFY(!g->itemKeys().contains("today-column"));
         QCOMPARE(g->scrollBar()->value(), 0);
@@ -266,9 +266,9 @@ private Q_SLOTS:
     void tapsOpenTheBookingOrTheBlocks()
     {
         QHash<QString, QList<StayBlock>> blocks{{"u1", {block("2026-03-12", "2026-03-14")}}};
-        GanttView *g = shown(march({unit("u1", 1)},
-                                   {booking("b1", "u1", "2026-03-02", "2026-03-05")}, blocks),
-                             1600);
+        GanttView *g =
+            shown(march({unit("u1", 1)}, {booking("b1", "u1", "2026-03-02", "2026-03-05")}, blocks),
+                  1600);
         QSignalSpy bookings(g, &GanttView::bookingTapped);
         QSignalSpy units(g, &GanttView::blockTapped);
         QTest::mouseClick(g, Qt::LeftButton, {}, g->itemRect("bar-b1").center());

@@ -15,8 +15,8 @@
 #include "ui/login_screen.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>

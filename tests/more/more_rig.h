@@ -168,8 +168,8 @@ struct MoreRig : WindowProbe
     // "screenshots" under the working folder.
     void screenshot(const QString &name) const
     {
-        const QString folder = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR",
-                                                    QStringLiteral("screenshots"));
+        const QString folder =
+            qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR", QStringLiteral("screenshots"));
         QDir().mkpath(folder);
         window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }

@@ -78,7 +78,8 @@ private Q_SLOTS:
         page->setOpener([&opened](const QUrl &url) { opened << url; });
         rig.show(page);
         QTRY_VERIFY(rig.shown(QStringLiteral("support-card")));
-        QCOMPARE(rig.text(QStringLiteral("help-agent")), QStringLiteral("Your agent: Karim Benali"));
+        QCOMPARE(rig.text(QStringLiteral("help-agent")),
+                 QStringLiteral("Your agent: Karim Benali"));
         QCOMPARE(rig.text(QStringLiteral("support-phone")),
                  QStringLiteral("\u2066+213 555 10 20 30\u2069"));
         QVERIFY(rig.shown(QStringLiteral("support-note")));
@@ -87,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("tel:+213555102030")),
                                       QUrl(QStringLiteral("https://wa.me/213555102030"))}));
         QVERIFY(!rig.shown(QStringLiteral("help-empty")));
-        QVERIFY(cardText(rig.find(QStringLiteral("help-help-0"))).contains(QStringLiteral("Handled")));
+        QVERIFY(
+            cardText(rig.find(QStringLiteral("help-help-0"))).contains(QStringLiteral("Handled")));
 
         auto *message = rig.find<QPlainTextEdit>(QStringLiteral("help-message"));
         auto *send = rig.find<QAbstractButton>(QStringLiteral("help-send"));
@@ -115,12 +117,14 @@ private Q_SLOTS:
                 QCOMPARE(message->toPlainText(), QString());
                 QTRY_VERIFY(rig.shown(QStringLiteral("help-help-%1").arg(i)));
                 const QString card = cardText(rig.find(QStringLiteral("help-help-%1").arg(i)));
-                QVERIFY2(card.contains(QStringLiteral("Balance and top-up · \u2066")), qPrintable(card));
+                QVERIFY2(card.contains(QStringLiteral("Balance and top-up · \u2066")),
+                         qPrintable(card));
                 QVERIFY(card.contains(QStringLiteral("Top-up number %1 did not arrive").arg(i)));
                 QVERIFY(card.contains(QStringLiteral("Waiting")));
             }
         }
-        QCOMPARE(rig.message(), QStringLiteral("Too many open requests. Wait until they are handled."));
+        QCOMPARE(rig.message(),
+                 QStringLiteral("Too many open requests. Wait until they are handled."));
         QCOMPARE(message->toPlainText(), QStringLiteral("  Top-up number 4 did not arrive  "));
         QVERIFY(send->isEnabled());
         QCOMPARE(page->topic(), QStringLiteral("BALANCE"));
@@ -140,23 +144,25 @@ private Q_SLOTS:
         const QJsonObject agent{{"name", "Amel"}};
         QTest::newRow("platform support, no WhatsApp")
             << QJsonObject{{"agent", QJsonValue::Null},
-                           {"support", QJsonObject{{"source", "PLATFORM"}, {"phone", "+213 21 00 00 00"}}}}
+                           {"support",
+                            QJsonObject{{"source", "PLATFORM"}, {"phone", "+213 21 00 00 00"}}}}
             << "You have no agent. Quelmar support:" << true << "Call Quelmar support" << false
             << false;
         QTest::newRow("agent without a name")
             << QJsonObject{{"agent", agent},
-                           {"support", QJsonObject{{"source", "AGENT"}, {"phone", "0555 11 22 33"},
+                           {"support", QJsonObject{{"source", "AGENT"},
+                                                   {"phone", "0555 11 22 33"},
                                                    {"whatsapp", "https://wa.me/213555112233"}}}}
             << QString::fromUtf8("Your agent: —") << true << "Call your agent" << true << true;
         QTest::newRow("agent without a phone")
             << QJsonObject{{"agent", agent}, {"support", QJsonObject{{"source", "AGENT"}}}}
             << "Your agent: Amel" << false << QString() << false << false;
-        QTest::newRow("nobody")
-            << QJsonObject{{"support", QJsonObject{{"source", "NONE"}}}}
-            << "No agent: your request goes to Quelmar admin." << false << QString() << false
-            << false;
+        QTest::newRow("nobody") << QJsonObject{{"support", QJsonObject{{"source", "NONE"}}}}
+                                << "No agent: your request goes to Quelmar admin." << false
+                                << QString() << false << false;
         QTest::newRow("WhatsApp link to another host is dropped")
-            << QJsonObject{{"support", QJsonObject{{"source", "PLATFORM"}, {"phone", "+213 21 00 00 00"},
+            << QJsonObject{{"support", QJsonObject{{"source", "PLATFORM"},
+                                                   {"phone", "+213 21 00 00 00"},
                                                    {"whatsapp", "https://wa.me.evil.example/x"}}}}
             << "You have no agent. Quelmar support:" << true << "Call Quelmar support" << false
             << false;
@@ -191,7 +197,8 @@ private Q_SLOTS:
                              CannedReply::ok(QJsonObject{{"requests", QJsonArray()}})});
         f.open();
         QTRY_VERIFY(f.find(QStringLiteral("help-retry")));
-        QCOMPARE(f.text(QStringLiteral("help-load-failed")), QStringLiteral("Could not load. Try again."));
+        QCOMPARE(f.text(QStringLiteral("help-load-failed")),
+                 QStringLiteral("Could not load. Try again."));
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("help-retry")), Qt::LeftButton);
         QTRY_VERIFY(f.find(QStringLiteral("help-empty")));
         QCOMPARE(f.server.count("GET", kPath), 2);
@@ -201,14 +208,15 @@ private Q_SLOTS:
     void requestWithoutTopicTimeOrStatus()
     {
         ScriptedHelp f;
-        f.server.on("GET", kPath,
-                    CannedReply::ok(QJsonObject{
-                        {"requests", QJsonArray{QJsonObject{{"id", "r1"}, {"message", "Hello"}},
-                                                QJsonObject{{"id", "r2"},
-                                                            {"topic", "UNKNOWN"},
-                                                            {"status", "DONE"},
-                                                            {"response", "Fixed"},
-                                                            {"createdAt", "2026-03-04T05:06:00Z"}}}}}));
+        f.server.on(
+            "GET", kPath,
+            CannedReply::ok(QJsonObject{
+                {"requests", QJsonArray{QJsonObject{{"id", "r1"}, {"message", "Hello"}},
+                                        QJsonObject{{"id", "r2"},
+                                                    {"topic", "UNKNOWN"},
+                                                    {"status", "DONE"},
+                                                    {"response", "Fixed"},
+                                                    {"createdAt", "2026-03-04T05:06:00Z"}}}}}));
         f.open();
         QTRY_VERIFY(f.find(QStringLiteral("help-r1")));
         QCOMPARE(cardText(f.find(QStringLiteral("help-r1"))),
@@ -217,9 +225,9 @@ private Q_SLOTS:
         QCOMPARE(cardText(f.find(QStringLiteral("help-r2"))),
                  QStringLiteral("Other · ") + helpRequestDate(local) +
                      QStringLiteral("|Handled||↳ Fixed"));
-        QCOMPARE(helpRequestDate(local),
-                 QStringLiteral("\u2066") + local.toString(QStringLiteral("dd/MM HH:mm")) +
-                     QStringLiteral("\u2069"));
+        QCOMPARE(helpRequestDate(local), QStringLiteral("\u2066") +
+                                             local.toString(QStringLiteral("dd/MM HH:mm")) +
+                                             QStringLiteral("\u2069"));
     }
 
     void sendFailureIsTold()
@@ -229,7 +237,8 @@ private Q_SLOTS:
         f.server.on("POST", kPath, CannedReply::error(500, "INTERNAL"));
         f.open();
         QTRY_VERIFY(f.find(QStringLiteral("help-message")));
-        f.find<QPlainTextEdit>(QStringLiteral("help-message"))->setPlainText(QStringLiteral("Please call"));
+        f.find<QPlainTextEdit>(QStringLiteral("help-message"))
+            ->setPlainText(QStringLiteral("Please call"));
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("help-send")), Qt::LeftButton);
         QTRY_COMPARE(f.server.count("POST", kPath), 1);
         QTRY_VERIFY(f.find<QAbstractButton>(QStringLiteral("help-send"))->isEnabled());

@@ -29,7 +29,8 @@ struct BrandFixture
 
     void upload(BrandKind kind, QColor color)
     {
-        testing::run(rig.stayApi->gaps()->uploadBrand(orgId, kind, encodedImage("PNG", color), "brand.png"));
+        testing::run(
+            rig.stayApi->gaps()->uploadBrand(orgId, kind, encodedImage("PNG", color), "brand.png"));
     }
 
     bool enabled(const QString &key) const
@@ -90,12 +91,13 @@ private Q_SLOTS:
         QVERIFY(!f.rig.shown(QStringLiteral("brand-LOGO-busy")));
         for (const char *key : {"brand-COVER-upload", "brand-LOGO-upload", "brand-LOGO-remove"})
             QVERIFY2(!f.enabled(QString::fromLatin1(key)), key);
-        const QString saved = OpsStrings::forLanguage(QStringLiteral("en"))(QStringLiteral("brand_saved"));
+        const QString saved =
+            OpsStrings::forLanguage(QStringLiteral("en"))(QStringLiteral("brand_saved"));
         QTRY_COMPARE(f.rig.message(), saved);
         QVERIFY(f.rig.shown(QStringLiteral("brand-COVER-img")));
         QTRY_VERIFY(!f.card->busyKind());
-        for (const char *key : {"brand-COVER-upload", "brand-COVER-remove", "brand-LOGO-upload",
-                                "brand-LOGO-remove"})
+        for (const char *key :
+             {"brand-COVER-upload", "brand-COVER-remove", "brand-LOGO-upload", "brand-LOGO-remove"})
             QVERIFY2(f.enabled(QString::fromLatin1(key)), key);
         const BrandImages images = testing::run(f.rig.stayApi->gaps()->brand(f.orgId));
         QVERIFY(images.cover && images.logo);
@@ -114,15 +116,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
-        QTest::newRow("removed") << "remove" << "Image removed.";
-        QTest::newRow("removal refused") << "remove-gone" << "Couldn't remove the image. Try again.";
+        QTest::newRow("removed") << "remove"
+                                 << "Image removed.";
+        QTest::newRow("removal refused") << "remove-gone"
+                                         << "Couldn't remove the image. Try again.";
         QTest::newRow("removal without server")
-            << "remove-offline" << "Cannot reach the server. Make sure it is running.";
-        QTest::newRow("upload of another format")
-            << "upload-pdf" << "Accepted formats: JPEG, PNG or WEBP.";
-        QTest::newRow("upload too large") << "upload-large" << "The image is larger than 5 MB.";
+            << "remove-offline"
+            << "Cannot reach the server. Make sure it is running.";
+        QTest::newRow("upload of another format") << "upload-pdf"
+                                                  << "Accepted formats: JPEG, PNG or WEBP.";
+        QTest::newRow("upload too large") << "upload-large"
+                                          << "The image is larger than 5 MB.";
         QTest::newRow("upload without server")
-            << "upload-offline" << "Cannot reach the server. Make sure it is running.";
+            << "upload-offline"
+            << "Cannot reach the server. Make sure it is running.";
     }
     void outcomesAreTold()
     {

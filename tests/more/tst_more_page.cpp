@@ -17,8 +17,7 @@ struct MoreFixture
 {
     explicit MoreFixture(const QString &language = QStringLiteral("en"), bool dark = false)
         : rig(language, dark)
-    {
-    }
+    {}
 
     void open()
     {
@@ -87,17 +86,17 @@ private Q_SLOTS:
             << "RECEPTION"
             << QStringList{"bookings.view", "guests.view", "rooms.view", "messages.use"} << true
             << QStringList{"more-bookings", "more-housekeeping", "more-guests", "more-inbox"}
-            << QStringList{"more-pay-account", "more-agent-help", "more-points", "more-rewards",
-                           "more-portfolio", "more-settings"};
+            << QStringList{"more-pay-account", "more-agent-help", "more-points",
+                           "more-rewards",     "more-portfolio",  "more-settings"};
         QTest::newRow("housekeeping without bookings")
             << "HOUSEKEEPING" << QStringList{"rooms.view", "housekeeping.work"} << false
             << QStringList{"more-rooms"}
             << QStringList{"more-housekeeping", "more-bookings", "more-pay-account",
                            "more-agent-help"};
-        QTest::newRow("owner with nothing") << "OWNER" << QStringList{} << false
-                                            << QStringList{"more-points", "more-rewards",
-                                                           "more-pay-account"}
-                                            << QStringList{"more-bookings"};
+        QTest::newRow("owner with nothing")
+            << "OWNER" << QStringList{} << false
+            << QStringList{"more-points", "more-rewards", "more-pay-account"}
+            << QStringList{"more-bookings"};
     }
     void tilesFollowThePermissions()
     {
@@ -127,12 +126,12 @@ private Q_SLOTS:
         sortedShown.sort();
         expected.sort();
         QCOMPARE(sortedShown, expected);
-        const QStringList order{"more-portfolio", "more-inbox",    "more-bookings",
+        const QStringList order{"more-portfolio", "more-inbox",        "more-bookings",
                                 "more-rooms",     "more-housekeeping", "more-timeline",
-                                "more-audit",     "more-guests",   "more-reviews",
-                                "more-invoices",  "more-expenses", "more-channels",
-                                "more-staff",     "more-settings", "more-reports",
-                                "more-invite",    "more-points",   "more-rewards"};
+                                "more-audit",     "more-guests",       "more-reviews",
+                                "more-invoices",  "more-expenses",     "more-channels",
+                                "more-staff",     "more-settings",     "more-reports",
+                                "more-invite",    "more-points",       "more-rewards"};
         QStringList inOrder;
         for (const QString &key : order) {
             if (shownKeys.contains(key))
@@ -258,7 +257,8 @@ private Q_SLOTS:
         f.rig.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         f.rig.window->resize(600, 1900);
         f.open();
-        f.rig.screenshot(QStringLiteral("more-page-") + QString::fromLatin1(QTest::currentDataTag()));
+        f.rig.screenshot(QStringLiteral("more-page-") +
+                         QString::fromLatin1(QTest::currentDataTag()));
     }
 };
 

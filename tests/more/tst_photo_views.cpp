@@ -123,26 +123,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("url");
-        QTest::newRow("slash under a base path")
-            << "https://api.quelmar.example/v1" << "/media/a.jpg"
-            << "https://api.quelmar.example/media/a.jpg";
-        QTest::newRow("no slash") << "https://api.quelmar.example/v1" << "media/a.jpg"
+        QTest::newRow("slash under a base path") << "https://api.quelmar.example/v1"
+                                                 << "/media/a.jpg"
+                                                 << "https://api.quelmar.example/media/a.jpg";
+        QTest::newRow("no slash") << "https://api.quelmar.example/v1"
+                                  << "media/a.jpg"
                                   << "https://api.quelmar.example/media/a.jpg";
-        QTest::newRow("port kept") << "http://127.0.0.1:8787/v1/" << "/m/b.png"
+        QTest::newRow("port kept") << "http://127.0.0.1:8787/v1/"
+                                   << "/m/b.png"
                                    << "http://127.0.0.1:8787/m/b.png";
-        QTest::newRow("https address unchanged")
-            << "http://127.0.0.1:8787/v1" << "https://cdn.example/x.webp"
-            << "https://cdn.example/x.webp";
+        QTest::newRow("https address unchanged") << "http://127.0.0.1:8787/v1"
+                                                 << "https://cdn.example/x.webp"
+                                                 << "https://cdn.example/x.webp";
         QTest::newRow("http address unchanged") << "http://127.0.0.1:8787/v1"
                                                 << "http://cdn.example/x.webp"
                                                 << "http://cdn.example/x.webp";
         // Joined as text: a path that looks like another host stays a path of this origin.
         QTest::newRow("double slash stays on the origin")
-            << "https://api.quelmar.example/v1" << "//evil.example/x.png"
+            << "https://api.quelmar.example/v1"
+            << "//evil.example/x.png"
             << "https://api.quelmar.example//evil.example/x.png";
-        QTest::newRow("user information dropped")
-            << "https://user:pw@api.quelmar.example/v1" << "/a.png"
-            << "https://api.quelmar.example/a.png";
+        QTest::newRow("user information dropped") << "https://user:pw@api.quelmar.example/v1"
+                                                  << "/a.png"
+                                                  << "https://api.quelmar.example/a.png";
     }
     void photoUrlJoinsPathsToTheOrigin()
     {
@@ -285,14 +288,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("text");
-        QTest::newRow("format") << "en" << "format" << "Accepted formats: JPEG, PNG or WEBP.";
-        QTest::newRow("size") << "en" << "size" << "The image is larger than 5 MB.";
-        QTest::newRow("count") << "en" << "count" << "Photo limit reached; delete some.";
-        QTest::newRow("network") << "en" << "network"
+        QTest::newRow("format") << "en"
+                                << "format"
+                                << "Accepted formats: JPEG, PNG or WEBP.";
+        QTest::newRow("size") << "en"
+                              << "size"
+                              << "The image is larger than 5 MB.";
+        QTest::newRow("count") << "en"
+                               << "count"
+                               << "Photo limit reached; delete some.";
+        QTest::newRow("network") << "en"
+                                 << "network"
                                  << "Cannot reach the server. Make sure it is running.";
-        QTest::newRow("format fr") << "fr" << "format" << "Formats acceptés : JPEG, PNG ou WEBP.";
-        QTest::newRow("size ar") << "ar" << "size"
-                                 << QString::fromUtf8("حجم الصورة أكبر من 5 ميغابايت.");
+        QTest::newRow("format fr") << "fr"
+                                   << "format"
+                                   << "Formats acceptés : JPEG, PNG ou WEBP.";
+        QTest::newRow("size ar") << "ar"
+                                 << "size" << QString::fromUtf8("حجم الصورة أكبر من 5 ميغابايت.");
     }
     void uploadErrorsAreTold()
     {
@@ -327,15 +339,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("unsupported") << "UNSUPPORTED_FILE" << "Accepted formats: JPEG, PNG or WEBP.";
-        QTest::newRow("file") << "FILE_TOO_LARGE" << "The image is larger than 5 MB.";
-        QTest::newRow("payload") << "PAYLOAD_TOO_LARGE" << "The image is larger than 5 MB.";
-        QTest::newRow("413") << "HTTP_413" << "The image is larger than 5 MB.";
-        QTest::newRow("count") << "TOO_MANY_IMAGES" << "Photo limit reached; delete some.";
+        QTest::newRow("unsupported") << "UNSUPPORTED_FILE"
+                                     << "Accepted formats: JPEG, PNG or WEBP.";
+        QTest::newRow("file") << "FILE_TOO_LARGE"
+                              << "The image is larger than 5 MB.";
+        QTest::newRow("payload") << "PAYLOAD_TOO_LARGE"
+                                 << "The image is larger than 5 MB.";
+        QTest::newRow("413") << "HTTP_413"
+                             << "The image is larger than 5 MB.";
+        QTest::newRow("count") << "TOO_MANY_IMAGES"
+                               << "Photo limit reached; delete some.";
         QTest::newRow("network") << "NETWORK"
                                  << "Cannot reach the server. Make sure it is running.";
-        QTest::newRow("other") << "HTTP_500" << "Couldn't upload the photo. Try again.";
-        QTest::newRow("empty") << "" << "Couldn't upload the photo. Try again.";
+        QTest::newRow("other") << "HTTP_500"
+                               << "Couldn't upload the photo. Try again.";
+        QTest::newRow("empty") << ""
+                               << "Couldn't upload the photo. Try again.";
     }
     void photoErrorTextByCode()
     {
@@ -354,7 +373,8 @@ private Q_SLOTS:
         const QString orgId = rig.stay->current()->id;
         QStringList photos;
         for (QColor c : {QColor(Qt::darkCyan), QColor(Qt::darkYellow), QColor(Qt::darkRed)})
-            photos << testing::run(rig.stayApi->uploadImage(orgId, encodedImage("PNG", c), "p.png"));
+            photos << testing::run(
+                rig.stayApi->uploadImage(orgId, encodedImage("PNG", c), "p.png"));
         photos << QStringLiteral("/media/missing.png");
         rig.window->resize(520, 200);
         rig.show(new PhotoStrip(photos, {}, false));

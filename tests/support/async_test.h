@@ -20,7 +20,7 @@ struct TaskTimeout : std::runtime_error
     TaskTimeout() : std::runtime_error("task did not finish in time") {}
 };
 
-template<typename T>
+template <typename T>
 QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *value, std::exception_ptr *error,
                       bool *done)
 {
@@ -52,7 +52,7 @@ inline void spinUntil(const bool &done, std::chrono::milliseconds limit)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-template<typename T>
+template <typename T>
 T run(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     // The state lives on the heap: a task that times out may still finish later.

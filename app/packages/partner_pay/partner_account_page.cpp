@@ -13,8 +13,7 @@
 
 PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyFormat money,
                                        PartnerPayColors colors, ReceiptPicker pickReceipt,
-                                       bool option, PartnerStatementApi *statement,
-                                       QWidget *parent)
+                                       bool option, PartnerStatementApi *statement, QWidget *parent)
     : QWidget(parent), m_api(api), m_orgId(std::move(orgId)), m_money(std::move(money)),
       m_colors(colors), m_pickReceipt(std::move(pickReceipt)), m_option(option),
       m_statement(statement)

@@ -87,7 +87,7 @@ QCoro::Task<bool> confirmed(QDialog *shown)
 {
     DialogOwner owner{shown};
     const int result = co_await waitForDialog(shown);
-    co_return result == QDialog::Accepted && owner.dialog;
+    co_return result == QDialog::Accepted &&owner.dialog;
 }
 
 // The day the guest leaves when checked out now, and the nights that frees.
@@ -189,9 +189,9 @@ QCoro::Task<bool> confirmEarlyCheckout(QWidget *context, StayController *stay, B
     }
     QDialog *dialog = makeDialog(context, QStringLiteral("early-checkout-dialog"),
                                  text(QStringLiteral("early_title")));
-    const QString bodyText =
-        text(QStringLiteral("early_body"), {{QStringLiteral("day"), longDay(context, booking.checkOut)},
-                                            {QStringLiteral("n"), QString::number(early.released)}});
+    const QString bodyText = text(QStringLiteral("early_body"),
+                                  {{QStringLiteral("day"), longDay(context, booking.checkOut)},
+                                   {QStringLiteral("n"), QString::number(early.released)}});
     QLabel *body = textLabel(bodyText, dialog);
     body->setObjectName(QStringLiteral("early-checkout-body"));
     dialog->layout()->addWidget(body);

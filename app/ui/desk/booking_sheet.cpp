@@ -154,8 +154,9 @@ void BookingSheet::build()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows sit on the sheet's own surface, not on the window's canvas.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport "
-                                         "{ background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport "
+                       "{ background: transparent; }"));
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("sheet-body"));
     m_body->setStyleSheet(QStringLiteral("#sheet-body { background: transparent; }"));
@@ -176,10 +177,10 @@ void BookingSheet::build()
     addRow(QStringLiteral("sheet-nights"), m_text(QStringLiteral("nights")),
            m_text.nights(b.periods));
     const NightPrice price = nightPrice(b);
-    addRow(QStringLiteral("sheet-night-price"),
-           m_text(price.average ? QStringLiteral("night_price_avg")
-                                : QStringLiteral("night_price")),
-           price.minor ? money(this, *price.minor) : QStringLiteral("—"));
+    addRow(
+        QStringLiteral("sheet-night-price"),
+        m_text(price.average ? QStringLiteral("night_price_avg") : QStringLiteral("night_price")),
+        price.minor ? money(this, *price.minor) : QStringLiteral("—"));
     addRow(QStringLiteral("sheet-guests"), m_text(QStringLiteral("guests")),
            m_text.guests(b.guests));
     QString source = QStringLiteral("src_instant");
@@ -239,8 +240,8 @@ QWidget *BookingSheet::header()
     auto *pill = new OutlinePill(statusLabel(AppL10n::of(this), m_booking.status), pillColor,
                                  Qt::transparent, top);
     pill->setObjectName(QStringLiteral("sheet-status"));
-    auto *close = new QPushButton(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString(),
-                                  top);
+    auto *close =
+        new QPushButton(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString(), top);
     close->setObjectName(QStringLiteral("sheet-close"));
     close->setToolTip(m_text(QStringLiteral("close")));
     close->setAccessibleName(m_text(QStringLiteral("close")));
@@ -281,7 +282,8 @@ void BookingSheet::addPhoneRows()
     if (!b.guestPhone)
         return;
     if (b.guestPhoneHidden) {
-        QWidget *phone = row(QStringLiteral("sheet-phone"), QString(), maskedPhoneLtr(*b.guestPhone));
+        QWidget *phone =
+            row(QStringLiteral("sheet-phone"), QString(), maskedPhoneLtr(*b.guestPhone));
         auto *value = phone->findChild<QLabel *>(QStringLiteral("row-value"));
         value->setLayoutDirection(Qt::LeftToRight);
         QmThemeContext::setColorRole(value, "muted");
@@ -293,10 +295,10 @@ void BookingSheet::addPhoneRows()
         m_rows->addWidget(hint);
     }
     if (b.guestPhoneUnlockedUntil) {
-        QLabel *until = desk::label(m_ops(QStringLiteral("gp_unlocked_until"),
-                                          {{QStringLiteral("time"),
-                                            clockHm(*b.guestPhoneUnlockedUntil)}}),
-                                    m_body, true);
+        QLabel *until =
+            desk::label(m_ops(QStringLiteral("gp_unlocked_until"),
+                              {{QStringLiteral("time"), clockHm(*b.guestPhoneUnlockedUntil)}}),
+                        m_body, true);
         until->setObjectName(QStringLiteral("sheet-phone-unlocked"));
         QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
         QmThemeContext::setColorRole(until, "warning");
@@ -392,21 +394,23 @@ void BookingSheet::addButtons()
     switch (b.status) {
     case BookingStatus::requested: {
         QPushButton *yes = button(QStringLiteral("sheet-accept"), m_text(QStringLiteral("accept")));
-        QPushButton *no = button(QStringLiteral("sheet-decline"),
-                                 m_text(QStringLiteral("decline")), "outlined");
+        QPushButton *no =
+            button(QStringLiteral("sheet-decline"), m_text(QStringLiteral("decline")), "outlined");
         connect(yes, &QPushButton::clicked, this, [this] { acceptRequest(); });
         connect(no, &QPushButton::clicked, this, [this] { declineRequest(); });
         actions = {yes, no};
         break;
     }
     case BookingStatus::confirmed: {
-        QPushButton *in = button(QStringLiteral("sheet-checkin"), m_text(QStringLiteral("check_in")));
-        QPushButton *absent = button(QStringLiteral("sheet-noshow"),
-                                     m_text(QStringLiteral("no_show")), "outlined");
+        QPushButton *in =
+            button(QStringLiteral("sheet-checkin"), m_text(QStringLiteral("check_in")));
+        QPushButton *absent =
+            button(QStringLiteral("sheet-noshow"), m_text(QStringLiteral("no_show")), "outlined");
         QPushButton *cancel = button(QStringLiteral("sheet-cancel"),
                                      m_text(QStringLiteral("cancel_booking")), "text");
         QmThemeContext::setColorRole(cancel, "danger");
-        cancel->setStyleSheet(QStringLiteral("color: %1;").arg(QmThemeContext::qm(this).danger.name()));
+        cancel->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QmThemeContext::qm(this).danger.name()));
         connect(in, &QPushButton::clicked, this, [this] { checkIn(); });
         connect(absent, &QPushButton::clicked, this, [this] { noShow(); });
         connect(cancel, &QPushButton::clicked, this, [this] { cancelBooking(); });
@@ -430,11 +434,10 @@ void BookingSheet::addButtons()
     }
     for (QPushButton *action : actions)
         ActionLock::bind(action, b.id);
-    const bool closed =
-        b.status == BookingStatus::declined || b.status == BookingStatus::expired;
+    const bool closed = b.status == BookingStatus::declined || b.status == BookingStatus::expired;
     if (!closed && m_stay->me().can(QStringLiteral("bookings.view"))) {
-        QPushButton *file = button(QStringLiteral("sheet-open-file"),
-                                   m_ops(QStringLiteral("bf_open")), "outlined");
+        QPushButton *file =
+            button(QStringLiteral("sheet-open-file"), m_ops(QStringLiteral("bf_open")), "outlined");
         file->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
         connect(file, &QPushButton::clicked, this, [this] {
             m_openFile = true;
@@ -451,8 +454,8 @@ void BookingSheet::place()
     // The sheet rises from the bottom edge of the window's client area (screen coordinates).
     const QRect area = window->geometry();
     const int width = std::min(kSheetMaxWidth, area.width());
-    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(width)
-                                                       : m_body->sizeHint().height();
+    const int bodyHeight =
+        m_body->hasHeightForWidth() ? m_body->heightForWidth(width) : m_body->sizeHint().height();
     const int chrome = m_header->sizeHint().height() + layout()->contentsMargins().top() + 2;
     const int height = std::min(bodyHeight + chrome, int(area.height() * kSheetMaxHeightShare));
     resize(width, std::max(height, 120));

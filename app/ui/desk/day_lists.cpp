@@ -1,9 +1,9 @@
 #include "l10n/app_l10n.h"
+#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "packages/auth/flow_layout.h"
 #include "ui/desk/action_lock.h"
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/booking_sheet.h"
@@ -39,17 +39,16 @@ DayLists::DayLists(StayController *stay, QWidget *parent) : QWidget(parent), m_s
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     const auto always = [](const Booking &) { return true; };
-    column->addWidget(dayList({text(QStringLiteral("arrivals_today")),
-                               text(QStringLiteral("arrivals_none")),
-                               text(QStringLiteral("check_in")), Act::checkIn, always,
-                               QStringLiteral("arrivals-today")},
-                              m_stay->todayArrivals()));
-    column->addWidget(dayList({text(QStringLiteral("departures_today")),
-                               text(QStringLiteral("departures_none")),
-                               text(QStringLiteral("check_out")), Act::checkOut,
-                               [](const Booking &b) { return b.status == BookingStatus::checkedIn; },
-                               QStringLiteral("departures-today")},
-                              m_stay->todayDepartures()));
+    column->addWidget(dayList(
+        {text(QStringLiteral("arrivals_today")), text(QStringLiteral("arrivals_none")),
+         text(QStringLiteral("check_in")), Act::checkIn, always, QStringLiteral("arrivals-today")},
+        m_stay->todayArrivals()));
+    column->addWidget(
+        dayList({text(QStringLiteral("departures_today")), text(QStringLiteral("departures_none")),
+                 text(QStringLiteral("check_out")), Act::checkOut,
+                 [](const Booking &b) { return b.status == BookingStatus::checkedIn; },
+                 QStringLiteral("departures-today")},
+                m_stay->todayDepartures()));
     const QList<Booking> late = m_stay->notArrived();
     if (!late.isEmpty()) {
         column->addWidget(dayList({text(QStringLiteral("not_arrived")), QString(),
@@ -80,10 +79,10 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
         const QString unit = m_stay->unitName(booking.unitId, booking.unitName, lang);
-        row->addWidget(
-            desk::label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
-                        content, true),
-            1);
+        row->addWidget(desk::label(desk::inUiDirection(
+                                       booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
+                                   content, true),
+                       1);
         if (spec.applies(booking)) {
             auto *button = new QPushButton(spec.actionLabel, content);
             button->setObjectName(QStringLiteral("day-action-") + booking.id);
@@ -165,11 +164,11 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(8);
-        QLabel *name = desk::label(
-            desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
-                                    QString::number(unit.quantity),
-                                text.language()),
-            content, true);
+        QLabel *name =
+            desk::label(desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
+                                                QString::number(unit.quantity),
+                                            text.language()),
+                        content, true);
         QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
         inner->addWidget(name);
         auto *pillRow = new QWidget(content);

@@ -34,7 +34,8 @@ void colorOnYellow(QWidget *widget, const char *role)
     else if (name == "danger")
         color = light.danger;
     widget->setProperty("qmColor", QString::fromLatin1(role));
-    widget->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qssColor(color)));
+    widget->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(qssColor(color)));
 }
 
 void filledOnYellow(QAbstractButton *button)

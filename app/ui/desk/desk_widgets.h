@@ -11,9 +11,18 @@ class QWidget;
 namespace desk {
 
 // Colours that carry the same meaning on every screen.
-inline QColor accentViolet() { return QColor::fromRgba(0xFF6B3FD4); }
-inline QColor highlightYellow() { return QColor::fromRgba(0xFFFDC218); }
-inline QColor darkInk() { return QColor::fromRgba(0xFF16254F); }
+inline QColor accentViolet()
+{
+    return QColor::fromRgba(0xFF6B3FD4);
+}
+inline QColor highlightYellow()
+{
+    return QColor::fromRgba(0xFFFDC218);
+}
+inline QColor darkInk()
+{
+    return QColor::fromRgba(0xFF16254F);
+}
 
 // The text with the invisible mark of the UI language's direction in front, for a line that may
 // begin with outside data (a guest's name in Latin letters inside Arabic, or the reverse): a

@@ -267,11 +267,11 @@ QWidget *TodayPage::phoneUnlockCard(const GuestPhoneUnlock &unlock)
     QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
     QmThemeContext::setColorRole(until, "warning");
     column->addWidget(until);
-    column->addWidget(desk::label(
-        ops(QStringLiteral("gp_unlocked_booking"),
-            {{QStringLiteral("n"), ltrIsolate(QLatin1Char('#') + number)},
-             {QStringLiteral("name"), unlock.guestName.value_or(QString())}}),
-        content, true));
+    column->addWidget(
+        desk::label(ops(QStringLiteral("gp_unlocked_booking"),
+                        {{QStringLiteral("n"), ltrIsolate(QLatin1Char('#') + number)},
+                         {QStringLiteral("name"), unlock.guestName.value_or(QString())}}),
+                    content, true));
     if (unlock.guestPhone) {
         auto *row = new QHBoxLayout;
         QLabel *phone = desk::label(ltrIsolate(*unlock.guestPhone), content);
@@ -307,12 +307,13 @@ QWidget *TodayPage::ownerCancelsCard(const Summary &summary)
     QLabel *title = desk::label(ops(QStringLiteral("owner_cancels")), content, true);
     QmThemeContext::setTextStyle(title, QmTextStyle::titleSmall, 700);
     QmThemeContext::setColorRole(title, "danger");
-    QLabel *line = desk::label(
-        ops(QStringLiteral("owner_cancels_line"),
-            {{QStringLiteral("total"), ltrIsolate(QString::number(summary.ownerCancellationsTotal))},
-             {QStringLiteral("last30"),
-              ltrIsolate(QString::number(summary.ownerCancellations30Days))}}),
-        content, true);
+    QLabel *line =
+        desk::label(ops(QStringLiteral("owner_cancels_line"),
+                        {{QStringLiteral("total"),
+                          ltrIsolate(QString::number(summary.ownerCancellationsTotal))},
+                         {QStringLiteral("last30"),
+                          ltrIsolate(QString::number(summary.ownerCancellations30Days))}}),
+                    content, true);
     line->setObjectName(QStringLiteral("owner-cancels-line"));
     column->addWidget(title);
     column->addWidget(line);

@@ -48,7 +48,8 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
     m_column->addWidget(m_title);
     m_search->setObjectName(QStringLiteral("bookings-search"));
-    m_search->addAction(lineIcon(LineIcon::search, QmThemeContext::qm(this).muted), QLineEdit::LeadingPosition);
+    m_search->addAction(lineIcon(LineIcon::search, QmThemeContext::qm(this).muted),
+                        QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px 12px; }"));
     m_column->addWidget(m_search);
     m_column->addStretch(1);
@@ -152,8 +153,8 @@ void BookingsPage::startSearch()
     startDetached(search(this, m_stay, m_query, m_sequence));
 }
 
-QCoro::Task<> BookingsPage::search(QPointer<BookingsPage> self, StayController *stay,
-                                   QString query, quint64 sequence)
+QCoro::Task<> BookingsPage::search(QPointer<BookingsPage> self, StayController *stay, QString query,
+                                   quint64 sequence)
 {
     std::optional<QList<Booking>> answer = co_await stay->searchBookings(query);
     // Only the answer to the latest search counts, and only while the page is shown.
@@ -289,9 +290,9 @@ QWidget *BookingsPage::row(const Booking &b)
     auto *total = textLabel(money(this, b.totalMinor), QmTextStyle::titleSmall, 700);
     total->setAlignment(Qt::AlignRight);
     end->addWidget(total, 0, Qt::AlignRight);
-    end->addWidget(new OutlinePill(statusLabel(AppL10n::of(this), b.status), kAccent,
-                                   Qt::transparent),
-                   0, Qt::AlignRight);
+    end->addWidget(
+        new OutlinePill(statusLabel(AppL10n::of(this), b.status), kAccent, Qt::transparent), 0,
+        Qt::AlignRight);
     line->addLayout(end);
     QmCardOptions options;
     QPointer<QWidget> self(this);

@@ -46,8 +46,7 @@ constexpr int kWideWindow = 900;
 class LegendSquare : public QWidget
 {
 public:
-    LegendSquare(const QColor &fill, std::optional<QColor> border)
-        : m_fill(fill), m_border(border)
+    LegendSquare(const QColor &fill, std::optional<QColor> border) : m_fill(fill), m_border(border)
     {
         setFixedSize(16, 16);
     }
@@ -107,12 +106,10 @@ CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
     m_column->addWidget(m_gantt);
     m_column->addStretch(1);
 
-    connect(m_gantt, &GanttView::bookingTapped, this, [this](const Booking &booking) {
-        startDetached(openSheet(this, m_stay, booking));
-    });
-    connect(m_gantt, &GanttView::blockTapped, this, [this](const StayUnit &unit) {
-        startDetached(openBlocks(this, m_stay, unit));
-    });
+    connect(m_gantt, &GanttView::bookingTapped, this,
+            [this](const Booking &booking) { startDetached(openSheet(this, m_stay, booking)); });
+    connect(m_gantt, &GanttView::blockTapped, this,
+            [this](const StayUnit &unit) { startDetached(openBlocks(this, m_stay, unit)); });
     connect(m_stay, &StayController::changed, this, &CalendarPage::rebuild);
     rebuild();
 }
@@ -186,10 +183,9 @@ QWidget *CalendarPage::buildHeader()
 
     auto *chip = new QFrame;
     chip->setObjectName(QStringLiteral("month-chip"));
-    chip->setStyleSheet(
-        QStringLiteral("QFrame#month-chip { background: %1; border: 1px solid %2; "
-                       "border-radius: 20px; }")
-            .arg(qssColor(qm.surface), qssColor(qm.line)));
+    chip->setStyleSheet(QStringLiteral("QFrame#month-chip { background: %1; border: 1px solid %2; "
+                                       "border-radius: 20px; }")
+                            .arg(qssColor(qm.surface), qssColor(qm.line)));
     chip->setFixedHeight(40);
     auto *chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(4, 2, 4, 2);
@@ -213,7 +209,8 @@ QWidget *CalendarPage::buildHeader()
     flow->addWidget(chip);
 
     const bool hasUnits = !m_stay->units().isEmpty();
-    auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight), t(QStringLiteral("new_owner_booking")));
+    auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight),
+                                t(QStringLiteral("new_owner_booking")));
     add->setObjectName(QStringLiteral("new-owner-booking"));
     add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
                                       "min-height: 44px; }")
@@ -223,7 +220,8 @@ QWidget *CalendarPage::buildHeader()
             [this] { startDetached(openOwnerBooking(this, m_stay)); });
     flow->addWidget(add);
 
-    auto *block = new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
+    auto *block =
+        new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
     block->setObjectName(QStringLiteral("block-dates"));
     setButtonVariant(block, "outlined", qm);
     block->setEnabled(hasUnits);
@@ -253,8 +251,7 @@ QWidget *CalendarPage::buildFigures()
          false},
         {"cal-revenue", money(this, s.monthRevenueMinor), t(QStringLiteral("month_revenue")),
          false},
-        {"cal-cash", money(this, s.monthCashReceivedMinor), t(QStringLiteral("month_cash")),
-         false},
+        {"cal-cash", money(this, s.monthCashReceivedMinor), t(QStringLiteral("month_cash")), false},
         {"cal-new", t.newBookings(s.newBookings), t(QStringLiteral("from_marketplace")), true},
         {"cal-today-received", money(this, s.todayReceivedMinor),
          ops(QStringLiteral("today_received")), false},
@@ -295,8 +292,7 @@ QWidget *CalendarPage::buildBottom()
 
     auto *lists = new DayLists(m_stay);
     lists->setObjectName(QStringLiteral("cal-day-lists"));
-    const Housekeeping hk =
-        m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
+    const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
     auto *hkBody = new QWidget;
     auto *hkColumn = new QVBoxLayout(hkBody);
     hkColumn->setContentsMargins(0, 0, 0, 0);

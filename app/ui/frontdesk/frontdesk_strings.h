@@ -26,8 +26,7 @@ public:
 private:
     FrontdeskStrings(QString language, int column)
         : m_language(std::move(language)), m_column(column)
-    {
-    }
+    {}
     QString m_language;
     int m_column;
 };

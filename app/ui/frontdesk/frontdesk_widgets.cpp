@@ -48,8 +48,7 @@ void retire(QWidget *old)
     old->deleteLater();
 }
 
-void setButtonVariant(QPushButton *button, const char *variant, const QmColors &qm,
-                      int minHeight)
+void setButtonVariant(QPushButton *button, const char *variant, const QmColors &qm, int minHeight)
 {
     button->setProperty("qmVariant", QString::fromLatin1(variant));
     button->setStyleSheet(QStringLiteral("QPushButton { min-height: %1px; } QPushButton:disabled "

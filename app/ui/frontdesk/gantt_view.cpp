@@ -70,7 +70,8 @@ QString twoLines(const QString &text, const QFont &font, int width)
 
 } // namespace
 
-GanttView::GanttView(QWidget *parent) : QWidget(parent), m_scroll(new QScrollBar(Qt::Horizontal, this))
+GanttView::GanttView(QWidget *parent)
+    : QWidget(parent), m_scroll(new QScrollBar(Qt::Horizontal, this))
 {
     m_scroll->setObjectName(QStringLiteral("gantt-scroll"));
     m_scroll->hide();
@@ -166,8 +167,8 @@ int GanttView::stripWidth() const
 
 void GanttView::relayout()
 {
-    m_dayWidth = std::clamp(m_days > 0 ? stripWidth() / m_days : kMinDayWidth, kMinDayWidth,
-                            kMaxDayWidth);
+    m_dayWidth =
+        std::clamp(m_days > 0 ? stripWidth() / m_days : kMinDayWidth, kMinDayWidth, kMaxDayWidth);
     const QString lang = m_input.language;
     m_barFont = styled(font(), QmTextStyle::labelSmall, lang, 700);
     m_labelFont = styled(font(), QmTextStyle::bodySmall, lang, 700);
@@ -276,8 +277,8 @@ int GanttView::columnX(int column) const
 QRect GanttView::barBox(const Row &row, const Bar &bar) const
 {
     const int w = std::max(8, (bar.b - bar.a) * m_dayWidth - 4);
-    return QRect(columnX(bar.a) + 2, kHeaderHeight + row.top + bar.lane * kLaneHeight + kBarTop,
-                 w, kBarHeight);
+    return QRect(columnX(bar.a) + 2, kHeaderHeight + row.top + bar.lane * kLaneHeight + kBarTop, w,
+                 kBarHeight);
 }
 
 QRect GanttView::labelBox(const Row &row) const
@@ -490,9 +491,10 @@ void GanttView::paintEvent(QPaintEvent *event)
                 p.setPen(Qt::white);
             }
             if (!bar.textReady) {
-                bar.text = staticText(barMetrics.elidedText(bar.label, Qt::ElideRight,
-                                                            std::max(0, box.width() - 2 * kTextPad)),
-                                      m_barFont);
+                bar.text =
+                    staticText(barMetrics.elidedText(bar.label, Qt::ElideRight,
+                                                     std::max(0, box.width() - 2 * kTextPad)),
+                               m_barFont);
                 bar.textReady = true;
             }
             startText(bar.text, box, kTextPad);
@@ -510,11 +512,11 @@ void GanttView::mousePressEvent(QMouseEvent *event)
 void GanttView::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    const bool tap = m_pressed && event->button() == Qt::LeftButton &&
-                     (at - m_pressAt).manhattanLength() < 8;
+    const bool tap =
+        m_pressed && event->button() == Qt::LeftButton && (at - m_pressAt).manhattanLength() < 8;
     m_pressed = false;
-    if (!tap || !toWidget(QRect(kLabelWidth, kHeaderHeight, stripWidth(), m_rowsHeight))
-                     .contains(at))
+    if (!tap ||
+        !toWidget(QRect(kLabelWidth, kHeaderHeight, stripWidth(), m_rowsHeight)).contains(at))
         return;
     const int i = rowAt(at.y());
     if (i < 0)
@@ -535,9 +537,9 @@ void GanttView::mouseReleaseEvent(QMouseEvent *event)
 void GanttView::wheelEvent(QWheelEvent *event)
 {
     const QPoint delta = event->angleDelta();
-    const int sideways = delta.x() != 0 ? delta.x()
+    const int sideways = delta.x() != 0                             ? delta.x()
                          : (event->modifiers() & Qt::ShiftModifier) ? delta.y()
-                                                                     : 0;
+                                                                    : 0;
     if (sideways == 0 || !m_scroll->isVisible()) {
         event->ignore();
         return;

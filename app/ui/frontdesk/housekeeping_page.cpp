@@ -1,5 +1,6 @@
 #include "ui/frontdesk/housekeeping_page.h"
 
+#include "l10n/language.h"
 #include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -10,7 +11,6 @@
 #include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/frontdesk/housekeeping_pills.h"
-#include "l10n/language.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -17,7 +17,8 @@ QWidget *housekeepingPills(const QWidget *context, const Housekeeping &counts,
     flow->setContentsMargins(0, 0, 0, 0);
     const auto add = [&](const char *key, const QString &label, qint64 count, const QColor &colour,
                          const QColor &fill) {
-        auto *pill = new OutlinePill(label + QLatin1Char(' ') + QString::number(count), colour, fill);
+        auto *pill =
+            new OutlinePill(label + QLatin1Char(' ') + QString::number(count), colour, fill);
         pill->setObjectName(QString::fromLatin1(key));
         flow->addWidget(pill);
     };

@@ -158,8 +158,8 @@ void AgentHelpPage::retranslateForm()
 void AgentHelpPage::updateSendButton()
 {
     const qsizetype length = m_message->toPlainText().size();
-    m_counter->setText(ltrIsolate(QString::number(length) + QLatin1Char('/') +
-                                  QString::number(kMaxMessage)));
+    m_counter->setText(
+        ltrIsolate(QString::number(length) + QLatin1Char('/') + QString::number(kMaxMessage)));
     m_send->setEnabled(!m_sending && m_message->toPlainText().trimmed().size() >= 3);
 }
 
@@ -242,22 +242,22 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
     const QString code = topics().contains(request.topic) ? request.topic : QStringLiteral("OTHER");
     auto *head = new QHBoxLayout;
     head->addWidget(plainLabel(s(QStringLiteral("topic_") + code) + QStringLiteral(" · ") +
-                                  helpRequestDate(request.createdAt),
-                              content, QmTextStyle::titleSmall, 700),
+                                   helpRequestDate(request.createdAt),
+                               content, QmTextStyle::titleSmall, 700),
                     1);
     const bool open = request.status == QLatin1String("OPEN");
     auto *status = plainLabel(s(open ? QStringLiteral("waiting") : QStringLiteral("handled")),
-                             content, QmTextStyle::labelMedium, 700);
+                              content, QmTextStyle::labelMedium, 700);
     status->setObjectName(QStringLiteral("help-status"));
     status->setWordWrap(false);
-    status->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(open ? colors.danger
-                                                                            : colors.link)));
+    status->setStyleSheet(
+        QStringLiteral("color: %1;").arg(qssColor(open ? colors.danger : colors.link)));
     head->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(head);
     column->addWidget(plainLabel(request.message, content, QmTextStyle::bodyMedium));
     if (request.response && !request.response->isEmpty()) {
         auto *response = plainLabel(QStringLiteral("↳ ") + *request.response, content,
-                                   QmTextStyle::bodyMedium, 600);
+                                    QmTextStyle::bodyMedium, 600);
         response->setObjectName(QStringLiteral("help-response"));
         response->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(colors.link)));
         column->addWidget(response);
@@ -319,10 +319,9 @@ void AgentHelpPage::rebuild()
             column->addWidget(new SupportContactCard(
                 state.support, [this](const QUrl &url) { m_open(url); }, list));
         } else {
-            const QString line =
-                state.hasAgent
-                    ? s(QStringLiteral("your_agent")) + state.agentName.value_or(QStringLiteral("—"))
-                    : s(QStringLiteral("no_agent"));
+            const QString line = state.hasAgent ? s(QStringLiteral("your_agent")) +
+                                                      state.agentName.value_or(QStringLiteral("—"))
+                                                : s(QStringLiteral("no_agent"));
             auto *agent = plainLabel(line, list, QmTextStyle::titleSmall, 700);
             agent->setObjectName(QStringLiteral("help-agent"));
             column->addWidget(agent);
@@ -333,8 +332,8 @@ void AgentHelpPage::rebuild()
         m_form->show();
 
         if (state.requests.isEmpty()) {
-            auto *empty = plainLabel(s(QStringLiteral("no_requests")), list,
-                                    QmTextStyle::bodyMedium);
+            auto *empty =
+                plainLabel(s(QStringLiteral("no_requests")), list, QmTextStyle::bodyMedium);
             empty->setObjectName(QStringLiteral("help-empty"));
             empty->setAlignment(Qt::AlignCenter);
             QmThemeContext::setColorRole(empty, "muted");

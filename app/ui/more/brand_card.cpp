@@ -7,8 +7,8 @@
 #include "theme/qm_theme.h"
 #include "ui/more/busy_spinner.h"
 #include "ui/more/more_strings.h"
-#include "ui/more/plain_label.h"
 #include "ui/more/net_photo.h"
+#include "ui/more/plain_label.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>
@@ -26,7 +26,6 @@ QString kindKey(BrandKind kind)
 {
     return kind == BrandKind::logo ? QStringLiteral("LOGO") : QStringLiteral("COVER");
 }
-
 
 // The thumbnail of a kind without an image: a subtle rounded square with a short text.
 class EmptyThumb : public QWidget
@@ -160,12 +159,14 @@ QCoro::Task<> PropertyBrandCard::run(BrandKind kind, Change change,
         co_await action();
         if (self)
             co_await load();
-        message = removal ? more(QStringLiteral("brand_removed")) : ops(QStringLiteral("brand_saved"));
+        message =
+            removal ? more(QStringLiteral("brand_removed")) : ops(QStringLiteral("brand_saved"));
     } catch (const ApiException &e) {
         // A refused removal is told as a removal, not as a failed upload.
         if (removal)
-            message = e.code == QLatin1String("NETWORK") ? photoErrorText(more, e.code)
-                                                         : more(QStringLiteral("brand_remove_failed"));
+            message = e.code == QLatin1String("NETWORK")
+                          ? photoErrorText(more, e.code)
+                          : more(QStringLiteral("brand_remove_failed"));
         else
             message = photoErrorText(more, e.code);
     } catch (...) {
@@ -218,9 +219,8 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
             auto *inside = new QHBoxLayout(upload);
             inside->setContentsMargins(0, 0, 0, 0);
             inside->addWidget(spinner, 0, Qt::AlignCenter);
-            upload->setMinimumWidth(upload->fontMetrics().horizontalAdvance(
-                                        ops(QStringLiteral("brand_upload"))) +
-                                    32);
+            upload->setMinimumWidth(
+                upload->fontMetrics().horizontalAdvance(ops(QStringLiteral("brand_upload"))) + 32);
         } else {
             upload->setText(ops(QStringLiteral("brand_upload")));
         }
@@ -263,8 +263,8 @@ void PropertyBrandCard::rebuild()
     auto *head = new QVBoxLayout(m_header);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(4);
-    head->addWidget(plainLabel(ops(QStringLiteral("brand_title")), m_header,
-                              QmTextStyle::titleLarge, 800));
+    head->addWidget(
+        plainLabel(ops(QStringLiteral("brand_title")), m_header, QmTextStyle::titleLarge, 800));
     auto *hint = plainLabel(ops(QStringLiteral("brand_hint")), m_header, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(hint, "muted");
     head->addWidget(hint);

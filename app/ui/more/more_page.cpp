@@ -52,8 +52,7 @@ constexpr PageTile kPageTiles[] = {
     {StayPage::inbox, Texts::ops, "nav_inbox", "forum", "more-inbox"},
     {StayPage::bookings, Texts::more, "bookings", "event_note", "more-bookings"},
     {StayPage::rooms, Texts::ops, "nav_rooms", "cleaning_services", "more-rooms"},
-    {StayPage::housekeeping, Texts::more, "housekeeping", "cleaning_services",
-     "more-housekeeping"},
+    {StayPage::housekeeping, Texts::more, "housekeeping", "cleaning_services", "more-housekeeping"},
     {StayPage::timeline, Texts::ops, "nav_timeline", "view_timeline", "more-timeline"},
     {StayPage::audit, Texts::ops, "nav_audit", "fact_check", "more-audit"},
     {StayPage::guests, Texts::ops, "nav_guests", "groups", "more-guests"},
@@ -103,9 +102,9 @@ QmCard *tile(QWidget *parent, const QString &label, const QString &icon, const Q
     text->setWordWrap(true);
     QmThemeContext::setTextStyle(text, QmTextStyle::titleSmall, 700);
     // On the start side even when the text begins with a word of the other direction.
-    text->setAlignment((parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
-                                                                      : Qt::AlignLeft) |
-                       Qt::AlignAbsolute | Qt::AlignVCenter);
+    text->setAlignment(
+        (parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+        Qt::AlignAbsolute | Qt::AlignVCenter);
     row->addWidget(text, 1);
     QmCardOptions options;
     options.padding = QMargins(12, 12, 12, 12);
@@ -267,21 +266,19 @@ void MorePage::rebuild()
                                QStringLiteral("account_balance_wallet"),
                                QStringLiteral("more-pay-account"),
                                [this] { openPayAccount(this, m_stay); }));
-        column->addWidget(tile(content, s(QStringLiteral("agent_help")),
-                               QStringLiteral("support_agent"), QStringLiteral("more-agent-help"),
-                               [this] {
-                                   if (!m_stay->current())
-                                       return;
-                                   pushPage(this, new AgentHelpPage(m_stay->helpApi(),
-                                                                    m_stay->current()->id));
-                               }));
+        column->addWidget(
+            tile(content, s(QStringLiteral("agent_help")), QStringLiteral("support_agent"),
+                 QStringLiteral("more-agent-help"), [this] {
+                     if (!m_stay->current())
+                         return;
+                     pushPage(this, new AgentHelpPage(m_stay->helpApi(), m_stay->current()->id));
+                 }));
     }
     column->addWidget(tile(content, s(QStringLiteral("test_sound")), QStringLiteral("volume_up"),
                            QStringLiteral("test-sound"), [this] { m_alerts->testSound(); }));
 
     const std::optional<SessionUser> user = m_auth->user();
-    const std::optional<QString> phone =
-        user ? std::optional<QString>(user->phone) : std::nullopt;
+    const std::optional<QString> phone = user ? std::optional<QString>(user->phone) : std::nullopt;
     QPointer<AuthController> auth(m_auth);
     column->addWidget(new PhoneChangeTile(
         m_auth->v2Api(), phone,
@@ -292,18 +289,15 @@ void MorePage::rebuild()
         content));
     column->addWidget(new LegalLinksTiles(content));
     column->addWidget(new AccountDeletionTile(
-        m_auth->v2Api(), phone,
-        [auth] { return logoutIfAlive(auth); },
-        content));
+        m_auth->v2Api(), phone, [auth] { return logoutIfAlive(auth); }, content));
 
     if (stay.properties().size() >= 2) {
         for (const PropertyRef &property : stay.properties()) {
             column->addWidget(tile(content,
                                    s(QStringLiteral("switch_property")) + QStringLiteral(": ") +
                                        property.nameFor(lang),
-                                   QStringLiteral("swap_horiz"), QString(), [this, property] {
-                                       m_stay->select(property);
-                                   }));
+                                   QStringLiteral("swap_horiz"), QString(),
+                                   [this, property] { m_stay->select(property); }));
         }
     }
 

@@ -45,8 +45,7 @@ PhotoLoader *PhotoLoader::instance()
 
 PhotoLoader::PhotoLoader(QObject *parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this))
-{
-}
+{}
 
 void PhotoLoader::load(const QString &url, QObject *receiver,
                        std::function<void(const QImage &)> done)

@@ -91,9 +91,8 @@ SupportContactCard::SupportContactCard(SupportContact contact, Open open, QWidge
     auto *flow = new FlowLayout(buttons, 8);
     flow->setContentsMargins(0, 4, 0, 0);
     const QmColors &colors = QmThemeContext::qm(this);
-    auto *call = new QPushButton(s(agent ? QStringLiteral("call_agent")
-                                         : QStringLiteral("call_support")),
-                                 buttons);
+    auto *call = new QPushButton(
+        s(agent ? QStringLiteral("call_agent") : QStringLiteral("call_support")), buttons);
     call->setObjectName(QStringLiteral("support-call"));
     call->setIcon(materialIcon(QStringLiteral("call"), colors.onBrand, 20));
     call->setMinimumSize(48, 48);

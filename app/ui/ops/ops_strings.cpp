@@ -1,11 +1,8 @@
 #include "ui/ops/ops_strings.h"
 
-#include "data/api_exception.h"
 #include "l10n/language.h"
 #include "l10n/text_table.h"
-#include "theme/message_bar.h"
 
-#include <QPointer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -43,8 +40,7 @@ const TextTable &table()
           u"The number is hidden 24 h after departure. For an emergency, ask Quelmar admin."}},
         {u"bf_open"_s, {u"ملف الحجز", u"Dossier de réservation", u"Booking file"}},
         {u"wi_title"_s, {u"ضيف بلا حجز مسبق", u"Client sans réservation", u"Walk-in guest"}},
-        {u"nav_portfolio"_s,
-         {u"كل مؤسساتي", u"Tous mes établissements", u"All my properties"}},
+        {u"nav_portfolio"_s, {u"كل مؤسساتي", u"Tous mes établissements", u"All my properties"}},
         {u"nav_inbox"_s, {u"رسائل الضيوف", u"Messages des clients", u"Guest messages"}},
         {u"nav_rooms"_s, {u"الغرف والمهام", u"Chambres et tâches", u"Rooms & tasks"}},
         {u"nav_timeline"_s, {u"المخطط الزمني", u"Chronologie", u"Timeline"}},
@@ -91,8 +87,9 @@ const TextTable &table()
          {u"ليست لديك صلاحية لهذا الإجراء.", u"Vous n'avez pas le droit de faire cela.",
           u"You are not allowed to do this."}},
         {u"err_not_found"_s,
-         {u"لم يُعثر على هذا العنصر؛ ربما حُذف.", u"Élément introuvable ; il a peut-être été "
-                                                  u"supprimé.",
+         {u"لم يُعثر على هذا العنصر؛ ربما حُذف.",
+          u"Élément introuvable ; il a peut-être été "
+          u"supprimé.",
           u"This item was not found; it may have been removed."}},
         {u"err_conflict"_s,
          {u"لم يعد ذلك ممكناً: تغيّرت الحالة في الأثناء.",
@@ -105,34 +102,6 @@ const TextTable &table()
           u"The server is unavailable right now. Try again in a moment."}},
     };
     return texts;
-}
-
-// The key of a server failure: its code when we know it, else its status.
-QString errorKey(const ApiException &e)
-{
-    static const QHash<QString, QString> byCode{
-        {u"UNAUTHORIZED"_s, u"err_session"_s},     {u"TOKEN_EXPIRED"_s, u"err_session"_s},
-        {u"FORBIDDEN"_s, u"err_forbidden"_s},      {u"NOT_FOUND"_s, u"err_not_found"_s},
-        {u"INVALID_STATE"_s, u"err_conflict"_s},   {u"VALIDATION"_s, u"err_validation"_s},
-    };
-    const auto known = byCode.constFind(e.code);
-    if (known != byCode.cend())
-        return *known;
-    switch (e.status) {
-    case 400:
-    case 422:
-        return u"err_validation"_s;
-    case 401:
-        return u"err_session"_s;
-    case 403:
-        return u"err_forbidden"_s;
-    case 404:
-        return u"err_not_found"_s;
-    case 409:
-        return u"err_conflict"_s;
-    default:
-        return e.status >= 500 ? u"err_server"_s : u"err_generic"_s;
-    }
 }
 
 } // namespace
@@ -152,43 +121,4 @@ OpsStrings OpsStrings::forLanguage(const QString &code)
 QString OpsStrings::operator()(const QString &key, const QMap<QString, QString> &values) const
 {
     return lookupText(table(), textColumn(m_language), key, values);
-}
-
-QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const ApiException &e) {
-        if (e.status != 0)
-            return strings(errorKey(e));
-    } catch (...) {
-    }
-    return strings(QStringLiteral("err_generic"));
-}
-
-QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
-                         std::optional<QString> doneKey)
-{
-    const OpsStrings strings = OpsStrings::of(context);
-    QPointer<QWidget> window = context ? context->window() : nullptr;
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (window) {
-            showMessage(window, opsErrorText(strings, failure));
-            for (auto *bar : window->findChildren<QmMessageBar *>(Qt::FindDirectChildrenOnly)) {
-                if (!bar->isHidden())
-                    bar->setObjectName(QStringLiteral("ops-error"));
-            }
-        }
-        co_return false;
-    }
-    if (doneKey && window)
-        showMessage(window, strings(*doneKey));
-    co_return true;
 }

@@ -1,9 +1,9 @@
 #include "ui/ops/today_extras.h"
 
+#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "packages/auth/flow_layout.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/dialogs/owner_booking_dialog.h"
@@ -45,11 +45,10 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
             inHouse.append(b);
     }
     const std::optional<Summary> &summary = m_stay->summary();
-    const qint64 dueOut = summary ? std::count_if(inHouse.cbegin(), inHouse.cend(),
-                                                  [&](const Booking &b) {
-                                                      return b.checkOut <= summary->date;
-                                                  })
-                                  : 0;
+    const qint64 dueOut =
+        summary ? std::count_if(inHouse.cbegin(), inHouse.cend(),
+                                [&](const Booking &b) { return b.checkOut <= summary->date; })
+                : 0;
     const qint64 dirty = summary ? summary->housekeeping.dirty : 0;
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
@@ -86,12 +85,12 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
         };
     };
     if (me.can(QStringLiteral("bookings.manage"))) {
-        QPushButton *walkInButton = action(QStringLiteral("tx-walk-in"),
-                                           text(QStringLiteral("wi_title")));
+        QPushButton *walkInButton =
+            action(QStringLiteral("tx-walk-in"), text(QStringLiteral("wi_title")));
         const QList<StayUnit> &units = m_stay->units();
         // The dialog books a unit: without an active one there is nothing to offer.
-        walkInButton->setEnabled(std::any_of(units.cbegin(), units.cend(),
-                                             [](const StayUnit &u) { return u.active; }));
+        walkInButton->setEnabled(
+            std::any_of(units.cbegin(), units.cend(), [](const StayUnit &u) { return u.active; }));
         connect(walkInButton, &QPushButton::clicked, this, [this] { walkIn(); });
     }
     if (me.can(QStringLiteral("audit.close")))
@@ -115,12 +114,12 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
             lines->setSpacing(4);
             QLabel *guest = desk::label(desk::inUiDirection(b.guestLabel(), lang), content, true);
             QmThemeContext::setTextStyle(guest, QmTextStyle::titleSmall, 700);
-            QLabel *stayLine = desk::label(
-                desk::inUiDirection(m_stay->unitName(b.unitId, b.unitName, lang) +
-                                        QStringLiteral(" · ") +
-                                        rangeLabel(this, b.checkIn, b.checkOut),
-                                    lang),
-                content, true);
+            QLabel *stayLine =
+                desk::label(desk::inUiDirection(m_stay->unitName(b.unitId, b.unitName, lang) +
+                                                    QStringLiteral(" · ") +
+                                                    rangeLabel(this, b.checkIn, b.checkOut),
+                                                lang),
+                            content, true);
             QmThemeContext::setColorRole(stayLine, "muted");
             lines->addWidget(guest);
             lines->addWidget(stayLine);
@@ -140,7 +139,8 @@ QWidget *TodayExtras::tile(const QString &key, qint64 count, const QString &labe
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     // Digits alone have no direction: the mark keeps the figure above its caption's start.
-    QLabel *figure = desk::label(desk::inUiDirection(QString::number(count), uiLang(this)), content);
+    QLabel *figure =
+        desk::label(desk::inUiDirection(QString::number(count), uiLang(this)), content);
     figure->setObjectName(key + QStringLiteral("-count"));
     QmThemeContext::setTextStyle(figure, QmTextStyle::headlineSmall, 800);
     QmThemeContext::setColorRole(figure, "danger");

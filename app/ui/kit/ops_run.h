@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/ops/ops_strings.h"
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The localised text of a failure: by code and status for a server reply, the generic text for
+// anything else (no reply, a reply that did not read, any other error).
+QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure);
+
+// Runs an operations request; on success shows the done text of `doneKey` (when given) and gives
+// true; on any failure shows its text in a message with the key "ops-error" and gives false.
+QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
+                         std::optional<QString> doneKey = std::nullopt);
