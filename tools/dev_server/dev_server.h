@@ -77,14 +77,17 @@ private:
     struct AccountState;
     struct DeskState;
     struct MoreState;
+    struct PricesState;
     void addAccountRoutes();
     void addDeskRoutes();
     void addMoreRoutes();
+    void addPricesRoutes();
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;
+    std::shared_ptr<PricesState> m_prices;
     CannedReply dispatch(const RecordedRequest &request);
 
     DevServerOptions m_options;
