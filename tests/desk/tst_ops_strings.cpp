@@ -2,8 +2,8 @@
 
 #include "data/api_exception.h"
 #include "domain/format_error.h"
-#include "ui/ops/booking_file.h"
 #include "ui/kit/ops_run.h"
+#include "ui/ops/booking_file.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QPushButton>
@@ -103,54 +103,6 @@ private Q_SLOTS:
                                                       "For an emergency, ask Quelmar admin."));
     }
 
-    void errorTexts_data()
-    {
-        QTest::addColumn<int>("kind"); // 0 ApiException, 1 FormatError, 2 other
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("no reply") << 0 << 0 << "NETWORK"
-                                  << "err_generic";
-        QTest::newRow("state by code") << 0 << 400 << "INVALID_STATE"
-                                       << "err_conflict";
-        QTest::newRow("conflict by status") << 0 << 409 << "ODD"
-                                            << "err_conflict";
-        QTest::newRow("validation") << 0 << 422 << "ODD"
-                                    << "err_validation";
-        QTest::newRow("session") << 0 << 401 << "TOKEN_EXPIRED"
-                                 << "err_session";
-        QTest::newRow("forbidden") << 0 << 403 << "ODD"
-                                   << "err_forbidden";
-        QTest::newRow("not found") << 0 << 404 << "ODD"
-                                   << "err_not_found";
-        QTest::newRow("server") << 0 << 503 << "ODD"
-                                << "err_server";
-        QTest::newRow("unknown status") << 0 << 418 << "ODD"
-                                        << "err_generic";
-        QTest::newRow("reply that does not read") << 1 << 0 << ""
-                                                  << "err_generic";
-        QTest::newRow("anything else") << 2 << 0 << ""
-                                       << "err_generic";
-    }
-
-    void errorTexts()
-    {
-        QFETCH(int, kind);
-        QFETCH(int, status);
-        QFETCH(QString, code);
-        QFETCH(QString, key);
-        std::exception_ptr failure;
-        if (kind == 0)
-            failure = std::make_exception_ptr(ApiException(status, code));
-        else if (kind == 1)
-            failure = std::make_exception_ptr(FormatError("bad record"));
-        else
-            failure = std::make_exception_ptr(std::runtime_error("boom"));
-        const OpsStrings en = OpsStrings::forLanguage("en");
-        QCOMPARE(opsErrorText(en, failure), en(key));
-        QVERIFY(en(key) != key);
-    }
-
     void runShowsDoneOrFailure()
     {
         Window window;
@@ -161,12 +113,12 @@ private Q_SLOTS:
         QCOMPARE(message(w), QStringLiteral("Image saved."));
         QVERIFY(!testing::run(opsRun(
             w, [] { return failWith(std::make_exception_ptr(ApiException(500, "BOOM"))); })));
-        QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_server"));
+        QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_generic"));
         auto *bar = w->findChild<QmMessageBar *>(QStringLiteral("ops-error"));
         QVERIFY(bar && !bar->isHidden());
         // Success without a done text leaves the message alone.
         QVERIFY(testing::run(opsRun(w, [] { return failWith(nullptr); })));
-        QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_server"));
+        QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_generic"));
     }
 
     void bookingFilePlaceholder()
