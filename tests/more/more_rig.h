@@ -14,9 +14,9 @@
 #include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
-#include "theme/appearance.h"
 #include "theme/message_bar.h"
-#include "ui/navigator.h"
+#include "ui/gate/appearance.h"
+#include "ui/kit/navigator.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
