@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace std::chrono_literals;
@@ -347,6 +349,10 @@ private slots:
         QFETCH(bool, dark);
         open({.language = language, .dark = dark, .size = QSize(900, 1500)});
         rig->screenshot(QStringLiteral("prices-page"));
+        QScrollBar *scroll = page->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        rig->screenshot(QStringLiteral("prices-policy"));
+        scroll->setValue(0);
         // A narrow window puts each name above its price.
         rig->window->resize(420, 1500);
         rig->screenshot(QStringLiteral("prices-page-narrow"));

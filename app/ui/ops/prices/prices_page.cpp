@@ -73,8 +73,8 @@ QString pageText(const QWidget *context, const char *key)
     return lookupText(texts(), textColumn(uiLang(context)), QString::fromLatin1(key));
 }
 
-QWidget *fieldWithUnit(QLineEdit **edit, const QString &key, const QString &label,
-                       const QString &unit)
+QWidget *fieldWithUnit(const QWidget *context, QLineEdit **edit, const QString &key,
+                       const QString &label, const QString &unit)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -91,7 +91,7 @@ QWidget *fieldWithUnit(QLineEdit **edit, const QString &key, const QString &labe
     (*edit)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Amounts read left to right in every language.
     (*edit)->setLayoutDirection(Qt::LeftToRight);
-    (*edit)->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    alignNumberField(*edit, uiLang(context));
     caption->setBuddy(*edit);
     row->addWidget(*edit, 1);
     row->addWidget(::label(unit, QmTextStyle::bodyMedium, 600));
@@ -105,7 +105,7 @@ PriceRow::PriceRow(const StayUnit &unit, QWidget *parent) : QWidget(parent), m_u
     const QString lang = uiLang(parent ? parent : this);
     m_name = label(unit.nameFor(lang), QmTextStyle::titleSmall, 700, Wrap::yes);
     m_name->setObjectName(QStringLiteral("price-name-") + unit.id);
-    m_field = fieldWithUnit(&m_edit, QStringLiteral("price-") + unit.id,
+    m_field = fieldWithUnit(parent, &m_edit, QStringLiteral("price-") + unit.id,
                             pageText(parent, "price_per_night"), currencyUnit(lang));
     m_edit->setText(dinarInputText(unit.priceMinor));
     const QmColors &qm = QmThemeContext::qm(parent);
@@ -219,8 +219,10 @@ PricesPage::PricesPage(StayController *stay, QWidget *parent)
     m_checkOut = opsField(QStringLiteral("checkout-time"), {}, {.text = QStringLiteral("12:00")});
     for (OpsField *f : {m_checkIn, m_checkOut}) {
         // Clock times read left to right in every language.
-        f->editor()->setLayoutDirection(Qt::LeftToRight);
-        f->editor()->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhTime);
+        auto *edit = static_cast<QLineEdit *>(f->editor());
+        edit->setLayoutDirection(Qt::LeftToRight);
+        alignNumberField(edit, uiLang(this));
+        edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhTime);
         times->addWidget(f, 1);
     }
     column->addLayout(times);
@@ -230,6 +232,7 @@ PricesPage::PricesPage(StayController *stay, QWidget *parent)
     column->addWidget(m_policySave, 0, Qt::AlignLeading);
     auto *qmCard = new QmCard(card);
     qmCard->setObjectName(QStringLiteral("policy-card"));
+    body()->addSpacing(16);
     addBody(qmCard);
     body()->addStretch(1);
 
