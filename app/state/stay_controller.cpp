@@ -288,7 +288,8 @@ void StayController::fail(const Failure &failure)
 
 std::optional<QString> StayController::selectedId() const
 {
-    if (!m_current)
+    // A disposed controller belongs to a session that ended: it writes nothing any more.
+    if (!m_current || m_disposed)
         return std::nullopt;
     return m_current->id;
 }
@@ -728,6 +729,8 @@ QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write)
 
 QCoro::Task<ActionCode> StayController::confirm(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     m_tracker.acknowledge(booking.id);
     notify();
     return run(m_api->confirm(booking.id));
@@ -735,6 +738,8 @@ QCoro::Task<ActionCode> StayController::confirm(Booking booking)
 
 QCoro::Task<ActionCode> StayController::decline(Booking booking, QString reason)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     m_tracker.acknowledge(booking.id);
     notify();
     return run(m_api->decline(booking.id, reason));
@@ -742,21 +747,29 @@ QCoro::Task<ActionCode> StayController::decline(Booking booking, QString reason)
 
 QCoro::Task<ActionCode> StayController::checkIn(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->checkIn(booking.id));
 }
 
 QCoro::Task<ActionCode> StayController::noShow(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->noShow(booking.id));
 }
 
 QCoro::Task<ActionCode> StayController::complete(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->complete(booking.id));
 }
 
 QCoro::Task<ActionCode> StayController::ownerCancel(Booking booking, QString reason)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->ownerCancel(booking.id, reason));
 }
 

@@ -55,7 +55,8 @@ public:
 
     // The code of a reply that did not read.
     static constexpr char kBadReply[] = "BAD_REPLY";
-    // The code of an action asked for while no property is selected (the screens never do).
+    // The code of an action asked for while no property is selected, or after dispose (the
+    // screens never do).
     static constexpr char kNoProperty[] = "NO_PROPERTY";
 
     // Neither `api` nor the memory's owner is taken over. The clock gives the current time

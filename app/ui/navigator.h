@@ -15,3 +15,6 @@ void popPage(QWidget *page);
 
 // The newest page still open over the window of `context`, or none.
 QWidget *topPage(QWidget *context);
+
+// Closes every page opened over the window of `context`.
+void closeAllPages(QWidget *context);

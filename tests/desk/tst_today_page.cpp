@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -499,6 +500,39 @@ private Q_SLOTS:
         QCOMPARE(live.server->market().findStay(second)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
+        QCOMPARE(message(window.widget.get()), QString());
+    }
+
+    // A poll that passes while the reason is typed does not lose the decline: once confirmed it
+    // reaches the server, once, and nothing is reported as failed.
+    void declineConfirmedAfterAPoll()
+    {
+        DevStay live;
+        Window window;
+        window.widget->resize(1000, 1400);
+        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        QVERIFY(!live.stay->pending().isEmpty());
+        const QString id = live.stay->pending().at(0).id;
+        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + id),
+                          Qt::LeftButton);
+        QDialog *reason = dialog(QStringLiteral("reason-dialog"));
+        QVERIFY(reason);
+
+        QSignalSpy changes(live.stay.get(), &StayController::changed);
+        testing::run(live.stay->refresh());
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(reason->isVisible());
+        QCOMPARE(live.statusOf(id), QStringLiteral("REQUESTED"));
+
+        QTest::keyClicks(reason->findChild<QLineEdit *>(QStringLiteral("reason-field")),
+                         QStringLiteral("no room"));
+        QTest::mouseClick(reason->findChild<QPushButton *>(QStringLiteral("reason-confirm")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(id), QStringLiteral("DECLINED"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(QStringLiteral("pending-") + id), 5000);
+        QCOMPARE(live.server->market().findStay(id)->reason,
+                 std::optional<QString>(QStringLiteral("no room")));
+        testing::settle(100ms);
         QCOMPARE(message(window.widget.get()), QString());
     }
 

@@ -50,6 +50,8 @@ public:
     Market &market() { return m_market; }
     // Adds a guest request now (what the timer does) and tells the console.
     void addRequest();
+    // Ends every sign-in, as an expiry or a sign-out elsewhere would.
+    void endAllSessions() { m_signIn.endAllSessions(); }
 
 private:
     struct Call

@@ -114,15 +114,17 @@ QCoro::Task<> DayLists::openSheet(Booking booking)
 
 QCoro::Task<> DayLists::run(Booking booking, Act act)
 {
-    QPointer<DayLists> self(this);
+    // Once the no-show is confirmed it is recorded, even if a poll rebuilt the list meanwhile.
     QPointer<StayController> stay(m_stay);
+    QPointer<QWidget> host = window();
     ActionLock::Scope busy(booking.id);
     if (act == Act::noShow) {
         const bool sure = co_await confirmNoShow(this, booking);
-        if (!sure || !self || !stay)
+        if (!sure)
             co_return;
     }
-    QPointer<QWidget> host = window();
+    if (!stay || stay->disposed())
+        co_return;
     QCoro::Task<ActionCode> action = act == Act::checkIn    ? stay->checkIn(booking)
                                      : act == Act::checkOut ? stay->complete(booking)
                                                             : stay->noShow(booking);
