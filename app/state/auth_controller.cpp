@@ -72,10 +72,19 @@ AuthController::AuthController(AuthApi *api, DeviceIdHolder *deviceId, QObject *
         if (self)
             self->sessionExpired();
     });
+    m_api->client()->tokenStore()->setOnKeptChanged([self] {
+        if (self)
+            emit self->changed();
+    });
     if (m_user) {
         m_stage = AuthStage::SignedIn;
         checkTrust();
     }
+}
+
+bool AuthController::sessionKept() const
+{
+    return m_stage != AuthStage::SignedIn || m_api->client()->tokenStore()->kept();
 }
 
 bool AuthController::showPhoneConfirm() const
