@@ -394,7 +394,10 @@ void BookingSheet::addButtons()
     const Booking &b = m_booking;
     m_rows->addSpacing(8);
     QList<QPushButton *> actions;
-    switch (b.status) {
+    // Every action of the sheet changes the booking; without the right the sheet offers none
+    // (as for a declined booking, which has none).
+    const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    switch (manage ? b.status : BookingStatus::declined) {
     case BookingStatus::requested: {
         QPushButton *yes = button(QStringLiteral("sheet-accept"), m_text(QStringLiteral("accept")));
         QPushButton *no =

@@ -79,22 +79,25 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
         column->addWidget(countdown);
     }
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    auto *acceptButton = new QPushButton(text(QStringLiteral("accept")), content);
-    acceptButton->setObjectName(QStringLiteral("accept-") + m_booking.id);
-    desk::filledOnYellow(acceptButton);
-    auto *declineButton = new QPushButton(text(QStringLiteral("decline")), content);
-    declineButton->setObjectName(QStringLiteral("decline-") + m_booking.id);
-    desk::outlinedOnYellow(declineButton);
-    ActionLock::bind(acceptButton, m_booking.id);
-    ActionLock::bind(declineButton, m_booking.id);
-    connect(acceptButton, &QPushButton::clicked, this, [this] { accept(); });
-    connect(declineButton, &QPushButton::clicked, this, [this] { decline(); });
-    buttons->addWidget(acceptButton, 3);
-    buttons->addWidget(declineButton, 2);
-    column->addSpacing(4);
-    column->addLayout(buttons);
+    // Answering a request changes the booking: only with the right to.
+    if (m_stay->me().can(QStringLiteral("bookings.manage"))) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(12);
+        auto *acceptButton = new QPushButton(text(QStringLiteral("accept")), content);
+        acceptButton->setObjectName(QStringLiteral("accept-") + m_booking.id);
+        desk::filledOnYellow(acceptButton);
+        auto *declineButton = new QPushButton(text(QStringLiteral("decline")), content);
+        declineButton->setObjectName(QStringLiteral("decline-") + m_booking.id);
+        desk::outlinedOnYellow(declineButton);
+        ActionLock::bind(acceptButton, m_booking.id);
+        ActionLock::bind(declineButton, m_booking.id);
+        connect(acceptButton, &QPushButton::clicked, this, [this] { accept(); });
+        connect(declineButton, &QPushButton::clicked, this, [this] { decline(); });
+        buttons->addWidget(acceptButton, 3);
+        buttons->addWidget(declineButton, 2);
+        column->addSpacing(4);
+        column->addLayout(buttons);
+    }
 
     auto *card = new QmCard(content, {.background = desk::highlightYellow(),
                                       .border = desk::highlightYellow(),
