@@ -101,13 +101,13 @@ QCoro::Task<> UpdateController::check()
         co_return;
     QPointer<UpdateController> self(this);
     QNetworkRequest request(m_manifest);
-    request.setTransferTimeout(int(m_timeLimit.count()));
     // The manifest sits on the public web site: no token, no redirect to another scheme.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_http->get(request);
-    // The whole reply within the limit, not only between two packets.
-    QTimer::singleShot(m_timeLimit, reply, [reply] { reply->abort(); });
+    // The whole reply within the limit, not only between two packets; a precise timer, as a coarse
+    // one may end the wait 5% early.
+    QTimer::singleShot(m_timeLimit, Qt::PreciseTimer, reply, [reply] { reply->abort(); });
     co_await reply;
     reply->deleteLater();
     if (!self || m_disposed)

@@ -13,6 +13,7 @@
 #include "state/auth_controller.h"
 #include "support/async_test.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -645,6 +646,58 @@ private Q_SLOTS:
         const auto tooMany = failure(stay->ops()->setRoomStatus(kOrg, unit, 1, 1));
         QVERIFY(tooMany);
         QCOMPARE(tooMany->code, QStringLiteral("INVALID_HOUSEKEEPING"));
+    }
+
+    // A connection that drops before the reply makes Qt's transport send the write again by
+    // itself; the server carries it out once and the client gets the first reply.
+    void droppedReplyActsOnce_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("accept") << "accept";
+        QTest::newRow("upload") << "upload";
+        QTest::newRow("token refresh") << "refresh";
+    }
+
+    void droppedReplyActsOnce()
+    {
+        QFETCH(QString, write);
+        startServer();
+        startClient();
+        signIn();
+        if (write == QLatin1String("accept")) {
+            const Booking request = withStatus(QStringLiteral("REQUESTED")).first();
+            server->dropNextReply("POST",
+                                  QStringLiteral("/stay/bookings/%1/confirm").arg(request.id));
+            const auto refused = failure(stay->confirm(request.id));
+            QVERIFY2(!refused, refused ? qPrintable(refused->code) : "");
+            const QList<Booking> all = testing::run(stay->bookings(
+                kOrg, BookingQuery{propertyShift(-400, now), propertyShift(800, now)}));
+            QCOMPARE(byId(all, request.id)->status, BookingStatus::confirmed);
+        } else if (write == QLatin1String("upload")) {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            server->dropNextReply("POST",
+                                  QStringLiteral("/organizations/%1/stay/images").arg(kOrg));
+            const QString first = testing::run(stay->uploadImage(kOrg, png, "a.png"));
+            QVERIFY2(first.contains(QStringLiteral("/img-1.")), qPrintable(first));
+            // Stored once: the next image is the second one.
+            const QString second = testing::run(stay->uploadImage(kOrg, png, "b.png"));
+            QVERIFY2(second.contains(QStringLiteral("/img-2.")), qPrintable(second));
+        } else {
+            // The access token has expired; the refresh that renews it loses its reply.
+            now = now.addSecs(16 * 60);
+            server->dropNextReply("POST", QStringLiteral("/auth/refresh"));
+            const auto refused = failure(stay->summary(kOrg));
+            QVERIFY2(!refused, refused ? qPrintable(refused->code) : "");
+            QCOMPARE(expired, 0);
+            QVERIFY(store->tokens());
+        }
+        // The transport did send the write again, and the server answered the repeat.
+        QCOMPARE(server->repeatsAnswered(), 1);
     }
 
     // Each change that a permission governs is refused without it, and changes nothing.

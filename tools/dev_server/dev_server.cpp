@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace devserver {
 
 namespace {
@@ -43,8 +45,9 @@ DevServer::DevServer(DevServerOptions options, QObject *parent)
     m_http->setLogging(false);
     addRoutes();
     for (const char *method : kMethods) {
-        m_http->onHandler(method, QStringLiteral("/*"),
-                          [this](const RecordedRequest &request) { return dispatch(request); });
+        m_http->onHandler(method, QStringLiteral("/*"), [this](const RecordedRequest &request) {
+            return once(request, [this](const RecordedRequest &r) { return dispatch(r); });
+        });
     }
     connect(m_requests, &QTimer::timeout, this, &DevServer::addRequest);
     if (m_options.requestEvery.count() > 0)
@@ -78,6 +81,43 @@ void DevServer::addRequest()
     m_market.settle();
     if (const auto s = m_market.addRequest())
         m_options.say(announceOf(*s, m_market));
+}
+
+void DevServer::dropNextReply(const QByteArray &method, const QString &path)
+{
+    m_drops.append({method, path});
+}
+
+CannedReply DevServer::once(const RecordedRequest &request,
+                            const std::function<CannedReply(const RecordedRequest &)> &answer)
+{
+    constexpr qsizetype kRemembered = 1000;
+    const QByteArray key = request.header("idempotency-key");
+    const QByteArray scope = request.method + ' ' + request.path.toUtf8() + ' ' + key;
+    const bool keyed = request.method != "GET" && !key.isEmpty();
+    if (keyed) {
+        const auto it = m_answered.constFind(scope);
+        if (it != m_answered.constEnd()) {
+            ++m_repeatsAnswered;
+            m_options.say(QStringLiteral("[dev] repeated %1 %2 answered with its first reply")
+                              .arg(QString::fromLatin1(request.method), request.path));
+            return *it;
+        }
+    }
+    const CannedReply reply = answer(request);
+    if (keyed) {
+        m_answered.insert(scope, reply);
+        m_answeredOrder.append(scope);
+        if (m_answeredOrder.size() > kRemembered)
+            m_answered.remove(m_answeredOrder.takeFirst());
+    }
+    const auto drop = std::find(m_drops.begin(), m_drops.end(),
+                                std::pair<QByteArray, QString>(request.method, request.path));
+    if (drop != m_drops.end()) {
+        m_drops.erase(drop);
+        return CannedReply::dropped();
+    }
+    return reply;
 }
 
 void DevServer::route(const char *method, const char *pattern, Handler handler)

@@ -286,10 +286,15 @@ void DevServer::addMoreRoutes()
         }
     };
     const QString org = QStringLiteral("/organizations/") + Market::kOrgId;
-    m_http->onHandler("POST", org + QStringLiteral("/images"),
-                      [upload](const RecordedRequest &r) { return upload(r, true); });
-    m_http->onHandler("POST", org + QStringLiteral("/stay/images"),
-                      [upload](const RecordedRequest &r) { return upload(r, false); });
+    m_http->onHandler(
+        "POST", org + QStringLiteral("/images"), [this, upload](const RecordedRequest &request) {
+            return once(request, [upload](const RecordedRequest &r) { return upload(r, true); });
+        });
+    m_http->onHandler(
+        "POST", org + QStringLiteral("/stay/images"),
+        [this, upload](const RecordedRequest &request) {
+            return once(request, [upload](const RecordedRequest &r) { return upload(r, false); });
+        });
     // The images themselves, without a token, like any public picture.
     m_http->onHandler("GET", kMediaPrefix + QLatin1Char('*'), [&st](const RecordedRequest &r) {
         for (const Image &image : std::as_const(st.images)) {
