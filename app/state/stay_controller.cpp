@@ -352,6 +352,7 @@ QCoro::Task<> StayController::start()
             dropped = true;
         } else {
             std::tie(m_properties, m_pendingProperties) = splitActive(all);
+            m_propertiesRead = true;
             if (!m_current && !m_properties.isEmpty()) {
                 resetFor(m_properties.first());
                 generation = m_generation;
@@ -645,6 +646,7 @@ QCoro::Task<> StayController::watchApproval()
             co_return;
         const auto [active, others] = splitActive(all);
         m_pendingProperties = others;
+        m_propertiesRead = true;
         if (!active.isEmpty()) {
             m_properties = active;
             co_await select(active.first());
