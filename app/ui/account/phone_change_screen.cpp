@@ -400,11 +400,16 @@ bool PhoneChangeScreen::done(const QJsonObject &session, QString requestId)
     }
     QPointer<PhoneChangeScreen> self(this);
     const QString typed = typedPhone();
-    if (m_onDone)
-        m_onDone(session);
+    const bool taken = m_onDone ? m_onDone(session) : true;
     // The owner may have replaced the screen on taking the session.
     if (!self)
-        return true;
+        return taken;
+    if (!taken) {
+        // The number may have changed on the server, but this session was not kept: no success.
+        m_runner.setError(AuthV2Strings::of(language()).errGeneric());
+        refresh();
+        return false;
+    }
     const QJsonValue phone =
         session.value(QLatin1String("user")).toObject().value(QLatin1String("phone"));
     m_confirmed = phone.isString() ? phone.toString() : typed;

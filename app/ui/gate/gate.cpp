@@ -61,10 +61,7 @@ void Gate::evaluate()
             m_auth->v2Api(), trust.phone,
             reassigned ? PhoneFlowMode::reassigned : PhoneFlowMode::confirm,
             m_auth->methods().emergency,
-            [auth](const QJsonObject &session) {
-                if (auth)
-                    auth->phoneConfirmed(session);
-            },
+            [auth](const QJsonObject &session) { return auth && auth->phoneConfirmed(session); },
             std::move(later));
         show(Screen::phone, screen, key);
         return;
