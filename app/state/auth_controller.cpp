@@ -26,14 +26,16 @@ QString describe(const std::exception &e)
 
 bool isPlausiblePhone(const QString &phone)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9 ]+$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9 ]+")));
     const QString trimmed = phone.trimmed();
     return trimmed.size() >= 6 && trimmed.size() <= 32 && pattern.match(trimmed).hasMatch();
 }
 
 bool isValidCode(const QString &code)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return pattern.match(code).hasMatch();
 }
 

@@ -29,12 +29,14 @@ std::optional<std::array<qint64, 3>> parseVersion(QString text)
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return std::nullopt;
+    // Each part is digits and nothing else (toLongLong alone would take " 0" or "+1").
+    static const QRegularExpression digits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
     std::array<qint64, 3> numbers{};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        numbers[std::size_t(i)] = parts.at(i).toLongLong(&ok);
-        if (!ok)
+        if (!digits.match(parts.at(i)).hasMatch())
             return std::nullopt;
+        numbers[std::size_t(i)] = parts.at(i).toLongLong();
     }
     return numbers;
 }
