@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
+
 using namespace std::chrono_literals;
 using namespace stayscript;
 
@@ -111,6 +113,14 @@ class TestStayController : public QObject
     int meCount() const { return countOf("/organizations/p1/stay/me"); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The cases are written in UTC: a request without a deadline counts as due on 1 January
+        // 2100 at midnight local time, which comes before "2099-12-31T23:00Z" east of UTC+1.
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
     void init()
     {
         server = std::make_unique<FakeServer>();
