@@ -549,10 +549,17 @@ QJsonObject Market::catalog()
     };
 }
 
-QJsonObject Market::member()
+QJsonObject Market::ownerMember()
 {
     return {{QStringLiteral("role"), QStringLiteral("OWNER")},
             {QStringLiteral("permissions"), QJsonArray::fromStringList(Me::allPermissions())}};
+}
+
+void Market::require(const QString &permission) const
+{
+    if (!m_member.value(QLatin1String("permissions")).toArray().contains(permission))
+        throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("the member may not do this: ") + permission};
 }
 
 QJsonArray Market::rooms() const
@@ -955,6 +962,8 @@ QJsonObject Market::updateUnit(const QString &unitId, const QJsonObject &body)
 {
     Unit &u = unit(unitId);
     const QJsonValue hk = body.value(QLatin1String("housekeeping"));
+    if (!hk.isUndefined())
+        require(QStringLiteral("housekeeping.work"));
     if (hk.isObject()) {
         setHousekeeping(unitId, hk.toObject().value(QLatin1String("cleaning")).toInteger(-1),
                         hk.toObject().value(QLatin1String("dirty")).toInteger(-1));

@@ -132,7 +132,12 @@ public:
     QJsonObject settings() const;
     static QJsonObject catalog();
     QJsonArray rules() const { return m_rules; }
-    static QJsonObject member();
+    // The signed-in member's role and permissions: an owner with all of them unless a test set
+    // others.
+    QJsonObject member() const { return m_member; }
+    void setMember(const QJsonObject &member) { m_member = member; }
+    // Refuses (403 FORBIDDEN) a change that the member's permissions do not allow.
+    void require(const QString &permission) const;
     QJsonArray rooms() const;
     QJsonObject nameRequests() const;
 
@@ -185,6 +190,7 @@ private:
         qint64 waived = 0;
     };
 
+    static QJsonObject ownerMember();
     void buildDemo();
     Stay &addStay(const Unit &unit, qint64 first, qint64 end, const QString &status,
                   const QString &source, const QDateTime &createdAt);
@@ -207,6 +213,7 @@ private:
     qint64 todayNumber() const;
 
     Clock m_clock;
+    QJsonObject m_member = ownerMember();
     QRandomGenerator m_random;
     QList<Unit> m_units;
     QList<Stay> m_stays;
