@@ -285,6 +285,7 @@ void DevServer::addRoutes()
     addAccountRoutes();
     addDeskRoutes();
     addMoreRoutes();
+    addBookingFileRoutes();
 }
 
 } // namespace devserver
