@@ -370,7 +370,8 @@ private Q_SLOTS:
         testing::run(stay->orgRules(kOrg));
         testing::run(stay->profile(kOrg));
         testing::run(stay->gaps()->guestPhoneUnlocks(kOrg));
-        QCOMPARE(testing::run(stay->ops()->unreadMessages(kOrg)), 0);
+        // The demo conversations hold three guest messages nobody has read.
+        QCOMPARE(testing::run(stay->ops()->unreadMessages(kOrg)), 3);
         QCOMPARE(testing::run(stay->ops()->rooms(kOrg)).size(), 12);
     }
 

@@ -337,6 +337,7 @@ void DevServer::addRoutes()
     addAccountRoutes();
     addDeskRoutes();
     addMoreRoutes();
+    addBookingFileRoutes();
 }
 
 } // namespace devserver

@@ -85,14 +85,19 @@ private:
     struct AccountState;
     struct DeskState;
     struct MoreState;
+    struct BookingFileState;
     void addAccountRoutes();
     void addDeskRoutes();
     void addMoreRoutes();
+    void addBookingFileRoutes();
+    // What "stay/me" answers now (the More area's test aid may have changed it).
+    QJsonObject currentMember() const;
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;
+    std::shared_ptr<BookingFileState> m_bookingFile;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

@@ -77,6 +77,7 @@ struct Stay
     std::optional<QDateTime> respondBy;
     QDateTime createdAt;
     bool depositRefunded = false;
+    std::optional<QString> note; // the property's internal note
 };
 
 struct Block
@@ -158,6 +159,13 @@ public:
     void setHousekeeping(const QString &unitId, qint64 cleaning, qint64 dirty);
     void saveSettings(const QJsonObject &body);
     QJsonArray saveRules(const QJsonObject &body);
+
+    // The booking file: money taken or given back at the desk (a refund is negative), changes
+    // of a running stay, and the internal note.
+    void recordPayment(const QString &bookingId, qint64 signedMinor);
+    qint64 paidMinor(const QString &bookingId) const { return paid(bookingId); }
+    void modify(const QString &id, const QJsonObject &body);
+    void setNote(const QString &id, const std::optional<QString> &note);
 
     // A new guest request on a free unit taking requests; none when nothing is free.
     std::optional<Stay> addRequest();

@@ -14,7 +14,7 @@
 #include "ui/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_wait.h"
-#include "ui/ops/booking_file.h"
+#include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QClipboard>
