@@ -338,6 +338,7 @@ void DevServer::addRoutes()
     addDeskRoutes();
     addMoreRoutes();
     addBookingFileRoutes();
+    addPricesRoutes();
 }
 
 } // namespace devserver

@@ -92,12 +92,15 @@ private:
     void addBookingFileRoutes();
     // What "stay/me" answers now (the More area's test aid may have changed it).
     QJsonObject currentMember() const;
+    struct PricesState;
+    void addPricesRoutes();
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;
     std::shared_ptr<BookingFileState> m_bookingFile;
+    std::shared_ptr<PricesState> m_prices;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

@@ -409,7 +409,7 @@ QJsonArray Market::units() const
 {
     QJsonArray out;
     for (const Unit &u : m_units) {
-        out.append(QJsonObject{
+        QJsonObject o{
             {QStringLiteral("id"), u.id},
             {QStringLiteral("name"), u.nameAr},
             {QStringLiteral("nameI18n"), unitNames(u.id)},
@@ -429,7 +429,13 @@ QJsonArray Market::units() const
                          {QStringLiteral("cleaning"), u.cleaning},
                          {QStringLiteral("dirty"), u.dirty},
                          {QStringLiteral("maintenance"), u.maintenance}}},
-        });
+            {QStringLiteral("extraGuestFeeMinor"), u.extraGuestFeeMinor},
+            {QStringLiteral("weeklyDiscountBp"), u.weeklyDiscountBp},
+            {QStringLiteral("taxPerGuestNightMinor"), u.taxPerGuestNightMinor},
+        };
+        if (u.baseGuests)
+            o.insert(QStringLiteral("baseGuests"), *u.baseGuests);
+        out.append(o);
     }
     return out;
 }
@@ -518,6 +524,8 @@ QJsonObject Market::stayJson(const Stay &s) const
 
 QJsonObject Market::settings() const
 {
+    if (!m_configured)
+        return {{QStringLiteral("configured"), false}};
     return {{QStringLiteral("configured"), true},
             {QStringLiteral("cancellationPolicy"), m_policy},
             {QStringLiteral("depositBp"), m_depositBp},
@@ -999,6 +1007,7 @@ void Market::saveSettings(const QJsonObject &body)
          policy != QLatin1String("STRICT")) ||
         deposit < 0 || deposit > 10000)
         throw refused(400, "VALIDATION", QStringLiteral("bad settings"));
+    m_configured = true;
     m_policy = policy;
     m_depositBp = deposit;
     m_checkInTime = text(body, "checkInTime").value_or(m_checkInTime);
@@ -1085,11 +1094,42 @@ void Market::modify(const QString &id, const QJsonObject &body)
 void Market::setNote(const QString &id, const std::optional<QString> &note)
 {
     stay(id).note = note;
-}
 
-void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
-{
-    unit(unitId).quantity = quantity;
-}
+    void Market::setPricing(const QString &unitId, const QJsonObject &body)
+    {
+        Unit &u = unit(unitId);
+        Unit next = u;
+        // A whole number within [low, high] under `key`, or a refusal.
+        auto amount = [&body](const char *key, qint64 low, qint64 high, qint64 kept) {
+            const QJsonValue v = body.value(QLatin1String(key));
+            if (v.isUndefined())
+                return kept;
+            const double d = v.toDouble(-1);
+            if (!v.isDouble() || d != double(qint64(d)))
+                throw refused(400, "VALIDATION",
+                              QStringLiteral("%1 must be a whole number").arg(QLatin1String(key)));
+            if (qint64(d) < low || qint64(d) > high)
+                throw refused(400, "INVALID_PRICING",
+                              QStringLiteral("%1 is out of range").arg(QLatin1String(key)));
+            return qint64(d);
+        };
+        const QJsonValue guests = body.value(QLatin1String("baseGuests"));
+        if (guests.isNull())
+            next.baseGuests.reset();
+        else if (!guests.isUndefined())
+            next.baseGuests = amount("baseGuests", 1, u.maxGuests, 0);
+        next.extraGuestFeeMinor =
+            amount("extraGuestFeeMinor", 0, kMaxPriceMinor, u.extraGuestFeeMinor);
+        next.weeklyDiscountBp =
+            amount("weeklyDiscountBp", 0, kMaxWeeklyDiscountBp, u.weeklyDiscountBp);
+        next.taxPerGuestNightMinor =
+            amount("taxPerGuestNightMinor", 0, kMaxPriceMinor, u.taxPerGuestNightMinor);
+        u = next;
+    }
+
+    void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
+    {
+        unit(unitId).quantity = quantity;
+    }
 
 } // namespace devserver

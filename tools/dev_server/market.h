@@ -43,6 +43,11 @@ struct Unit
     qint64 cleaning = 0;
     qint64 dirty = 0;
     qint64 maintenance = 0;
+    // Pricing beyond the nightly price.
+    std::optional<qint64> baseGuests;
+    qint64 extraGuestFeeMinor = 0;
+    qint64 weeklyDiscountBp = 0;
+    qint64 taxPerGuestNightMinor = 0;
 
     qint64 clean() const { return quantity - cleaning - dirty - maintenance; }
 };
@@ -113,6 +118,9 @@ public:
     static const QString kOrgId;
     // How long a guest's request waits for the host's answer before it expires.
     static constexpr qint64 kRespondMinutes = 60;
+    // The highest nightly price or fee the marketplace takes (one million dinars).
+    static constexpr qint64 kMaxPriceMinor = 100000000;
+    static constexpr qint64 kMaxWeeklyDiscountBp = 9000;
 
     // Builds the demo property around today's date of `clock`.
     explicit Market(Clock clock, quint32 seed = 2026);
@@ -130,6 +138,7 @@ public:
     QJsonArray units() const;
     QJsonArray blocks(const QString &unitId) const;
     QJsonArray stays(const StayFilter &filter) const;
+    // {"configured": false} after clearSettings() until the next save.
     QJsonObject settings() const;
     static QJsonObject catalog();
     QJsonArray rules() const { return m_rules; }
@@ -158,6 +167,13 @@ public:
     QJsonObject updateUnit(const QString &unitId, const QJsonObject &body);
     void setHousekeeping(const QString &unitId, qint64 cleaning, qint64 dirty);
     void saveSettings(const QJsonObject &body);
+    // The property as one that has never set its policy.
+    void clearSettings() { m_configured = false; }
+    // baseGuests (null clears), extraGuestFeeMinor, weeklyDiscountBp, taxPerGuestNightMinor;
+    // a key left out keeps its value.
+    void setPricing(const QString &unitId, const QJsonObject &body);
+    // The unit, or a NOT_FOUND refusal.
+    const Unit &unitById(const QString &id) const { return unit(id); }
     QJsonArray saveRules(const QJsonObject &body);
 
     // The booking file: money taken or given back at the desk (a refund is negative), changes
@@ -229,6 +245,7 @@ private:
     QList<Payment> m_payments;
     QList<QString> m_ownerCancellations; // days
     QJsonArray m_rules;
+    bool m_configured = true;
     QString m_policy = QStringLiteral("MEDIUM");
     qint64 m_depositBp = 2000;
     QString m_checkInTime = QStringLiteral("14:00");
