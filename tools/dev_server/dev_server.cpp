@@ -223,8 +223,10 @@ void DevServer::addRoutes()
     route("GET", "organizations/{}/stay/rooms", [&m](const Call &) { return m.rooms(); });
     route("GET", "organizations/{}/stay/units/{}/blocks",
           [&m](const Call &c) { return m.blocks(c.args.at(1)); });
-    route("POST", "organizations/{}/stay/units/{}/blocks",
-          [&m](const Call &c) { return m.addBlock(c.args.at(1), c.body); });
+    route("POST", "organizations/{}/stay/units/{}/blocks", [this, &m](const Call &c) {
+        requirePermission(QStringLiteral("calendar.block"));
+        return m.addBlock(c.args.at(1), c.body);
+    });
     route("DELETE", "organizations/{}/stay/units/{}/blocks/{}", [&m](const Call &c) {
         m.removeBlock(c.args.at(1), c.args.at(2));
         return QJsonObject();
@@ -285,6 +287,18 @@ void DevServer::addRoutes()
     addAccountRoutes();
     addDeskRoutes();
     addMoreRoutes();
+    addTimelineRoutes();
+    addAuditRoutes();
+    addExpensesRoutes();
+    addPortfolioRoutes();
+}
+
+void DevServer::requirePermission(const QString &permission) const
+{
+    const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
+    if (!held.contains(permission))
+        throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("the member lacks %1").arg(permission)};
 }
 
 } // namespace devserver

@@ -77,14 +77,28 @@ private:
     struct AccountState;
     struct DeskState;
     struct MoreState;
+    struct TimelineState;
+    struct AuditState;
+    struct ExpensesState;
     void addAccountRoutes();
     void addDeskRoutes();
     void addMoreRoutes();
+    void addTimelineRoutes();
+    void addAuditRoutes();
+    void addExpensesRoutes();
+    void addPortfolioRoutes();
+    // The member as "stay/me" answers it (the More area's test aid may change it).
+    QJsonObject member() const;
+    // A 403 FORBIDDEN refusal unless the member holds the permission.
+    void requirePermission(const QString &permission) const;
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;
+    std::shared_ptr<TimelineState> m_timeline;
+    std::shared_ptr<AuditState> m_audit;
+    std::shared_ptr<ExpensesState> m_expenses;
     CannedReply dispatch(const RecordedRequest &request);
 
     DevServerOptions m_options;
