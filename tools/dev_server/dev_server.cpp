@@ -339,6 +339,18 @@ void DevServer::addRoutes()
     addMoreRoutes();
     addBookingFileRoutes();
     addPricesRoutes();
+    addTimelineRoutes();
+    addAuditRoutes();
+    addExpensesRoutes();
+    addPortfolioRoutes();
+}
+
+void DevServer::requirePermission(const QString &permission) const
+{
+    const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
+    if (!held.contains(permission))
+        throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("the member lacks %1").arg(permission)};
 }
 
 } // namespace devserver

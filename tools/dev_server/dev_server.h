@@ -94,6 +94,17 @@ private:
     QJsonObject currentMember() const;
     struct PricesState;
     void addPricesRoutes();
+    struct TimelineState;
+    struct AuditState;
+    struct ExpensesState;
+    void addTimelineRoutes();
+    void addAuditRoutes();
+    void addExpensesRoutes();
+    void addPortfolioRoutes();
+    // The member as "stay/me" answers it (the More area's test aid may change it).
+    QJsonObject member() const;
+    // A 403 FORBIDDEN refusal unless the member holds the permission.
+    void requirePermission(const QString &permission) const;
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
@@ -101,6 +112,9 @@ private:
     std::shared_ptr<MoreState> m_more;
     std::shared_ptr<BookingFileState> m_bookingFile;
     std::shared_ptr<PricesState> m_prices;
+    std::shared_ptr<TimelineState> m_timeline;
+    std::shared_ptr<AuditState> m_audit;
+    std::shared_ptr<ExpensesState> m_expenses;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

@@ -158,6 +158,11 @@ QJsonObject DevServer::currentMember() const
     return m_more && m_more->member ? *m_more->member : Market::member();
 }
 
+QJsonObject DevServer::member() const
+{
+    return currentMember();
+}
+
 void DevServer::addMoreRoutes()
 {
     m_more = std::make_shared<MoreState>();
