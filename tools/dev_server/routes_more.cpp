@@ -155,7 +155,7 @@ QJsonArray DevServer::extraOrganizations() const
 
 QJsonObject DevServer::currentMember() const
 {
-    return m_more && m_more->member ? *m_more->member : Market::member();
+    return m_market.member();
 }
 
 QJsonObject DevServer::member() const
