@@ -82,6 +82,7 @@ struct Stay
     std::optional<QDateTime> respondBy;
     QDateTime createdAt;
     bool depositRefunded = false;
+    std::optional<QString> note; // the property's internal note
 };
 
 struct Block
@@ -141,7 +142,12 @@ public:
     QJsonObject settings() const;
     static QJsonObject catalog();
     QJsonArray rules() const { return m_rules; }
-    static QJsonObject member();
+    // The signed-in member's role and permissions: an owner with all of them unless a test set
+    // others.
+    QJsonObject member() const { return m_member; }
+    void setMember(const QJsonObject &member) { m_member = member; }
+    // Refuses (403 FORBIDDEN) a change that the member's permissions do not allow.
+    void require(const QString &permission) const;
     QJsonArray rooms() const;
     QJsonObject nameRequests() const;
 
@@ -169,6 +175,13 @@ public:
     // The unit, or a NOT_FOUND refusal.
     const Unit &unitById(const QString &id) const { return unit(id); }
     QJsonArray saveRules(const QJsonObject &body);
+
+    // The booking file: money taken or given back at the desk (a refund is negative), changes
+    // of a running stay, and the internal note.
+    void recordPayment(const QString &bookingId, qint64 signedMinor);
+    qint64 paidMinor(const QString &bookingId) const { return paid(bookingId); }
+    void modify(const QString &id, const QJsonObject &body);
+    void setNote(const QString &id, const std::optional<QString> &note);
 
     // A new guest request on a free unit taking requests; none when nothing is free.
     std::optional<Stay> addRequest();
@@ -201,6 +214,7 @@ private:
         qint64 waived = 0;
     };
 
+    static QJsonObject ownerMember();
     void buildDemo();
     Stay &addStay(const Unit &unit, qint64 first, qint64 end, const QString &status,
                   const QString &source, const QDateTime &createdAt);
@@ -223,6 +237,7 @@ private:
     qint64 todayNumber() const;
 
     Clock m_clock;
+    QJsonObject m_member = ownerMember();
     QRandomGenerator m_random;
     QList<Unit> m_units;
     QList<Stay> m_stays;
