@@ -296,8 +296,9 @@ private slots:
         QVERIFY(rig->find(QStringLiteral("price-save-unit-101"))->isEnabled());
     }
 
-    // The page is reached from the sidebar of a wide window and from the floating bar of a
-    // narrow one, for members who may edit prices; others never see it.
+    // The page is reached from the sidebar of a wide window, from the floating bar of a narrow
+    // one and from the banner of a property without a policy, for members who may edit prices;
+    // others never see it.
     void reachedFromTheHomeScreen_data()
     {
         QTest::addColumn<int>("width");
@@ -305,6 +306,7 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::newRow("sidebar") << 1200 << "side-prices" << true;
         QTest::newRow("floating bar") << 700 << "nav-prices" << true;
+        QTest::newRow("policy banner") << 1200 << "policy-banner" << true;
         QTest::newRow("sidebar without pricing.edit") << 1200 << "side-prices" << false;
     }
     void reachedFromTheHomeScreen()
@@ -314,6 +316,8 @@ private slots:
         QFETCH(bool, allowed);
         rig = std::make_unique<rig::ScreenRig>(
             rig::Options{.size = QSize(width, 800), .start = false});
+        if (entry == QStringLiteral("policy-banner"))
+            rig->server->market().clearSettings();
         if (!allowed) {
             QStringList permissions = Me::allPermissions();
             permissions.removeAll(QStringLiteral("pricing.edit"));

@@ -468,6 +468,20 @@ private slots:
         waitLoaded();
         QCOMPARE(page->month(), thisMonth().addMonths(-1));
         QCOMPARE(sent("GET", QStringLiteral("unit-s2/price-calendar")).size(), 4);
+        // On to December, then over the year's end.
+        while (page->month().month() != 12) {
+            rig->click(QStringLiteral("pc-next"));
+            waitLoaded();
+        }
+        const int year = page->month().year();
+        rig->click(QStringLiteral("pc-next"));
+        waitLoaded();
+        QCOMPARE(page->month(), QDate(year + 1, 1, 1));
+        QCOMPARE(rig->text(QStringLiteral("pc-month")), monthYear("en", QDate(year + 1, 1, 1)));
+        QCOMPARE(sent("GET", QStringLiteral("unit-s2/price-calendar")).last().query,
+                 QStringLiteral("from=%1-01-01&to=%1-02-01").arg(year + 1));
+        QCOMPARE(grid()->days().size(), 31);
+        QCOMPARE(grid()->days().first().date, QStringLiteral("%1-01-01").arg(year + 1));
     }
 
     void openedFromThePricesPage()
@@ -495,21 +509,20 @@ private slots:
         PriceCalendarGrid *g = grid();
         send(g, QEvent::MouseButtonPress, g->dayRect(9).center());
         send(g, QEvent::MouseMove, g->dayRect(16).center());
-        QTest::qWait(50);
         QVERIFY(rig::saveShot(g, QStringLiteral("pricing-drag-") +
                                      QLatin1String(QTest::currentDataTag())));
         send(g, QEvent::MouseButtonRelease, g->dayRect(16).center());
         QDialog *d = rig::dialog(QStringLiteral("ops-dialog"));
         QVERIFY(d);
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // its layout settles
         QVERIFY(rig::saveShot(d, QStringLiteral("pricing-special-form-") +
                                      QLatin1String(QTest::currentDataTag())));
         rig::closeDialogs();
-        QTest::qWait(100); // the form's step ends
+        QTRY_VERIFY_WITH_TIMEOUT(!page->formOpen(), 3000);
         rig->click(QStringLiteral("add-weekend"));
         d = rig::dialog(QStringLiteral("ops-dialog"));
         QVERIFY(d);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(rig::saveShot(d, QStringLiteral("pricing-weekend-form-") +
                                      QLatin1String(QTest::currentDataTag())));
     }

@@ -163,7 +163,7 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price
 PricingPage::PricingPage(StayController *stay, StayUnit unit, QWidget *parent)
     : OpsPage(QString(), parent), m_stay(stay), m_unit(std::move(unit)),
       m_month(QDate::currentDate().addDays(1 - QDate::currentDate().day())),
-      m_weekly(bpText(m_unit.weeklyDiscountBp)),
+      m_loadMonth(std::make_shared<QDate>(m_month)), m_weekly(bpText(m_unit.weeklyDiscountBp)),
       m_baseGuests(m_unit.baseGuests ? QString::number(*m_unit.baseGuests) : QString()),
       m_extra(minorText(m_unit.extraGuestFeeMinor)), m_tax(minorText(m_unit.taxPerGuestNightMinor))
 {
@@ -176,7 +176,7 @@ PricingPage::PricingPage(StayController *stay, StayUnit unit, QWidget *parent)
     m_load = new LoadView<PricingData>(
         m_stay,
         // The month is read when a load starts; the load itself holds only values.
-        [this, ops, org, unitId] { return load(ops, org, unitId, m_month); },
+        [month = m_loadMonth, ops, org, unitId] { return load(ops, org, unitId, *month); },
         [this](QWidget *current, const PricingData &data,
                const LoadView<PricingData>::Reload &reload) {
             return build(current, data, reload);
@@ -414,6 +414,7 @@ QWidget *PricingPage::calendar(const PricingData &data)
 void PricingPage::showMonth(QDate month)
 {
     m_month = QDate(month.year(), month.month(), 1);
+    *m_loadMonth = m_month;
     m_load->setKey(loadKey());
 }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 
 class BusyButton;
@@ -36,6 +37,8 @@ public:
 
     QDate month() const { return m_month; }
     int version() const { return m_version; }
+    // Whether a rule form is open (a second one waits until it closes).
+    bool formOpen() const { return m_formOpen; }
     // The loaded content's view.
     LoadView<PricingData> *content() const { return m_load; }
     // Opens the rule form of a kind; `from` and `to` preset its dates.
@@ -72,6 +75,8 @@ private:
     StayController *m_stay;
     StayUnit m_unit;
     QDate m_month;
+    // The month the next load asks for, shared with the load so that it holds no page.
+    std::shared_ptr<QDate> m_loadMonth;
     int m_version = 0;
     // The discounts and extras as typed: they outlive every reload of the content.
     QString m_weekly;
