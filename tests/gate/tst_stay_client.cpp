@@ -9,11 +9,11 @@
 #include "support/async_test.h"
 #include "theme/qm_card.h"
 #include "ui/desk/booking_sheet.h"
-#include "ui/frontdesk/detached_task.h"
 #include "ui/gate/gate.h"
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/start_step.h"
 #include "ui/login_screen.h"
 
 #include <QApplication>
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QPointer<StayController> stay = gate()->stay();
         QTRY_VERIFY_WITH_TIMEOUT(stay->current().has_value() && !stay->pending().isEmpty(), 5000);
         const Booking request = stay->pending().first();
-        startDetached(showBookingSheet(home(), stay, request));
+        startStep(showBookingSheet(home(), stay, request));
         QTRY_VERIFY_WITH_TIMEOUT(visibleButton(QStringLiteral("sheet-accept")), 5000);
         QPointer<QPushButton> accept = visibleButton(QStringLiteral("sheet-accept"));
         visibleButton(QStringLiteral("sheet-decline"))->click();
