@@ -285,6 +285,8 @@ void DevServer::addRoutes()
     addAccountRoutes();
     addDeskRoutes();
     addMoreRoutes();
+    addReportsRoutes();
+    addGuestsRoutes();
 }
 
 } // namespace devserver

@@ -77,14 +77,28 @@ private:
     struct AccountState;
     struct DeskState;
     struct MoreState;
+    struct ReportsState;
+    struct GuestsState;
     void addAccountRoutes();
     void addDeskRoutes();
     void addMoreRoutes();
+    void addReportsRoutes();
+    void addGuestsRoutes();
+    // What `stay/me` answers, and whether it grants a permission (FORBIDDEN when it does not).
+    QJsonObject currentMember() const;
+    bool memberCan(const QString &permission) const;
+    void requirePermission(const QString &permission) const;
+    // The period report of the nights from day `from` up to day `to` (day numbers, `to` left out).
+    QJsonObject report(qint64 from, qint64 to) const;
+    // The count and average rating of the reviews written before `before`.
+    QJsonObject reviewFigures(const QString &before) const;
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;
+    std::shared_ptr<ReportsState> m_reports;
+    std::shared_ptr<GuestsState> m_guests;
     CannedReply dispatch(const RecordedRequest &request);
 
     DevServerOptions m_options;

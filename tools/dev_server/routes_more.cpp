@@ -154,6 +154,11 @@ QJsonArray DevServer::extraOrganizations() const
     return orgs;
 }
 
+QJsonObject DevServer::currentMember() const
+{
+    return m_more && m_more->member ? *m_more->member : Market::member();
+}
+
 void DevServer::addMoreRoutes()
 {
     m_more = std::make_shared<MoreState>();
