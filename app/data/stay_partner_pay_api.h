@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/partner_pay/partner_pay_api.h"
+#include "data/partner_pay_api.h"
 
 class ApiClient;
 

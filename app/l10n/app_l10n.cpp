@@ -1,14 +1,8 @@
 #include "l10n/app_l10n.h"
 
 #include "l10n/app_l10n_languages.h"
-#include "l10n/language.h"
 
 #include <stdexcept>
-
-const AppL10n &AppL10n::of(const QWidget *context)
-{
-    return forLanguage(uiLang(context));
-}
 
 const AppL10n &AppL10n::forLanguage(const QString &code)
 {

@@ -24,7 +24,8 @@ public:
 
     virtual ~AppL10n() = default;
 
-    // The instance for the language of a view (Arabic outside a localised root).
+    // The instance for the language of a view (Arabic outside a localised root). Defined beside
+    // the widgets, in ui_language.cpp.
     static const AppL10n &of(const QWidget *context);
     // The shared instance for a language code; any unsupported code gives the Arabic one.
     static const AppL10n &forLanguage(const QString &code);

@@ -1,7 +1,5 @@
 #include "l10n/language.h"
 
-#include <QWidget>
-
 bool isSupportedLanguage(const QString &code)
 {
     return supportedLanguages().contains(code);
@@ -17,9 +15,4 @@ QString languageOf(const QLocale &locale)
     default:
         return QString::fromLatin1(kDefaultLanguage);
     }
-}
-
-QString uiLang(const QWidget *widget)
-{
-    return languageOf(widget ? widget->locale() : QLocale());
 }

@@ -22,7 +22,7 @@ bool isSupportedLanguage(const QString &code);
 QString languageOf(const QLocale &locale);
 
 // The language of a view: the locale the widget inherits (the application default when it is not
-// placed in a window yet).
+// placed in a window yet). Defined beside the widgets, in ui_language.cpp.
 QString uiLang(const QWidget *widget);
 
 inline bool isRightToLeft(const QString &code)

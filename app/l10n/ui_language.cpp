@@ -1,5 +1,6 @@
 #include "l10n/ui_language.h"
 
+#include "l10n/app_l10n.h"
 #include "l10n/language.h"
 
 #include <QApplication>
@@ -8,6 +9,17 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
+
+// The language of a widget: here and not in language.cpp, so that the texts build without widgets.
+QString uiLang(const QWidget *widget)
+{
+    return languageOf(widget ? widget->locale() : QLocale());
+}
+
+const AppL10n &AppL10n::of(const QWidget *context)
+{
+    return forLanguage(uiLang(context));
+}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/alert_devices.h"
 #include "platform/app_window.h"
+#include "state/alert_devices.h"
 
 #include <QString>
 

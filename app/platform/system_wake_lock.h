@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/alert_devices.h"
+#include "state/alert_devices.h"
 
 #include <QDBusConnection>
 #include <QObject>

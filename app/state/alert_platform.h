@@ -2,7 +2,7 @@
 
 #include "domain/alert_memory.h"
 #include "domain/alert_policy.h"
-#include "platform/alert_devices.h"
+#include "state/alert_devices.h"
 
 #include <chrono>
 #include <memory>

@@ -13,7 +13,7 @@
 #include "support/async_test.h"
 #include "support/fake_server.h"
 #include "support/screen_probe.h"
-#include "theme/appearance.h"
+#include "ui/gate/appearance.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "domain/alert_memory.h"
 #include "domain/new_order_tracker.h"
-#include "platform/alert_devices.h"
+#include "state/alert_devices.h"
 #include "state/alert_source.h"
 
 #include <QCoro/QCoroTimer>

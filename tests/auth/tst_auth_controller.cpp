@@ -4,10 +4,10 @@
 #include "data/auth_device_id.h"
 #include "packages/push/push_registrar.h"
 #include "state/auth_controller.h"
-#include "state/auth_session.h"
 #include "support/async_test.h"
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
+#include "ui/gate/auth_session.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

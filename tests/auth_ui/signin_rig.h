@@ -11,7 +11,7 @@
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
 #include "support/screen_probe.h"
-#include "theme/appearance.h"
+#include "ui/gate/appearance.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>

@@ -7,9 +7,9 @@
 #include "domain/help_records.h"
 #include "domain/invite_records.h"
 #include "domain/json_text.h"
+#include "domain/partner_pay_records.h"
 #include "domain/points_records.h"
 #include "domain/qr_matrix.h"
-#include "packages/partner_pay/partner_pay_records.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -12,8 +12,8 @@
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
 #include "support/api_rig.h"
-#include "theme/appearance.h"
 #include "theme/message_bar.h"
+#include "ui/gate/appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -14,8 +14,8 @@
 #include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
-#include "theme/appearance.h"
 #include "theme/message_bar.h"
+#include "ui/gate/appearance.h"
 #include "ui/kit/navigator.h"
 
 #include <QAbstractButton>

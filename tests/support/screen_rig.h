@@ -20,8 +20,8 @@
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
-#include "theme/appearance.h"
 #include "theme/message_bar.h"
+#include "ui/gate/appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "state/locale_controller.h"
-#include "theme/appearance.h"
 #include "theme/countdown.h"
 #include "theme/message_bar.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
+#include "ui/gate/appearance.h"
 
 #include <QApplication>
 #include <QLabel>

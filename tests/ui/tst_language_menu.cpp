@@ -1,6 +1,6 @@
 #include "state/locale_controller.h"
-#include "theme/appearance.h"
 #include "ui/format.h"
+#include "ui/gate/appearance.h"
 #include "ui/language_menu.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/partner_pay/partner_pay_records.h"
+#include "domain/partner_pay_records.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>

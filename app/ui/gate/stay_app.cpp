@@ -2,7 +2,7 @@
 
 #include "l10n/app_l10n.h"
 #include "state/locale_controller.h"
-#include "theme/appearance.h"
+#include "ui/gate/appearance.h"
 #include "ui/gate/gate.h"
 
 #include <QEvent>

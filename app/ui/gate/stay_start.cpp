@@ -6,11 +6,11 @@
 #include "data/stay_api.h"
 #include "data/token_store.h"
 #include "platform/prefs_alert_memory.h"
-#include "platform/real_alert_platform.h"
 #include "state/auth_controller.h"
-#include "state/auth_session.h"
 #include "state/locale_controller.h"
+#include "ui/gate/auth_session.h"
 #include "ui/gate/gate.h"
+#include "ui/gate/real_alert_platform.h"
 #include "ui/gate/stay_app.h"
 
 #include <QSettings>

@@ -1,6 +1,7 @@
 #include "ui/ops/booking_file.h"
 
 #include "theme/qm_theme.h"
+#include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/kit/navigator.h"
 #include "ui/ops/ops_strings.h"
@@ -23,7 +24,7 @@ QCoro::Task<> openBookingFile(QWidget *context, StayController *, Booking bookin
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(12);
     auto *top = new QHBoxLayout;
-    auto *back = new QPushButton(text(QStringLiteral("page_back")), page);
+    auto *back = new QPushButton(DeskStrings::of(context)(QStringLiteral("back")), page);
     back->setObjectName(QStringLiteral("page-back"));
     back->setProperty("qmVariant", QStringLiteral("text"));
     QLabel *title = desk::label(text(QStringLiteral("bf_open")), page, true);

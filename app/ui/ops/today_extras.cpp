@@ -54,20 +54,26 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
     tiles->setSpacing(12);
     if (m_stay->unread() > 0)
         tiles->addWidget(tile(QStringLiteral("tx-unread"), m_stay->unread(),
-                              text(QStringLiteral("tx_unread")), QStringLiteral("bookings")));
+                              text(QStringLiteral("al_unread"),
+                                   {{QStringLiteral("n"), QString::number(m_stay->unread())}}),
+                              QStringLiteral("bookings")));
     if (dueOut > 0)
-        tiles->addWidget(tile(QStringLiteral("tx-checkout-due"), dueOut,
-                              text(QStringLiteral("tx_checkout_due")), QStringLiteral("audit")));
+        tiles->addWidget(tile(
+            QStringLiteral("tx-checkout-due"), dueOut,
+            text(QStringLiteral("al_overstay"), {{QStringLiteral("n"), QString::number(dueOut)}}),
+            QStringLiteral("audit")));
     if (dirty > 0)
-        tiles->addWidget(tile(QStringLiteral("tx-dirty"), dirty, text(QStringLiteral("tx_dirty")),
-                              QStringLiteral("rooms")));
+        tiles->addWidget(
+            tile(QStringLiteral("tx-dirty"), dirty,
+                 text(QStringLiteral("al_dirty"), {{QStringLiteral("n"), QString::number(dirty)}}),
+                 QStringLiteral("rooms")));
     if (tiles->count() > 0)
         column->addLayout(tiles);
     else
         delete tiles;
 
     // Quick actions.
-    column->addWidget(title(text(QStringLiteral("tx_quick")), this));
+    column->addWidget(title(text(QStringLiteral("quick_actions")), this));
     auto *actionsRow = new QWidget(this);
     auto *actions = new FlowLayout(actionsRow, 8);
     actions->setContentsMargins(0, 0, 0, 0);
@@ -99,13 +105,13 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
     connect(action(QStringLiteral("tx-timeline"), text(QStringLiteral("nav_timeline"))),
             &QPushButton::clicked, this, opens(QStringLiteral("timeline")));
     if (me.can(QStringLiteral("expenses.manage")))
-        connect(action(QStringLiteral("tx-expense"), text(QStringLiteral("tx_expense"))),
+        connect(action(QStringLiteral("tx-expense"), text(QStringLiteral("qa_expense"))),
                 &QPushButton::clicked, this, opens(QStringLiteral("expenses")));
     column->addWidget(actionsRow);
 
     // Guests in house.
     if (!inHouse.isEmpty()) {
-        column->addWidget(title(text(QStringLiteral("tx_in_house")), this));
+        column->addWidget(title(text(QStringLiteral("in_house")), this));
         const QString lang = uiLang(this);
         for (const Booking &b : inHouse) {
             auto *content = new QWidget;

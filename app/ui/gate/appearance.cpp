@@ -1,4 +1,4 @@
-#include "theme/appearance.h"
+#include "ui/gate/appearance.h"
 
 #include "l10n/ui_language.h"
 #include "platform/theme_mode.h"

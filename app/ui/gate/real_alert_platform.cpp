@@ -1,4 +1,4 @@
-#include "platform/real_alert_platform.h"
+#include "ui/gate/real_alert_platform.h"
 
 #include "platform/asset_alert_sound.h"
 #include "platform/desktop_notifier.h"

@@ -1,4 +1,4 @@
-#include "packages/partner_pay/partner_pay_api.h"
+#include "data/partner_pay_api.h"
 
 #include "data/url_helpers.h"
 #include "domain/stay_days.h"

@@ -1,4 +1,4 @@
-#include "packages/partner_pay/partner_pay_records.h"
+#include "domain/partner_pay_records.h"
 
 #include "domain/json_read.h"
 #include "domain/json_text.h"

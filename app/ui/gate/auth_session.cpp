@@ -1,4 +1,4 @@
-#include "state/auth_session.h"
+#include "ui/gate/auth_session.h"
 
 #include "data/api_client.h"
 #include "data/auth_api.h"
