@@ -1,3 +1,4 @@
+#include "data/ops_api.h"
 #include "domain/ops_records.h"
 #include "domain/stay_days.h"
 #include "support/screen_rig.h"
@@ -59,18 +60,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("opened");
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<int>("shown");
-        QTest::newRow("everything") << QStringList{"guests.view", "invoices.issue"} << 2
-                                    << QStringList{"tab-directory", "tab-reviews", "tab-invoices"}
-                                    << 2;
-        QTest::newRow("reviews page") << QStringList{"guests.view", "invoices.issue"} << 1
-                                      << QStringList{"tab-directory", "tab-reviews", "tab-invoices"}
-                                      << 1;
-        QTest::newRow("invoices only") << QStringList{"invoices.issue"} << 2
-                                       << QStringList{"tab-invoices"} << 2;
+        QTest::newRow("everything")
+            << QStringList{"guests.view", "invoices.issue"} << 2
+            << QStringList{"tab-directory", "tab-reviews", "tab-invoices"} << 2;
+        QTest::newRow("reviews page")
+            << QStringList{"guests.view", "invoices.issue"} << 1
+            << QStringList{"tab-directory", "tab-reviews", "tab-invoices"} << 1;
+        QTest::newRow("invoices only")
+            << QStringList{"invoices.issue"} << 2 << QStringList{"tab-invoices"} << 2;
         QTest::newRow("invoices only, opened on guests")
             << QStringList{"invoices.issue"} << 0 << QStringList{"tab-invoices"} << 2;
-        QTest::newRow("guests only") << QStringList{"guests.view"} << 2
-                                     << QStringList{"tab-directory", "tab-reviews"} << 0;
+        QTest::newRow("guests only")
+            << QStringList{"guests.view"} << 2 << QStringList{"tab-directory", "tab-reviews"} << 0;
         QTest::newRow("neither") << QStringList{"bookings.view"} << 0 << QStringList() << -1;
     }
 
@@ -85,7 +86,7 @@ private Q_SLOTS:
         GuestsHub *hub = showHub(r, opened);
         QCOMPARE(hub->tab(), shown);
         QStringList offered;
-        for (const QString key : {u"tab-directory"_s, u"tab-reviews"_s, u"tab-invoices"_s}) {
+        for (const QString &key : {u"tab-directory"_s, u"tab-reviews"_s, u"tab-invoices"_s}) {
             if (r.shown(key))
                 offered << key;
         }
@@ -177,12 +178,13 @@ private Q_SLOTS:
         QDialog *dialog = rig::dialog(u"ops-dialog"_s);
         QVERIFY(dialog);
         const rig::Probe in{dialog};
-        in.type(u"gd-note"_s, u" more"_s);
+        in.find<QPlainTextEdit>(u"gd-note"_s)->clear();
+        in.type(u"gd-note"_s, u"Late arrival"_s);
         in.click(u"ops-dialog-save"_s);
         QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 3000));
         QCOMPARE(r.message(), en(u"err_forbidden"_s));
         QVERIFY(dialog->isVisible());
-        QVERIFY(in.text(u"gd-note"_s).endsWith(u" more"_s));
+        QCOMPARE(in.text(u"gd-note"_s), u"Late arrival"_s);
     }
 
     // A guest without a name shows its phone laid out left to right.
@@ -208,17 +210,17 @@ private Q_SLOTS:
         QVERIFY(dialog);
         const rig::Probe in{dialog};
         QCOMPARE(in.text(u"ops-dialog-save"_s), en(u"rv_send"_s));
-        in.type(u"rv-reply"_s, u"Merci <3, à bientôt"_s);
+        in.type(u"rv-reply"_s, u"Merci <3 & see you"_s);
         auto *save = in.find(u"ops-dialog-save"_s);
         QTest::mouseClick(save, Qt::LeftButton);
         QTest::mouseClick(save, Qt::LeftButton);
         QTest::mouseDClick(save, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 3000));
         QVERIFY(QTest::qWaitFor(
-            [&] { return r.text(u"review-reply-rv-2"_s) == u"Merci <3, à bientôt"_s; }, 3000));
+            [&] { return r.text(u"review-reply-rv-2"_s) == u"Merci <3 & see you"_s; }, 3000));
         QCOMPARE(r.http().count("POST", kStay + u"/reviews/rv-2/reply"_s), 1);
         QCOMPARE(lastBody(r, "POST", kStay + u"/reviews/rv-2/reply"_s).value(u"reply"_s).toString(),
-                 u"Merci <3, à bientôt"_s);
+                 u"Merci <3 & see you"_s);
         QCOMPARE(r.find<QLabel>(u"review-reply-rv-2"_s)->textFormat(), Qt::PlainText);
     }
 
@@ -286,7 +288,8 @@ private Q_SLOTS:
         r.click(u"register-export"_s);
         QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 3000));
         QCOMPARE(r.message(), en(u"err_generic"_s));
-        const QList<RecordedRequest> asked = r.http().requestsTo("GET", kStay + u"/guest-register"_s);
+        const QList<RecordedRequest> asked =
+            r.http().requestsTo("GET", kStay + u"/guest-register"_s);
         QCOMPARE(asked.size(), 1);
         const qint64 today = dayNumber(r.stay->propertyToday());
         QCOMPARE(rangeOf(asked.first()), ymdOf(today - 30) + u".."_s + ymdOf(today + 30));
@@ -300,8 +303,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("asked");
         QTest::newRow("february") << QDateTime(QDate(2025, 2, 10), QTime(9, 0), Qt::UTC) << ""
                                   << "2025-02-01..2025-02-28";
-        QTest::newRow("leap february") << QDateTime(QDate(2024, 2, 10), QTime(9, 0), Qt::UTC)
-                                       << "" << "2024-02-01..2024-02-29";
+        QTest::newRow("leap february") << QDateTime(QDate(2024, 2, 10), QTime(9, 0), Qt::UTC) << ""
+                                       << "2024-02-01..2024-02-29";
         QTest::newRow("back from january")
             << QDateTime(QDate(2025, 1, 10), QTime(9, 0), Qt::UTC) << "iv-prev"
             << "2024-12-01..2024-12-31";
@@ -336,11 +339,11 @@ private Q_SLOTS:
         QVERIFY(r.waitShown(u"iv-month"_s));
         if (r.shown(u"iv-none"_s)) {
             r.click(u"iv-prev"_s);
-            QVERIFY(QTest::qWaitFor([&] { return r.shown(u"iv-month"_s) && !r.shown(u"iv-none"_s); },
-                                    3000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return r.shown(u"iv-month"_s) && !r.shown(u"iv-none"_s); }, 3000));
         }
-        const QList<QJsonObject> rows = testing::run(r.api->ops()->invoices(
-            u"org-yasmine"_s, u"2000-01-01"_s, u"2100-01-01"_s));
+        const QList<QJsonObject> rows = testing::run(
+            r.api->ops()->invoices(u"org-yasmine"_s, u"2000-01-01"_s, u"2100-01-01"_s));
         QString shownId;
         for (const QJsonObject &row : rows) {
             if (r.shown(u"invoice-print-"_s + row.value(u"id"_s).toString())) {

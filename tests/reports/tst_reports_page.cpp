@@ -1,4 +1,5 @@
 #include "support/screen_rig.h"
+#include "ui/kit/kv.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/daily_bars.h"
 #include "ui/ops/reports/stay_reports_page.h"
@@ -9,6 +10,8 @@
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
+
+using Shown = QMap<QString, QString>; // key -> text; "" for not shown
 
 namespace {
 const QString kReports = u"/organizations/org-yasmine/stay/reports"_s;
@@ -68,8 +71,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QStringList>("asked");
         QTest::newRow("late on the month's last day")
-            << QDateTime(QDate(2025, 3, 31), QTime(23, 30), Qt::UTC) << QStringList() << "April 2025"
-            << QStringList{"2025-04-01..2025-05-01"};
+            << QDateTime(QDate(2025, 3, 31), QTime(23, 30), Qt::UTC) << QStringList()
+            << "April 2025" << QStringList{"2025-04-01..2025-05-01"};
         QTest::newRow("back from january")
             << QDateTime(QDate(2025, 1, 15), QTime(10, 0), Qt::UTC) << QStringList{"rp-prev"}
             << "December 2024" << QStringList{"2025-01-01..2025-02-01", "2024-12-01..2025-01-01"};
@@ -116,72 +119,67 @@ private Q_SLOTS:
     void figures_data()
     {
         QTest::addColumn<QByteArray>("report");
-        QTest::addColumn<QMap<QString, QString>>("shown"); // key -> text; "" for not shown
-        QTest::newRow("half rounds up") << QByteArray(R"({"occupancyBp": 7250,
+        QTest::addColumn<Shown>("shown");
+        QTest::newRow("half rounds up")
+            << QByteArray(R"({"occupancyBp": 7250,
               "byUnit": [{"name": "Suite 1", "nights": 20, "revenueMinor": 1250000,
                           "occupancyBp": 7250}]})")
-                                        << QMap<QString, QString>{
-                                               {"kpi-occupancy", iso("73%")},
-                                               {"rp-unit-0", iso("12\u202F500") + " DA · " + iso("73%")}};
+            << Shown{{"kpi-occupancy", iso("73%")},
+                     {"rp-unit-0", iso("12\u202F500") + " DA · " + iso("73%")}};
         QTest::newRow("just under a half rounds down")
             << QByteArray(R"({"occupancyBp": 7249, "byUnit": [{"name": "Suite 1",
               "revenueMinor": 0, "occupancyBp": 7249}]})")
-            << QMap<QString, QString>{{"kpi-occupancy", iso("72%")},
-                                      {"rp-unit-0", iso("0") + " DA · " + iso("72%")}};
+            << Shown{{"kpi-occupancy", iso("72%")},
+                     {"rp-unit-0", iso("0") + " DA · " + iso("72%")}};
         QTest::newRow("a half percent shows one")
-            << QByteArray(R"({"occupancyBp": 50})")
-            << QMap<QString, QString>{{"kpi-occupancy", iso("1%")}};
+            << QByteArray(R"({"occupancyBp": 50})") << Shown{{"kpi-occupancy", iso("1%")}};
         QTest::newRow("amounts") << QByteArray(R"({"adrMinor": 650050, "revparMinor": 999,
               "revenueMinor": 123456789, "platformFeesMinor": 1000000, "expensesMinor": 0,
               "profitMinor": -250000})")
-                                 << QMap<QString, QString>{
-                                        {"kpi-adr", iso("6500,50") + " DA"},
-                                        {"kpi-revpar", iso("9,99") + " DA"},
-                                        {"kpi-revenue", iso("1\u202F234\u202F567,89") + " DA"},
-                                        {"kpi-fees", iso("10\u202F000") + " DA"},
-                                        {"kpi-expenses", iso("0") + " DA"},
-                                        {"kpi-profit", iso("-2500") + " DA"}};
-        QTest::newRow("estimate shown") << QByteArray(R"({"platformFeesEstimatedMinor": 150000})")
-                                        << QMap<QString, QString>{
-                                               {"rp-fees-est", "of which estimated " + iso("1500") + " DA"}};
-        QTest::newRow("no estimate") << QByteArray(R"({"platformFeesEstimatedMinor": 0})")
-                                     << QMap<QString, QString>{{"rp-fees-est", ""}};
+                                 << Shown{{"kpi-adr", iso("6500,50") + " DA"},
+                                          {"kpi-revpar", iso("9,99") + " DA"},
+                                          {"kpi-revenue", iso("1\u202F234\u202F567,89") + " DA"},
+                                          {"kpi-fees", iso("10\u202F000") + " DA"},
+                                          {"kpi-expenses", iso("0") + " DA"},
+                                          {"kpi-profit", iso("-2500") + " DA"}};
+        QTest::newRow("estimate shown")
+            << QByteArray(R"({"platformFeesEstimatedMinor": 150000})")
+            << Shown{{"rp-fees-est", "of which estimated " + iso("1500") + " DA"}};
+        QTest::newRow("no estimate")
+            << QByteArray(R"({"platformFeesEstimatedMinor": 0})") << Shown{{"rp-fees-est", ""}};
         QTest::newRow("sources") << QByteArray(R"({"bySource": [
               {"source": "OWNER", "bookings": 2, "nights": 5, "revenueMinor": 400000},
               {"source": "AGENT", "revenueMinor": 100}]})")
-                                 << QMap<QString, QString>{
-                                        {"rp-source-OWNER", iso("4000") + " DA · 5 nights"},
-                                        {"rp-source-AGENT", iso("1") + " DA · null nights"}};
-        QTest::newRow("no cancellations") << QByteArray(R"({"cancellations": []})")
-                                          << QMap<QString, QString>{{"rp-cancel-none", "\u2014"}};
-        QTest::newRow("cancellations") << QByteArray(R"({"cancellations": [
+                                 << Shown{{"rp-source-OWNER", iso("4000") + " DA · 5 nights"},
+                                          {"rp-source-AGENT", iso("1") + " DA · null nights"}};
+        QTest::newRow("no cancellations")
+            << QByteArray(R"({"cancellations": []})") << Shown{{"rp-cancel-none", "\u2014"}};
+        QTest::newRow("cancellations")
+            << QByteArray(R"({"cancellations": [
               {"status": "NO_SHOW", "bookings": 2, "nights": 3, "totalMinor": 1500000}]})")
-                                       << QMap<QString, QString>{
-                                              {"rp-cancel-none", ""},
-                                              {"rp-cancel-NO_SHOW",
-                                               "2 · 3 nights · " + iso("15\u202F000") + " DA"}};
+            << Shown{{"rp-cancel-none", ""},
+                     {"rp-cancel-NO_SHOW", "2 · 3 nights · " + iso("15\u202F000") + " DA"}};
         QTest::newRow("forecast and what comes") << QByteArray(R"({
               "forecast": {"realizedMinor": 100000, "projectedMinor": 300000},
               "upcoming": {"arrivals": 4}, "reviews": {"count": 3}})")
-                                                 << QMap<QString, QString>{
-                                                        {"rp-realized", iso("1000") + " DA"},
-                                                        {"rp-booked", iso("0") + " DA"},
-                                                        {"rp-projected", iso("3000") + " DA"},
-                                                        {"rp-arrivals", "4"},
-                                                        {"rp-departures", "0"},
-                                                        {"rp-reviews", "3"}};
+                                                 << Shown{{"rp-realized", iso("1000") + " DA"},
+                                                          {"rp-booked", iso("0") + " DA"},
+                                                          {"rp-projected", iso("3000") + " DA"},
+                                                          {"rp-arrivals", "4"},
+                                                          {"rp-departures", "0"},
+                                                          {"rp-reviews", "3"}};
         QTest::newRow("review average")
             << QByteArray(R"({"reviews": {"count": 7, "average": 4.5}})")
-            << QMap<QString, QString>{{"rp-reviews", "7 · \u2605 " + iso("4.5")}};
+            << Shown{{"rp-reviews", "7 · \u2605 " + iso("4.5")}};
         QTest::newRow("whole review average")
             << QByteArray(R"({"reviews": {"count": 2, "average": 4}})")
-            << QMap<QString, QString>{{"rp-reviews", "2 · \u2605 " + iso("4.0")}};
+            << Shown{{"rp-reviews", "2 · \u2605 " + iso("4.0")}};
     }
 
     void figures()
     {
         QFETCH(QByteArray, report);
-        QFETCH(QMap<QString, QString>, shown);
+        QFETCH(Shown, shown);
         rig::ScreenRig r;
         override(r, report);
         QVERIFY(showPage(r));

@@ -51,6 +51,8 @@ struct Options
     QSize size = QSize(1000, 900);
     // Load the live state at once (as the demo owner); false leaves it to startAs().
     bool start = true;
+    // The time of the server and of the live state (the system's when none).
+    std::function<QDateTime()> clock = {};
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -242,6 +244,8 @@ struct ScreenRig : Probe
         serverOptions.port = 0;
         serverOptions.requestEvery = 0ms;
         serverOptions.signIn.fixedCode = QStringLiteral("123456");
+        if (options.clock)
+            serverOptions.clock = options.clock;
         server = std::make_unique<devserver::DevServer>(serverOptions);
         server->http().setLogging(true); // tests count what reached the server
         QJsonObject config{{QStringLiteral("apiUrl"), server->baseUrl()}};
@@ -259,7 +263,7 @@ struct ScreenRig : Probe
         testing::run(auth->verify(QStringLiteral("123456")));
         api = std::make_unique<StayApi>(client.get());
         // A poll too slow to interfere: tests refresh when they want the server's news.
-        stay = std::make_unique<StayController>(api.get(), memory, 1h);
+        stay = std::make_unique<StayController>(api.get(), memory, 1h, options.clock);
         AlertPlatform platform;
         platform.sound = sound;
         platform.notifier = std::make_shared<alertfakes::FakeNotifier>();

@@ -8,7 +8,6 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
-#include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
@@ -126,23 +125,24 @@ QWidget *GuestDirectoryTab::card(const DirectoryEntry &e)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    auto *titleRow = new QWidget;
-    auto *flow = new FlowLayout(titleRow, 8);
+    auto *flow = new QHBoxLayout;
+    flow->setSpacing(8);
     QLabel *title = label(titleOf(e), QmTextStyle::titleSmall, 700);
     if (!e.name)
         title->setLayoutDirection(Qt::LeftToRight);
     flow->addWidget(title);
     if (e.returning)
-        flow->addWidget(new OutlinePill(t(QStringLiteral("gd_returning")), qm.success,
-                                        Qt::transparent));
+        flow->addWidget(
+            new OutlinePill(t(QStringLiteral("gd_returning")), qm.success, Qt::transparent));
     if (e.viaInvite)
-        flow->addWidget(new OutlinePill(t(QStringLiteral("gd_via_invite")), qm.violet,
-                                        Qt::transparent));
-    column->addWidget(titleRow);
+        flow->addWidget(
+            new OutlinePill(t(QStringLiteral("gd_via_invite")), qm.violet, Qt::transparent));
+    flow->addStretch();
+    column->addLayout(flow);
 
     QLabel *stats = label(t(QStringLiteral("gd_stats"), {{"s", QString::number(e.stays)},
-                                                        {"n", QString::number(e.nights)},
-                                                        {"m", money(this, e.spentMinor)}}),
+                                                         {"n", QString::number(e.nights)},
+                                                         {"m", money(this, e.spentMinor)}}),
                           QmTextStyle::bodySmall, 0, Wrap::yes);
     QmThemeContext::setColorRole(stats, "muted");
     column->addWidget(stats);

@@ -2,6 +2,7 @@
 
 #include "domain/ops_records.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 

@@ -138,8 +138,8 @@ QWidget *GuestInvoicesTab::card(const QJsonObject &invoice)
                              QStringLiteral(" · ") + guest,
                          QmTextStyle::bodyMedium, 600, Wrap::yes),
                    1);
-    QLabel *total =
-        label(money(this, json::requiredNumber(invoice, "totalMinor")), QmTextStyle::bodyMedium, 700);
+    QLabel *total = label(money(this, json::requiredNumber(invoice, "totalMinor")),
+                          QmTextStyle::bodyMedium, 700);
     total->setObjectName(QStringLiteral("invoice-total-") + id);
     row->addWidget(total);
 

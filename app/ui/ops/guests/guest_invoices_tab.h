@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QJsonObject>
 #include <QList>

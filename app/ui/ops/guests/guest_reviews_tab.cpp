@@ -98,9 +98,8 @@ public:
 QString reviewsSummaryText(const QWidget *context, const ReviewsSummary &summary)
 {
     const OpsStrings t = OpsStrings::of(context);
-    QString text = t(QStringLiteral("rv_summary"),
-                     {{"a", ratingText(summary.average.value_or(0))},
-                      {"n", QString::number(summary.count)}});
+    QString text = t(QStringLiteral("rv_summary"), {{"a", ratingText(summary.average.value_or(0))},
+                                                    {"n", QString::number(summary.count)}});
     if (summary.unanswered >= 1)
         text += QStringLiteral(" · ") +
                 t(QStringLiteral("rv_unanswered"), {{"n", QString::number(summary.unanswered)}});
@@ -163,8 +162,8 @@ QWidget *GuestReviewsTab::card(const Review &r)
     head->addWidget(label(r.guestName.value_or(QString()) + QStringLiteral(" · ") + unit,
                           QmTextStyle::titleSmall, 700, Wrap::yes),
                     1);
-    QLabel *stars = label(QStringLiteral("\u2605 ") + QString::number(r.rating),
-                          QmTextStyle::titleSmall, 700);
+    QLabel *stars =
+        label(QStringLiteral("\u2605 ") + QString::number(r.rating), QmTextStyle::titleSmall, 700);
     stars->setObjectName(QStringLiteral("review-rating-") + r.id);
     QmThemeContext::setColorRole(stars, "warning");
     head->addWidget(stars);

@@ -1,5 +1,7 @@
 #include "ui/ops/reports/daily_bars.h"
 
+#include "theme/qm_theme.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -25,12 +27,6 @@ void DailyBars::setDays(QList<Day> days)
     m_max = 1;
     for (const Day &d : std::as_const(m_days))
         m_max = std::max(m_max, d.revenueMinor);
-    update();
-}
-
-void DailyBars::setColor(const QColor &color)
-{
-    m_color = color;
     update();
 }
 
@@ -86,7 +82,7 @@ void DailyBars::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
+    p.setBrush(QmThemeContext::qm(this).violet);
     for (qsizetype i = 0; i < m_days.size(); ++i)
         p.drawRoundedRect(barRect(i), 1.5, 1.5);
 }

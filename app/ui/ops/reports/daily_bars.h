@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 // Revenue per day as a row of bars standing on the bottom edge, the first day at the start edge
-// (the right in a right-to-left layout). The tallest bar is 4 short of the full height; a day
-// without revenue still draws a 4-high bar. Hovering a bar shows its tooltip.
+// (the right in a right-to-left layout), in the palette's accent. The tallest bar is 4 short of the
+// full height; a day without revenue still draws a 4-high bar. Hovering a bar shows its tooltip.
 class DailyBars : public QWidget
 {
     Q_OBJECT
@@ -23,7 +22,6 @@ public:
     explicit DailyBars(QWidget *parent = nullptr);
 
     void setDays(QList<Day> days);
-    void setColor(const QColor &color);
     qsizetype count() const { return m_days.size(); }
     // Where bar `i` is drawn, in the widget's coordinates.
     QRectF barRect(qsizetype i) const;
@@ -40,5 +38,4 @@ protected:
 private:
     QList<Day> m_days;
     qint64 m_max = 1;
-    QColor m_color;
 };

@@ -21,6 +21,7 @@
 #include "ui/ops/reports/daily_bars.h"
 #include "ui/ops/reports/report_figures.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -116,18 +117,36 @@ StayReportsPage::StayReportsPage(StayController *stay, QWidget *parent)
     showMonth(m_month);
 }
 
-void StayReportsPage::showMonth(QDate month)
+void StayReportsPage::paintArrows()
 {
-    m_month = month;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QColor ink = QmThemeContext::qm(this).ink;
     // The arrows point the way the months run: backwards is to the right in Arabic.
-    m_prev->setIcon(materialIcon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
-                                 ink));
-    m_next->setIcon(materialIcon(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"),
-                                 ink));
-    for (auto [button, target] : {std::pair(m_prev, month.addMonths(-1)),
-                                  std::pair(m_next, month.addMonths(1))}) {
+    m_prev->setIcon(
+        materialIcon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), ink));
+    m_next->setIcon(
+        materialIcon(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"), ink));
+}
+
+void StayReportsPage::changeEvent(QEvent *event)
+{
+    OpsPage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LayoutDirectionChange)
+        paintArrows();
+}
+
+void StayReportsPage::showEvent(QShowEvent *event)
+{
+    OpsPage::showEvent(event);
+    paintArrows();
+}
+
+void StayReportsPage::showMonth(QDate month)
+{
+    m_month = month;
+    for (auto [button, target] :
+         {std::pair(m_prev, month.addMonths(-1)), std::pair(m_next, month.addMonths(1))}) {
         button->setAccessibleName(monthYear(this, target));
         button->setToolTip(monthYear(this, target));
     }
@@ -168,6 +187,7 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
             options.background = qm.amberTint;
         auto *card = new StatCard(f.value, t(QLatin1String(f.label)), options);
         card->setFixedWidth(kCardWidth);
+        card->captionLabel()->setWordWrap(true);
         flow->addWidget(card);
     }
     column->addWidget(cards);
@@ -211,7 +231,8 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
         const QString source = textForm(row.value(QLatin1String("source")));
         addKv(t(QStringLiteral("rp_src_") + source),
               money(this, json::requiredNumber(row, "revenueMinor")) + QStringLiteral(" · ") +
-                  t(QStringLiteral("nights_n"), {{"n", textForm(row.value(QLatin1String("nights")))}}),
+                  t(QStringLiteral("nights_n"),
+                    {{"n", textForm(row.value(QLatin1String("nights")))}}),
               QStringLiteral("rp-source-"), source);
     }
 
@@ -237,7 +258,8 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
         const QString status = textForm(row.value(QLatin1String("status")));
         addKv(status,
               textForm(row.value(QLatin1String("bookings"))) + QStringLiteral(" · ") +
-                  t(QStringLiteral("nights_n"), {{"n", textForm(row.value(QLatin1String("nights")))}}) +
+                  t(QStringLiteral("nights_n"),
+                    {{"n", textForm(row.value(QLatin1String("nights")))}}) +
                   QStringLiteral(" · ") + money(this, json::requiredNumber(row, "totalMinor")),
               QStringLiteral("rp-cancel-"), status);
     }
@@ -246,10 +268,11 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
     column->addWidget(new SectionTitle(t(QStringLiteral("rp_forecast"))));
     const QJsonObject forecast = r.map("forecast");
     addKv(t(QStringLiteral("rp_realized")),
-          money(this, json::numberOr(forecast, "realizedMinor", 0)),
-          QStringLiteral("rp-"), QStringLiteral("realized"));
-    addKv(t(QStringLiteral("rp_booked")), money(this, json::numberOr(forecast, "onTheBooksMinor", 0)),
-          QStringLiteral("rp-"), QStringLiteral("booked"));
+          money(this, json::numberOr(forecast, "realizedMinor", 0)), QStringLiteral("rp-"),
+          QStringLiteral("realized"));
+    addKv(t(QStringLiteral("rp_booked")),
+          money(this, json::numberOr(forecast, "onTheBooksMinor", 0)), QStringLiteral("rp-"),
+          QStringLiteral("booked"));
     addKv(t(QStringLiteral("rp_projected")),
           money(this, json::numberOr(forecast, "projectedMinor", 0)), QStringLiteral("rp-"),
           QStringLiteral("projected"), true);
@@ -258,10 +281,11 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
     column->addWidget(new SectionTitle(t(QStringLiteral("rp_upcoming"))));
     const QJsonObject upcoming = r.map("upcoming");
     addKv(t(QStringLiteral("rp_arrivals")),
-          QString::number(json::numberOr(upcoming, "arrivals", 0)), QStringLiteral("rp-"), QStringLiteral("arrivals"));
+          QString::number(json::numberOr(upcoming, "arrivals", 0)), QStringLiteral("rp-"),
+          QStringLiteral("arrivals"));
     addKv(t(QStringLiteral("rp_departures")),
-          QString::number(json::numberOr(upcoming, "departures", 0)),
-          QStringLiteral("rp-"), QStringLiteral("departures"));
+          QString::number(json::numberOr(upcoming, "departures", 0)), QStringLiteral("rp-"),
+          QStringLiteral("departures"));
     const QJsonObject reviews = r.map("reviews");
     QString reviewText = QString::number(json::numberOr(reviews, "count", 0));
     if (const std::optional<double> average = json::optionalReal(reviews, "average"))
@@ -294,12 +318,12 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
     addButton(QStringLiteral("rp-csv"), QStringLiteral("download"), t(QStringLiteral("rp_csv")),
               [self, r] {
                   if (self)
-                      startStep(saveCsv(self, r));
+                      startStep(saveCsv(self.data(), r));
               });
     addButton(QStringLiteral("rp-pdf"), QStringLiteral("print"), t(QStringLiteral("rp_pdf")),
               [self, r, lang, propertyName] {
                   if (self)
-                      startStep(print(self, r, lang, propertyName));
+                      startStep(print(self.data(), r, lang, propertyName));
               });
     column->addWidget(exports);
     return body;

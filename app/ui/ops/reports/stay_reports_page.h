@@ -23,8 +23,14 @@ public:
     // The first day of the month shown.
     QDate month() const { return m_month; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showMonth(QDate month);
+    // The arrows' icons, in the window's palette and direction.
+    void paintArrows();
     QWidget *build(QWidget *current, const StayReport &report);
 
     QPointer<StayController> m_stay;
@@ -34,4 +40,3 @@ private:
     QToolButton *m_next;
     LoadView<StayReport> *m_view;
 };
-
