@@ -7,9 +7,11 @@
 #include "ui/ops/ops_strings.h"
 
 #include <QAccessible>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 const QString kStay = u"/organizations/org-yasmine/stay"_s;
@@ -278,10 +280,38 @@ private Q_SLOTS:
         QCOMPARE(reviewsSummaryText(r.window.get(), summary), text);
     }
 
-    // The register: the window around the property's today, and test mode's refusal to save.
+    // The register: the window around the property's today, saved with the byte-order mark, a
+    // bare header and formula-like cells neutralised; a cancelled save dialog is no error; test
+    // mode refuses to save, and says so.
+    void registerExport_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("saved") << "save";
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("test mode") << "";
+    }
+
     void registerExport()
     {
+        QFETCH(QString, answer);
+        QTemporaryDir folder;
+        QString suggested;
+        std::optional<rig::SaveDialogAnswer> answering;
+        if (!answer.isEmpty())
+            answering.emplace([&](const QString &name) -> std::optional<QString> {
+                suggested = name;
+                if (answer == u"cancel")
+                    return std::nullopt;
+                return folder.filePath(name);
+            });
         rig::ScreenRig r;
+        testing::run(r.client->putJson(
+            u"/dev/guest-register"_s,
+            QJsonDocument::fromJson(R"({"entries": [{"bookingNumber": 7, "unitName": "جناح",
+                "unitNameI18n": {"en": "Suite"}, "checkIn": "2025-06-01", "checkOut": "2025-06-03",
+                "fullName": "=cmd|' /C calc'!A0", "birthDate": "1990-01-01", "nationality": "+DZ",
+                "idType": "ID_CARD", "idNumber": "-12"}]})")
+                .object()));
         showHub(r, GuestsHub::directory);
         QVERIFY(r.waitShown(u"register-export"_s));
         QCOMPARE(spokenName(r.find(u"register-export"_s)), en(u"nav_register"_s));

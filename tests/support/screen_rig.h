@@ -14,6 +14,7 @@
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
+#include "platform/file_services.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -161,6 +162,19 @@ inline std::shared_ptr<Outcome<bool>> launch(QCoro::Task<> task)
     Q_UNUSED(running)
     return outcome;
 }
+
+// Answers the save dialog for as long as it lives (the path for the suggested name, or none for
+// a cancelled dialog); files are saved even in test mode meanwhile.
+struct SaveDialogAnswer
+{
+    explicit SaveDialogAnswer(file_services::SaveAnswer answer)
+    {
+        file_services::answerSaveDialogWith(std::move(answer));
+    }
+    ~SaveDialogAnswer() { file_services::answerSaveDialogWith({}); }
+    SaveDialogAnswer(const SaveDialogAnswer &) = delete;
+    SaveDialogAnswer &operator=(const SaveDialogAnswer &) = delete;
+};
 
 inline void closeDialogs()
 {
