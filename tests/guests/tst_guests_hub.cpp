@@ -93,11 +93,14 @@ private Q_SLOTS:
                 offered << key;
         }
         QCOMPARE(offered, tabs);
-        // What the member may not see is never asked for.
-        QTest::qWait(100);
+        // What the member may not see is never asked for (checked once the tab shown has
+        // loaded, as a tab's load starts with it).
+        const char *const loaded[] = {"guest-g213555104211", "rv-summary", "iv-month"};
+        if (shown >= 0)
+            QVERIFY(r.waitShown(QLatin1String(loaded[shown])));
         if (!permissions.contains(u"guests.view"_s)) {
             QCOMPARE(r.http().count("GET", kStay + u"/guests"_s), 0);
-            QVERIFY(!r.shown(u"guest-"_s + kNoted));
+            QCOMPARE(r.http().count("GET", kStay + u"/reviews"_s), 0);
         }
         if (!permissions.contains(u"invoices.issue"_s))
             QCOMPARE(r.http().requestsTo("GET", kStay + u"/invoices"_s).size(), 0);
@@ -226,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(r.find<QLabel>(u"review-reply-rv-2"_s)->textFormat(), Qt::PlainText);
     }
 
-    // An empty reply is refused without a word or a request; the dialog stays open.
+    // An empty reply is refused without a word or a request; the dialog stays open, and the
+    // reply typed next is the only one sent.
     void emptyReply()
     {
         rig::ScreenRig r;
@@ -238,10 +242,16 @@ private Q_SLOTS:
         const rig::Probe in{dialog};
         in.type(u"rv-reply"_s, u"   "_s);
         in.click(u"ops-dialog-save"_s);
-        QTest::qWait(200);
         QVERIFY(dialog->isVisible());
         QVERIFY(in.find(u"ops-dialog-save"_s)->isEnabled());
-        QCOMPARE(r.http().count("POST", kStay + u"/reviews/rv-2/reply"_s), 0);
+        QVERIFY(r.message().isEmpty());
+        in.type(u"rv-reply"_s, u"Thanks"_s);
+        in.click(u"ops-dialog-save"_s);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 3000));
+        const QList<RecordedRequest> sent =
+            r.http().requestsTo("POST", kStay + u"/reviews/rv-2/reply"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().toObject().value(u"reply"_s).toString(), u"Thanks"_s);
         QVERIFY(r.message().isEmpty());
     }
 
@@ -281,19 +291,23 @@ private Q_SLOTS:
     }
 
     // The register: the window around the property's today, saved with the byte-order mark, a
-    // bare header and formula-like cells neutralised; a cancelled save dialog is no error; test
-    // mode refuses to save, and says so.
+    // bare header, the unit in the UI language and formula-like cells neutralised; a cancelled
+    // save dialog is no error; test mode refuses to save, and says so.
     void registerExport_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("saved") << "save";
-        QTest::newRow("cancelled") << "cancel";
-        QTest::newRow("test mode") << "";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("saved") << "save"
+                               << "";
+        QTest::newRow("cancelled") << "cancel"
+                                   << "";
+        QTest::newRow("test mode") << "" << en(u"err_generic"_s);
     }
 
     void registerExport()
     {
         QFETCH(QString, answer);
+        QFETCH(QString, message);
         QTemporaryDir folder;
         QString suggested;
         std::optional<rig::SaveDialogAnswer> answering;
@@ -316,13 +330,32 @@ private Q_SLOTS:
         QVERIFY(r.waitShown(u"register-export"_s));
         QCOMPARE(spokenName(r.find(u"register-export"_s)), en(u"nav_register"_s));
         r.click(u"register-export"_s);
-        QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 3000));
-        QCOMPARE(r.message(), en(u"err_generic"_s));
-        const QList<RecordedRequest> asked =
-            r.http().requestsTo("GET", kStay + u"/guest-register"_s);
-        QCOMPARE(asked.size(), 1);
+        // The button is given back once the export has ended.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return r.http().requestsTo("GET", kStay + u"/guest-register"_s).size() == 1 &&
+                       r.find(u"register-export"_s)->isEnabled();
+            },
+            3000));
+        QCOMPARE(r.message(), message);
         const qint64 today = dayNumber(r.stay->propertyToday());
-        QCOMPARE(rangeOf(asked.first()), ymdOf(today - 30) + u".."_s + ymdOf(today + 30));
+        QCOMPARE(rangeOf(r.http().requestsTo("GET", kStay + u"/guest-register"_s).first()),
+                 ymdOf(today - 30) + u".."_s + ymdOf(today + 30));
+        if (answer.isEmpty())
+            return;
+        QCOMPARE(suggested, u"guest-register.csv"_s);
+        QFile file(folder.filePath(suggested));
+        QCOMPARE(file.exists(), answer == u"save");
+        if (answer != u"save")
+            return;
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                                 "bookingNumber,unitName,checkIn,checkOut,fullName,birthDate,"
+                                 "nationality,idType,idNumber\n"));
+        QVERIFY(bytes.contains("\"7\",\"Suite\",\"2025-06-01\",\"2025-06-03\","
+                               "\"'=cmd|' /C calc'!A0\",\"1990-01-01\",\"'+DZ\",\"ID_CARD\","
+                               "\"'-12\"\n"));
     }
 
     // The invoices tab asks up to the month's last day and steps across the years' ends.

@@ -22,7 +22,6 @@ const QString kCheckedIn = QStringLiteral("CHECKED_IN");
 constexpr qsizetype kMaxNote = 500;
 constexpr qsizetype kMaxReply = 1000;
 constexpr qint64 kLongestRegister = 366;
-constexpr qint64 kTouristTaxMinor = 5000; // per guest and night
 
 Refusal invalid(const QString &message)
 {
@@ -83,14 +82,6 @@ struct Review
     qint64 day; // when it was written
 };
 
-struct Invoice
-{
-    QString id;
-    QString code;
-    std::optional<QString> bookingId;
-    QDateTime issuedAt;
-};
-
 const char *const kComments[] = {
     "Very clean room and a warm welcome. We will come back!",
     "Chambre impeccable, personnel aux petits soins. Le petit-déjeuner était excellent.",
@@ -111,7 +102,6 @@ struct DevServer::GuestsState
     QList<PastGuest> pastGuests;       // guests of earlier seasons, before the bookings kept here
     QSet<QString> viaInvite;           // guest keys
     QList<Review> reviews;             // newest first
-    QList<Invoice> invoices;           // in the order issued
     QList<QJsonObject> registerExtras; // test aid: entries added to every register
 };
 
@@ -133,15 +123,7 @@ QJsonObject DevServer::reviewFigures(const QString &before) const
 
 bool DevServer::memberCan(const QString &permission) const
 {
-    const QJsonObject member = currentMember();
-    return member.value(QLatin1String("permissions")).toArray().contains(permission);
-}
-
-void DevServer::requirePermission(const QString &permission) const
-{
-    if (!memberCan(permission))
-        throw Refusal{403, QStringLiteral("FORBIDDEN"),
-                      QStringLiteral("the member lacks %1").arg(permission)};
+    return member().value(QLatin1String("permissions")).toArray().contains(permission);
 }
 
 void DevServer::addGuestsRoutes()
@@ -168,15 +150,9 @@ void DevServer::addGuestsRoutes()
     }
     std::stable_sort(completed.begin(), completed.end(),
                      [](const Stay *a, const Stay *b) { return a->checkOut < b->checkOut; });
-    int next = 1;
-    for (const Stay *s : std::as_const(completed)) {
-        const QDate out = QDate::fromString(s->checkOut, Qt::ISODate);
-        st.invoices.append(
-            Invoice{QStringLiteral("inv-%1").arg(next),
-                    QStringLiteral("FAC-%1-%2").arg(out.year()).arg(next, 4, 10, QLatin1Char('0')),
-                    s->id, QDateTime(out, QTime(10, 30), Qt::UTC)});
-        ++next;
-    }
+    for (const Stay *s : std::as_const(completed))
+        issueDemoInvoice(
+            s->id, QDateTime(QDate::fromString(s->checkOut, Qt::ISODate), QTime(10, 30), Qt::UTC));
     for (qsizetype i = 0; i < std::min<qsizetype>(std::size(kComments), completed.size()); ++i) {
         const Stay &s = *completed.at(completed.size() - 1 - i);
         st.reviews.append(
@@ -345,68 +321,29 @@ void DevServer::addGuestsRoutes()
         return QJsonObject();
     });
 
-    // The invoices issued between `from` and `to` (both days included).
-    route("GET", "organizations/{}/stay/invoices", [this, &st, &m](const Call &c) {
+    // The invoices issued between `from` and `to` (both days included); the booking's invoice
+    // itself is the booking file's.
+    route("GET", "organizations/{}/stay/invoices", [this, &m](const Call &c) {
         requirePermission(QStringLiteral("invoices.issue"));
         const qint64 from = queryDay(c.query, "from");
         const qint64 to = queryDay(c.query, "to");
         if (to < from)
             throw invalid(QStringLiteral("from must not come after to"));
         QJsonArray out;
-        for (const Invoice &inv : std::as_const(st.invoices)) {
+        for (const IssuedInvoice &inv : issuedInvoices()) {
             const qint64 day = dayNumber(propertyToday(inv.issuedAt));
-            if (day < from || day > to)
+            const Stay *s = m.findStay(inv.bookingId);
+            if (day < from || day > to || !s)
                 continue;
-            QJsonObject o{{QStringLiteral("id"), inv.id},
-                          {QStringLiteral("code"), inv.code},
-                          {QStringLiteral("issuedAt"), inv.issuedAt.toString(Qt::ISODate)}};
-            if (inv.bookingId) {
-                const Stay *s = m.findStay(*inv.bookingId);
-                o.insert(QStringLiteral("bookingId"), *inv.bookingId);
-                o.insert(QStringLiteral("bookingNumber"), s->number);
-                o.insert(QStringLiteral("guestName"), s->guestName);
-                o.insert(QStringLiteral("totalMinor"), s->totalMinor);
-            }
-            out.append(o);
+            out.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("inv-") + inv.bookingId},
+                                   {QStringLiteral("code"), inv.code},
+                                   {QStringLiteral("issuedAt"), inv.issuedAt.toString(Qt::ISODate)},
+                                   {QStringLiteral("bookingId"), inv.bookingId},
+                                   {QStringLiteral("bookingNumber"), s->number},
+                                   {QStringLiteral("guestName"), s->guestName},
+                                   {QStringLiteral("totalMinor"), s->totalMinor}});
         }
         return out;
-    });
-
-    // The invoice issued for a booking.
-    route("GET", "organizations/{}/stay/bookings/{}/invoice", [this, &st, &m](const Call &c) {
-        requirePermission(QStringLiteral("invoices.issue"));
-        const auto it =
-            std::find_if(st.invoices.cbegin(), st.invoices.cend(),
-                         [&](const Invoice &inv) { return inv.bookingId == c.args.at(1); });
-        const Stay *s = m.findStay(c.args.at(1));
-        if (it == st.invoices.cend() || !s)
-            throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no invoice issued")};
-        const qint64 nights = dayNumber(s->checkOut) - dayNumber(s->checkIn);
-        const qint64 paid = m.paidFor(s->id);
-        const QJsonObject org = m.organizations().first().toObject();
-        return QJsonObject{
-            {QStringLiteral("code"), it->code},
-            {QStringLiteral("issuedAt"), it->issuedAt.toString(Qt::ISODate)},
-            {QStringLiteral("organization"),
-             QJsonObject{{QStringLiteral("name"), org.value(QLatin1String("displayName"))},
-                         {QStringLiteral("address"), m.profile().value(QLatin1String("address"))}}},
-            {QStringLiteral("booking"),
-             QJsonObject{{QStringLiteral("checkIn"), s->checkIn},
-                         {QStringLiteral("checkOut"), s->checkOut},
-                         {QStringLiteral("unitName"), m.unitName(s->unitId)},
-                         {QStringLiteral("unitNameI18n"), m.unitNames(s->unitId)}}},
-            {QStringLiteral("guest"), QJsonObject{{QStringLiteral("name"), s->guestName}}},
-            {QStringLiteral("lines"),
-             QJsonArray{QJsonObject{
-                 {QStringLiteral("description"), m.unitName(s->unitId)},
-                 {QStringLiteral("quantity"), nights},
-                 {QStringLiteral("unitMinor"), nights > 0 ? s->totalMinor / nights : s->totalMinor},
-                 {QStringLiteral("totalMinor"), s->totalMinor}}}},
-            {QStringLiteral("totalMinor"), s->totalMinor},
-            {QStringLiteral("paidMinor"), paid},
-            {QStringLiteral("dueMinor"), std::max<qint64>(0, s->totalMinor - paid)},
-            {QStringLiteral("stayTaxMinor"), kTouristTaxMinor * s->guests * nights},
-        };
     });
 }
 

@@ -39,6 +39,9 @@ QString reportCsvName(const StayReport &report);
 inline constexpr char kRegisterFileName[] = "guest-register.csv";
 } // namespace documents
 
+// Inside a coroutine, name the builder before awaiting these: GCC 12 frees the captures of a
+// lambda temporary written inside a co_await twice.
+
 // Builds a page and hands it to the browser to print. A failure to build (the request that
 // fetches its data, a missing field) shows its text, a failure to print the generic text, both
 // only while `context` is still shown; nothing is thrown. True when the page was handed over.

@@ -8,6 +8,7 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
@@ -64,10 +65,20 @@ public:
     QLabel *m_none;
     KeyedRows *m_rows;
 };
+// The register export, with its button waiting until it has ended.
+QCoro::Task<> runRegisterExport(QPointer<QWidget> tab, QPointer<BusyButton> button, OpsApi *ops,
+                                QString orgId, QString today)
+{
+    button->setBusy(true);
+    co_await exportGuestRegister(tab, ops, orgId, today);
+    if (button)
+        button->setBusy(false);
+}
 } // namespace
 
 GuestDirectoryTab::GuestDirectoryTab(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_register(new QPushButton)
+    : QWidget(parent), m_stay(stay),
+      m_register(new BusyButton(QStringLiteral("register-export"), nullptr, "outlined"))
 {
     const OpsStrings t = OpsStrings::of(this);
     auto *column = new QVBoxLayout(this);
@@ -75,11 +86,8 @@ GuestDirectoryTab::GuestDirectoryTab(StayController *stay, QWidget *parent)
     column->setSpacing(0);
 
     auto *registerRow = new QHBoxLayout;
-    m_register->setObjectName(QStringLiteral("register-export"));
-    m_register->setText(t(QStringLiteral("nav_register")));
-    m_register->setProperty("qmVariant", QStringLiteral("outlined"));
+    m_register->setLabel(t(QStringLiteral("nav_register")));
     m_register->setIcon(materialIcon(QStringLiteral("download"), QmThemeContext::qm(this).ink, 20));
-    m_register->setCursor(Qt::PointingHandCursor);
     registerRow->addWidget(m_register);
     registerRow->addStretch();
     column->addLayout(registerRow);
@@ -196,7 +204,7 @@ QCoro::Task<> GuestDirectoryTab::editNote(QPointer<GuestDirectoryTab> self, Dire
 
 void GuestDirectoryTab::exportRegister()
 {
-    if (!m_stay)
-        return;
-    startStep(exportGuestRegister(this, m_stay->ops(), orgOf(m_stay), m_stay->propertyToday()));
+    if (m_stay)
+        startStep(runRegisterExport(this, m_register, m_stay->ops(), orgOf(m_stay),
+                                    m_stay->propertyToday()));
 }

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 template <typename T> class LoadView;
-class QPushButton;
+class BusyButton;
 class StayController;
 
 // The property's guests as the server lists them, with counts, spending and a private note per
@@ -26,6 +26,6 @@ private:
     void exportRegister();
 
     QPointer<StayController> m_stay;
-    QPushButton *m_register;
+    BusyButton *m_register;
     LoadView<QList<DirectoryEntry>> *m_view;
 };

@@ -9,6 +9,7 @@
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
 #include "ui/format.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
@@ -71,19 +72,26 @@ QToolButton *arrowButton(const QString &key)
     button->setIconSize(QSize(24, 24));
     return button;
 }
-// The shown month as a table, saved where the user chooses.
-QCoro::Task<> saveCsv(QPointer<QWidget> page, StayReport report)
+// The shown month as a table, saved where the user chooses; the button waits meanwhile.
+QCoro::Task<> saveCsv(QPointer<QWidget> page, QPointer<BusyButton> button, StayReport report)
 {
+    button->setBusy(true);
     const std::function<QString()> build = [report] { return reportCsv(report); };
     co_await exportCsv(page, documents::reportCsvName(report), build);
+    if (button)
+        button->setBusy(false);
 }
 
-QCoro::Task<> print(QPointer<QWidget> page, StayReport report, QString lang, QString name)
+QCoro::Task<> print(QPointer<QWidget> page, QPointer<BusyButton> button, StayReport report,
+                    QString lang, QString name)
 {
+    button->setBusy(true);
     const std::function<QString()> build = [report, lang, name] {
         return reportHtml(report, lang, name);
     };
     co_await printDocument(page, build);
+    if (button)
+        button->setBusy(false);
 }
 } // namespace
 
@@ -304,27 +312,26 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
     const QString propertyName =
         m_stay && m_stay->current() ? m_stay->current()->nameFor(lang) : QString();
     QPointer<StayReportsPage> self(this);
-    auto addButton = [&](const QString &key, const QString &icon, const QString &text,
-                         std::function<void()> action) {
-        auto *button = new QPushButton(text);
-        button->setObjectName(key);
-        button->setProperty("qmVariant", QStringLiteral("outlined"));
+    auto addButton = [&](const QString &key, const QString &icon, const QString &text) {
+        auto *button = new BusyButton(key, nullptr, "outlined");
+        button->setLabel(text);
         button->setIcon(materialIcon(icon, qm.ink, 20));
         button->setMinimumHeight(kButtonHeight);
-        button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, button, std::move(action));
         exportFlow->addWidget(button);
+        return QPointer<BusyButton>(button);
     };
-    addButton(QStringLiteral("rp-csv"), QStringLiteral("download"), t(QStringLiteral("rp_csv")),
-              [self, r] {
-                  if (self)
-                      startStep(saveCsv(self.data(), r));
-              });
-    addButton(QStringLiteral("rp-pdf"), QStringLiteral("print"), t(QStringLiteral("rp_pdf")),
-              [self, r, lang, propertyName] {
-                  if (self)
-                      startStep(print(self.data(), r, lang, propertyName));
-              });
+    const QPointer<BusyButton> csv = addButton(QStringLiteral("rp-csv"), QStringLiteral("download"),
+                                               t(QStringLiteral("rp_csv")));
+    connect(csv, &QPushButton::clicked, csv, [self, csv, r] {
+        if (self)
+            startStep(saveCsv(self.data(), csv, r));
+    });
+    const QPointer<BusyButton> pdf =
+        addButton(QStringLiteral("rp-pdf"), QStringLiteral("print"), t(QStringLiteral("rp_pdf")));
+    connect(pdf, &QPushButton::clicked, pdf, [self, pdf, r, lang, propertyName] {
+        if (self)
+            startStep(print(self.data(), pdf, r, lang, propertyName));
+    });
     column->addWidget(exports);
     return body;
 }
