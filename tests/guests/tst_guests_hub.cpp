@@ -2,9 +2,11 @@
 #include "domain/ops_records.h"
 #include "domain/stay_days.h"
 #include "support/screen_rig.h"
+#include "ui/home/home_pages.h"
 #include "ui/ops/guests/guest_reviews_tab.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/ops_strings.h"
+#include "ui/ops/reports/stay_reports_page.h"
 
 #include <QAccessible>
 #include <QTemporaryDir>
@@ -394,9 +396,20 @@ private Q_SLOTS:
         QCOMPARE(rangeOf(r.http().requestsTo("GET", kStay + u"/invoices"_s).last()), asked);
     }
 
-    // Printing fetches the booking's invoice; test mode does not print, and says so.
+    // Printing fetches the booking's invoice: test mode does not print and says so; a refused
+    // invoice says why; the button is given back either way.
+    void printInvoice_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("test mode") << 0 << en(u"err_generic"_s);
+        QTest::newRow("refused") << 403 << en(u"err_forbidden"_s);
+    }
+
     void printInvoice()
     {
+        QFETCH(int, status);
+        QFETCH(QString, message);
         rig::ScreenRig r;
         showHub(r, GuestsHub::invoices);
         QVERIFY(r.waitShown(u"iv-month"_s));
@@ -416,11 +429,45 @@ private Q_SLOTS:
         }
         QVERIFY(!shownId.isEmpty());
         QCOMPARE(spokenName(r.find(u"invoice-print-"_s + shownId)), en(u"rp_pdf"_s));
+        if (status)
+            r.http().intercept("GET", kStay + u"/bookings/*"_s,
+                               CannedReply::error(status, u"FORBIDDEN"_s));
         r.click(u"invoice-print-"_s + shownId);
         QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 3000));
-        QCOMPARE(r.message(), en(u"err_generic"_s));
+        QCOMPARE(r.message(), message);
         QCOMPARE(r.http().requestsTo("GET", kStay + u"/bookings/*"_s).size(), 1);
         QVERIFY(r.find(u"invoice-print-"_s + shownId)->isEnabled());
+    }
+
+    // The home screen's pages open the reports page and the hub on their own tab.
+    void homePages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("tab"); // -1: the reports page
+        QTest::newRow("guests") << int(StayPage::guests) << int(GuestsHub::directory);
+        QTest::newRow("reviews") << int(StayPage::reviews) << int(GuestsHub::reviews);
+        QTest::newRow("invoices") << int(StayPage::invoices) << int(GuestsHub::invoices);
+        QTest::newRow("reports") << int(StayPage::reports) << -1;
+    }
+
+    void homePages()
+    {
+        QFETCH(int, page);
+        QFETCH(int, tab);
+        rig::ScreenRig r;
+        HomeContext home;
+        home.stay = r.stay.get();
+        QWidget *shown = makeHomePage(StayPage(page), home, nullptr);
+        r.show(shown);
+        if (tab < 0) {
+            QVERIFY(qobject_cast<StayReportsPage *>(shown));
+            QVERIFY(r.waitShown(u"kpi-occupancy"_s));
+            return;
+        }
+        auto *hub = qobject_cast<GuestsHub *>(shown);
+        QVERIFY(hub);
+        QCOMPARE(hub->tab(), tab);
+        QCOMPARE(r.text(u"page-title"_s), en(u"nav_guests"_s));
     }
 
     void screenshots_data() { rig::screenshotRows(); }

@@ -355,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\"'@SUM\",\"1\",\"-2\",\"1000\"\n"));
     }
 
-    // The page to look at, in Arabic and French, light and dark, with the demo's own month.
+    // The page to look at, in Arabic, French and English, light and dark, with the demo's own month.
     void screenshots_data()
     {
         QTest::addColumn<QString>("language");
@@ -364,6 +364,8 @@ private Q_SLOTS:
         QTest::newRow("fr") << "fr" << false;
         QTest::newRow("ar-dark") << "ar" << true;
         QTest::newRow("fr-dark") << "fr" << true;
+        QTest::newRow("en") << "en" << false;
+        QTest::newRow("en-dark") << "en" << true;
     }
 
     void screenshots()
