@@ -7,7 +7,9 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"
+#include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/prices/prices_page.h"
+#include "ui/ops/reports/stay_reports_page.h"
 
 QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
 {
@@ -22,6 +24,14 @@ QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
         return new HousekeepingPage(home.stay, parent);
     case StayPage::prices:
         return new PricesPage(home.stay, parent);
+    case StayPage::reports:
+        return new StayReportsPage(home.stay, parent);
+    case StayPage::guests:
+        return new GuestsHub(home.stay, GuestsHub::directory, parent);
+    case StayPage::reviews:
+        return new GuestsHub(home.stay, GuestsHub::reviews, parent);
+    case StayPage::invoices:
+        return new GuestsHub(home.stay, GuestsHub::invoices, parent);
     case StayPage::more:
         return new MorePage(home.stay, home.alerts, home.auth, home.locale, home.open, parent);
     default:
