@@ -5,7 +5,7 @@
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
 #include "ui/account/phone_change_screen.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -408,7 +408,7 @@ private Q_SLOTS:
                  colors.warning);
         auto *maintenance = window->find<OutlinePill>(QStringLiteral("hk-maintenance-u3"));
         QCOMPARE(maintenance->text(), QStringLiteral("Maintenance 1"));
-        QCOMPARE(maintenance->fill(), colors.subtle);
+        QCOMPARE(maintenance->fill(), colors.tint);
     }
 
     void roomStatusWithoutActiveUnits_data()

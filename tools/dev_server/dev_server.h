@@ -48,6 +48,8 @@ public:
     QString baseUrl() const;
 
     Market &market() { return m_market; }
+    // The HTTP engine, for tests that script one answer or hold one back.
+    FakeServer &http() { return *m_http; }
     // Adds a guest request now (what the timer does) and tells the console.
     void addRequest();
 

@@ -4,10 +4,10 @@
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
-#include "packages/auth/flow_layout.h"
 #include "theme/qm_theme.h"
-#include "ui/bidi_text.h"
-#include "ui/qr_code_view.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/qr_code_view.h"
 
 #include <QClipboard>
 #include <QDebug>

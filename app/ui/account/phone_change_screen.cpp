@@ -5,8 +5,8 @@
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
 #include "theme/qm_theme.h"
-#include "ui/bidi_text.h"
-#include "ui/navigator.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/kit/navigator.h"
 
 #include <QDebug>
 #include <QEvent>

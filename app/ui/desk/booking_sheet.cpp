@@ -11,9 +11,9 @@
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/desk/dialog_wait.h"
 #include "ui/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_wait.h"
 #include "ui/ops/booking_file.h"
 #include "ui/ops/ops_strings.h"
 

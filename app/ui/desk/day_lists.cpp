@@ -1,5 +1,4 @@
 #include "l10n/app_l10n.h"
-#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -11,6 +10,7 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +155,7 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
         {"clean", &Housekeeping::clean, colors.success, Qt::transparent},
         {"cleaning", &Housekeeping::cleaning, colors.warning, Qt::transparent},
         {"dirty", &Housekeeping::dirty, colors.danger, Qt::transparent},
-        {"maintenance", &Housekeeping::maintenance, colors.outline, colors.subtle},
+        {"maintenance", &Housekeeping::maintenance, colors.outline, colors.tint},
     };
     for (const StayUnit &unit : units) {
         if (!unit.active)

@@ -4,10 +4,10 @@
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/dialog_wait.h"
-#include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -6,12 +6,12 @@
 #include "theme/message_bar.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/dialog_wait.h"
-#include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
 #include "ui/dialogs/stay_range_picker.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>

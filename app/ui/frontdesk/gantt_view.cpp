@@ -434,7 +434,7 @@ void GanttView::paintEvent(QPaintEvent *event)
                 continue;
             if (bar.blocked) {
                 p.setPen(QPen(blockBorder, 1.5));
-                p.setBrush(qm.subtle);
+                p.setBrush(qm.tint);
                 p.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kBarRadius,
                                   kBarRadius);
                 p.setPen(qm.muted);

@@ -205,5 +205,5 @@ void HomeBanners::refresh()
                   QColor::fromRgba(kDarkInk));
 
     m_enableAlerts->setVisible(!m_alerts->soundEnabled());
-    m_enableAlerts->set(BannerIcon::speaker, texts.enableSoundAlerts(), {}, qm.subtle, qm.ink);
+    m_enableAlerts->set(BannerIcon::speaker, texts.enableSoundAlerts(), {}, qm.tint, qm.ink);
 }

@@ -18,10 +18,10 @@
 #include "ui/account/legal_links.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/format.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
 #include "ui/more/agent_help_page.h"
-#include "ui/more/material_icon.h"
 #include "ui/more/more_strings.h"
-#include "ui/navigator.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>

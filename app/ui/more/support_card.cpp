@@ -1,10 +1,10 @@
 #include "ui/more/support_card.h"
 
 #include "l10n/text_format.h"
-#include "packages/auth/flow_layout.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/more/material_icon.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/icons.h"
 #include "ui/more/more_strings.h"
 
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "ui/ops/today_extras.h"
 
-#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -8,6 +7,7 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/dialogs/owner_booking_dialog.h"
 #include "ui/format.h"
+#include "ui/kit/flow_layout.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "packages/auth/flow_layout.h"
+#include "ui/kit/flow_layout.h"
 
 #include <QStyle>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/more/material_icon.h"
+#include "ui/kit/icons.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

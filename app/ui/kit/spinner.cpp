@@ -1,11 +1,11 @@
-#include "ui/more/busy_spinner.h"
+#include "ui/kit/spinner.h"
 
 #include "theme/qm_theme.h"
 
 #include <QPainter>
 #include <QTimer>
 
-BusySpinner::BusySpinner(int side, QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+Spinner::Spinner(int side, QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -16,7 +16,7 @@ BusySpinner::BusySpinner(int side, QWidget *parent) : QWidget(parent), m_timer(n
     });
 }
 
-void BusySpinner::paintEvent(QPaintEvent *)
+void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -26,13 +26,13 @@ void BusySpinner::paintEvent(QPaintEvent *)
     p.drawArc(QRectF(rect()).adjusted(inset, inset, -inset, -inset), -m_angle * 16, 270 * 16);
 }
 
-void BusySpinner::showEvent(QShowEvent *event)
+void Spinner::showEvent(QShowEvent *event)
 {
     m_timer->start();
     QWidget::showEvent(event);
 }
 
-void BusySpinner::hideEvent(QHideEvent *event)
+void Spinner::hideEvent(QHideEvent *event)
 {
     m_timer->stop();
     QWidget::hideEvent(event);

@@ -1,4 +1,4 @@
-#include "ui/qr_code_view.h"
+#include "ui/kit/qr_code_view.h"
 
 #include "theme/qm_theme.h"
 

@@ -1,4 +1,4 @@
-#include "ui/desk/dialog_wait.h"
+#include "ui/kit/dialog_wait.h"
 
 #include "data/shared_future.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/qr_code_view.h"
+#include "ui/kit/qr_code_view.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/frontdesk/detached_task.h"
+#include "ui/kit/start_step.h"
 
 #include <QDebug>
 
@@ -11,14 +11,15 @@ QCoro::Task<> guarded(QCoro::Task<> step)
     try {
         co_await std::move(step);
     } catch (const std::exception &e) {
-        qWarning("front desk step failed: %s", typeid(e).name());
+        // The type only: a message may carry what the server sent.
+        qWarning("[step] failed: %s", typeid(e).name());
     } catch (...) {
-        qWarning("front desk step failed");
+        qWarning("[step] failed");
     }
 }
 } // namespace
 
-void startDetached(QCoro::Task<> step)
+void startStep(QCoro::Task<> step)
 {
     auto task = guarded(std::move(step));
     Q_UNUSED(task)

@@ -1,8 +1,9 @@
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 namespace {
@@ -64,6 +65,9 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     page->setAutoFillBackground(true);
     page->setProperty(kPageProperty, true);
     page->setGeometry(window->rect());
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, page, &QWidget::close);
     auto *watcher = new PageWatcher(window, page);
     page->show();
     page->raise();
@@ -75,6 +79,15 @@ void popPage(QWidget *page)
 {
     if (page)
         page->close();
+}
+
+QWidget *pushedPageOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(kPageProperty).toBool())
+            return w;
+    }
+    return nullptr;
 }
 
 QWidget *topPage(QWidget *context)

@@ -4,13 +4,13 @@
 
 class QTimer;
 
-// A small circular progress indicator of a given side, turning while shown, in the window's
+// The one progress indicator: a small circle of a given side, turning while shown, in the window's
 // brand colour.
-class BusySpinner : public QWidget
+class Spinner : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BusySpinner(int side, QWidget *parent = nullptr);
+    explicit Spinner(int side = 28, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

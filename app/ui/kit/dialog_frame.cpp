@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialog_parts.h"
+#include "ui/kit/dialog_frame.h"
 
 #include "l10n/language.h"
 #include "theme/qm_style_sheet.h"
