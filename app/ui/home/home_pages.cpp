@@ -7,6 +7,10 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"
+#include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/expenses/expenses_page.h"
+#include "ui/ops/portfolio/portfolio_page.h"
+#include "ui/ops/timeline/timeline_page.h"
 
 QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
 {
@@ -19,6 +23,14 @@ QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
         return new BookingsPage(home.stay, parent);
     case StayPage::housekeeping:
         return new HousekeepingPage(home.stay, parent);
+    case StayPage::timeline:
+        return new TimelinePage(home.stay, parent);
+    case StayPage::audit:
+        return new NightAuditPage(home.stay, parent);
+    case StayPage::expenses:
+        return new ExpensesPage(home.stay, parent);
+    case StayPage::portfolio:
+        return new PortfolioPage(home.stay, home.openByName, parent);
     case StayPage::more:
         return new MorePage(home.stay, home.alerts, home.auth, home.locale, home.open, parent);
     default:
