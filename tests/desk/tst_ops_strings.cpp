@@ -3,7 +3,7 @@
 #include "data/api_exception.h"
 #include "domain/format_error.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/booking_file.h"
+#include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QPushButton>
