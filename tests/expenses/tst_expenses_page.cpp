@@ -172,7 +172,6 @@ private Q_SLOTS:
         if (minor < 0) {
             QVERIFY(form.waitShown(QStringLiteral("ex-error")));
             QCOMPARE(form.text(QStringLiteral("ex-error")), en("err_validation"));
-            testing::settle(50ms);
             QVERIFY(dialogShown());
             QCOMPARE(r.http().count("POST", kPath), 0);
             rig::closeDialogs();
@@ -266,14 +265,17 @@ private Q_SLOTS:
         const QString path = kPath + QLatin1Char('/') + gone.id;
         r.http().holdNext("DELETE", path);
         auto *button = r.find<QAbstractButton>(QStringLiteral("expense-del-") + gone.id);
-        QTest::mouseDClick(button, Qt::LeftButton);
+        // The card may lie below the fold: press the button itself, twice.
+        button->click();
+        button->click();
         QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 5000));
         QVERIFY(!button->isEnabled());
         r.http().releaseHeld();
-        QVERIFY(r.waitShown(QStringLiteral("expense-") + gone.id, false));
+        // The reloaded list: its total without the expense, and no card for it.
+        const QString total = moneyText(QStringLiteral("en"), before.totalMinor - gone.amountMinor);
+        QVERIFY(QTest::qWaitFor([&] { return r.text(QStringLiteral("ex-total")) == total; }, 5000));
+        QVERIFY(!r.shown(QStringLiteral("expense-") + gone.id));
         QCOMPARE(r.http().count("DELETE", path), 1);
-        QCOMPARE(r.text(QStringLiteral("ex-total")),
-                 moneyText(QStringLiteral("en"), before.totalMinor - gone.amountMinor));
     }
 
     void screenshots_data() { rig::screenshotRows(); }
@@ -289,7 +291,6 @@ private Q_SLOTS:
         open(r);
         r.screenshot(QStringLiteral("expenses"));
         openDialog(r);
-        QTest::qWait(50);
         QVERIFY(rig::saveShot(rig::dialog(QStringLiteral("ops-dialog")),
                               QStringLiteral("expenses-dialog-") + QTest::currentDataTag()));
     }

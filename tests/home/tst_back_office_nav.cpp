@@ -16,7 +16,8 @@ class TestBackOfficeNav : public QObject
     {
         auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
         r.show(home);
-        QTest::qWait(50);
+        if (!QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000))
+            qFatal("the home screen showed no page");
         return home;
     }
 

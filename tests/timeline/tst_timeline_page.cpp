@@ -35,12 +35,12 @@ class TestTimelinePage : public QObject
         return page;
     }
 
-    // Waits for the grid to show the window starting on `first`.
-    static bool showsFrom(TimelinePage *page, const QString &first)
+    // Waits for the grid to show `count` days starting on `first`.
+    static bool showsFrom(TimelinePage *page, const QString &first, int count)
     {
         return QTest::qWaitFor(
             [&] {
-                return page->grid() && !page->grid()->input().timeline.days.isEmpty() &&
+                return page->grid() && page->grid()->input().timeline.days.size() == count &&
                        page->grid()->input().timeline.days.first() == first;
             },
             5000);
@@ -80,7 +80,7 @@ class TestTimelinePage : public QObject
         r.click(QStringLiteral("tl-span-30"));
         for (int i = 0; i < 4; ++i)
             r.click(QStringLiteral("tl-next"));
-        if (!showsFrom(page, day(r, 60)))
+        if (!showsFrom(page, day(r, 60), 30))
             qFatal("the timeline did not move");
         return page;
     }
@@ -127,7 +127,7 @@ private Q_SLOTS:
             r.click(QStringLiteral("tl-span-30"));
         for (const QString &key : presses)
             r.click(key);
-        QVERIFY(showsFrom(page, day(r, from)));
+        QVERIFY(showsFrom(page, day(r, from), to - from));
         const QUrlQuery query = lastTimelineQuery(r);
         QCOMPARE(query.queryItemValue(QStringLiteral("from")), day(r, from));
         QCOMPARE(query.queryItemValue(QStringLiteral("to")), day(r, to));
@@ -259,7 +259,8 @@ private Q_SLOTS:
         QCOMPARE(grid->selection().has_value(), mayBlock);
         QTest::mouseRelease(grid, Qt::LeftButton, {}, dayPoint(grid, unitId, path.first()));
         drag(grid, unitId, path);
-        testing::settle(100ms);
+        // The dialog would open at the release itself.
+        QCoreApplication::processEvents();
         QVERIFY(!dialogShown());
         QCOMPARE(r.http().count("POST", QStringLiteral("/organizations/org-yasmine/stay/units/%1/"
                                                        "blocks")
@@ -325,7 +326,8 @@ private Q_SLOTS:
         }
         QVERIFY(block && booking);
         QTest::mouseClick(grid, Qt::LeftButton, {}, block->center());
-        testing::settle(100ms);
+        // A sheet would open at the tap itself.
+        QCoreApplication::processEvents();
         QVERIFY(!dialogShown(QStringLiteral("booking-sheet")));
         QTest::mouseClick(grid, Qt::LeftButton, {}, booking->center());
         QVERIFY(rig::dialog(QStringLiteral("booking-sheet")));

@@ -38,6 +38,17 @@ QString numberOf(const QJsonObject &o)
     return QStringLiteral("#") + QString::number(o.value(QLatin1String("number")).toInteger());
 }
 
+// The entries come as the server sends them: a check-out that is not a day shows as sent rather
+// than taking the whole audit down.
+QString checkOutText(const QWidget *context, const QString &day)
+{
+    try {
+        return shortDay(context, day);
+    } catch (const std::exception &) {
+        return day;
+    }
+}
+
 QCoro::Task<> closeNightNow(QPointer<StayController> stay, QString day, QString note)
 {
     if (!stay || !stay->current())
@@ -190,7 +201,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
             if (s.tail != Tail::due)
                 parts << unitLabelOf(entry, lang);
             if (s.tail == Tail::checkOut)
-                parts << shortDay(this, textOf(entry, "checkOut"));
+                parts << checkOutText(this, textOf(entry, "checkOut"));
             if (s.tail == Tail::due)
                 parts << money(this, entry.value(QLatin1String("dueMinor")).toInteger());
             QLabel *line =

@@ -41,26 +41,25 @@ qint64 alertsOf(const PortfolioProperty &p)
 // A palette colour read when painted, so the widget follows a light or dark switch.
 using Role = QColor QmColors::*;
 
-// A fully rounded badge: its colour at 12 % over the background, the text extra bold in it.
+// A fully rounded badge: its colour at 12 % over the background, the text extra bold in it. The
+// colour is a palette name, so the badge follows a light or dark switch.
 class Badge : public QLabel
 {
 public:
-    Badge(const QString &text, Role role) : m_role(role)
+    Badge(const QString &text, const char *colour) : m_colour(colour)
     {
         setText(text);
         setTextFormat(Qt::PlainText);
         setContentsMargins(10, 3, 10, 3);
-        QFont f = font();
-        f.setWeight(QFont::ExtraBold);
-        setFont(f);
         QmThemeContext::setTextStyle(this, QmTextStyle::labelMedium, 800);
+        QmThemeContext::setColorRole(this, colour);
     }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        const QColor colour = QmThemeContext::qm(this).*m_role;
-        QColor fill = colour;
+        QColor fill =
+            QmThemeContext::qm(this).named(QString::fromLatin1(m_colour)).value_or(QColor());
         fill.setAlphaF(0.12);
         {
             QPainter p(this);
@@ -70,14 +69,11 @@ protected:
             const qreal radius = height() / 2.0;
             p.drawRoundedRect(QRectF(rect()), radius, radius);
         }
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, colour);
-        setPalette(pal);
         QLabel::paintEvent(event);
     }
 
 private:
-    Role m_role;
+    const char *m_colour;
 };
 
 // A progress bar 8 high with corners of 4: basis points of 10 000, kept between 0 and 1.
@@ -320,7 +316,7 @@ QWidget *PortfolioPage::card(const PortfolioProperty &p)
     header->setSpacing(8);
     header->addWidget(label(p.name, QmTextStyle::titleMedium, 800, Wrap::yes), 1);
     if (m_stay->current() && m_stay->current()->id == org) {
-        auto *current = new Badge(t(QStringLiteral("pf_current")), &QmColors::violet);
+        auto *current = new Badge(t(QStringLiteral("pf_current")), "violet");
         current->setObjectName(QStringLiteral("pf-current-") + org);
         header->addWidget(current);
     }
@@ -392,19 +388,19 @@ QWidget *PortfolioPage::card(const PortfolioProperty &p)
         {
             qint64 count;
             const char *text;
-            Role role;
+            const char *colour;
             const char *key;
         } alerts[] = {
-            {p.pendingRequests, "pf_pending", &QmColors::warning, "pf-req-"},
-            {p.unreadMessages, "pf_unread", &QmColors::violet, "pf-msg-"},
-            {p.openConflicts, "pf_conflicts", &QmColors::danger, "pf-cf-"},
+            {p.pendingRequests, "pf_pending", "warning", "pf-req-"},
+            {p.unreadMessages, "pf_unread", "violet", "pf-msg-"},
+            {p.openConflicts, "pf_conflicts", "danger", "pf-cf-"},
         };
         for (const auto &a : alerts) {
             if (a.count <= 0)
                 continue;
             auto *badge = new Badge(
                 t(QLatin1String(a.text), {{QStringLiteral("n"), QString::number(a.count)}}),
-                a.role);
+                a.colour);
             badge->setObjectName(QLatin1String(a.key) + org);
             badgeFlow->addWidget(badge);
         }
