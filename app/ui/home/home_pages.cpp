@@ -7,9 +7,13 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"
+#include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
+#include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
+#include "ui/ops/timeline/timeline_page.h"
 
 QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
 {
@@ -32,6 +36,14 @@ QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
         return new GuestsHub(home.stay, GuestsHub::reviews, parent);
     case StayPage::invoices:
         return new GuestsHub(home.stay, GuestsHub::invoices, parent);
+    case StayPage::timeline:
+        return new TimelinePage(home.stay, parent);
+    case StayPage::audit:
+        return new NightAuditPage(home.stay, parent);
+    case StayPage::expenses:
+        return new ExpensesPage(home.stay, parent);
+    case StayPage::portfolio:
+        return new PortfolioPage(home.stay, home.openByName, parent);
     case StayPage::more:
         return new MorePage(home.stay, home.alerts, home.auth, home.locale, home.open, parent);
     default:
