@@ -1,4 +1,5 @@
 #include "desk_rig.h"
+#include "support/screen_rig.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -475,7 +476,7 @@ class TestTodayPageLive : public QObject
 private Q_SLOTS:
     void acceptAndDeclineFromTheCards()
     {
-        DevStay live;
+        testrig::ScreenRig live;
         Window window;
         window.widget->resize(1000, 1400);
         window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
@@ -484,7 +485,8 @@ private Q_SLOTS:
         const QString second = live.stay->pending().at(1).id;
         QTest::mouseClick(window.find<QPushButton>(QStringLiteral("accept-") + first),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(first), QStringLiteral("CONFIRMED"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(first)->status,
+                                  QStringLiteral("CONFIRMED"), 5000);
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + first));
 
         whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
@@ -495,7 +497,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + second),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(second), QStringLiteral("DECLINED"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(second)->status,
+                                  QStringLiteral("DECLINED"), 5000);
         QCOMPARE(live.server->market().findStay(second)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
@@ -520,7 +523,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         const QString suffix =
             language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-        DevStay live;
+        testrig::ScreenRig live;
         Window window(language, dark);
         window.widget->resize(1000, 3400);
         window.show(new TodayPage(live.stay.get(), [](const QString &) {}));

@@ -40,7 +40,7 @@
 #include <memory>
 #include <optional>
 
-namespace rig {
+namespace testrig {
 
 using namespace std::chrono_literals;
 
@@ -339,4 +339,4 @@ struct ScreenRig : Probe
     std::unique_ptr<Appearance> appearance;
 };
 
-} // namespace rig
+} // namespace testrig

@@ -12,6 +12,7 @@
 #include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QColor kAccent = QColor::fromRgba(0xFF6B3FD4);
+const QColor kAccent = QmColors::light().violet;
 
 // The drop-down's arrow box: the shared style gives the field rounded corners but not this,
 // which Qt then draws outside the field in right-to-left layouts.
@@ -78,7 +79,7 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     m_offline = new QWidget(host);
     auto *offlineRow = new QHBoxLayout(m_offline);
     offlineRow->setContentsMargins(0, 0, 0, 0);
-    m_offlineText = accountText(QString(), QmTextStyle::bodyMedium, m_offline);
+    m_offlineText = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_offline);
     m_offlineText->setObjectName(QStringLiteral("reg-offline"));
     QmThemeContext::setColorRole(m_offlineText, "danger");
     offlineRow->addWidget(m_offlineText, 1);
@@ -118,13 +119,13 @@ QString NoPropertyScreen::language() const
 void NoPropertyScreen::buildForm(QWidget *form)
 {
     QVBoxLayout *column = plainColumn(form, 12);
-    m_title = accountText(QString(), QmTextStyle::headlineSmall, form, 800);
+    m_title = label(QString(), QmTextStyle::headlineSmall, 800, Wrap::yes, form);
     column->addWidget(m_title);
-    m_intro = accountText(QString(), QmTextStyle::bodyMedium, form);
+    m_intro = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
     QmThemeContext::setColorRole(m_intro, "muted");
     column->addWidget(m_intro);
 
-    m_nameLabel = fieldLabel(form);
+    m_nameLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, form);
     column->addWidget(m_nameLabel);
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("reg-name"));
@@ -132,7 +133,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     m_nameLabel->setBuddy(m_name);
     column->addWidget(m_name);
 
-    m_wilayaLabel = fieldLabel(form);
+    m_wilayaLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, form);
     column->addWidget(m_wilayaLabel);
     m_wilayaBox = new WilayaBox(form);
     m_wilayaBox->setObjectName(QStringLiteral("reg-wilaya"));
@@ -147,7 +148,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     });
     column->addWidget(m_wilayaBox);
 
-    m_locationHeading = accountText(QString(), QmTextStyle::titleMedium, form, 700);
+    m_locationHeading = label(QString(), QmTextStyle::titleMedium, 700, Wrap::yes, form);
     column->addWidget(m_locationHeading);
     auto *placeContent = new QWidget;
     auto *placeRow = new QHBoxLayout(placeContent);
@@ -158,7 +159,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     placeRow->addWidget(m_placeGlyph);
     auto *placeTexts = new QVBoxLayout;
     placeTexts->setSpacing(2);
-    m_placeText = accountText(QString(), QmTextStyle::bodyMedium, placeContent, 700);
+    m_placeText = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes, placeContent);
     m_placeText->setObjectName(QStringLiteral("reg-location-text"));
     placeTexts->addWidget(m_placeText);
     m_placeChange = new QLabel(placeContent);
@@ -171,15 +172,15 @@ void NoPropertyScreen::buildForm(QWidget *form)
     card->setObjectName(QStringLiteral("reg-location"));
     column->addWidget(card);
 
-    m_errorLine = accountText(QString(), QmTextStyle::bodyMedium, form);
+    m_errorLine = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
     m_errorLine->setObjectName(QStringLiteral("reg-error"));
     QmThemeContext::setColorRole(m_errorLine, "danger");
     column->addWidget(m_errorLine);
 
     m_submit = new BusyButton(QStringLiteral("reg-submit"), form);
     m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: #ffffff; min-height: 52px; }")
-            .arg(kAccent.name()));
+        QStringLiteral("QPushButton { background-color: %1; color: %2; min-height: 52px; }")
+            .arg(kAccent.name(), QmColors::light().white.name()));
     connect(m_submit, &QPushButton::clicked, this, &NoPropertyScreen::submit);
     column->addWidget(m_submit);
     m_cancel = accountButton(QStringLiteral("reg-cancel"), "text", form);
@@ -303,14 +304,15 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
     row->addWidget(accountGlyph(glyph, 32, textColor, content), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *name = accountText(property.nameFor(language()), QmTextStyle::titleMedium, content, 700);
+    auto *name =
+        label(property.nameFor(language()), QmTextStyle::titleMedium, 700, Wrap::yes, content);
     name->setObjectName(QStringLiteral("reg-status-name"));
     texts->addWidget(name);
-    auto *heading = accountText(s.text(title), QmTextStyle::bodyMedium, content, 700);
+    auto *heading = label(s.text(title), QmTextStyle::bodyMedium, 700, Wrap::yes, content);
     heading->setObjectName(QStringLiteral("reg-status-title"));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(textColor.name()));
     texts->addWidget(heading);
-    auto *body = accountText(s.text(text), QmTextStyle::bodySmall, content);
+    auto *body = label(s.text(text), QmTextStyle::bodySmall, 0, Wrap::yes, content);
     QmThemeContext::setColorRole(body, "muted");
     texts->addWidget(body);
     row->addLayout(texts, 1);

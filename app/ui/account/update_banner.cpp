@@ -6,6 +6,7 @@
 #include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -28,7 +29,7 @@ UpdateBanner::UpdateBanner(UpdateController *updates, QWidget *parent)
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
     row->addWidget(accountGlyph(QStringLiteral("\u21E9"), 22, kOnNavy, this));
-    m_text = accountText(QString(), QmTextStyle::bodyMedium, this, 700);
+    m_text = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes, this);
     m_text->setObjectName(QStringLiteral("update-text"));
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(kOnNavy.name()));
     row->addWidget(m_text, 1);

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kAccent = 0xFF6B3FD4;
-constexpr QRgb kHighlight = 0xFFFDC218;
-constexpr QRgb kDarkInk = 0xFF16254F;
+const QRgb kAccent = QmColors::light().violet.rgba();
+const QRgb kHighlight = QmColors::light().amber.rgba();
+const QRgb kDarkInk = QmColors::light().ink.rgba();
 
 // A hotel front: no icon theme is guaranteed on the desktops we run on.
 class HotelMark : public QWidget
@@ -32,7 +32,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(kAccent));
         p.drawRoundedRect(rect(), 12, 12);
-        p.setBrush(Qt::white);
+        p.setBrush(QmColors::light().white);
         p.drawRect(QRectF(14, 12, 20, 24));
         p.setBrush(QColor::fromRgba(kAccent));
         for (int row = 0; row < 3; ++row) {

@@ -1,5 +1,7 @@
 #include "ui/home/home_strings.h"
 
+#include "ui/home/home_pages.h"
+
 #include "l10n/language.h"
 #include "l10n/plural.h"
 #include "l10n/text_format.h"
@@ -149,7 +151,7 @@ QString HomeStrings::sidebarLabel(StayPage page) const
     case StayPage::audit:
         return ops(QStringLiteral("nav_audit"));
     case StayPage::rewards:
-        return RewardsStrings::of(m_language)(QStringLiteral("title"));
+        return RewardsStrings::forLanguage(m_language)(QStringLiteral("title"));
     default:
         break;
     }
@@ -177,17 +179,7 @@ QString HomeStrings::floatingLabel(StayPage page) const
 
 QString HomeStrings::pageTitle(StayPage page) const
 {
-    const OpsStrings ops = OpsStrings::forLanguage(m_language);
-    switch (page) {
-    case StayPage::reviews:
-        return ops(QStringLiteral("nav_reviews"));
-    case StayPage::portfolio:
-        return ops(QStringLiteral("nav_portfolio"));
-    case StayPage::inbox:
-        return ops(QStringLiteral("nav_inbox"));
-    default:
-        return sidebarLabel(page);
-    }
+    return homePage(page).title.in(m_language);
 }
 
 QString HomeStrings::notBuiltYet() const

@@ -38,6 +38,9 @@ public:
     // The desktop notification's title for newly seen requests.
     QString newRequestsTitle(qsizetype count) const;
 
+    // The text of a key of the home screen's table.
+    QString text(const char *key) const { return t(key); }
+
 private:
     explicit HomeStrings(QString language) : m_language(std::move(language)) {}
     QString t(const char *key) const;

@@ -8,6 +8,7 @@
 #include "ui/dialogs/owner_booking_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ namespace {
 
 QLabel *title(const QString &text, QWidget *parent)
 {
-    QLabel *label = desk::label(text, parent, true);
+    QLabel *label = ::label(text, QmTextStyle::bodyMedium, 0, Wrap::yes, parent);
     QmThemeContext::setTextStyle(label, QmTextStyle::titleMedium, 700);
     return label;
 }
@@ -118,14 +119,15 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
             auto *lines = new QVBoxLayout(content);
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(4);
-            QLabel *guest = desk::label(desk::inUiDirection(b.guestLabel(), lang), content, true);
+            QLabel *guest = label(desk::inUiDirection(b.guestLabel(), lang),
+                                  QmTextStyle::bodyMedium, 0, Wrap::yes, content);
             QmThemeContext::setTextStyle(guest, QmTextStyle::titleSmall, 700);
             QLabel *stayLine =
-                desk::label(desk::inUiDirection(m_stay->unitName(b.unitId, b.unitName, lang) +
-                                                    QStringLiteral(" · ") +
-                                                    rangeLabel(this, b.checkIn, b.checkOut),
-                                                lang),
-                            content, true);
+                label(desk::inUiDirection(m_stay->unitName(b.unitId, b.unitName, lang) +
+                                              QStringLiteral(" · ") +
+                                              rangeLabel(this, b.checkIn, b.checkOut),
+                                          lang),
+                      QmTextStyle::bodyMedium, 0, Wrap::yes, content);
             QmThemeContext::setColorRole(stayLine, "muted");
             lines->addWidget(guest);
             lines->addWidget(stayLine);
@@ -145,12 +147,12 @@ QWidget *TodayExtras::tile(const QString &key, qint64 count, const QString &labe
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     // Digits alone have no direction: the mark keeps the figure above its caption's start.
-    QLabel *figure =
-        desk::label(desk::inUiDirection(QString::number(count), uiLang(this)), content);
+    QLabel *figure = ::label(desk::inUiDirection(QString::number(count), uiLang(this)),
+                             QmTextStyle::bodyMedium, 0, Wrap::no, content);
     figure->setObjectName(key + QStringLiteral("-count"));
     QmThemeContext::setTextStyle(figure, QmTextStyle::headlineSmall, 800);
     QmThemeContext::setColorRole(figure, "danger");
-    QLabel *caption = desk::label(label, content, true);
+    QLabel *caption = ::label(label, QmTextStyle::bodyMedium, 0, Wrap::yes, content);
     QmThemeContext::setColorRole(caption, "muted");
     lines->addWidget(figure);
     lines->addWidget(caption);
