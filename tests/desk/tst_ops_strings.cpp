@@ -2,7 +2,7 @@
 
 #include "data/api_exception.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/booking_file.h"
+#include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QPushButton>

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -221,13 +222,31 @@ private Q_SLOTS:
         QCOMPARE(label->property("qmColor").toString(), role);
     }
 
-    void requestWithoutDeadlineHasNoCountdown()
+    // A request without a deadline has no countdown; Accept and Decline need bookings.manage,
+    // and are not offered before the member's rights are read.
+    void requestCardButtons_data()
     {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("may answer") << QStringList{"bookings.view", "bookings.manage"} << true;
+        QTest::newRow("may only see") << QStringList{"bookings.view"} << false;
+        QTest::newRow("rights not read") << QStringList{"(not read)"} << false;
+    }
+
+    void requestCardButtons()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, answers);
+        if (permissions != QStringList{"(not read)"}) {
+            rig->property().me = stayscript::member(permissions);
+            rig->start();
+        }
         window = std::make_unique<Window>();
         window->show(new PendingCard(rig->stay.get(), booking({{"status", "REQUESTED"}})));
         QVERIFY(window->find(QStringLiteral("pending-b1")));
         QVERIFY(!window->find(QStringLiteral("countdown-b1")));
-        QVERIFY(window->find(QStringLiteral("accept-b1")));
+        QCOMPARE(window->find(QStringLiteral("accept-b1")) != nullptr, answers);
+        QCOMPARE(window->find(QStringLiteral("decline-b1")) != nullptr, answers);
     }
 
     void pendingCardShowsTheStay()
@@ -261,6 +280,7 @@ private Q_SLOTS:
         QFETCH(bool, warned);
         const QString path = QStringLiteral("/stay/bookings/b1/decline");
         rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
+        rig->start();
         window = std::make_unique<Window>();
         window->show(new PendingCard(
             rig->stay.get(), booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
@@ -354,6 +374,23 @@ private Q_SLOTS:
         QCOMPARE(window->find<OutlinePill>(QStringLiteral("day-done-c1"))->text(),
                  QStringLiteral("Completed"));
         QVERIFY(!window->find(QStringLiteral("not-arrived")));
+    }
+
+    // Check-in, check-out and no-show need bookings.manage: without it the lists show statuses.
+    void dayListsWithoutTheRightOfferNoAction()
+    {
+        setSummary({});
+        rig->property().me = stayscript::member({"bookings.view"});
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}}),
+            bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)}})};
+        rig->start();
+        showPage();
+        QVERIFY(window->find(QStringLiteral("not-arrived")));
+        QVERIFY(!window->find(QStringLiteral("day-action-a1")));
+        QVERIFY(!window->find(QStringLiteral("day-action-n1")));
+        QCOMPARE(window->find<OutlinePill>(QStringLiteral("day-done-a1"))->text(),
+                 QStringLiteral("Confirmed"));
     }
 
     void notArrived()
@@ -503,6 +540,36 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("no room")));
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
         QCOMPARE(message(window.widget.get()), QString());
+    }
+
+    // A poll that passes while the reason is typed does not lose the decline: once confirmed it
+    // reaches the server, once, and nothing is reported as failed.
+    void declineConfirmedAfterAPoll()
+    {
+        testrig::ScreenRig live({.size = QSize(1000, 1400)});
+        live.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        QVERIFY(!live.stay->pending().isEmpty());
+        const QString id = live.stay->pending().at(0).id;
+        const auto statusOf = [&] { return live.server->market().findStay(id)->status; };
+        live.click(QStringLiteral("decline-") + id);
+        QDialog *reason = testrig::dialog(QStringLiteral("reason-dialog"));
+        QVERIFY(reason);
+
+        QSignalSpy changes(live.stay.get(), &StayController::changed);
+        testing::run(live.stay->refresh());
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(reason->isVisible());
+        QCOMPARE(statusOf(), QStringLiteral("REQUESTED"));
+
+        const testrig::Probe in{reason};
+        in.type(QStringLiteral("reason-field"), QStringLiteral("no room"));
+        in.click(QStringLiteral("reason-confirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(), QStringLiteral("DECLINED"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!live.shown(QStringLiteral("pending-") + id), 5000);
+        QCOMPARE(live.server->market().findStay(id)->reason,
+                 std::optional<QString>(QStringLiteral("no room")));
+        testing::settle(100ms);
+        QCOMPARE(live.message(), QString());
     }
 
     // Pictures for a person to look at (nothing is compared): the page and a sheet, in Arabic

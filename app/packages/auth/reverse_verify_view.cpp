@@ -446,7 +446,7 @@ void ReverseVerifyView::restartPolling()
 
 QCoro::Task<> ReverseVerifyView::checkStatus()
 {
-    if (m_outcome != Outcome::Pending)
+    if (m_outcome != Outcome::Pending || m_abandoned)
         co_return;
     QPointer<ReverseVerifyView> self(this);
     AuthV2Api *client = m_client;
@@ -470,8 +470,9 @@ QCoro::Task<> ReverseVerifyView::checkStatus()
 
 void ReverseVerifyView::applyStatus(const VerifyStatus &status)
 {
-    // The answer to a challenge since replaced by a renewal or a switch.
-    if (status.requestId != m_challenge.requestId)
+    // The answer to a challenge since replaced by a renewal or a switch, or one that arrives after
+    // the host was told the request is used up (overlapping polls may both see it).
+    if (status.requestId != m_challenge.requestId || m_abandoned)
         return;
     switch (status.state) {
     case VerifyState::Pending:
@@ -490,6 +491,7 @@ void ReverseVerifyView::applyStatus(const VerifyStatus &status)
         break;
     case VerifyState::Consumed:
         if (m_outcome == Outcome::Pending) {
+            m_abandoned = true;
             m_poll->stop();
             cancel();
         }
@@ -555,6 +557,7 @@ QCoro::Task<> ReverseVerifyView::renew()
             m_challenge = *reverse;
             m_startedAt = m_timing.clock();
             m_outcome = Outcome::Pending;
+            m_abandoned = false;
             m_lastMismatch.reset();
             m_pickerOpen = false;
             restartPolling();

@@ -60,7 +60,8 @@ QVBoxLayout *panelColumn(QWidget *panel)
 
 bool isSixDigits(const QString &code)
 {
-    static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression six(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return six.match(code).hasMatch();
 }
 

@@ -67,6 +67,8 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
     }
     const QString lang = uiLang(this);
     const AppL10n &l10n = AppL10n::of(this);
+    // Check-in, check-out and no-show change the booking: without the right, the status shows.
+    const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
     for (const Booking &booking : bookings) {
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
@@ -77,7 +79,7 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
             label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
                   QmTextStyle::bodyMedium, 0, Wrap::yes, content),
             1);
-        if (spec.applies(booking)) {
+        if (manage && spec.applies(booking)) {
             auto *button = new QPushButton(spec.actionLabel, content);
             button->setObjectName(QStringLiteral("day-action-") + booking.id);
             button->setMinimumHeight(kDayActionMinHeight);
@@ -108,15 +110,17 @@ QCoro::Task<> DayLists::openSheet(Booking booking)
 
 QCoro::Task<> DayLists::run(Booking booking, Act act)
 {
-    QPointer<DayLists> self(this);
+    // Once the no-show is confirmed it is recorded, even if a poll rebuilt the list meanwhile.
     QPointer<StayController> stay(m_stay);
+    QPointer<QWidget> host = window();
     ActionLock::Scope busy(booking.id);
     if (act == Act::noShow) {
         const bool sure = co_await confirmNoShow(this, booking);
-        if (!sure || !self || !stay)
+        if (!sure)
             co_return;
     }
-    QPointer<QWidget> host = window();
+    if (!stay || stay->disposed())
+        co_return;
     QCoro::Task<ActionCode> action = act == Act::checkIn    ? stay->checkIn(booking)
                                      : act == Act::checkOut ? stay->complete(booking)
                                                             : stay->noShow(booking);

@@ -148,7 +148,8 @@ private:
     QCoro::Task<> save()
     {
         const AppL10n &l10n = AppL10n::forLanguage(m_s.language());
-        static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        static const QRegularExpression day(
+            QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
         const QString from = m_from->text().trimmed();
         const QString to = m_to->text().trimmed();
         bool number = false;

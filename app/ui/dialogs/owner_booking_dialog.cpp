@@ -372,8 +372,8 @@ private:
         };
         const auto refused = [](QString error) { return DiscountInput{std::nullopt, error}; };
         if (*m_discountKind == QLatin1String("PERCENT")) {
-            static const QRegularExpression pattern(
-                QStringLiteral("^([0-9]{1,3})(?:[.,]([0-9]{1,2}))?$"));
+            static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+                QStringLiteral("([0-9]{1,3})(?:[.,]([0-9]{1,2}))?")));
             const QRegularExpressionMatch m = pattern.match(text);
             if (!m.hasMatch())
                 return refused(checkFields());

@@ -109,8 +109,10 @@ CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
 
     connect(m_gantt, &GanttView::bookingTapped, this,
             [this](const Booking &booking) { startStep(openSheet(this, m_stay, booking)); });
-    connect(m_gantt, &GanttView::blockTapped, this,
-            [this](const StayUnit &unit) { startStep(openBlocks(this, m_stay, unit)); });
+    connect(m_gantt, &GanttView::blockTapped, this, [this](const StayUnit &unit) {
+        if (m_stay->me().can(QStringLiteral("calendar.block")))
+            startStep(openBlocks(this, m_stay, unit));
+    });
     connect(m_stay, &StayController::changed, this, &CalendarPage::rebuild);
     rebuild();
 }
@@ -210,25 +212,30 @@ QWidget *CalendarPage::buildHeader()
     flow->addWidget(chip);
 
     const bool hasUnits = !m_stay->units().isEmpty();
-    auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight),
-                                t(QStringLiteral("new_owner_booking")));
-    add->setObjectName(QStringLiteral("new-owner-booking"));
-    add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
-                                      "min-height: 44px; }")
-                           .arg(qssColor(kHighlight), qssColor(kOnHighlight)));
-    add->setEnabled(hasUnits);
-    connect(add, &QPushButton::clicked, this,
-            [this] { startStep(openOwnerBooking(this, m_stay)); });
-    flow->addWidget(add);
+    const Me &me = m_stay->me();
+    if (me.can(QStringLiteral("bookings.manage"))) {
+        auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight),
+                                    t(QStringLiteral("new_owner_booking")));
+        add->setObjectName(QStringLiteral("new-owner-booking"));
+        add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                          "min-height: 44px; }")
+                               .arg(qssColor(kHighlight), qssColor(kOnHighlight)));
+        add->setEnabled(hasUnits);
+        connect(add, &QPushButton::clicked, this,
+                [this] { startStep(openOwnerBooking(this, m_stay)); });
+        flow->addWidget(add);
+    }
 
-    auto *block =
-        new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
-    block->setObjectName(QStringLiteral("block-dates"));
-    setButtonVariant(block, "outlined", qm);
-    block->setEnabled(hasUnits);
-    connect(block, &QPushButton::clicked, this,
-            [this] { startStep(openBlocks(this, m_stay, std::nullopt)); });
-    flow->addWidget(block);
+    if (me.can(QStringLiteral("calendar.block"))) {
+        auto *block =
+            new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
+        block->setObjectName(QStringLiteral("block-dates"));
+        setButtonVariant(block, "outlined", qm);
+        block->setEnabled(hasUnits);
+        connect(block, &QPushButton::clicked, this,
+                [this] { startStep(openBlocks(this, m_stay, std::nullopt)); });
+        flow->addWidget(block);
+    }
     return header;
 }
 

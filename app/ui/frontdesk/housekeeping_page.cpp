@@ -100,6 +100,12 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
               QmTextStyle::titleMedium, 700));
     column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));
 
+    // Changing the counts is housekeeping work: without the right the card only shows them.
+    if (!m_stay->me().can(QStringLiteral("housekeeping.work"))) {
+        auto *card = new QmCard(body);
+        card->setObjectName(QStringLiteral("hk-card-") + unit.id);
+        return card;
+    }
     auto *buttons = new QWidget;
     auto *flow = new FlowLayout(buttons, 8);
     flow->setContentsMargins(0, 0, 0, 0);

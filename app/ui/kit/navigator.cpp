@@ -104,4 +104,22 @@ QWidget *topPage(QWidget *context)
     return top;
 }
 
+void closeAllPages(QWidget *context)
+{
+    QWidget *window = hostOf(context);
+    if (!window)
+        return;
+    QList<QPointer<QWidget>> pages;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->property(kPageProperty).toBool())
+            pages.append(widget);
+    }
+    // The newest first, as a person would close them.
+    for (auto it = pages.crbegin(); it != pages.crend(); ++it) {
+        if (*it)
+            (*it)->close();
+    }
+}
+
 #include "navigator.moc"

@@ -18,3 +18,6 @@ QWidget *pushedPageOf(QWidget *widget);
 
 // The newest page still open over the window of `context`, or none.
 QWidget *topPage(QWidget *context);
+
+// Closes every page opened over the window of `context`.
+void closeAllPages(QWidget *context);

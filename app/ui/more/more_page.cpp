@@ -261,10 +261,7 @@ void MorePage::rebuild()
     QPointer<AuthController> auth(m_auth);
     column->addWidget(new PhoneChangeTile(
         m_auth->v2Api(), phone,
-        [auth](const QJsonObject &session) {
-            if (auth)
-                auth->phoneConfirmed(session);
-        },
+        [auth](const QJsonObject &session) { return auth && auth->phoneConfirmed(session); },
         content));
     column->addWidget(new LegalLinksTiles(content));
     column->addWidget(new AccountDeletionTile(

@@ -18,7 +18,8 @@ bool isContactLink(const QUrl &url)
     if (!url.isValid())
         return false;
     if (url.scheme() == QLatin1String("tel")) {
-        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]+$"));
+        static const QRegularExpression number(
+            QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9]+")));
         return url.host().isEmpty() && number.match(url.path()).hasMatch();
     }
     return url.scheme() == QLatin1String("https") && url.host() == QLatin1String("wa.me") &&

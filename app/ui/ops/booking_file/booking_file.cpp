@@ -1,4 +1,4 @@
-#include "ui/ops/booking_file.h"
+#include "ui/ops/booking_file/booking_file.h"
 
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_strings.h"
