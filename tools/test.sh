@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_deps.sh
 bash tools/check_format.sh
+bash tools/check_colours.sh
 
 start=$SECONDS
 bash tools/build.sh

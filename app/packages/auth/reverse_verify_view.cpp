@@ -86,7 +86,7 @@ QIcon messageIcon(const QColor &color)
     // Three dots cut out of the bubble.
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(color); // any colour: the clear mode only cuts
     for (int i = 0; i < 3; ++i)
         p.drawEllipse(QPointF(14 + i * 10, 20), 3, 3);
     return QIcon(pixmap);

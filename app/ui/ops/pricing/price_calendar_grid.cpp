@@ -20,8 +20,8 @@ constexpr qreal kCellRadius = 8;
 constexpr qreal kTextPadding = 4; // each side of a price inside its cell
 constexpr qreal kLineGap = 2;
 // The selected cells look the same in both palettes.
-const QColor kSelectedFill(QColor::fromRgba(0xFFFDC218));
-const QColor kSelectedInk(QColor::fromRgba(0xFF16254F));
+const QColor kSelectedFill = QmColors::light().amber;
+const QColor kSelectedInk = QmColors::light().ink;
 
 QColor ruleTint(const QmColors &qm, const std::optional<QString> &rule)
 {

@@ -17,7 +17,7 @@ constexpr qreal kBarRadius = 8;
 constexpr int kTextPad = 8;
 constexpr int kBoxRadius = 12;
 const QColor kSelection = [] {
-    QColor c(0xFFFDC218);
+    QColor c = QmColors::light().amber;
     c.setAlphaF(0.5);
     return c;
 }();
@@ -47,14 +47,14 @@ QColor timelineBarColor(const TimelineItem &item, const QmColors &qm)
     if (item.isBlock())
         return status == QLatin1String("ICAL") ? qm.subtle : qm.outline;
     if (item.source == QLatin1String("OWNER")) {
-        QColor c(0xFF6B3FD4);
+        QColor c = qm.violet;
         c.setAlphaF(0.55);
         return c;
     }
     if (status == QLatin1String("REQUESTED"))
-        return QColor(0xFFFDC218);
+        return qm.amber;
     if (status == QLatin1String("CONFIRMED"))
-        return QColor(0xFF6B3FD4);
+        return qm.violet;
     if (status == QLatin1String("CHECKED_IN"))
         return qm.success;
     if (status == QLatin1String("COMPLETED"))
@@ -66,10 +66,10 @@ QColor timelineLabelColor(const TimelineItem &item, const QmColors &qm)
 {
     const QString status = item.status.value_or(QString());
     if (status == QLatin1String("REQUESTED"))
-        return QColor(0xFF16254F);
+        return QmColors::light().ink; // dark ink on the amber in both palettes
     if (status == QLatin1String("ICAL"))
         return qm.ink;
-    return Qt::white;
+    return qm.white;
 }
 
 std::optional<std::pair<int, int>> TimelineView::columnsOf(const QStringList &days,
@@ -440,7 +440,7 @@ void TimelineView::paintEvent(QPaintEvent *event)
         p.fillRect(QRect(cell.x(), 0, 1, kHeaderHeight), qm.line);
         const bool today = m_input.timeline.days.at(c) == m_input.today;
         p.setFont(today ? m_todayFont : m_dayFont);
-        p.setPen(today ? QColor(0xFF6B3FD4) : qm.muted);
+        p.setPen(today ? qm.violet : qm.muted);
         const QStaticText &number = m_dayNumbers.at(c);
         const QSizeF size = number.size();
         p.drawStaticText(QPoint(cell.x() + int((cell.width() - size.width()) / 2),
