@@ -59,7 +59,7 @@ QCoro::Task<std::optional<LatLng>> currentPosition()
 MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, GeocodeApi *geo,
                              std::optional<GeoPlace> start, QString title, QWidget *parent)
     : QDialog(parent), m_colors(colors), m_config(std::move(config)), m_geo(geo),
-      m_text(MapPickerStrings::of(uiLang(parent))), m_lang(uiLang(parent)),
+      m_text(MapPickerStrings::forLanguage(uiLang(parent))), m_lang(uiLang(parent)),
       m_debounce(new QTimer(this))
 {
     setObjectName(QStringLiteral("map-picker"));

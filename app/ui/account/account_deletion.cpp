@@ -128,7 +128,7 @@ void AccountDeletionScreen::changeEvent(QEvent *event)
 
 void AccountDeletionScreen::build()
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     m_page->setTitle(s.title());
     m_page->setBackAllowed(!m_deleted);
     m_error->setBidiText(m_runner.error().value_or(QString()));
@@ -170,7 +170,7 @@ void AccountDeletionScreen::build()
 
 QWidget *AccountDeletionScreen::buildQuestion(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     const QmColors &qm = QmThemeContext::qm(this);
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
@@ -193,7 +193,7 @@ QWidget *AccountDeletionScreen::buildQuestion(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildDeleted(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
     column->addWidget(
@@ -211,7 +211,7 @@ QWidget *AccountDeletionScreen::buildDeleted(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildReverse(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
     auto *send =
@@ -239,7 +239,7 @@ QWidget *AccountDeletionScreen::buildReverse(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
     auto *sent = label(s.codeSent(localPhone(m_codeChallenge->phone)), QmTextStyle::bodyLarge, 0,
@@ -266,7 +266,7 @@ QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
     column->addWidget(label(s.intro(), QmTextStyle::bodyLarge, 600, Wrap::yes, panel));
@@ -354,7 +354,7 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
 void AccountDeletionScreen::addBack(QWidget *panel, QVBoxLayout *column)
 {
     auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
-    back->setText(DeletionStrings::of(language()).back());
+    back->setText(DeletionStrings::forLanguage(language()).back());
     back->setEnabled(!m_runner.busy());
     connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
     column->addWidget(back, 0, Qt::AlignHCenter);
@@ -387,12 +387,12 @@ QCoro::Task<> AccountDeletionScreen::load()
             co_return;
         qInfo().noquote() << "[account] deletion preview failed:" << e.what();
         m_loading = false;
-        m_runner.setError(DeletionStrings::of(language()).errGeneric());
+        m_runner.setError(DeletionStrings::forLanguage(language()).errGeneric());
     } catch (...) {
         if (!self || sequence != m_loadSequence)
             co_return;
         m_loading = false;
-        m_runner.setError(DeletionStrings::of(language()).errGeneric());
+        m_runner.setError(DeletionStrings::forLanguage(language()).errGeneric());
     }
 }
 
@@ -566,7 +566,7 @@ void AccountDeletionScreen::openSms()
 
 QString AccountDeletionScreen::describe(const std::exception_ptr &failure) const
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     try {
         std::rethrow_exception(failure);
     } catch (const AuthV2Exception &e) {
@@ -615,6 +615,6 @@ void AccountDeletionTile::changeEvent(QEvent *event)
 
 void AccountDeletionTile::refresh()
 {
-    m_entry->setContent(DeletionStrings::of(uiLang(this)).tile(), QString(),
+    m_entry->setContent(DeletionStrings::forLanguage(uiLang(this)).tile(), QString(),
                         QmThemeContext::qm(this).danger, true);
 }

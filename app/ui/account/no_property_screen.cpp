@@ -220,35 +220,35 @@ void NoPropertyScreen::changeEvent(QEvent *event)
 
 void NoPropertyScreen::retranslate()
 {
-    const AccountStrings s(language());
-    m_refusedUrl->setBidiText(s.text("regRefusedUrl"));
-    m_retry->setText(s.text("regRetry"));
-    m_title->setBidiText(s.text("regTitle"));
-    m_intro->setBidiText(s.text("regIntro"));
-    m_nameLabel->setText(s.text("regName"));
-    m_wilayaLabel->setText(s.text("regWilaya"));
-    m_wilayaBox->setPlaceholderText(s.text("regWilaya"));
+    const auto s = AccountStrings::forLanguage(language());
+    m_refusedUrl->setBidiText(s(QStringLiteral("regRefusedUrl")));
+    m_retry->setText(s(QStringLiteral("regRetry")));
+    m_title->setBidiText(s(QStringLiteral("regTitle")));
+    m_intro->setBidiText(s(QStringLiteral("regIntro")));
+    m_nameLabel->setText(s(QStringLiteral("regName")));
+    m_wilayaLabel->setText(s(QStringLiteral("regWilaya")));
+    m_wilayaBox->setPlaceholderText(s(QStringLiteral("regWilaya")));
     fillWilayas();
-    m_locationHeading->setBidiText(s.text("regLocation"));
-    m_placeChange->setText(s.text("regChange"));
-    m_submit->setLabel(s.text("regSubmit"));
-    m_cancel->setText(s.text("regCancel"));
-    m_another->setText(s.text("regAnother"));
-    m_logout->setText(s.text("regLogout"));
+    m_locationHeading->setBidiText(s(QStringLiteral("regLocation")));
+    m_placeChange->setText(s(QStringLiteral("regChange")));
+    m_submit->setLabel(s(QStringLiteral("regSubmit")));
+    m_cancel->setText(s(QStringLiteral("regCancel")));
+    m_another->setText(s(QStringLiteral("regAnother")));
+    m_logout->setText(s(QStringLiteral("regLogout")));
     refresh();
 }
 
 void NoPropertyScreen::refresh()
 {
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     const QList<PropertyRef> &pending = m_stay->pendingProperties();
     // Until the server has told which properties the partner has, an empty list means nothing:
     // the form would invite a duplicate. Only the failure, Retry and sign-out show then.
     const bool known = m_stay->propertiesRead();
     const bool unreachable = m_stay->error() == QStringLiteral("NETWORK");
     m_offline->setVisible(!known || unreachable);
-    m_offlineText->setBidiText(
-        s.text(!known && !unreachable && m_stay->error() ? "regUnreadable" : "regOffline"));
+    m_offlineText->setBidiText(s(QString::fromLatin1(
+        !known && !unreachable && m_stay->error() ? "regUnreadable" : "regOffline")));
     m_refusedUrl->setVisible(Env::refusedApiUrl().has_value());
     const bool showForm = known && (m_addingAnother || pending.isEmpty() || m_unplaced.has_value());
     m_form->setVisible(showForm);
@@ -260,7 +260,7 @@ void NoPropertyScreen::refresh()
     // A property already created keeps its name and wilaya: only its place is sent again.
     m_name->setEnabled(!m_busy && !m_unplaced);
     m_wilayaBox->setEnabled(!m_busy && !m_unplaced);
-    m_placeText->setBidiText(m_place ? m_place->text : s.text("regPick"));
+    m_placeText->setBidiText(m_place ? m_place->text : s(QStringLiteral("regPick")));
     m_placeText->setMaximumHeight(m_placeText->fontMetrics().lineSpacing() * 2 + 4);
     m_placeChange->setVisible(m_place.has_value());
     m_placeChange->setStyleSheet(QStringLiteral("color: %1;").arg(accentTextColor(this).name()));
@@ -292,7 +292,7 @@ void NoPropertyScreen::rebuildCards()
 
 QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *parent)
 {
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     const QmColors &qm = QmThemeContext::qm(this);
     QString glyph = QStringLiteral("\u231B");
     QColor color = kAccent;
@@ -323,11 +323,12 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
         label(property.nameFor(language()), QmTextStyle::titleMedium, 700, Wrap::yes, content);
     name->setObjectName(QStringLiteral("reg-status-name"));
     texts->addWidget(name);
-    auto *heading = label(s.text(title), QmTextStyle::bodyMedium, 700, Wrap::yes, content);
+    auto *heading =
+        label(s(QString::fromLatin1(title)), QmTextStyle::bodyMedium, 700, Wrap::yes, content);
     heading->setObjectName(QStringLiteral("reg-status-title"));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(textColor.name()));
     texts->addWidget(heading);
-    auto *body = label(s.text(text), QmTextStyle::bodySmall, 0, Wrap::yes, content);
+    auto *body = label(s(QString::fromLatin1(text)), QmTextStyle::bodySmall, 0, Wrap::yes, content);
     QmThemeContext::setColorRole(body, "muted");
     texts->addWidget(body);
     row->addLayout(texts, 1);
@@ -341,32 +342,32 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
 
 QString NoPropertyScreen::failureText(const std::exception_ptr &failure) const
 {
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &e) {
         if (e.code == QLatin1String("TOO_MANY_PENDING"))
-            return s.text("regErrTooMany");
+            return s(QStringLiteral("regErrTooMany"));
         if (e.status == 0)
-            return s.text("regOffline");
+            return s(QStringLiteral("regOffline"));
     } catch (const std::exception &e) {
         // A reply that did not read, or worse: the request may not have gone through.
         qWarning().noquote() << "[account] registration failed:" << e.what();
     } catch (...) {
     }
-    return s.text("regErrSend");
+    return s(QStringLiteral("regErrSend"));
 }
 
 void NoPropertyScreen::submit()
 {
     if (m_busy)
         return;
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     const QString name = m_name->text().trimmed();
     if (m_unplaced) {
         // The property exists: only its place is missing.
         if (!m_place) {
-            m_error = s.text("regErrPlace");
+            m_error = s(QStringLiteral("regErrPlace"));
             refresh();
             return;
         }
@@ -377,11 +378,11 @@ void NoPropertyScreen::submit()
         return;
     }
     if (name.size() < 2)
-        m_error = s.text("regErrName");
+        m_error = s(QStringLiteral("regErrName"));
     else if (!m_wilaya)
-        m_error = s.text("regErrWilaya");
+        m_error = s(QStringLiteral("regErrWilaya"));
     else if (!m_place)
-        m_error = s.text("regErrPlace");
+        m_error = s(QStringLiteral("regErrPlace"));
     if (name.size() < 2 || !m_wilaya || !m_place) {
         refresh();
         return;

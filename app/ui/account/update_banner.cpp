@@ -72,10 +72,10 @@ void UpdateBanner::refresh()
     setVisible(shown);
     if (!shown)
         return;
-    const AccountStrings s(uiLang(this));
+    const auto s = AccountStrings::forLanguage(uiLang(this));
     m_text->setBidiText(s.updateAvailable(m_updates->offeredVersion().value_or(QString())));
-    m_later->setText(s.text("updateLater"));
-    m_download->setText(s.text("updateDownload"));
+    m_later->setText(s(QStringLiteral("updateLater")));
+    m_download->setText(s(QStringLiteral("updateDownload")));
 }
 
 void UpdateBanner::download()

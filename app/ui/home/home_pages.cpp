@@ -23,7 +23,7 @@ QString PageText::in(const QString &language) const
     const QString k = QString::fromLatin1(key);
     switch (table) {
     case home:
-        return HomeStrings::forLanguage(language).text(key);
+        return HomeStrings::forLanguage(language)(k);
     case ops:
         return OpsStrings::forLanguage(language)(k);
     case more:
