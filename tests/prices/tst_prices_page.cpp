@@ -27,12 +27,12 @@ class TestPricesPage : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<rig::ScreenRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     PricesPage *page = nullptr;
 
-    void open(rig::Options options = {})
+    void open(testrig::Options options = {})
     {
-        rig = std::make_unique<rig::ScreenRig>(options);
+        rig = std::make_unique<testrig::ScreenRig>(options);
         page = new PricesPage(rig->stay.get());
         rig->show(page);
     }
@@ -219,7 +219,7 @@ private slots:
         QFETCH(QString, checkIn);
         QFETCH(QString, checkOut);
         QFETCH(qint64, depositBp);
-        rig = std::make_unique<rig::ScreenRig>(rig::Options{.start = false});
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.start = false});
         rig->server->market().saveSettings({{QStringLiteral("cancellationPolicy"), "FLEXIBLE"},
                                             {QStringLiteral("depositBp"), 2550},
                                             {QStringLiteral("checkInTime"), "14:00"},
@@ -257,7 +257,7 @@ private slots:
 
     void propertyWithoutSettings()
     {
-        rig = std::make_unique<rig::ScreenRig>(rig::Options{.start = false});
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.start = false});
         rig->server->market().clearSettings();
         testing::run(rig->stay->start());
         page = new PricesPage(rig->stay.get());
@@ -349,8 +349,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, entry);
         QFETCH(bool, allowed);
-        rig = std::make_unique<rig::ScreenRig>(
-            rig::Options{.size = QSize(width, 800), .start = false});
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.size = QSize(width, 800), .start = false});
         if (entry == QStringLiteral("policy-banner"))
             rig->server->market().clearSettings();
         if (!allowed) {
@@ -381,7 +381,7 @@ private slots:
         home->release();
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
     void screenshots()
     {
         QFETCH(QString, language);
