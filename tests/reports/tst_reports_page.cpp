@@ -355,7 +355,8 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\"'@SUM\",\"1\",\"-2\",\"1000\"\n"));
     }
 
-    // The page to look at, in Arabic, French and English, light and dark, with the demo's own month.
+    // The page to look at, in Arabic, French and English, light and dark, with the demo's own
+    // month.
     void screenshots_data()
     {
         QTest::addColumn<QString>("language");
