@@ -41,7 +41,7 @@
 #include <memory>
 #include <optional>
 
-namespace rig {
+namespace testrig {
 
 using namespace std::chrono_literals;
 
@@ -357,4 +357,4 @@ struct ScreenRig : Probe
     std::unique_ptr<Appearance> appearance;
 };
 
-} // namespace rig
+} // namespace testrig
