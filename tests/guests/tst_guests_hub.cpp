@@ -31,14 +31,14 @@ QString en(const QString &key, const QMap<QString, QString> &values = {})
     return OpsStrings::forLanguage(u"en"_s)(key, values);
 }
 
-GuestsHub *showHub(rig::ScreenRig &r, int tab)
+GuestsHub *showHub(testrig::ScreenRig &r, int tab)
 {
     auto *hub = new GuestsHub(r.stay.get(), tab);
     r.show(hub);
     return hub;
 }
 
-QJsonObject lastBody(rig::ScreenRig &r, const QByteArray &method, const QString &path)
+QJsonObject lastBody(testrig::ScreenRig &r, const QByteArray &method, const QString &path)
 {
     const QList<RecordedRequest> requests = r.http().requestsTo(method, path);
     return requests.isEmpty() ? QJsonObject() : requests.last().json().toObject();
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(int, opened);
         QFETCH(QStringList, tabs);
         QFETCH(int, shown);
-        rig::ScreenRig r({.start = false});
+        testrig::ScreenRig r({.start = false});
         r.startAs(u"RECEPTION"_s, permissions);
         GuestsHub *hub = showHub(r, opened);
         QCOMPARE(hub->tab(), shown);
@@ -113,7 +113,7 @@ private Q_SLOTS:
     // Switching tabs loads the tab again; a tab's button reads its name.
     void switchingTabs()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         GuestsHub *hub = showHub(r, GuestsHub::invoices);
         QVERIFY(r.waitShown(u"iv-month"_s));
         QCOMPARE(spokenName(r.find(u"tab-reviews"_s)), en(u"nav_reviews"_s));
@@ -144,16 +144,16 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QJsonValue, sent);
         QFETCH(QString, shown);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         showHub(r, GuestsHub::directory);
         const QString card = u"guest-"_s + kNoted;
         QVERIFY(r.waitShown(card));
         QVERIFY(r.shown(u"guest-note-"_s + kNoted));
         QVERIFY(!spokenName(r.find(card)).isEmpty());
         r.click(card);
-        QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+        QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
         QVERIFY(dialog);
-        const rig::Probe in{dialog};
+        const testrig::Probe in{dialog};
         auto *field = in.find<QPlainTextEdit>(u"gd-note"_s);
         QVERIFY(field);
         field->clear();
@@ -176,15 +176,15 @@ private Q_SLOTS:
     // A refused note keeps the dialog open with the text, and says why.
     void refusedNote()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         showHub(r, GuestsHub::directory);
         QVERIFY(r.waitShown(u"guest-"_s + kNoted));
         r.http().intercept("PUT", kStay + u"/guests/note"_s,
                            CannedReply::error(403, u"FORBIDDEN"_s));
         r.click(u"guest-"_s + kNoted);
-        QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+        QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
         QVERIFY(dialog);
-        const rig::Probe in{dialog};
+        const testrig::Probe in{dialog};
         in.find<QPlainTextEdit>(u"gd-note"_s)->clear();
         in.type(u"gd-note"_s, u"Late arrival"_s);
         in.click(u"ops-dialog-save"_s);
@@ -197,7 +197,7 @@ private Q_SLOTS:
     // A guest without a name shows its phone laid out left to right.
     void guestWithoutName()
     {
-        rig::ScreenRig r({.language = u"ar"_s});
+        testrig::ScreenRig r({.language = u"ar"_s});
         showHub(r, GuestsHub::directory);
         const QString card = u"guest-g213550000111"_s;
         QVERIFY(r.waitShown(card));
@@ -207,15 +207,15 @@ private Q_SLOTS:
     // A reply is posted once however fast Save is pressed, and shows in the list.
     void replyPostedOnce()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         showHub(r, GuestsHub::reviews);
         QVERIFY(r.waitShown(u"review-reply-btn-rv-2"_s));
         QVERIFY(!r.shown(u"review-reply-rv-2"_s));
         QCOMPARE(spokenName(r.find(u"review-reply-btn-rv-2"_s)), en(u"rv_reply"_s));
         r.click(u"review-reply-btn-rv-2"_s);
-        QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+        QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
         QVERIFY(dialog);
-        const rig::Probe in{dialog};
+        const testrig::Probe in{dialog};
         QCOMPARE(in.text(u"ops-dialog-save"_s), en(u"rv_send"_s));
         in.type(u"rv-reply"_s, u"Merci <3 & see you"_s);
         auto *save = in.find(u"ops-dialog-save"_s);
@@ -235,13 +235,13 @@ private Q_SLOTS:
     // reply typed next is the only one sent.
     void emptyReply()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         showHub(r, GuestsHub::reviews);
         QVERIFY(r.waitShown(u"review-reply-btn-rv-2"_s));
         r.click(u"review-reply-btn-rv-2"_s);
-        QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+        QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
         QVERIFY(dialog);
-        const rig::Probe in{dialog};
+        const testrig::Probe in{dialog};
         in.type(u"rv-reply"_s, u"   "_s);
         in.click(u"ops-dialog-save"_s);
         QVERIFY(dialog->isVisible());
@@ -260,7 +260,7 @@ private Q_SLOTS:
     // Without "reviews.reply" there are no reply buttons; without "guests.reveal" no register.
     void rightsWithinTabs()
     {
-        rig::ScreenRig r({.start = false});
+        testrig::ScreenRig r({.start = false});
         r.startAs(u"RECEPTION"_s, {u"guests.view"_s});
         showHub(r, GuestsHub::reviews);
         QVERIFY(r.waitShown(u"review-rv-2"_s));
@@ -284,7 +284,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, unanswered);
         QFETCH(QString, text);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         ReviewsSummary summary;
         summary.count = 3;
         summary.average = 4.5;
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QTemporaryDir folder;
         QString suggested;
-        std::optional<rig::SaveDialogAnswer> answering;
+        std::optional<testrig::SaveDialogAnswer> answering;
         if (!answer.isEmpty())
             answering.emplace([&](const QString &name) -> std::optional<QString> {
                 suggested = name;
@@ -320,7 +320,7 @@ private Q_SLOTS:
                     return std::nullopt;
                 return folder.filePath(name);
             });
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         testing::run(r.client->putJson(
             u"/dev/guest-register"_s,
             QJsonDocument::fromJson(R"({"entries": [{"bookingNumber": 7, "unitName": "جناح",
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, at);
         QFETCH(QString, press);
         QFETCH(QString, asked);
-        rig::ScreenRig r({.clock = [at] { return at; }});
+        testrig::ScreenRig r({.clock = [at] { return at; }});
         showHub(r, GuestsHub::invoices);
         QVERIFY(r.waitShown(u"iv-month"_s));
         if (!press.isEmpty()) {
@@ -410,7 +410,7 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(QString, message);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         showHub(r, GuestsHub::invoices);
         QVERIFY(r.waitShown(u"iv-month"_s));
         if (r.shown(u"iv-none"_s)) {
@@ -454,7 +454,7 @@ private Q_SLOTS:
     {
         QFETCH(int, page);
         QFETCH(int, tab);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         HomeContext home;
         home.stay = r.stay.get();
         QWidget *shown = makeHomePage(StayPage(page), home, nullptr);
@@ -470,13 +470,13 @@ private Q_SLOTS:
         QCOMPARE(r.text(u"page-title"_s), en(u"nav_guests"_s));
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::ScreenRig r({.language = language, .dark = dark, .size = QSize(1000, 1200)});
+        testrig::ScreenRig r({.language = language, .dark = dark, .size = QSize(1000, 1200)});
         showHub(r, GuestsHub::directory);
         QVERIFY(r.waitShown(u"guest-"_s + kNoted));
         r.screenshot(u"guests-directory"_s);

@@ -32,7 +32,7 @@ QString iso(const QString &text)
 }
 
 // What the page asked for, in order: "from..to".
-QStringList asked(rig::ScreenRig &r)
+QStringList asked(testrig::ScreenRig &r)
 {
     QStringList out;
     for (const RecordedRequest &request : r.http().requestsTo("GET", kReports)) {
@@ -43,13 +43,13 @@ QStringList asked(rig::ScreenRig &r)
 }
 
 // Puts these values in place of the server's own in every report.
-void override(rig::ScreenRig &r, const QByteArray &json)
+void override(testrig::ScreenRig &r, const QByteArray &json)
 {
     testing::run(r.client->putJson(u"/dev/report"_s, QJsonDocument::fromJson(json).object()));
 }
 
 // The page shown with its report loaded.
-StayReportsPage *showPage(rig::ScreenRig &r)
+StayReportsPage *showPage(testrig::ScreenRig &r)
 {
     auto *page = new StayReportsPage(r.stay.get());
     r.show(page);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QStringList, presses);
         QFETCH(QString, month);
         QFETCH(QStringList, asked);
-        rig::ScreenRig r({.clock = [at] { return at; }});
+        testrig::ScreenRig r({.clock = [at] { return at; }});
         auto *page = showPage(r);
         QVERIFY(page);
         for (const QString &key : presses) {
@@ -183,7 +183,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, report);
         QFETCH(Shown, shown);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         override(r, report);
         QVERIFY(showPage(r));
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
@@ -199,7 +199,7 @@ private Q_SLOTS:
     // Names from the server are shown as they are, never as markup.
     void serverTextIsPlain()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         override(r, R"({"byUnit": [{"name": "<b>Suite</b> &amp; co", "revenueMinor": 0,
                         "occupancyBp": 0}], "cancellations": [{"status": "<i>GONE</i>",
                         "totalMinor": 0}]})");
@@ -217,7 +217,7 @@ private Q_SLOTS:
     // month arrows stay usable.
     void rowWithoutAmount()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         override(r, R"({"bySource": [{"source": "OWNER", "nights": 2}]})");
         auto *page = new StayReportsPage(r.stay.get());
         r.show(page);
@@ -240,7 +240,7 @@ private Q_SLOTS:
     void bars()
     {
         QFETCH(QString, language);
-        rig::ScreenRig r({.language = language});
+        testrig::ScreenRig r({.language = language});
         override(r, R"({"daily": [{"date": "2025-06-01", "revenueMinor": 0},
                          {"date": "2025-06-02", "revenueMinor": 50000},
                          {"date": "2025-06-03", "revenueMinor": 100000}]})");
@@ -273,7 +273,7 @@ private Q_SLOTS:
     // An empty month keeps its 90-high row; an all-zero month draws 4-high bars.
     void emptyAndZeroMonths()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         override(r, R"({"daily": []})");
         QVERIFY(showPage(r));
         auto *bars = r.find<DailyBars>(u"rp-daily"_s);
@@ -302,7 +302,7 @@ private Q_SLOTS:
     void exportsInTestMode()
     {
         QFETCH(QString, key);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         QVERIFY(showPage(r));
         QCOMPARE(spokenName(r.find(key)),
                  OpsStrings::forLanguage(u"en"_s)(key == u"rp-csv" ? u"rp_csv"_s : u"rp_pdf"_s));
@@ -325,13 +325,13 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         QTemporaryDir folder;
         QString suggested;
-        const rig::SaveDialogAnswer answer([&](const QString &name) -> std::optional<QString> {
+        const testrig::SaveDialogAnswer answer([&](const QString &name) -> std::optional<QString> {
             suggested = name;
             if (cancel)
                 return std::nullopt;
             return folder.filePath(name);
         });
-        rig::ScreenRig r(
+        testrig::ScreenRig r(
             {.clock = [] { return QDateTime(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC); }});
         override(r, "{\"byUnit\": [{\"name\": \"=HYPERLINK(\\\"http://x\\\")\", \"nights\": 3, "
                     "\"revenueMinor\": 1000, \"occupancyBp\": 500}], "
@@ -373,7 +373,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::ScreenRig r({.language = language, .dark = dark, .size = QSize(1000, 2200)});
+        testrig::ScreenRig r({.language = language, .dark = dark, .size = QSize(1000, 2200)});
         QVERIFY(showPage(r));
         r.screenshot(u"reports"_s);
     }
