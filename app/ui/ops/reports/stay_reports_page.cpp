@@ -63,6 +63,35 @@ QLabel *mutedLine(const QString &text, QmTextStyle style = QmTextStyle::bodySmal
     return line;
 }
 
+// Gives the cards the height of the tallest once they are styled (the style sheet sets their
+// fonts and paddings).
+class EqualHeights : public QObject
+{
+public:
+    EqualHeights(QList<StatCard *> cards, int width, QObject *parent)
+        : QObject(parent), m_cards(std::move(cards)), m_width(width)
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            int tallest = 0;
+            for (StatCard *card : std::as_const(m_cards))
+                tallest =
+                    std::max(tallest, card->hasHeightForWidth() ? card->heightForWidth(m_width)
+                                                                : card->sizeHint().height());
+            for (StatCard *card : std::as_const(m_cards))
+                card->setMinimumHeight(tallest);
+        }
+        return false;
+    }
+
+private:
+    QList<StatCard *> m_cards;
+    int m_width;
+};
+
 QToolButton *arrowButton(const QString &key)
 {
     auto *button = new QToolButton;
@@ -188,6 +217,7 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
         {"kpi-expenses", "rp_expenses", money(this, r.expensesMinor())},
         {"kpi-profit", "rp_profit", money(this, r.profitMinor())},
     };
+    QList<StatCard *> cardList;
     for (const auto &f : figures) {
         StatCardOptions options;
         options.figureKey = QLatin1String(f.key);
@@ -197,7 +227,11 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
         card->setFixedWidth(kCardWidth);
         card->captionLabel()->setWordWrap(true);
         flow->addWidget(card);
+        cardList.append(card);
     }
+    // A caption that wraps (RevPAR's in Arabic) makes its card taller: all cards take that
+    // height so that the rows line up.
+    cards->installEventFilter(new EqualHeights(cardList, kCardWidth, cards));
     column->addWidget(cards);
     const qint64 estimated = r.n("platformFeesEstimatedMinor");
     if (estimated > 0) {
