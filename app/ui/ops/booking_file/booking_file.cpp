@@ -3,6 +3,7 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
+#include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/ops/ops_strings.h"
 
@@ -27,15 +28,17 @@ QCoro::Task<> openBookingFile(QWidget *context, StayController *, Booking bookin
     auto *back = new QPushButton(DeskStrings::of(context)(QStringLiteral("back")), page);
     back->setObjectName(QStringLiteral("page-back"));
     back->setProperty("qmVariant", QStringLiteral("text"));
-    QLabel *title = desk::label(text(QStringLiteral("bf_open")), page, true);
+    QLabel *title =
+        label(text(QStringLiteral("bf_open")), QmTextStyle::bodyMedium, 0, Wrap::yes, page);
     QmThemeContext::setTextStyle(title, QmTextStyle::titleLarge, 700);
     top->addWidget(back);
     top->addWidget(title, 1);
     column->addLayout(top);
-    QLabel *number = desk::label(QLatin1Char('#') + QString::number(booking.number), page);
+    QLabel *number = label(QLatin1Char('#') + QString::number(booking.number),
+                           QmTextStyle::bodyMedium, 0, Wrap::no, page);
     number->setObjectName(QStringLiteral("booking-file-number"));
     QmThemeContext::setTextStyle(number, QmTextStyle::titleMedium, 700);
-    QLabel *guest = desk::label(booking.guestLabel(), page);
+    QLabel *guest = label(booking.guestLabel(), QmTextStyle::bodyMedium, 0, Wrap::no, page);
     guest->setObjectName(QStringLiteral("booking-file-guest"));
     column->addWidget(number);
     column->addWidget(guest);

@@ -65,7 +65,7 @@ QColor timelineLabelColor(const TimelineItem &item, const QmColors &qm)
         return qm.onBrand;
     if (status == QLatin1String("ICAL"))
         return qm.ink;
-    return Qt::white;
+    return qm.white;
 }
 
 std::optional<std::pair<int, int>> TimelineView::columnsOf(const QStringList &days,
