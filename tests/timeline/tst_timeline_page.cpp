@@ -366,8 +366,12 @@ private Q_SLOTS:
         options.size = QSize(1200, 900);
         testrig::ScreenRig r(options);
         TimelinePage *page = open(r);
-        Q_UNUSED(page);
         r.screenshot(QStringLiteral("timeline"));
+        // A month from two weeks back: stays already over beside those to come.
+        r.click(QStringLiteral("tl-span-30"));
+        r.click(QStringLiteral("tl-prev"));
+        QVERIFY(showsFrom(page, day(r, -15), 30));
+        r.screenshot(QStringLiteral("timeline-30"));
     }
 };
 

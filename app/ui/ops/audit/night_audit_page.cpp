@@ -215,6 +215,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
     }
 
     if (!audit.closed) {
+        page->body()->addSpacing(8);
         page->addBody(m_note);
         m_note->show();
         auto *button = new BusyButton(QStringLiteral("audit-close"));

@@ -418,13 +418,30 @@ void TimelineView::paintEvent(QPaintEvent *event)
         const QRect box = nameRect(row);
         p.fillRect(QRect(box.x(), box.y(), box.width(), 1), qm.line);
         if (!row.textReady) {
-            row.text = chartText(chartTwoLines(row.name, m_nameFont, kNameWidth - 2 * kTextPad),
-                                 m_nameFont);
+            // Lines stacked by their ink, not by the font's line height: the Arabic faces' tall
+            // lines would not fit two in a one-lane row.
+            row.lines = chartTwoLines(row.name, m_nameFont, kNameWidth - 2 * kTextPad)
+                            .split(QLatin1Char('\n'));
+            const QFontMetricsF fm(m_nameFont);
+            constexpr qreal kGap = 3;
+            QList<QRectF> ink;
+            qreal height = -kGap;
+            for (const QString &line : std::as_const(row.lines)) {
+                ink.append(fm.tightBoundingRect(line));
+                height += ink.last().height() + kGap;
+            }
+            row.at.clear();
+            qreal top = (box.height() - height) / 2;
+            for (qsizetype l = 0; l < row.lines.size(); ++l) {
+                const qreal advance = fm.horizontalAdvance(row.lines.at(l));
+                const qreal x = rtl ? box.width() - kTextPad - advance : kTextPad;
+                row.at.append(QPointF(x, top - ink.at(l).top()));
+                top += ink.at(l).height() + kGap;
+            }
             row.textReady = true;
         }
-        const QSizeF size = row.text.size();
-        const int x = rtl ? box.right() - kTextPad - int(size.width()) : box.left() + kTextPad;
-        p.drawStaticText(QPoint(x, box.top() + int((box.height() - size.height()) / 2)), row.text);
+        for (qsizetype l = 0; l < row.lines.size(); ++l)
+            p.drawText(box.topLeft() + row.at.at(l), row.lines.at(l));
     }
     p.restore();
 
