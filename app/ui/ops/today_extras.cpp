@@ -18,17 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QLabel *title(const QString &text, QWidget *parent)
-{
-    QLabel *label = ::label(text, QmTextStyle::bodyMedium, 0, Wrap::yes, parent);
-    QmThemeContext::setTextStyle(label, QmTextStyle::titleMedium, 700);
-    return label;
-}
-
-} // namespace
-
 TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_openByName(std::move(openByName))
 {
@@ -74,7 +63,8 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
         delete tiles;
 
     // Quick actions.
-    column->addWidget(title(text(QStringLiteral("quick_actions")), this));
+    column->addWidget(label(text(QStringLiteral("quick_actions")), QmTextStyle::titleMedium, 700,
+                            Wrap::yes, this));
     auto *actionsRow = new QWidget(this);
     auto *actions = new FlowLayout(actionsRow, 8);
     actions->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +102,8 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
 
     // Guests in house.
     if (!inHouse.isEmpty()) {
-        column->addWidget(title(text(QStringLiteral("in_house")), this));
+        column->addWidget(label(text(QStringLiteral("in_house")), QmTextStyle::titleMedium, 700,
+                                Wrap::yes, this));
         const QString lang = uiLang(this);
         for (const Booking &b : inHouse) {
             auto *content = new QWidget;
