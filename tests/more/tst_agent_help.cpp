@@ -286,7 +286,7 @@ private Q_SLOTS:
         rig.window->resize(700, 1000);
         rig.show(new AgentHelpPage(rig.stay->helpApi(), rig.stay->current()->id));
         QTRY_VERIFY(rig.shown(QStringLiteral("help-help-0")));
-        rig.screenshot(QStringLiteral("agent-help-") + language);
+        rig.screenshot(QStringLiteral("agent-help"));
     }
 };
 

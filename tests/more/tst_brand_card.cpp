@@ -171,7 +171,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.card->loaded());
         QTRY_COMPARE(f.rig.find<NetPhoto>(QStringLiteral("brand-COVER-img"))->state(),
                      NetPhoto::State::loaded);
-        f.rig.screenshot(QStringLiteral("brand-card-") + language);
+        f.rig.screenshot(QStringLiteral("brand-card"));
     }
 };
 

@@ -259,8 +259,7 @@ private Q_SLOTS:
         f.rig.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         f.rig.window->resize(600, 1900);
         f.open();
-        f.rig.screenshot(QStringLiteral("more-page-") +
-                         QString::fromLatin1(QTest::currentDataTag()));
+        f.rig.screenshot(QStringLiteral("more-page"));
     }
 };
 

@@ -381,7 +381,7 @@ private Q_SLOTS:
         QTRY_VERIFY(allLoaded(rig, 3));
         QTRY_COMPARE(rig.find<NetPhoto>(QStringLiteral("photo-3"))->state(),
                      NetPhoto::State::failed);
-        rig.screenshot(QStringLiteral("photo-strip-") + language);
+        rig.screenshot(QStringLiteral("photo-strip"));
     }
 };
 

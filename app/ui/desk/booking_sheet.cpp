@@ -234,8 +234,8 @@ QWidget *BookingSheet::header()
     column->addWidget(handle, 0, Qt::AlignHCenter);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    QLabel *guest = label(desk::inUiDirection(m_booking.guestLabel(), m_text.language()),
-                          QmTextStyle::bodyMedium, 0, Wrap::yes, top);
+    QLabel *guest =
+        label(desk::inUiDirection(m_booking.guestLabel(), m_text.language()), Wrap::yes, top);
     guest->setObjectName(QStringLiteral("sheet-title"));
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     const QmColors &colors = QmThemeContext::qm(this);
@@ -267,12 +267,12 @@ QWidget *BookingSheet::row(const QString &key, const QString &label, const QStri
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     if (!label.isEmpty()) {
-        QLabel *name = ::label(label, QmTextStyle::bodyMedium, 0, Wrap::yes, line);
+        QLabel *name = ::label(label, Wrap::yes, line);
         name->setObjectName(QStringLiteral("row-label"));
         QmThemeContext::setColorRole(name, "muted");
         layout->addWidget(name, 1);
     }
-    QLabel *shown = ::label(value, QmTextStyle::bodyMedium, 0, Wrap::yes, line);
+    QLabel *shown = ::label(value, Wrap::yes, line);
     shown->setObjectName(QStringLiteral("row-value"));
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // the reading end
     QmThemeContext::setTextStyle(shown, QmTextStyle::bodyMedium, 700);
@@ -292,8 +292,7 @@ void BookingSheet::addPhoneRows()
         value->setLayoutDirection(Qt::LeftToRight);
         QmThemeContext::setColorRole(value, "muted");
         m_rows->addWidget(phone);
-        QLabel *hint = label(m_ops(QStringLiteral("gp_hidden_hint")), QmTextStyle::bodyMedium, 0,
-                             Wrap::yes, m_body);
+        QLabel *hint = label(m_ops(QStringLiteral("gp_hidden_hint")), Wrap::yes, m_body);
         hint->setObjectName(QStringLiteral("sheet-phone-hidden"));
         QmThemeContext::setTextStyle(hint, QmTextStyle::bodySmall);
         QmThemeContext::setColorRole(hint, "muted");
@@ -303,7 +302,7 @@ void BookingSheet::addPhoneRows()
         QLabel *until =
             label(m_ops(QStringLiteral("gp_unlocked_until"),
                         {{QStringLiteral("time"), clockHm(*b.guestPhoneUnlockedUntil)}}),
-                  QmTextStyle::bodyMedium, 0, Wrap::yes, m_body);
+                  Wrap::yes, m_body);
         until->setObjectName(QStringLiteral("sheet-phone-unlocked"));
         QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
         QmThemeContext::setColorRole(until, "warning");

@@ -61,7 +61,7 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
     column->setSpacing(8);
     column->addWidget(label(spec.title, QmTextStyle::titleMedium, 700, Wrap::yes, list));
     if (bookings.isEmpty() && !spec.emptyText.isEmpty()) {
-        QLabel *empty = label(spec.emptyText, QmTextStyle::bodyMedium, 0, Wrap::yes, list);
+        QLabel *empty = label(spec.emptyText, Wrap::yes, list);
         QmThemeContext::setColorRole(empty, "muted");
         column->addWidget(empty);
     }
@@ -77,7 +77,7 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
         const QString unit = m_stay->unitName(booking.unitId, booking.unitName, lang);
         row->addWidget(
             label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
-                  QmTextStyle::bodyMedium, 0, Wrap::yes, content),
+                  Wrap::yes, content),
             1);
         if (manage && spec.applies(booking)) {
             auto *button = new QPushButton(spec.actionLabel, content);
@@ -139,8 +139,7 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
     column->addWidget(
         label(text(QStringLiteral("room_status")), QmTextStyle::titleMedium, 700, Wrap::yes, this));
     if (units.isEmpty()) {
-        QLabel *empty =
-            label(text(QStringLiteral("no_units")), QmTextStyle::bodyMedium, 0, Wrap::yes, this);
+        QLabel *empty = label(text(QStringLiteral("no_units")), Wrap::yes, this);
         QmThemeContext::setColorRole(empty, "muted");
         column->addWidget(empty);
     }
@@ -168,7 +167,7 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
             label(desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
                                           QString::number(unit.quantity),
                                       text.language()),
-                  QmTextStyle::bodyMedium, 0, Wrap::yes, content);
+                  Wrap::yes, content);
         QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
         inner->addWidget(name);
         auto *pillRow = new QWidget(content);

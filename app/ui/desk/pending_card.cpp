@@ -31,11 +31,10 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     column->setSpacing(8);
 
     auto *top = new QHBoxLayout;
-    QLabel *guest = label(desk::inUiDirection(m_booking.guestLabel(), lang),
-                          QmTextStyle::bodyMedium, 0, Wrap::no, content);
+    QLabel *guest = label(desk::inUiDirection(m_booking.guestLabel(), lang), Wrap::no, content);
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     desk::colorOnYellow(guest, "ink");
-    QLabel *via = label(text(QStringLiteral("via")), QmTextStyle::bodyMedium, 0, Wrap::no, content);
+    QLabel *via = label(text(QStringLiteral("via")), Wrap::no, content);
     desk::colorOnYellow(via, "muted");
     top->addWidget(guest, 1);
     top->addWidget(via);
@@ -45,17 +44,14 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     const QString stayLine = unit + QStringLiteral(" · ") +
                              rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
                              QStringLiteral(" · ") + text.nights(m_booking.periods);
-    QLabel *line =
-        label(desk::inUiDirection(stayLine, lang), QmTextStyle::bodyMedium, 0, Wrap::yes, content);
+    QLabel *line = label(desk::inUiDirection(stayLine, lang), Wrap::yes, content);
     desk::colorOnYellow(line, "ink");
     column->addWidget(line);
 
     auto *payRow = new QHBoxLayout;
-    QLabel *pay = label(text(QStringLiteral("pay_on_arrival")), QmTextStyle::bodyMedium, 0,
-                        Wrap::no, content);
+    QLabel *pay = label(text(QStringLiteral("pay_on_arrival")), Wrap::no, content);
     desk::colorOnYellow(pay, "muted");
-    QLabel *total =
-        label(money(this, m_booking.totalMinor), QmTextStyle::bodyMedium, 0, Wrap::no, content);
+    QLabel *total = label(money(this, m_booking.totalMinor), Wrap::no, content);
     total->setObjectName(QStringLiteral("pending-total-") + m_booking.id);
     QmThemeContext::setTextStyle(total, QmTextStyle::titleMedium, 800);
     desk::colorOnYellow(total, "ink");
@@ -74,7 +70,7 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
                     ::label(over ? text(QStringLiteral("reply_over"))
                                  : text(QStringLiteral("reply_within"),
                                         {{QStringLiteral("time"), ltrIsolate(remaining(left))}}),
-                            QmTextStyle::bodyMedium, 0, Wrap::no, context);
+                            Wrap::no, context);
                 QmThemeContext::setTextStyle(label, QmTextStyle::bodyMedium, 700);
                 desk::colorOnYellow(label, left.count() >= kCalmMs ? "warning" : "danger");
                 return label;

@@ -58,7 +58,7 @@ protected:
 
 QLabel *onBand(const QString &text, QWidget *parent)
 {
-    QLabel *label = ::label(text, QmTextStyle::bodyMedium, 0, Wrap::yes, parent);
+    QLabel *label = ::label(text, Wrap::yes, parent);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                              .arg(qssColor(QmColors::light().white)));
     return label;
@@ -163,15 +163,13 @@ void TodayPage::rebuild()
     if (summary && summary->ownerCancellationsTotal > 0)
         items->addWidget(ownerCancelsCard(*summary));
 
-    QLabel *pendingTitle =
-        label(text(QStringLiteral("pending_title")), QmTextStyle::bodyMedium, 0, Wrap::yes, body);
+    QLabel *pendingTitle = label(text(QStringLiteral("pending_title")), Wrap::yes, body);
     pendingTitle->setObjectName(QStringLiteral("pending-title"));
     QmThemeContext::setTextStyle(pendingTitle, QmTextStyle::titleMedium, 700);
     items->addSpacing(4);
     items->addWidget(pendingTitle);
     if (m_stay->pending().isEmpty()) {
-        QLabel *none = label(text(QStringLiteral("pending_none")), QmTextStyle::bodyMedium, 0,
-                             Wrap::yes, body);
+        QLabel *none = label(text(QStringLiteral("pending_none")), Wrap::yes, body);
         none->setObjectName(QStringLiteral("pending-none"));
         QmThemeContext::setColorRole(none, "muted");
         items->addWidget(none);
@@ -229,8 +227,7 @@ QWidget *TodayPage::header()
     }
     top->addLayout(names, 1);
     if (summary && summary->newBookings > 0) {
-        QLabel *pill = label(text.newBookings(summary->newBookings), QmTextStyle::bodyMedium, 0,
-                             Wrap::no, band);
+        QLabel *pill = label(text.newBookings(summary->newBookings), Wrap::no, band);
         pill->setObjectName(QStringLiteral("new-bookings-pill"));
         QmThemeContext::setTextStyle(pill, QmTextStyle::labelLarge, 700);
         pill->setStyleSheet(
@@ -269,18 +266,17 @@ QWidget *TodayPage::phoneUnlockCard(const GuestPhoneUnlock &unlock)
     column->setSpacing(6);
     QLabel *until = label(
         ops(QStringLiteral("gp_unlocked_until"), {{QStringLiteral("time"), clockHm(unlock.until)}}),
-        QmTextStyle::bodyMedium, 0, Wrap::yes, content);
+        Wrap::yes, content);
     QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
     QmThemeContext::setColorRole(until, "warning");
     column->addWidget(until);
     column->addWidget(label(ops(QStringLiteral("gp_unlocked_booking"),
                                 {{QStringLiteral("n"), ltrIsolate(QLatin1Char('#') + number)},
                                  {QStringLiteral("name"), unlock.guestName.value_or(QString())}}),
-                            QmTextStyle::bodyMedium, 0, Wrap::yes, content));
+                            Wrap::yes, content));
     if (unlock.guestPhone) {
         auto *row = new QHBoxLayout;
-        QLabel *phone =
-            label(ltrIsolate(*unlock.guestPhone), QmTextStyle::bodyMedium, 0, Wrap::no, content);
+        QLabel *phone = label(ltrIsolate(*unlock.guestPhone), Wrap::no, content);
         phone->setObjectName(QStringLiteral("phone-unlock-phone-") + number);
         QmThemeContext::setTextStyle(phone, QmTextStyle::titleMedium, 700);
         phone->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -294,8 +290,7 @@ QWidget *TodayPage::phoneUnlockCard(const GuestPhoneUnlock &unlock)
         row->addWidget(copy);
         column->addLayout(row);
     }
-    QLabel *note = label(ops(QStringLiteral("gp_unlocked_note")), QmTextStyle::bodyMedium, 0,
-                         Wrap::yes, content);
+    QLabel *note = label(ops(QStringLiteral("gp_unlocked_note")), Wrap::yes, content);
     QmThemeContext::setTextStyle(note, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(note, "muted");
     column->addWidget(note);
@@ -311,8 +306,7 @@ QWidget *TodayPage::ownerCancelsCard(const Summary &summary)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel *title =
-        label(ops(QStringLiteral("owner_cancels")), QmTextStyle::bodyMedium, 0, Wrap::yes, content);
+    QLabel *title = label(ops(QStringLiteral("owner_cancels")), Wrap::yes, content);
     QmThemeContext::setTextStyle(title, QmTextStyle::titleSmall, 700);
     QmThemeContext::setColorRole(title, "danger");
     QLabel *line = label(ops(QStringLiteral("owner_cancels_line"),
@@ -320,7 +314,7 @@ QWidget *TodayPage::ownerCancelsCard(const Summary &summary)
                                ltrIsolate(QString::number(summary.ownerCancellationsTotal))},
                               {QStringLiteral("last30"),
                                ltrIsolate(QString::number(summary.ownerCancellations30Days))}}),
-                         QmTextStyle::bodyMedium, 0, Wrap::yes, content);
+                         Wrap::yes, content);
     line->setObjectName(QStringLiteral("owner-cancels-line"));
     column->addWidget(title);
     column->addWidget(line);

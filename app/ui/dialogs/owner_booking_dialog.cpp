@@ -54,14 +54,13 @@ QPushButton *chip(const QString &text, const QString &key)
     return b;
 }
 
+// A muted note under a field.
 QLabel *mutedLine(const QString &key)
 {
-    auto *label = new QLabel;
-    label->setObjectName(key);
-    label->setWordWrap(true);
-    QmThemeContext::setTextStyle(label, QmTextStyle::bodySmall);
-    QmThemeContext::setColorRole(label, "muted");
-    return label;
+    auto *line = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    line->setObjectName(key);
+    QmThemeContext::setColorRole(line, "muted");
+    return line;
 }
 
 class OwnerBookingDialog : public QDialog

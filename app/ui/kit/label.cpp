@@ -9,3 +9,10 @@ BidiText *label(const QString &text, QmTextStyle style, int weight, Wrap wrap, Q
     QmThemeContext::setTextStyle(l, style, weight);
     return l;
 }
+
+BidiText *label(const QString &text, Wrap wrap, QWidget *parent)
+{
+    auto *l = new BidiText(text, parent);
+    l->setWordWrap(wrap == Wrap::yes);
+    return l;
+}

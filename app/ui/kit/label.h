@@ -14,3 +14,5 @@ enum class Wrap { no, yes };
 // the style's own). Colours come from the palette: QmThemeContext::setColorRole.
 BidiText *label(const QString &text, QmTextStyle style = QmTextStyle::bodyMedium, int weight = 0,
                 Wrap wrap = Wrap::no, QWidget *parent = nullptr);
+// The same label in the font of the place it sits in (no style of its own).
+BidiText *label(const QString &text, Wrap wrap, QWidget *parent = nullptr);

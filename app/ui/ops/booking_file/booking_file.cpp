@@ -28,17 +28,15 @@ QCoro::Task<> openBookingFile(QWidget *context, StayController *, Booking bookin
     auto *back = new QPushButton(DeskStrings::of(context)(QStringLiteral("back")), page);
     back->setObjectName(QStringLiteral("page-back"));
     back->setProperty("qmVariant", QStringLiteral("text"));
-    QLabel *title =
-        label(text(QStringLiteral("bf_open")), QmTextStyle::bodyMedium, 0, Wrap::yes, page);
+    QLabel *title = label(text(QStringLiteral("bf_open")), Wrap::yes, page);
     QmThemeContext::setTextStyle(title, QmTextStyle::titleLarge, 700);
     top->addWidget(back);
     top->addWidget(title, 1);
     column->addLayout(top);
-    QLabel *number = label(QLatin1Char('#') + QString::number(booking.number),
-                           QmTextStyle::bodyMedium, 0, Wrap::no, page);
+    QLabel *number = label(QLatin1Char('#') + QString::number(booking.number), Wrap::no, page);
     number->setObjectName(QStringLiteral("booking-file-number"));
     QmThemeContext::setTextStyle(number, QmTextStyle::titleMedium, 700);
-    QLabel *guest = label(booking.guestLabel(), QmTextStyle::bodyMedium, 0, Wrap::no, page);
+    QLabel *guest = label(booking.guestLabel(), Wrap::no, page);
     guest->setObjectName(QStringLiteral("booking-file-guest"));
     column->addWidget(number);
     column->addWidget(guest);
