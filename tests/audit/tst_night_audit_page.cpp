@@ -26,12 +26,12 @@ class TestNightAuditPage : public QObject
     }
 
     // Lays figures over the server's audit ({} puts them back).
-    static void overrideAudit(rig::ScreenRig &r, const QJsonObject &figures)
+    static void overrideAudit(testrig::ScreenRig &r, const QJsonObject &figures)
     {
         testing::run(r.client->putJson(QStringLiteral("/dev/night-audit"), figures));
     }
 
-    static NightAuditPage *open(rig::ScreenRig &r)
+    static NightAuditPage *open(testrig::ScreenRig &r)
     {
         auto *page = new NightAuditPage(r.stay.get());
         r.show(page);
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(int, occupancyBp);
         QFETCH(QString, occupancy);
         QFETCH(int, urgent);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         overrideAudit(r, {{QStringLiteral("occupancyBp"), occupancyBp},
                           {QStringLiteral("nightRevenueMinor"), 1250050},
                           {QStringLiteral("cashReceivedMinor"), 4000000},
@@ -124,7 +124,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, change);
         QFETCH(bool, clear);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         QJsonObject figures = quietDay();
         for (auto it = change.constBegin(); it != change.constEnd(); ++it)
             figures.insert(it.key(), it.value());
@@ -139,7 +139,7 @@ private Q_SLOTS:
     // section at all.
     void sections()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const NightAudit audit =
             testing::run(r.stay->ops()->nightAudit(QStringLiteral("org-yasmine")));
         open(r);
@@ -169,7 +169,7 @@ private Q_SLOTS:
     // An empty list leaves its section out, title included.
     void emptySectionLeftOut()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         overrideAudit(r, {{QStringLiteral("overstays"), QJsonArray()}});
         open(r);
         QVERIFY(!r.shown(QStringLiteral("audit-overstays")));
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QFETCH(QJsonValue, closedBy);
         QFETCH(QJsonValue, note);
         QFETCH(QString, text);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         QJsonObject figures{{QStringLiteral("closed"), true}};
         if (!closedBy.isUndefined())
             figures.insert(QStringLiteral("closedBy"), closedBy);
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, sent);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
         r.type(QStringLiteral("audit-note"), typed);
         r.http().holdNext("POST", kClosePath);
@@ -254,7 +254,7 @@ private Q_SLOTS:
     // A refused closing shows its failure and leaves the page as it was, the note included.
     void refusedClosingKeepsThePage()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
         r.type(QStringLiteral("audit-note"), QStringLiteral("Late arrival expected"));
         r.http().intercept("POST", kClosePath,
@@ -270,17 +270,17 @@ private Q_SLOTS:
         QCOMPARE(r.http().count("GET", kAuditPath), loads);
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::Options options;
+        testrig::Options options;
         options.language = language;
         options.dark = dark;
         options.size = QSize(1000, 1400);
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         open(r);
         r.screenshot(QStringLiteral("audit"));
     }

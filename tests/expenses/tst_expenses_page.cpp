@@ -28,7 +28,7 @@ class TestExpensesPage : public QObject
         return OpsStrings::forLanguage(QStringLiteral("en"))(QLatin1String(key));
     }
 
-    static ExpensesPage *open(rig::ScreenRig &r)
+    static ExpensesPage *open(testrig::ScreenRig &r)
     {
         auto *page = new ExpensesPage(r.stay.get());
         r.show(page);
@@ -37,25 +37,25 @@ class TestExpensesPage : public QObject
         return page;
     }
 
-    static QDate today(const rig::ScreenRig &r)
+    static QDate today(const testrig::ScreenRig &r)
     {
         return parseCalendarDay(r.stay->propertyToday());
     }
 
-    QUrlQuery lastQuery(rig::ScreenRig &r) const
+    QUrlQuery lastQuery(testrig::ScreenRig &r) const
     {
         const QList<RecordedRequest> asked = r.http().requestsTo("GET", kPath);
         return asked.isEmpty() ? QUrlQuery() : QUrlQuery(asked.last().query);
     }
 
     // Opens the add dialog and gives a probe into it.
-    static rig::Probe openDialog(rig::ScreenRig &r)
+    static testrig::Probe openDialog(testrig::ScreenRig &r)
     {
         r.click(QStringLiteral("ex-new"));
-        QDialog *dialog = rig::dialog(QStringLiteral("ops-dialog"));
+        QDialog *dialog = testrig::dialog(QStringLiteral("ops-dialog"));
         if (!dialog)
             qFatal("no add dialog");
-        return rig::Probe{dialog};
+        return testrig::Probe{dialog};
     }
 
     static bool dialogShown()
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void months()
     {
         QFETCH(int, steps);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         ExpensesPage *page = open(r);
         for (int i = 0; i < std::abs(steps); ++i)
             r.click(steps < 0 ? QStringLiteral("ex-prev") : QStringLiteral("ex-next"));
@@ -101,7 +101,7 @@ private Q_SLOTS:
     // The total, a pill per category and a card per expense, as the server counts them.
     void list()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
         const QDate t = today(r);
         const QDate first(t.year(), t.month(), 1);
@@ -130,7 +130,7 @@ private Q_SLOTS:
     // A month without expenses says so; a category the table does not know shows its key.
     void emptyMonthAndUnknownCategory()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.http().intercept(
             "GET", kPath,
             CannedReply::ok(QJsonObject{
@@ -162,9 +162,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(qint64, minor);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
-        rig::Probe form = openDialog(r);
+        testrig::Probe form = openDialog(r);
         form.find<QComboBox>(QStringLiteral("ex-category"))->setCurrentIndex(5); // TAXES
         form.type(QStringLiteral("ex-amount"), typed);
         form.type(QStringLiteral("ex-note"), QStringLiteral("  Stamp duty "));
@@ -174,7 +174,7 @@ private Q_SLOTS:
             QCOMPARE(form.text(QStringLiteral("ex-error")), en("err_validation"));
             QVERIFY(dialogShown());
             QCOMPARE(r.http().count("POST", kPath), 0);
-            rig::closeDialogs();
+            testrig::closeDialogs();
             return;
         }
         QVERIFY(QTest::qWaitFor([] { return !dialogShown(); }, 5000));
@@ -192,14 +192,14 @@ private Q_SLOTS:
     // A save that failed is sent again with the same reference; the dialog keeps its fields.
     void retryKeepsTheReference()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
         int attempts = 0;
         r.http().intercept("POST", kPath, [&attempts](const RecordedRequest &) {
             return ++attempts == 1 ? CannedReply::error(503, QStringLiteral("UNAVAILABLE"))
                                    : CannedReply::ok(QJsonObject());
         });
-        rig::Probe form = openDialog(r);
+        testrig::Probe form = openDialog(r);
         form.type(QStringLiteral("ex-amount"), QStringLiteral("250"));
         form.click(QStringLiteral("ops-dialog-save"));
         QVERIFY(QTest::qWaitFor([&] { return !form.message().isEmpty(); }, 5000));
@@ -224,17 +224,17 @@ private Q_SLOTS:
     // The spending day starts at property today, cannot go past it, and a picked day is sent.
     void spendingDay()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
-        rig::Probe form = openDialog(r);
+        testrig::Probe form = openDialog(r);
         const QString today = r.stay->propertyToday();
         QCOMPARE(form.text(QStringLiteral("ex-date")), en("date") + QStringLiteral(": ") + today);
         const QString yesterday = ymdOf(dayNumber(today) - 1);
-        rig::whenShown(QStringLiteral("ops-date-dialog"), [today, yesterday](QDialog *picker) {
+        testrig::whenShown(QStringLiteral("ops-date-dialog"), [today, yesterday](QDialog *picker) {
             auto *calendar = picker->findChild<QCalendarWidget *>();
             QCOMPARE(calendar->maximumDate(), QDate::fromString(today, Qt::ISODate));
             calendar->setSelectedDate(QDate::fromString(yesterday, Qt::ISODate));
-            rig::Probe{picker}.click(QStringLiteral("ops-date-ok"));
+            testrig::Probe{picker}.click(QStringLiteral("ops-date-ok"));
         });
         form.click(QStringLiteral("ex-date"));
         QVERIFY(QTest::qWaitFor(
@@ -254,7 +254,7 @@ private Q_SLOTS:
     // A delete goes at once, once whatever the clicks, and the list comes back without it.
     void deletesOnce()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         open(r);
         const QDate t = today(r);
         const QDate first(t.year(), t.month(), 1);
@@ -278,21 +278,21 @@ private Q_SLOTS:
         QCOMPARE(r.http().count("DELETE", path), 1);
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::Options options;
+        testrig::Options options;
         options.language = language;
         options.dark = dark;
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         open(r);
         r.screenshot(QStringLiteral("expenses"));
         openDialog(r);
-        QVERIFY(rig::saveShot(rig::dialog(QStringLiteral("ops-dialog")),
-                              QStringLiteral("expenses-dialog-") + QTest::currentDataTag()));
+        QVERIFY(testrig::saveShot(testrig::dialog(QStringLiteral("ops-dialog")),
+                                  QStringLiteral("expenses-dialog-") + QTest::currentDataTag()));
     }
 
 private:

@@ -12,7 +12,7 @@ class TestBackOfficeNav : public QObject
 {
     Q_OBJECT
 
-    static HomeScreen *openHome(rig::ScreenRig &r)
+    static HomeScreen *openHome(testrig::ScreenRig &r)
     {
         auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
         r.show(home);
@@ -58,10 +58,10 @@ private Q_SLOTS:
         QFETCH(QString, permission);
         QFETCH(bool, inSidebar);
         for (const bool allowed : {true, false}) {
-            rig::Options options;
+            testrig::Options options;
             options.start = false;
             options.size = QSize(1300, 900);
-            rig::ScreenRig r(options);
+            testrig::ScreenRig r(options);
             QStringList rights = Me::allPermissions();
             if (!allowed)
                 rights.removeAll(permission);
@@ -88,10 +88,10 @@ private Q_SLOTS:
     // In a narrow window the floating bar leads to the More page, and from there to each page.
     void narrowWindow()
     {
-        rig::Options options;
+        testrig::Options options;
         options.start = false;
         options.size = QSize(700, 900);
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         HomeScreen *home = openHome(r);
         for (const QString &page : {"timeline", "audit", "expenses", "portfolio"}) {

@@ -24,7 +24,7 @@ class TestPortfolioPage : public QObject
         return OpsStrings::forLanguage(QStringLiteral("en"))(QLatin1String(key), values);
     }
 
-    static PortfolioPage *open(rig::ScreenRig &r, QStringList *opened)
+    static PortfolioPage *open(testrig::ScreenRig &r, QStringList *opened)
     {
         auto *page = new PortfolioPage(r.stay.get(),
                                        [opened](const QString &name) { opened->append(name); });
@@ -68,7 +68,7 @@ class TestPortfolioPage : public QObject
                 {QStringLiteral("total"), QJsonObject()}};
     }
 
-    static QStringList cardOrder(rig::ScreenRig &r)
+    static QStringList cardOrder(testrig::ScreenRig &r)
     {
         QStringList order;
         QLayout *cards = r.find(QStringLiteral("pf-cards"))->layout();
@@ -81,7 +81,7 @@ private Q_SLOTS:
     // The totals of all the properties, and a card for each, the inactive one included.
     void totalsAndCards()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         QStringList opened;
         open(r, &opened);
         const Portfolio p = testing::run(r.stay->ops()->portfolio());
@@ -120,7 +120,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sort);
         QFETCH(QStringList, order);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.http().intercept("GET", kPath, CannedReply::ok(three()));
         QStringList opened;
         PortfolioPage *page = open(r, &opened);
@@ -143,7 +143,7 @@ private Q_SLOTS:
     // between empty and full.
     void cardDetails()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.http().intercept("GET", kPath, CannedReply::ok(three()));
         QStringList opened;
         open(r, &opened);
@@ -187,9 +187,9 @@ private Q_SLOTS:
         QFETCH(bool, selects);
         QFETCH(QString, selectedAfter);
         QFETCH(bool, failure);
-        rig::Options options;
+        testrig::Options options;
         options.start = false;
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         r.http().intercept("GET", QStringLiteral("/organizations/org-second/stay/me"),
                            CannedReply::raw(200, "{not json"));
@@ -214,9 +214,9 @@ private Q_SLOTS:
     // Switching to another property that loads: it becomes the selected one, quietly.
     void switchesBack()
     {
-        rig::Options options;
+        testrig::Options options;
         options.start = false;
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         PropertyRef second;
         for (const PropertyRef &p : r.stay->properties()) {
@@ -236,7 +236,7 @@ private Q_SLOTS:
 
     void empty()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.http().intercept("GET", kPath, CannedReply::ok(QJsonObject()));
         QStringList opened;
         open(r, &opened);
@@ -245,17 +245,17 @@ private Q_SLOTS:
         QCOMPARE(r.text(QStringLiteral("pf-total-alerts")), u"0");
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::Options options;
+        testrig::Options options;
         options.language = language;
         options.dark = dark;
         options.size = QSize(1000, 1500);
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         QStringList opened;
         open(r, &opened);
         r.screenshot(QStringLiteral("portfolio"));

@@ -20,13 +20,13 @@ class TestTimelinePage : public QObject
 
     const QString kTimelinePath = QStringLiteral("/organizations/org-yasmine/stay/timeline");
 
-    static QString day(const rig::ScreenRig &r, qint64 offset)
+    static QString day(const testrig::ScreenRig &r, qint64 offset)
     {
         return ymdOf(dayNumber(r.stay->propertyToday()) + offset);
     }
 
     // The page in the rig's window, once its grid holds the first answer.
-    static TimelinePage *open(rig::ScreenRig &r)
+    static TimelinePage *open(testrig::ScreenRig &r)
     {
         auto *page = new TimelinePage(r.stay.get());
         r.show(page);
@@ -46,7 +46,7 @@ class TestTimelinePage : public QObject
             5000);
     }
 
-    QUrlQuery lastTimelineQuery(rig::ScreenRig &r) const
+    QUrlQuery lastTimelineQuery(testrig::ScreenRig &r) const
     {
         const QList<RecordedRequest> asked = r.http().requestsTo("GET", kTimelinePath);
         return asked.isEmpty() ? QUrlQuery() : QUrlQuery(asked.last().query);
@@ -74,7 +74,7 @@ class TestTimelinePage : public QObject
     }
 
     // Shows 30 days from two months ahead, where the demo has nothing booked.
-    static TimelinePage *openFarAhead(rig::ScreenRig &r)
+    static TimelinePage *openFarAhead(testrig::ScreenRig &r)
     {
         TimelinePage *page = open(r);
         r.click(QStringLiteral("tl-span-30"));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QStringList, presses);
         QFETCH(int, from);
         QFETCH(int, to);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         TimelinePage *page = open(r);
         if (span == 30)
             r.click(QStringLiteral("tl-span-30"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
     // it run to its last; each bar covers its stay's days in the window and nothing else.
     void barsAcrossTheEdges()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         TimelinePage *page = open(r);
         TimelineView *grid = page->grid();
         const Timeline &t = grid->input().timeline;
@@ -194,15 +194,15 @@ private Q_SLOTS:
         QFETCH(QList<int>, path);
         QFETCH(QString, reason);
         QFETCH(QString, sent);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         TimelinePage *page = openFarAhead(r);
         TimelineView *grid = page->grid();
         const QStringList days = grid->input().timeline.days;
         const QString unitId = grid->input().timeline.units.first().id;
         drag(grid, unitId, path);
-        QDialog *dialog = rig::dialog(QStringLiteral("ops-dialog"));
+        QDialog *dialog = testrig::dialog(QStringLiteral("ops-dialog"));
         QVERIFY(dialog);
-        rig::Probe form{dialog};
+        testrig::Probe form{dialog};
         QVERIFY(form.text(QStringLiteral("tl-range"))
                     .endsWith(days[3] + QStringLiteral(" – ") + days[5]));
         form.type(QStringLiteral("tl-reason"), reason);
@@ -243,9 +243,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, mayBlock);
         QFETCH(QList<int>, path);
-        rig::Options options;
+        testrig::Options options;
         options.start = mayBlock;
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         if (!mayBlock) {
             QStringList rights = Me::allPermissions();
             rights.removeAll(QStringLiteral("calendar.block"));
@@ -272,7 +272,7 @@ private Q_SLOTS:
     // reason and the generic failure shows.
     void refusedBlockKeepsTheDialog()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         TimelinePage *page = open(r);
         TimelineView *grid = page->grid();
         // A unit with a booking tonight.
@@ -288,9 +288,9 @@ private Q_SLOTS:
         }
         QVERIFY(!unitId.isEmpty());
         drag(grid, unitId, {column, column + 1});
-        QDialog *dialog = rig::dialog(QStringLiteral("ops-dialog"));
+        QDialog *dialog = testrig::dialog(QStringLiteral("ops-dialog"));
         QVERIFY(dialog);
-        rig::Probe form{dialog};
+        testrig::Probe form{dialog};
         form.type(QStringLiteral("tl-reason"), QStringLiteral("Repairs"));
         const int loads = r.http().count("GET", kTimelinePath);
         form.click(QStringLiteral("ops-dialog-save"));
@@ -300,13 +300,13 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(form.text(QStringLiteral("tl-reason")), u"Repairs");
         QCOMPARE(r.http().count("GET", kTimelinePath), loads);
-        rig::closeDialogs();
+        testrig::closeDialogs();
     }
 
     // A tap on a booking opens its sheet; a tap on a block opens nothing.
     void taps()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         TimelinePage *page = open(r);
         TimelineView *grid = page->grid();
         std::optional<QRect> booking;
@@ -330,20 +330,20 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!dialogShown(QStringLiteral("booking-sheet")));
         QTest::mouseClick(grid, Qt::LeftButton, {}, booking->center());
-        QVERIFY(rig::dialog(QStringLiteral("booking-sheet")));
-        rig::closeDialogs();
+        QVERIFY(testrig::dialog(QStringLiteral("booking-sheet")));
+        testrig::closeDialogs();
     }
 
-    void names_data() { rig::languageRows(); }
+    void names_data() { testrig::languageRows(); }
 
     // Rows carry the live state's names in the interface's language, and the keys of the
     // controls are named for a person.
     void names()
     {
         QFETCH(QString, language);
-        rig::Options options;
+        testrig::Options options;
         options.language = language;
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         TimelinePage *page = open(r);
         const StayUnit &unit = r.stay->units().first();
         QCOMPARE(page->grid()->rowName(unit.id), unit.nameFor(language));
@@ -354,17 +354,17 @@ private Q_SLOTS:
                  OpsStrings::forLanguage(language)(QStringLiteral("nav_timeline")));
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::Options options;
+        testrig::Options options;
         options.language = language;
         options.dark = dark;
         options.size = QSize(1200, 900);
-        rig::ScreenRig r(options);
+        testrig::ScreenRig r(options);
         TimelinePage *page = open(r);
         r.screenshot(QStringLiteral("timeline"));
         // A month from two weeks back: stays already over beside those to come.
