@@ -1094,42 +1094,41 @@ void Market::modify(const QString &id, const QJsonObject &body)
 void Market::setNote(const QString &id, const std::optional<QString> &note)
 {
     stay(id).note = note;
+}
 
-    void Market::setPricing(const QString &unitId, const QJsonObject &body)
-    {
-        Unit &u = unit(unitId);
-        Unit next = u;
-        // A whole number within [low, high] under `key`, or a refusal.
-        auto amount = [&body](const char *key, qint64 low, qint64 high, qint64 kept) {
-            const QJsonValue v = body.value(QLatin1String(key));
-            if (v.isUndefined())
-                return kept;
-            const double d = v.toDouble(-1);
-            if (!v.isDouble() || d != double(qint64(d)))
-                throw refused(400, "VALIDATION",
-                              QStringLiteral("%1 must be a whole number").arg(QLatin1String(key)));
-            if (qint64(d) < low || qint64(d) > high)
-                throw refused(400, "INVALID_PRICING",
-                              QStringLiteral("%1 is out of range").arg(QLatin1String(key)));
-            return qint64(d);
-        };
-        const QJsonValue guests = body.value(QLatin1String("baseGuests"));
-        if (guests.isNull())
-            next.baseGuests.reset();
-        else if (!guests.isUndefined())
-            next.baseGuests = amount("baseGuests", 1, u.maxGuests, 0);
-        next.extraGuestFeeMinor =
-            amount("extraGuestFeeMinor", 0, kMaxPriceMinor, u.extraGuestFeeMinor);
-        next.weeklyDiscountBp =
-            amount("weeklyDiscountBp", 0, kMaxWeeklyDiscountBp, u.weeklyDiscountBp);
-        next.taxPerGuestNightMinor =
-            amount("taxPerGuestNightMinor", 0, kMaxPriceMinor, u.taxPerGuestNightMinor);
-        u = next;
-    }
+void Market::setPricing(const QString &unitId, const QJsonObject &body)
+{
+    Unit &u = unit(unitId);
+    Unit next = u;
+    // A whole number within [low, high] under `key`, or a refusal.
+    auto amount = [&body](const char *key, qint64 low, qint64 high, qint64 kept) {
+        const QJsonValue v = body.value(QLatin1String(key));
+        if (v.isUndefined())
+            return kept;
+        const double d = v.toDouble(-1);
+        if (!v.isDouble() || d != double(qint64(d)))
+            throw refused(400, "VALIDATION",
+                          QStringLiteral("%1 must be a whole number").arg(QLatin1String(key)));
+        if (qint64(d) < low || qint64(d) > high)
+            throw refused(400, "INVALID_PRICING",
+                          QStringLiteral("%1 is out of range").arg(QLatin1String(key)));
+        return qint64(d);
+    };
+    const QJsonValue guests = body.value(QLatin1String("baseGuests"));
+    if (guests.isNull())
+        next.baseGuests.reset();
+    else if (!guests.isUndefined())
+        next.baseGuests = amount("baseGuests", 1, u.maxGuests, 0);
+    next.extraGuestFeeMinor = amount("extraGuestFeeMinor", 0, kMaxPriceMinor, u.extraGuestFeeMinor);
+    next.weeklyDiscountBp = amount("weeklyDiscountBp", 0, kMaxWeeklyDiscountBp, u.weeklyDiscountBp);
+    next.taxPerGuestNightMinor =
+        amount("taxPerGuestNightMinor", 0, kMaxPriceMinor, u.taxPerGuestNightMinor);
+    u = next;
+}
 
-    void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
-    {
-        unit(unitId).quantity = quantity;
-    }
+void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
+{
+    unit(unitId).quantity = quantity;
+}
 
 } // namespace devserver

@@ -773,7 +773,7 @@ struct DevServer::BookingFileState
 void DevServer::addBookingFileRoutes()
 {
     m_bookingFile = std::make_shared<BookingFileState>(m_market, [this](const QString &permission) {
-        return currentMember()
+        return member()
             .value(QLatin1String("permissions"))
             .toArray()
             .contains(QJsonValue(permission));

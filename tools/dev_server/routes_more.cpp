@@ -153,14 +153,9 @@ QJsonArray DevServer::extraOrganizations() const
     return orgs;
 }
 
-QJsonObject DevServer::currentMember() const
-{
-    return m_more && m_more->member ? *m_more->member : Market::member();
-}
-
 QJsonObject DevServer::member() const
 {
-    return currentMember();
+    return m_market.member();
 }
 
 void DevServer::addMoreRoutes()

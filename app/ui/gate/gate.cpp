@@ -6,7 +6,7 @@
 #include "ui/account/phone_change_screen.h"
 #include "ui/home/home_screen.h"
 #include "ui/login_screen.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QDialog>
 #include <QPointer>
