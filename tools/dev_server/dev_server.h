@@ -90,6 +90,8 @@ private:
     void addDeskRoutes();
     void addMoreRoutes();
     void addBookingFileRoutes();
+    // What "stay/me" answers now (the More area's test aid may have changed it).
+    QJsonObject currentMember() const;
     struct PricesState;
     void addPricesRoutes();
     struct TimelineState;

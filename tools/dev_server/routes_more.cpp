@@ -153,9 +153,14 @@ QJsonArray DevServer::extraOrganizations() const
     return orgs;
 }
 
-QJsonObject DevServer::member() const
+QJsonObject DevServer::currentMember() const
 {
     return m_market.member();
+}
+
+QJsonObject DevServer::member() const
+{
+    return currentMember();
 }
 
 void DevServer::addMoreRoutes()

@@ -5,8 +5,8 @@
 #include "state/stay_controller.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/home/home_screen.h"
-#include "ui/login_screen.h"
 #include "ui/kit/navigator.h"
+#include "ui/login_screen.h"
 
 #include <QDialog>
 #include <QPointer>
