@@ -55,24 +55,27 @@ private slots:
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<bool>("complain");
-        const QStringList all{"bookings.view",  "bookings.manage", "payments.record",
-                              "guests.view",    "guests.reveal",   "invoices.issue",
-                              "messages.use",   "settings.edit"};
-        QTest::newRow("owner") << "en" << "OWNER" << all
+        const QStringList all{"bookings.view", "bookings.manage", "payments.record",
+                              "guests.view",   "guests.reveal",   "invoices.issue",
+                              "messages.use",  "settings.edit"};
+        QTest::newRow("owner") << "en"
+                               << "OWNER" << all
                                << QStringList{"bf-tab-Payments", "bf-tab-Guests", "bf-tab-Invoice",
                                               "bf-tab-Messages", "bf-tab-Edit"}
                                << true;
         QTest::newRow("payments and messages only")
-            << "en" << "RECEPTION"
-            << QStringList{"bookings.view", "payments.record", "messages.use"}
+            << "en"
+            << "RECEPTION" << QStringList{"bookings.view", "payments.record", "messages.use"}
             << QStringList{"bf-tab-Payments", "bf-tab-Messages"} << false;
         QTest::newRow("keys follow the shown label")
-            << "fr" << "MANAGER" << QStringList{"bookings.view", "guests.view", "bookings.manage"}
+            << "fr"
+            << "MANAGER" << QStringList{"bookings.view", "guests.view", "bookings.manage"}
             << QStringList{"bf-tab-" + OpsStrings::forLanguage("fr")("bf_guests"),
                            "bf-tab-" + OpsStrings::forLanguage("fr")("bf_edit")}
             << true;
-        QTest::newRow("none of the five") << "en" << "HOUSEKEEPING"
-                                          << QStringList{"bookings.view"} << QStringList{} << false;
+        QTest::newRow("none of the five")
+            << "en"
+            << "HOUSEKEEPING" << QStringList{"bookings.view"} << QStringList{} << false;
     }
 
     void tabsFollowThePermissions()
@@ -92,8 +95,8 @@ private slots:
             QVERIFY2(r.shown(key), qPrintable(key));
         QCOMPARE(r.shown("bf-complain"), complain);
         const OpsStrings text = OpsStrings::forLanguage(language);
-        QCOMPARE(r.text("bf-title"), text("bf_open") + " #" + QString::number(b.number) + " · " +
-                                         b.guestLabel());
+        QCOMPARE(r.text("bf-title"),
+                 text("bf_open") + " #" + QString::number(b.number) + " · " + b.guestLabel());
         if (complain)
             QCOMPARE(r.find("bf-complain")->accessibleName(), text("cx_title"));
         // The first tab is open; the others are made when chosen.
@@ -176,8 +179,7 @@ private slots:
         QCOMPARE(r.find("payment-amount-pay-2")->property("qmColor").toString(), "danger");
         QCOMPARE(r.find("payment-amount-pay-1")->property("qmColor").toString(), "success");
         // What the server holds now.
-        QCOMPARE(testing::run(r.stay->ops()->folio(kOrg, b.id)).dueMinor,
-                 before.dueMinor - 10000);
+        QCOMPARE(testing::run(r.stay->ops()->folio(kOrg, b.id)).dueMinor, before.dueMinor - 10000);
     }
 
     // A refused payment keeps the dialog, its values and its reference for another try.
@@ -323,8 +325,7 @@ private slots:
         QFETCH(bool, taxed);
         rig::ScreenRig r;
         const Booking b = bookingWhere(r, [&](const QJsonObject &o) {
-            return guestStay(o, "COMPLETED") &&
-                   o.value("unitId").toString().startsWith(category);
+            return guestStay(o, "COMPLETED") && o.value("unitId").toString().startsWith(category);
         });
         QVERIFY(!b.id.isEmpty());
         const QJsonObject issued = testing::run(r.stay->ops()->issueInvoice(kOrg, b.id));
@@ -334,8 +335,7 @@ private slots:
         QVERIFY(r.waitShown("inv-code"));
         QCOMPARE(r.shown("inv-tax"), taxed);
         if (taxed)
-            QCOMPARE(r.text("inv-tax"),
-                     money(page, issued.value("stayTaxMinor").toInteger()));
+            QCOMPARE(r.text("inv-tax"), money(page, issued.value("stayTaxMinor").toInteger()));
         QCOMPARE(r.text("inv-total"), money(page, issued.value("totalMinor").toInteger()));
     }
 
@@ -347,13 +347,14 @@ private slots:
         QFETCH(bool, dark);
         rig::ScreenRig r({.language = language, .dark = dark});
         // The stay in house with a conversation and a full register.
-        const Booking b = bookingWhere(r, [](const QJsonObject &o) {
-            return guestStay(o, "CHECKED_IN");
-        });
-        testing::run(r.stay->ops()->addPayment(
-            kOrg, b.id,
-            {{"kind", "PAYMENT"}, {"amountMinor", 500000}, {"method", "CASH"},
-             {"note", "Arrival"}, {"reference", "pay-shot"}}));
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
+        testing::run(r.stay->ops()->addPayment(kOrg, b.id,
+                                               {{"kind", "PAYMENT"},
+                                                {"amountMinor", 500000},
+                                                {"method", "CASH"},
+                                                {"note", "Arrival"},
+                                                {"reference", "pay-shot"}}));
         testing::run(r.stay->ops()->issueInvoice(kOrg, b.id));
         auto *page = new BookingFilePage(r.stay.get(), b);
         r.show(page);

@@ -166,7 +166,8 @@ private slots:
         const QString shorter = ymdOf(dayNumber(b.checkOut) - 1);
         r.click("ed-out");
         pickDay(shorter);
-        QTRY_COMPARE(r.text("ed-out"), en("ed_checkout") + ": " + shortDay(r.window.get(), shorter));
+        QTRY_COMPARE(r.text("ed-out"),
+                     en("ed_checkout") + ": " + shortDay(r.window.get(), shorter));
         if (refreshFails)
             r.http().intercept("GET", "/organizations/" + kOrg + "/stay/summary",
                                CannedReply::error(500, "DOWN"));
@@ -187,7 +188,8 @@ private slots:
         const Booking other = bookingWhere(r, [&](const QJsonObject &o) {
             return o.value("status").toString() == "CHECKED_IN" &&
                    o.value("unitId").toString() != b.unitId &&
-                   dayNumber(o.value("checkOut").toString()) > dayNumber(r.server->market().today());
+                   dayNumber(o.value("checkOut").toString()) >
+                       dayNumber(r.server->market().today());
         });
         r.show(new EditTab(r.stay.get(), b));
         auto *unit = r.find<QComboBox>("ed-unit");
@@ -206,9 +208,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("puts");
         QTest::addColumn<QJsonValue>("sent");
-        QTest::newRow("new note") << "" << "  Late arrival " << 1 << QJsonValue("Late arrival");
-        QTest::newRow("shown note cleared") << "Extra bed" << "" << 1 << QJsonValue(QJsonValue::Null);
-        QTest::newRow("blank, no note known") << "" << "   " << 0 << QJsonValue();
+        QTest::newRow("new note") << ""
+                                  << "  Late arrival " << 1 << QJsonValue("Late arrival");
+        QTest::newRow("shown note cleared") << "Extra bed"
+                                            << "" << 1 << QJsonValue(QJsonValue::Null);
+        QTest::newRow("blank, no note known") << ""
+                                              << "   " << 0 << QJsonValue();
     }
 
     void internalNote()
@@ -223,21 +228,22 @@ private slots:
             testing::run(r.stay->ops()->setNote(kOrg, b.id, held));
             b = bookingWhere(r, [&](const QJsonObject &o) { return o.value("id") == b.id; });
         }
+        const QString path = bookingPath(b, "note");
+        const int before = r.http().count("PUT", path); // the note put there above
         r.show(new EditTab(r.stay.get(), b));
         auto *note = r.find<QPlainTextEdit>("ed-note");
         QCOMPARE(note->toPlainText(), held);
         QCOMPARE(note->accessibleName(), en("ed_internal"));
         note->setPlainText(typed);
         r.click("ed-note-save");
-        const QString path = bookingPath(b, "note");
         if (puts == 0) {
             testing::settle();
-            QCOMPARE(r.http().count("PUT", path), 0);
+            QCOMPARE(r.http().count("PUT", path), before);
             return;
         }
         QTRY_COMPARE(r.message(), en("saved"));
-        QCOMPARE(r.http().count("PUT", path), 1);
-        QCOMPARE(bodyOf(r.http().requestsTo("PUT", path).first()).value("note"), sent);
+        QCOMPARE(r.http().count("PUT", path), before + 1);
+        QCOMPARE(bodyOf(r.http().requestsTo("PUT", path).last()).value("note"), sent);
         QCOMPARE(note->toPlainText(), typed);
     }
 };

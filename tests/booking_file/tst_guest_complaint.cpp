@@ -35,14 +35,22 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("qualifies");
-        QTest::newRow("in house") << "INSTANT" << "CHECKED_IN" << true;
-        QTest::newRow("completed") << "REQUEST" << "COMPLETED" << true;
-        QTest::newRow("no-show") << "INSTANT" << "NO_SHOW" << true;
-        QTest::newRow("not arrived yet") << "INSTANT" << "CONFIRMED" << false;
-        QTest::newRow("request") << "REQUEST" << "REQUESTED" << false;
-        QTest::newRow("cancelled") << "INSTANT" << "CANCELLED" << false;
-        QTest::newRow("front desk in house") << "OWNER" << "CHECKED_IN" << false;
-        QTest::newRow("front desk completed") << "OWNER" << "COMPLETED" << false;
+        QTest::newRow("in house") << "INSTANT"
+                                  << "CHECKED_IN" << true;
+        QTest::newRow("completed") << "REQUEST"
+                                   << "COMPLETED" << true;
+        QTest::newRow("no-show") << "INSTANT"
+                                 << "NO_SHOW" << true;
+        QTest::newRow("not arrived yet") << "INSTANT"
+                                         << "CONFIRMED" << false;
+        QTest::newRow("request") << "REQUEST"
+                                 << "REQUESTED" << false;
+        QTest::newRow("cancelled") << "INSTANT"
+                                   << "CANCELLED" << false;
+        QTest::newRow("front desk in house") << "OWNER"
+                                             << "CHECKED_IN" << false;
+        QTest::newRow("front desk completed") << "OWNER"
+                                              << "COMPLETED" << false;
     }
 
     void whoMayBeReported()
@@ -59,9 +67,9 @@ private slots:
     void reportSentOnceThenTold()
     {
         rig::ScreenRig r;
-        const Booking b = bookingWhere(r, [](const QJsonObject &o) {
-            return guestStay(o, "CHECKED_IN");
-        });
+        r.show(new QWidget); // the message bar shows on a shown window
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
         auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
         QPointer<QDialog> d = rig::dialog("cx-dialog");
         QVERIFY(d);
@@ -108,13 +116,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("window closed")
-            << 409 << "COMPLAINT_WINDOW_CLOSED" << "More than 7 days after check-out.";
+        QTest::newRow("window closed") << 409 << "COMPLAINT_WINDOW_CLOSED"
+                                       << "More than 7 days after check-out.";
         QTest::newRow("already") << 409 << "ALREADY_COMPLAINED"
                                  << "Already reported for this booking.";
-        QTest::newRow("details") << 400 << "NOTE_REQUIRED" << "Write the details.";
-        QTest::newRow("unknown code") << 409 << "SOMETHING_ELSE" << "Could not save.";
-        QTest::newRow("server down") << 503 << "SERVICE_UNAVAILABLE" << "Could not save.";
+        QTest::newRow("details") << 400 << "NOTE_REQUIRED"
+                                 << "Write the details.";
+        QTest::newRow("unknown code") << 409 << "SOMETHING_ELSE"
+                                      << "Could not save.";
+        QTest::newRow("server down") << 503 << "SERVICE_UNAVAILABLE"
+                                     << "Could not save.";
     }
 
     void refusalsShowInTheDialog()
@@ -123,9 +134,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, shown);
         rig::ScreenRig r;
-        const Booking b = bookingWhere(r, [](const QJsonObject &o) {
-            return guestStay(o, "COMPLETED");
-        });
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "COMPLETED"); });
         r.http().intercept("POST", complaintPath(b), CannedReply::error(status, code));
         auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
         QPointer<QDialog> d = rig::dialog("cx-dialog");
@@ -169,9 +179,8 @@ private slots:
     void unreadableStateStillOpensTheDialog()
     {
         rig::ScreenRig r;
-        const Booking b = bookingWhere(r, [](const QJsonObject &o) {
-            return guestStay(o, "CHECKED_IN");
-        });
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
         r.http().intercept("GET", complaintPath(b), CannedReply::error(500, "DOWN"));
         auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
         QPointer<QDialog> d = rig::dialog("cx-dialog");
@@ -183,9 +192,8 @@ private slots:
     void reportButtonOpensTheDialog()
     {
         rig::ScreenRig r;
-        const Booking b = bookingWhere(r, [](const QJsonObject &o) {
-            return guestStay(o, "CHECKED_IN");
-        });
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
         r.show(new QWidget);
         auto file = rig::launch(openBookingFile(r.window.get(), r.stay.get(), b));
         QVERIFY(r.waitShown("bf-complain"));

@@ -115,10 +115,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("birth");
         QTest::addColumn<QString>("idNumber");
-        QTest::newRow("three characters") << "Amel" << "1990-01-02" << "A1B";
-        QTest::newRow("hash") << "Amel" << "1990-01-02" << "A1B2#";
-        QTest::newRow("day order") << "Amel" << "02-01-1990" << "A1B2";
-        QTest::newRow("one letter") << "A" << "1990-01-02" << "A1B2";
+        QTest::newRow("three characters") << "Amel"
+                                          << "1990-01-02"
+                                          << "A1B";
+        QTest::newRow("hash") << "Amel"
+                              << "1990-01-02"
+                              << "A1B2#";
+        QTest::newRow("day order") << "Amel"
+                                   << "02-01-1990"
+                                   << "A1B2";
+        QTest::newRow("one letter") << "A"
+                                    << "1990-01-02"
+                                    << "A1B2";
     }
 
     void formRefusesBadEntries()
@@ -153,8 +161,8 @@ private slots:
         QTest::newRow("manager") << "MANAGER"
                                  << QStringList{"bookings.view", "guests.view", "guests.reveal"}
                                  << true;
-        QTest::newRow("reception") << "RECEPTION" << QStringList{"bookings.view", "guests.view"}
-                                   << false;
+        QTest::newRow("reception")
+            << "RECEPTION" << QStringList{"bookings.view", "guests.view"} << false;
     }
 
     void revealForTheAllowedRole()
@@ -163,11 +171,14 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(bool, mayReveal);
         rig::ScreenRig r({.start = false});
-        // The stay in house whose register the demo fills, read in full as its owner.
-        const Booking b = bookingWhere(r, [](const QJsonObject &o) {
-            return guestStay(o, "CHECKED_IN");
+        // The stay in house whose register the demo fills completely, read in full as its owner.
+        QList<GuestEntry> full;
+        const Booking b = bookingWhere(r, [&](const QJsonObject &o) {
+            if (!guestStay(o, "CHECKED_IN"))
+                return false;
+            full = testing::run(r.stay->ops()->guests(kOrg, o.value("id").toString(), true));
+            return !full.isEmpty() && full.size() == o.value("guests").toInteger();
         });
-        const QList<GuestEntry> full = testing::run(r.stay->ops()->guests(kOrg, b.id, true));
         r.startAs(role, permissions);
         QVERIFY(!full.isEmpty());
         r.show(new GuestsTab(r.stay.get(), b));

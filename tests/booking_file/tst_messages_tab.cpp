@@ -19,10 +19,13 @@ using namespace bftest;
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
 
-// The confirmed guest booking that the tests write to.
+// A confirmed guest booking without any message yet: the one the tests write to.
 Booking guestBooking(rig::ScreenRig &r)
 {
-    return bookingWhere(r, [](const QJsonObject &b) { return guestStay(b, "CONFIRMED"); });
+    return bookingWhere(r, [&r](const QJsonObject &b) {
+        return guestStay(b, "CONFIRMED") &&
+               testing::run(r.stay->ops()->messages(kOrg, b.value("id").toString())).isEmpty();
+    });
 }
 
 QPlainTextEdit *compose(rig::ScreenRig &r)
@@ -131,8 +134,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<bool>("canAdd");
-        QTest::newRow("settings.edit") << QStringList{"bookings.view", "messages.use", "settings.edit"}
-                                       << true;
+        QTest::newRow("settings.edit")
+            << QStringList{"bookings.view", "messages.use", "settings.edit"} << true;
         QTest::newRow("messages only") << QStringList{"bookings.view", "messages.use"} << false;
     }
 
@@ -225,7 +228,8 @@ private slots:
         QCOMPARE(held.first().sender, "GUEST");
         QCOMPARE(held.last().sender, "HOST");
         // The property's messages stand at the end of the line, the guest's at the start.
-        QVERIFY(host->mapTo(r.window.get(), QPoint()).x() > guest->mapTo(r.window.get(), QPoint()).x());
+        QVERIFY(host->mapTo(r.window.get(), QPoint()).x() >
+                guest->mapTo(r.window.get(), QPoint()).x());
         QCOMPARE(host->findChild<QLabel *>()->property("qmColor").toString(), "onBrand");
         QCOMPARE(guest->findChild<QLabel *>()->property("qmColor").toString(), "ink");
     }

@@ -32,12 +32,18 @@ private slots:
         QTest::addColumn<qint64>("minutes");
         QTest::addColumn<QString>("duration");
         QTest::addColumn<QString>("timer");
-        QTest::newRow("zero") << qint64(0) << "0 min" << "0 min left to reply";
-        QTest::newRow("under an hour") << qint64(45) << "45 min" << "45 min left to reply";
-        QTest::newRow("whole hours") << qint64(120) << "2 h" << "2 h left to reply";
-        QTest::newRow("hours and minutes") << qint64(135) << "2 h 15 min" << "2 h 15 min left to reply";
-        QTest::newRow("late") << qint64(-75) << "" << "Late by 1 h 15 min";
-        QTest::newRow("late by minutes") << qint64(-1) << "" << "Late by 1 min";
+        QTest::newRow("zero") << qint64(0) << "0 min"
+                              << "0 min left to reply";
+        QTest::newRow("under an hour") << qint64(45) << "45 min"
+                                       << "45 min left to reply";
+        QTest::newRow("whole hours") << qint64(120) << "2 h"
+                                     << "2 h left to reply";
+        QTest::newRow("hours and minutes") << qint64(135) << "2 h 15 min"
+                                           << "2 h 15 min left to reply";
+        QTest::newRow("late") << qint64(-75) << ""
+                              << "Late by 1 h 15 min";
+        QTest::newRow("late by minutes") << qint64(-1) << ""
+                                         << "Late by 1 min";
     }
 
     void durations()
@@ -96,7 +102,8 @@ private slots:
         QCOMPARE(r.text("ib-timer-" + late.bookingId), InboxPage::left(en, *late.minutesLeft));
         QVERIFY(r.text("ib-timer-" + late.bookingId).startsWith("Late by"));
         QCOMPARE(r.find("ib-timer-" + late.bookingId)->property("qmColor").toString(), "danger");
-        QCOMPARE(r.text("ib-timer-" + waiting.bookingId), InboxPage::left(en, *waiting.minutesLeft));
+        QCOMPARE(r.text("ib-timer-" + waiting.bookingId),
+                 InboxPage::left(en, *waiting.minutesLeft));
         QVERIFY(r.text("ib-timer-" + waiting.bookingId).endsWith("left to reply"));
         QCOMPARE(r.find("ib-timer-" + waiting.bookingId)->property("qmColor").toString(),
                  "warning");
@@ -236,10 +243,10 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("wide, messages") << 1200 << QStringList{"bookings.view", "messages.use"}
-                                        << true;
-        QTest::newRow("narrow, messages") << 700 << QStringList{"bookings.view", "messages.use"}
-                                          << true;
+        QTest::newRow("wide, messages")
+            << 1200 << QStringList{"bookings.view", "messages.use"} << true;
+        QTest::newRow("narrow, messages")
+            << 700 << QStringList{"bookings.view", "messages.use"} << true;
         QTest::newRow("without messages") << 1200 << QStringList{"bookings.view"} << false;
     }
 

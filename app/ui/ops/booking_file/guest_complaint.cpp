@@ -50,7 +50,8 @@ QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking
     QPointer<QWidget> shown(context);
     std::optional<QString> filed;
     try {
-        filed = (co_await stay->api()->gaps()->complaint(booking.id)).filedReason;
+        const GuestComplaint state = co_await stay->api()->gaps()->complaint(booking.id);
+        filed = state.filedReason;
     } catch (...) {
         // Unknown: the dialog opens, and the server refuses a second report itself.
     }

@@ -221,17 +221,17 @@ QWidget *GuestsTab::build(QWidget *current, const QList<GuestEntry> &guests)
             card->setObjectName(u"guest-"_s + at);
             return card;
         });
+    // A new view is not yet inside the tab: keep its button rather than look for it.
+    m_add = view->add;
+    m_listed = guests.size();
     updateAdd();
     return view;
 }
 
 void GuestsTab::updateAdd()
 {
-    auto *button = findChild<QPushButton *>(u"gu-add"_s);
-    if (!button)
-        return;
-    const qsizetype listed = m_view->data() ? m_view->data()->size() : 0;
-    button->setEnabled(!m_busy && listed < m_booking.guests);
+    if (m_add)
+        m_add->setEnabled(!m_busy && m_listed < m_booking.guests);
 }
 
 QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)

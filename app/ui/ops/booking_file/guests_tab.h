@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QPushButton;
 class StayController;
 
 // The register of the people staying under the booking, with their identity documents, masked
@@ -43,5 +44,8 @@ private:
     std::shared_ptr<bool> m_reveal; // read by the load when it starts
     int m_version = 0;
     bool m_busy = false;
+    qsizetype m_listed = 0; // entries in the list last shown
+    QPointer<QPushButton> m_add;
+
     LoadView<QList<GuestEntry>> *m_view;
 };

@@ -34,14 +34,20 @@ qint64 minorOf(const QJsonObject &o, const char *key)
 
 QCoro::Task<InvoiceState> readInvoice(OpsApi *ops, QString org, QString bookingId)
 {
+    // No co_await inside an initialiser: GCC 12 mishandles the temporary it makes there.
+    InvoiceState state;
+    std::exception_ptr failure;
     try {
-        co_return InvoiceState{co_await ops->invoice(org, bookingId)};
+        QJsonObject invoice = co_await ops->invoice(org, bookingId);
+        state.invoice = std::move(invoice);
     } catch (const ApiException &e) {
-        // The server's way of saying that nothing has been issued yet.
+        // "Not found" is the server's way of saying that nothing has been issued yet.
         if (e.status != 404)
-            throw;
+            failure = std::current_exception();
     }
-    co_return InvoiceState{};
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return state;
 }
 
 QCoro::Task<> issueInto(OpsApi *ops, QString org, QString bookingId,
@@ -163,8 +169,11 @@ InvoiceTab::InvoiceTab(StayController *stay, Booking booking, QWidget *parent)
     m_view = new LoadView<InvoiceState>(
         stay,
         [ops, live, bookingId, issued]() -> QCoro::Task<InvoiceState> {
-            if (*issued)
-                co_return InvoiceState{*issued};
+            if (*issued) {
+                InvoiceState shown;
+                shown.invoice = *issued;
+                co_return shown;
+            }
             const QString org = live && live->current() ? live->current()->id : QString();
             co_return co_await readInvoice(ops, org, bookingId);
         },

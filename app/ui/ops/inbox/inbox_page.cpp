@@ -413,8 +413,10 @@ QWidget *InboxPage::build(QWidget *current, const Inbox &inbox)
                 [this, held] { startStep(settings(QPointer<InboxPage>(this), held)); });
     }
     view->all->setText(text(u"ib_all"_s));
+    view->all->setAccessibleName(text(u"ib_all"_s));
     view->all->setChecked(!*m_awaitingOnly);
     view->awaiting->setText(text(u"ib_awaiting"_s));
+    view->awaiting->setAccessibleName(text(u"ib_awaiting"_s));
     view->awaiting->setChecked(*m_awaitingOnly);
     view->empty->setText(text(u"ib_empty"_s));
     view->empty->setVisible(inbox.conversations.isEmpty());
