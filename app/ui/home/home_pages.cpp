@@ -8,6 +8,7 @@
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"
 #include "ui/ops/inbox/inbox_page.h"
+#include "ui/ops/prices/prices_page.h"
 
 QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
 {
@@ -22,6 +23,8 @@ QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
         return new HousekeepingPage(home.stay, parent);
     case StayPage::inbox:
         return new InboxPage(home.stay, parent);
+    case StayPage::prices:
+        return new PricesPage(home.stay, parent);
     case StayPage::more:
         return new MorePage(home.stay, home.alerts, home.auth, home.locale, home.open, parent);
     default:
