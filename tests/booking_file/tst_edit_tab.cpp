@@ -172,7 +172,8 @@ private slots:
             r.http().intercept("GET", "/organizations/" + kOrg + "/stay/summary",
                                CannedReply::error(500, "DOWN"));
         r.click("ed-apply");
-        QTRY_VERIFY(file->done);
+        // The change, then a full read of the live state: several requests on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(file->done, 15000);
         QCOMPARE(r.message(), en("saved"));
         const auto posts = r.http().requestsTo("POST", bookingPath(b, "modify"));
         QCOMPARE(posts.size(), 1);

@@ -106,7 +106,8 @@ private slots:
         addGuest(r, {"Someone Else", "1980-01-01", "FR", 1, "p123-4567"});
         QTRY_COMPARE(r.message(), en("err_guest_duplicate"));
         QCOMPARE(r.http().count("POST", path), 2);
-        QTRY_VERIFY(r.find("gu-add")->isEnabled());
+        // The list reads again after the refusal: wait for it before looking at the button.
+        QTRY_VERIFY(!tab->busy() && r.shown("gu-add") && r.find("gu-add")->isEnabled());
         QVERIFY(!r.shown("guest-1"));
     }
 

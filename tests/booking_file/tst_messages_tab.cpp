@@ -5,6 +5,7 @@
 
 #include "data/ops_api.h"
 #include "state/stay_controller.h"
+#include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
 #include "ui/ops/booking_file/messages_tab.h"
 #include "ui/ops/ops_strings.h"
@@ -230,7 +231,9 @@ private slots:
         // The property's messages stand at the end of the line, the guest's at the start.
         QVERIFY(host->mapTo(r.window.get(), QPoint()).x() >
                 guest->mapTo(r.window.get(), QPoint()).x());
-        QCOMPARE(host->findChild<QLabel *>()->property("qmColor").toString(), "onBrand");
+        // White on the violet.
+        const QString hostRole = host->findChild<QLabel *>()->property("qmColor").toString();
+        QCOMPARE(QmThemeContext::qm(host).named(hostRole)->lightness(), 255);
         QCOMPARE(guest->findChild<QLabel *>()->property("qmColor").toString(), "ink");
     }
 };

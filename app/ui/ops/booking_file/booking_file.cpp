@@ -58,7 +58,6 @@ BookingFilePage::BookingFilePage(StayController *stay, Booking booking, QWidget 
     if (me.can(u"bookings.manage"_s) && canComplainAboutGuest(b)) {
         m_complain = new QToolButton;
         m_complain->setObjectName(u"bf-complain"_s);
-        m_complain->setIcon(materialIcon(u"report"_s, QmThemeContext::qm(this).danger, 24));
         m_complain->setIconSize(QSize(24, 24));
         m_complain->setAutoRaise(true);
         m_complain->setCursor(Qt::PointingHandCursor);
@@ -143,9 +142,24 @@ void BookingFilePage::retext()
     }
 }
 
+void BookingFilePage::recolour()
+{
+    // The palette is known only once the page sits in its window.
+    if (m_complain)
+        m_complain->setIcon(materialIcon(u"report"_s, QmThemeContext::qm(this).danger, 24));
+}
+
+void BookingFilePage::showEvent(QShowEvent *event)
+{
+    recolour();
+    OpsPage::showEvent(event);
+}
+
 void BookingFilePage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)
         retext();
+    if (event->type() == QEvent::PaletteChange)
+        recolour();
     OpsPage::changeEvent(event);
 }

@@ -29,6 +29,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Tab
@@ -41,6 +42,7 @@ private:
 
     void choose(int index);
     void retext();
+    void recolour();
 
     StayController *m_stay;
     Booking m_booking;

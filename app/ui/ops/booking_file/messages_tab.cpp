@@ -70,7 +70,7 @@ public:
         box->setContentsMargins(12, 12, 12, 12);
         m_text = label(text, QmTextStyle::bodyMedium, 0, Wrap::yes);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QmThemeContext::setColorRole(m_text, fromHost ? "onBrand" : "ink");
+        QmThemeContext::setColorRole(m_text, "ink");
         box->addWidget(m_text);
         setMaximumWidth(kBubbleWidth);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -79,6 +79,17 @@ public:
     QLabel *text() const { return m_text; }
 
 protected:
+    void showEvent(QShowEvent *event) override
+    {
+        recolour();
+        QWidget::showEvent(event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            recolour();
+        QWidget::changeEvent(event);
+    }
     void paintEvent(QPaintEvent *) override
     {
         const QmColors &qm = QmThemeContext::qm(this);
@@ -90,8 +101,22 @@ protected:
     }
 
 private:
+    // White on the violet: the palette's white is the light surface and the dark ink.
+    void recolour()
+    {
+        if (!m_fromHost)
+            return;
+        const char *role =
+            QmThemeContext::qm(this).brightness == QmBrightness::light ? "surface" : "ink";
+        if (role == m_role)
+            return;
+        m_role = role;
+        QmThemeContext::setColorRole(m_text, role);
+    }
+
     bool m_fromHost;
     QLabel *m_text;
+    const char *m_role = "ink";
 };
 
 QWidget *messageRow(const MessageRow &m)

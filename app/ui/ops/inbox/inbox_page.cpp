@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -65,21 +66,22 @@ public:
         setAlignment(Qt::AlignCenter);
         setContentsMargins(8, 2, 8, 2);
         QmThemeContext::setTextStyle(this, QmTextStyle::labelMedium, 700);
-        QmThemeContext::setColorRole(this, "onBrand");
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath pill;
-            const QRectF r(rect());
-            pill.addRoundedRect(r, r.height() / 2, r.height() / 2);
-            p.fillPath(pill, QmThemeContext::qm(this).violet);
-        }
-        QLabel::paintEvent(event);
+        const QmColors &qm = QmThemeContext::qm(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath pill;
+        const QRectF r(rect());
+        pill.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.fillPath(pill, qm.violet);
+        // The palette's white: the light surface, the dark ink.
+        p.setPen(qm.brightness == QmBrightness::light ? qm.surface : qm.ink);
+        p.setFont(font());
+        p.drawText(contentsRect(), Qt::AlignCenter, text());
     }
 };
 
@@ -116,10 +118,13 @@ protected:
     {
         QPainter p(this);
         p.setPen(QmThemeContext::qm(this).ink);
+        // The painter knows no layout direction: the start side is found here.
+        const Qt::Alignment start =
+            QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) | Qt::AlignVCenter;
         const int step = fontMetrics().lineSpacing();
         int y = 0;
         for (const QString &line : linesFor(width())) {
-            p.drawText(QRect(0, y, width(), step), Qt::AlignLeading | Qt::AlignVCenter, line);
+            p.drawText(QRect(0, y, width(), step), int(start), line);
             y += step;
         }
     }
