@@ -25,7 +25,7 @@ using namespace bftest;
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
 
-Booking inHouse(rig::ScreenRig &r)
+Booking inHouse(testrig::ScreenRig &r)
 {
     return bookingWhere(r, [](const QJsonObject &b) {
         return guestStay(b, "CHECKED_IN") &&
@@ -34,7 +34,7 @@ Booking inHouse(rig::ScreenRig &r)
 }
 
 // Replaces what an amount field holds.
-void setAmount(const rig::Probe &in, const QString &key, const QString &text)
+void setAmount(const testrig::Probe &in, const QString &key, const QString &text)
 {
     auto *field = in.find<QLineEdit>(key);
     QVERIFY(field);
@@ -85,7 +85,7 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(QStringList, tabs);
         QFETCH(bool, complain);
-        rig::ScreenRig r({.language = language, .start = false});
+        testrig::ScreenRig r({.language = language, .start = false});
         r.startAs(role, permissions);
         const Booking b = inHouse(r);
         auto *page = new BookingFilePage(r.stay.get(), b);
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, frontDeskBooking);
         QFETCH(bool, shown);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = bookingWhere(r, [&](const QJsonObject &o) {
             return o.value("status").toString() == status && frontDesk(o) == frontDeskBooking;
         });
@@ -131,7 +131,7 @@ private slots:
 
     void paymentAndRefundMoveTheBalance()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = inHouse(r);
         const Folio before = testing::run(r.stay->ops()->folio(kOrg, b.id));
         auto *page = new BookingFilePage(r.stay.get(), b);
@@ -142,9 +142,9 @@ private slots:
         QCOMPARE(r.find("pay-refund")->accessibleName(), en("pay_refund"));
 
         r.click("pay-add");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
         QVERIFY(d);
-        const rig::Probe in{d};
+        const testrig::Probe in{d};
         QCOMPARE(in.text("pay-amount"), amountFieldText(before.dueMinor));
         setAmount(in, "pay-amount", "150");
         in.find<QComboBox>("pay-method")->setCurrentIndex(2);
@@ -166,9 +166,9 @@ private slots:
         QCOMPARE(r.text("payment-method-pay-1"), "Transfer · Paid at the desk");
 
         r.click("pay-refund");
-        d = rig::dialog("ops-dialog");
+        d = testrig::dialog("ops-dialog");
         QVERIFY(d);
-        const rig::Probe refund{d};
+        const testrig::Probe refund{d};
         QCOMPARE(refund.text("pay-amount"), QString());
         refund.type("pay-amount", "50");
         refund.click("ops-dialog-save");
@@ -185,14 +185,14 @@ private slots:
     // A refused payment keeps the dialog, its values and its reference for another try.
     void overpaymentKeepsTheDialogAndItsReference()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = inHouse(r);
         const Folio before = testing::run(r.stay->ops()->folio(kOrg, b.id));
         r.show(new BookingFilePage(r.stay.get(), b));
         QVERIFY(r.waitShown("pay-add"));
         r.click("pay-add");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
-        const rig::Probe in{d};
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
+        const testrig::Probe in{d};
         setAmount(in, "pay-amount", dinarInputText(before.dueMinor + 100));
         in.click("ops-dialog-save");
         QTRY_COMPARE(r.message(), en("err_overpaid"));
@@ -223,13 +223,13 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(qint64, sent);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = inHouse(r);
         r.show(new BookingFilePage(r.stay.get(), b));
         QVERIFY(r.waitShown("pay-add"));
         r.click("pay-add");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
-        const rig::Probe in{d};
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
+        const testrig::Probe in{d};
         setAmount(in, "pay-amount", typed);
         in.click("ops-dialog-save");
         const QString path = bookingPath(b, "payments");
@@ -247,7 +247,7 @@ private slots:
 
     void noDueNoPaymentNothingReceivedNoRefund()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         // A finished stay owes nothing and has had its balance paid at the desk.
         const Booking b = bookingWhere(r, [](const QJsonObject &o) {
             return guestStay(o, "COMPLETED") &&
@@ -263,7 +263,7 @@ private slots:
 
     void invoiceIssuedOnceThenPrinted()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = inHouse(r);
         r.show(new BookingFilePage(r.stay.get(), b));
         r.click("bf-tab-Invoice");
@@ -294,7 +294,7 @@ private slots:
     // Only the server's "not found" means that no invoice exists; any other failure is shown.
     void invoiceReadFailureOffersRetry()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = inHouse(r);
         int calls = 0;
         r.http().intercept("GET", bookingPath(b, "invoice"), [&calls](const RecordedRequest &) {
@@ -323,7 +323,7 @@ private slots:
     {
         QFETCH(QString, category);
         QFETCH(bool, taxed);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = bookingWhere(r, [&](const QJsonObject &o) {
             return guestStay(o, "COMPLETED") && o.value("unitId").toString().startsWith(category);
         });
@@ -339,13 +339,13 @@ private slots:
         QCOMPARE(r.text("inv-total"), money(page, issued.value("totalMinor").toInteger()));
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::ScreenRig r({.language = language, .dark = dark});
+        testrig::ScreenRig r({.language = language, .dark = dark});
         // The stay in house with a conversation and a full register.
         const Booking b =
             bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });

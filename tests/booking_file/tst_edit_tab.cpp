@@ -23,7 +23,7 @@ namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
 
 // A guest in house who leaves in two days or later.
-Booking staying(rig::ScreenRig &r)
+Booking staying(testrig::ScreenRig &r)
 {
     const qint64 today = dayNumber(r.server->market().today());
     return bookingWhere(r, [today](const QJsonObject &b) {
@@ -33,7 +33,7 @@ Booking staying(rig::ScreenRig &r)
 }
 
 // A front-desk booking made now for a few days from now, on the first suite free then.
-Booking frontDeskLater(rig::ScreenRig &r)
+Booking frontDeskLater(testrig::ScreenRig &r)
 {
     const qint64 today = dayNumber(r.server->market().today());
     for (qint64 from = today + 20; from < today + 60; ++from) {
@@ -55,9 +55,9 @@ Booking frontDeskLater(rig::ScreenRig &r)
 // Picks `day` in the date picker that the step opened.
 void pickDay(const QString &day)
 {
-    QPointer<QDialog> d = rig::dialog("ops-date-dialog");
+    QPointer<QDialog> d = testrig::dialog("ops-date-dialog");
     QVERIFY(d);
-    const rig::Probe in{d};
+    const testrig::Probe in{d};
     in.find<QCalendarWidget>("ops-date-calendar")
         ->setSelectedDate(QDate::fromString(day, Qt::ISODate));
     in.click("ops-date-ok");
@@ -72,7 +72,7 @@ class TestEditTab : public QObject
 private slots:
     void nothingChangedSendsNothing()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = staying(r);
         r.show(new EditTab(r.stay.get(), b));
         QCOMPARE(r.find("ed-apply")->accessibleName(), en("apply"));
@@ -103,7 +103,7 @@ private slots:
         QFETCH(bool, checkIn);
         QFETCH(bool, total);
         QFETCH(bool, apply);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         Booking b;
         if (which == "guest") {
             b = staying(r);
@@ -134,7 +134,7 @@ private slots:
     // A total that does not read as an amount is refused before anything is sent.
     void badTotalIsRefused()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = bookingWhere(r, [](const QJsonObject &o) {
             return frontDesk(o) && o.value("status").toString() == "CHECKED_IN";
         });
@@ -156,10 +156,10 @@ private slots:
     void shorterStayClosesTheFile()
     {
         QFETCH(bool, refreshFails);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = staying(r);
         r.show(new QWidget);
-        auto file = rig::launch(openBookingFile(r.window.get(), r.stay.get(), b));
+        auto file = testrig::launch(openBookingFile(r.window.get(), r.stay.get(), b));
         QVERIFY(r.waitShown("bf-tab-Edit"));
         r.click("bf-tab-Edit");
         QVERIFY(r.waitShown("ed-out"));
@@ -183,7 +183,7 @@ private slots:
 
     void refusedChangeKeepsTheChoices()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = staying(r);
         // Another unit whose guest is in house tonight.
         const Booking other = bookingWhere(r, [&](const QJsonObject &o) {
@@ -223,7 +223,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, puts);
         QFETCH(QJsonValue, sent);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         Booking b = staying(r);
         if (!held.isEmpty()) {
             testing::run(r.stay->ops()->setNote(kOrg, b.id, held));

@@ -66,14 +66,14 @@ private slots:
 
     void reportSentOnceThenTold()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.show(new QWidget); // the message bar shows on a shown window
         const Booking b =
             bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
-        auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
-        QPointer<QDialog> d = rig::dialog("cx-dialog");
+        auto step = testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+        QPointer<QDialog> d = testrig::dialog("cx-dialog");
         QVERIFY(d);
-        const rig::Probe in{d};
+        const testrig::Probe in{d};
         auto *send = in.find<BusyButton>("cx-send");
         QCOMPARE(send->accessibleName(), en("cx_send"));
         QVERIFY(!send->isEnabled());
@@ -105,10 +105,10 @@ private slots:
                  QJsonObject({{"reason", "DAMAGE"}}));
 
         // Asked again, the property is told that the report exists.
-        auto again = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+        auto again = testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
         QTRY_VERIFY(again->done);
         QCOMPARE(r.message(), "Report sent: Damage to the room");
-        QVERIFY(!rig::dialog("cx-dialog"));
+        QVERIFY(!testrig::dialog("cx-dialog"));
     }
 
     void refusalsShowInTheDialog_data()
@@ -133,13 +133,13 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, code);
         QFETCH(QString, shown);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b =
             bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "COMPLETED"); });
         r.http().intercept("POST", complaintPath(b), CannedReply::error(status, code));
-        auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
-        QPointer<QDialog> d = rig::dialog("cx-dialog");
-        const rig::Probe in{d};
+        auto step = testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+        QPointer<QDialog> d = testrig::dialog("cx-dialog");
+        const testrig::Probe in{d};
         in.click("cx-reason-RUDE_BEHAVIOUR");
         in.type("cx-note", "Shouted at the staff");
         in.click("cx-send");
@@ -158,16 +158,16 @@ private slots:
     // The development server's own window: a stay that ended more than a week ago.
     void windowClosedOnTheServer()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const QString limit = ymdOf(dayNumber(r.server->market().today()) - 8);
         const Booking b = bookingWhere(r, [&](const QJsonObject &o) {
             return guestStay(o, "COMPLETED") && o.value("checkOut").toString() <= limit;
         });
         if (b.id.isEmpty())
             QSKIP("no stay of the demo ended more than 7 days ago today");
-        auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
-        QPointer<QDialog> d = rig::dialog("cx-dialog");
-        const rig::Probe in{d};
+        auto step = testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+        QPointer<QDialog> d = testrig::dialog("cx-dialog");
+        const testrig::Probe in{d};
         in.click("cx-reason-DAMAGE");
         in.click("cx-send");
         QVERIFY(in.waitShown("cx-error"));
@@ -178,12 +178,12 @@ private slots:
 
     void unreadableStateStillOpensTheDialog()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b =
             bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
         r.http().intercept("GET", complaintPath(b), CannedReply::error(500, "DOWN"));
-        auto step = rig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
-        QPointer<QDialog> d = rig::dialog("cx-dialog");
+        auto step = testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+        QPointer<QDialog> d = testrig::dialog("cx-dialog");
         QVERIFY(d);
         d->reject();
         QTRY_VERIFY(step->done);
@@ -191,16 +191,16 @@ private slots:
 
     void reportButtonOpensTheDialog()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b =
             bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
         r.show(new QWidget);
-        auto file = rig::launch(openBookingFile(r.window.get(), r.stay.get(), b));
+        auto file = testrig::launch(openBookingFile(r.window.get(), r.stay.get(), b));
         QVERIFY(r.waitShown("bf-complain"));
         r.click("bf-complain");
-        QPointer<QDialog> d = rig::dialog("cx-dialog");
+        QPointer<QDialog> d = testrig::dialog("cx-dialog");
         QVERIFY(d);
-        QVERIFY(rig::saveShot(d, "guest-complaint"));
+        QVERIFY(testrig::saveShot(d, "guest-complaint"));
         d->reject();
     }
 };

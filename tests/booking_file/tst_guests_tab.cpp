@@ -20,7 +20,7 @@ namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
 
 // A confirmed guest booking for at least two, nobody registered yet.
-Booking forTwo(rig::ScreenRig &r)
+Booking forTwo(testrig::ScreenRig &r)
 {
     return bookingWhere(r, [](const QJsonObject &b) {
         return guestStay(b, "CONFIRMED") && b.value(QLatin1String("guests")).toInteger() >= 2;
@@ -36,7 +36,7 @@ struct Person
     QString idNumber;
 };
 
-void fill(const rig::Probe &in, const Person &p)
+void fill(const testrig::Probe &in, const Person &p)
 {
     in.type("gu-name", p.name);
     in.type("gu-birth", p.birth);
@@ -46,12 +46,12 @@ void fill(const rig::Probe &in, const Person &p)
 }
 
 // Opens the form from "Add a guest", fills it and saves.
-void addGuest(rig::ScreenRig &r, const Person &p)
+void addGuest(testrig::ScreenRig &r, const Person &p)
 {
     r.click("gu-add");
-    QPointer<QDialog> d = rig::dialog("ops-dialog");
+    QPointer<QDialog> d = testrig::dialog("ops-dialog");
     QVERIFY(d);
-    const rig::Probe in{d};
+    const testrig::Probe in{d};
     fill(in, p);
     in.click("ops-dialog-save");
     QTRY_VERIFY(!d);
@@ -65,7 +65,7 @@ class TestGuestsTab : public QObject
 private slots:
     void addedThenDuplicateRefused()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = forTwo(r);
         auto *tab = new GuestsTab(r.stay.get(), b);
         r.show(tab);
@@ -76,12 +76,12 @@ private slots:
         QCOMPARE(r.find("gu-add")->accessibleName(), en("gu_add"));
 
         r.click("gu-add");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
         QVERIFY(d);
         // Guarded while the form is open.
         QVERIFY(tab->busy());
         QVERIFY(!r.find("gu-add")->isEnabled());
-        const rig::Probe in{d};
+        const testrig::Probe in{d};
         QCOMPARE(in.text("gu-nat"), "DZ");
         fill(in, {" Nour Haddad ", "1992-05-30", "DZ", 1, "P1234567"});
         in.click("ops-dialog-save");
@@ -135,13 +135,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, birth);
         QFETCH(QString, idNumber);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = forTwo(r);
         r.show(new GuestsTab(r.stay.get(), b));
         QVERIFY(r.waitShown("gu-add"));
         r.click("gu-add");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
-        const rig::Probe in{d};
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
+        const testrig::Probe in{d};
         fill(in, {name, birth, "DZ", 0, idNumber});
         in.click("ops-dialog-save");
         QVERIFY(in.waitShown("gu-error"));
@@ -171,7 +171,7 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QStringList, permissions);
         QFETCH(bool, mayReveal);
-        rig::ScreenRig r({.start = false});
+        testrig::ScreenRig r({.start = false});
         // The stay in house whose register the demo fills completely, read in full as its owner.
         QList<GuestEntry> full;
         const Booking b = bookingWhere(r, [&](const QJsonObject &o) {
@@ -203,7 +203,7 @@ private slots:
 
     void removedWithoutAsking()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = forTwo(r);
         GuestEntry e;
         e.fullName = "Amel";

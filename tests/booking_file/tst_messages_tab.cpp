@@ -21,7 +21,7 @@ namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
 
 // A confirmed guest booking without any message yet: the one the tests write to.
-Booking guestBooking(rig::ScreenRig &r)
+Booking guestBooking(testrig::ScreenRig &r)
 {
     return bookingWhere(r, [&r](const QJsonObject &b) {
         return guestStay(b, "CONFIRMED") &&
@@ -29,7 +29,7 @@ Booking guestBooking(rig::ScreenRig &r)
     });
 }
 
-QPlainTextEdit *compose(rig::ScreenRig &r)
+QPlainTextEdit *compose(testrig::ScreenRig &r)
 {
     return r.find<QPlainTextEdit>("ms-field");
 }
@@ -42,7 +42,7 @@ class TestMessagesTab : public QObject
 private slots:
     void doublePressSendsOnce()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = guestBooking(r);
         r.show(new MessagesTab(r.stay.get(), b.id, true));
         QVERIFY(r.waitShown("ms-field"));
@@ -74,7 +74,7 @@ private slots:
 
     void blankSendsNothing()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = guestBooking(r);
         r.show(new MessagesTab(r.stay.get(), b.id, true));
         QVERIFY(r.waitShown("ms-field"));
@@ -86,7 +86,7 @@ private slots:
 
     void failedSendKeepsTheText()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = guestBooking(r);
         r.http().intercept("POST", bookingPath(b, "messages"), CannedReply::error(500, "DOWN"));
         r.show(new MessagesTab(r.stay.get(), b.id, true));
@@ -110,7 +110,7 @@ private slots:
     void templateFillsTheField()
     {
         QFETCH(bool, serverFills);
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = guestBooking(r);
         if (!serverFills)
             r.http().intercept("POST", bookingPath(b, "messages/preview"),
@@ -144,7 +144,7 @@ private slots:
     {
         QFETCH(QStringList, permissions);
         QFETCH(bool, canAdd);
-        rig::ScreenRig r({.start = false});
+        testrig::ScreenRig r({.start = false});
         r.startAs("RECEPTION", permissions);
         const Booking b = guestBooking(r);
         r.show(new MessagesTab(r.stay.get(), b.id, true));
@@ -154,9 +154,9 @@ private slots:
             return;
         QCOMPARE(r.find("tpl-new")->accessibleName(), en("ms_templates"));
         r.click("tpl-new");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
         QVERIFY(d);
-        const rig::Probe in{d};
+        const testrig::Probe in{d};
         QCOMPARE(in.text("tpl-vars"), en("ms_vars_hint"));
         // Without a text nothing is sent and the dialog stays.
         in.type("tpl-title", "Parking & keys");
@@ -177,7 +177,7 @@ private slots:
     // A conversation that could not be read says so; it never reads as an empty one.
     void failedReadOffersRetry()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = guestBooking(r);
         int calls = 0;
         r.http().intercept("GET", bookingPath(b, "messages"), [&calls](const RecordedRequest &) {
@@ -194,7 +194,7 @@ private slots:
 
     void frontDeskGuestIsReadOnly()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = bookingWhere(r, frontDesk);
         r.show(new MessagesTab(r.stay.get(), b.id, b.source != "OWNER"));
         QVERIFY(r.waitShown("ms-no-account"));
@@ -207,7 +207,7 @@ private slots:
 
     void composeStopsAtTheLongestMessage()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Booking b = guestBooking(r);
         r.show(new MessagesTab(r.stay.get(), b.id, true));
         QVERIFY(r.waitShown("ms-field"));
@@ -217,7 +217,7 @@ private slots:
 
     void conversationShowsBothSides()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Inbox inbox = testing::run(r.stay->ops()->inbox(kOrg, false));
         const QString id = inbox.conversations.last().bookingId;
         const QList<ChatMessage> held = testing::run(r.stay->ops()->messages(kOrg, id));

@@ -5,7 +5,6 @@
 
 #include "data/auth_api.h"
 #include "data/stay_api.h"
-#include "dev_server/dev_server.h"
 #include "domain/stay_days.h"
 #include "l10n/ui_language.h"
 #include "state/locale_controller.h"
@@ -195,50 +194,6 @@ struct ScriptedStay : ApiRig
     void start() { testing::run(stay->start()); }
     // The day of the held clock in property time, shifted by `days`.
     QString day(qint64 days = 0) const { return propertyShift(days, now); }
-};
-
-// The development server with a signed-in live state over it, on the real clock.
-struct DevStay
-{
-    std::unique_ptr<devserver::DevServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<StayApi> api;
-    std::unique_ptr<StayController> stay;
-
-    DevStay()
-    {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.requestEvery = 0ms;
-        options.signIn.fixedCode = QStringLiteral("123456");
-        server = std::make_unique<devserver::DevServer>(options);
-        backend = std::make_shared<MemorySecureStore>();
-        store = testing::run(PersistentTokenStore::open(backend));
-        ApiClientOptions clientOptions;
-        clientOptions.readRetryDelays = {};
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
-        AuthApi auth(client.get());
-        const OtpChallenge challenge =
-            testing::run(auth.requestOtp(QStringLiteral("0555 12 34 56")));
-        testing::run(auth.verifyOtp(challenge.challengeId, QStringLiteral("123456")));
-        api = std::make_unique<StayApi>(client.get());
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<NoMemory>(), 1h);
-        testing::run(stay->start());
-    }
-    ~DevStay()
-    {
-        stay->dispose();
-        testing::settle(20ms);
-        stay.reset();
-        api.reset();
-        client.reset();
-        store.reset();
-        server.reset();
-    }
-
-    QString statusOf(const QString &id) { return server->market().findStay(id)->status; }
 };
 
 } // namespace desktest

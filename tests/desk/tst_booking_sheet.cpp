@@ -1,4 +1,5 @@
 #include "desk_rig.h"
+#include "support/screen_rig.h"
 
 #include "l10n/app_l10n.h"
 #include "l10n/money.h"
@@ -609,7 +610,7 @@ class TestBookingSheetLive : public QObject
 private Q_SLOTS:
     void acceptAndDeclineRequests()
     {
-        DevStay live;
+        testrig::ScreenRig live;
         Window window;
         window.show(new QWidget);
         QVERIFY(live.stay->pending().size() >= 2);
@@ -624,7 +625,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheet-accept")),
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-        QCOMPARE(live.statusOf(first.id), QStringLiteral("CONFIRMED"));
+        QCOMPARE(live.server->market().findStay(first.id)->status, QStringLiteral("CONFIRMED"));
         QVERIFY(std::none_of(live.stay->pending().cbegin(), live.stay->pending().cend(),
                              [&](const Booking &b) { return b.id == first.id; }));
 
@@ -641,7 +642,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheet-decline")),
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-        QCOMPARE(live.statusOf(second.id), QStringLiteral("DECLINED"));
+        QCOMPARE(live.server->market().findStay(second.id)->status, QStringLiteral("DECLINED"));
         QCOMPARE(live.server->market().findStay(second.id)->reason,
                  std::optional<QString>(QStringLiteral("full house")));
     }

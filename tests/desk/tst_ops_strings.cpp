@@ -1,7 +1,6 @@
 #include "desk_rig.h"
 
 #include "data/api_exception.h"
-#include "domain/format_error.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"

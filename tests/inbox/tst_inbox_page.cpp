@@ -83,7 +83,7 @@ private slots:
     // The figures and times are the server's, as loaded.
     void figuresAndTimersFromTheServer()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Inbox held = testing::run(r.stay->ops()->inbox(kOrg, false));
         auto *page = new InboxPage(r.stay.get());
         r.show(page);
@@ -123,7 +123,7 @@ private slots:
 
     void filterAsksTheServer()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.show(new InboxPage(r.stay.get()));
         QVERIFY(r.waitShown("ib-filter-all"));
         QCOMPARE(r.find("ib-filter-all")->accessibleName().isEmpty(), false);
@@ -150,7 +150,7 @@ private slots:
     // A conversation opens as its own page; closing it reads the inbox again.
     void conversationOpensAsAPage()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         const Inbox held = testing::run(r.stay->ops()->inbox(kOrg, false));
         const Conversation late = held.conversations.first();
         r.show(new InboxPage(r.stay.get()));
@@ -159,9 +159,9 @@ private slots:
         r.click("ib-" + late.bookingId);
         QVERIFY(r.waitShown("ms-page"));
         QWidget *conversation = r.find("ms-page");
-        QCOMPARE(rig::Probe{conversation}.text("page-title"),
+        QCOMPARE(testrig::Probe{conversation}.text("page-title"),
                  "#" + QString::number(late.number) + " · " + *late.guestName);
-        QVERIFY(rig::Probe{conversation}.waitShown("ms-field"));
+        QVERIFY(testrig::Probe{conversation}.waitShown("ms-field"));
         r.screenshot("inbox-conversation");
         popPage(conversation);
         QTRY_COMPARE(r.http().count("GET", kInbox), reads + 1);
@@ -171,14 +171,14 @@ private slots:
 
     void replyTargetSaved()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.show(new InboxPage(r.stay.get()));
         QVERIFY(r.waitShown("ib-settings"));
         QCOMPARE(r.find("ib-settings")->accessibleName(), en("ib_settings"));
         r.click("ib-settings");
-        QPointer<QDialog> d = rig::dialog("ops-dialog");
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
         QVERIFY(d);
-        const rig::Probe in{d};
+        const testrig::Probe in{d};
         auto *target = in.find<QLineEdit>("ib-target");
         QCOMPARE(target->text(), "60");
         QVERIFY(in.find<QCheckBox>("ib-notify")->isChecked());
@@ -202,7 +202,7 @@ private slots:
 
     void noTargetSettingWithoutTheRight()
     {
-        rig::ScreenRig r({.start = false});
+        testrig::ScreenRig r({.start = false});
         r.startAs("RECEPTION", {"bookings.view", "messages.use"});
         r.show(new InboxPage(r.stay.get()));
         QVERIFY(r.waitShown("ib-target-line"));
@@ -212,7 +212,7 @@ private slots:
     // What a sparse answer shows: the defaults, a dash for the average, the empty line.
     void emptyInbox()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         r.http().intercept("GET", kInbox, CannedReply::ok(QJsonObject()));
         r.show(new InboxPage(r.stay.get()));
         QVERIFY(r.waitShown("ib-empty"));
@@ -225,7 +225,7 @@ private slots:
 
     void failedLoadOffersRetry()
     {
-        rig::ScreenRig r;
+        testrig::ScreenRig r;
         int calls = 0;
         r.http().intercept("GET", kInbox, [&calls](const RecordedRequest &) {
             return ++calls == 1 ? CannedReply::error(500, "DOWN") : CannedReply::ok(QJsonObject());
@@ -255,7 +255,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QStringList, permissions);
         QFETCH(bool, listed);
-        rig::ScreenRig r({.size = QSize(width, 800), .start = false});
+        testrig::ScreenRig r({.size = QSize(width, 800), .start = false});
         r.startAs("RECEPTION", permissions);
         auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
         r.show(home);
@@ -272,13 +272,13 @@ private slots:
         QCOMPARE(home->shownPage(), std::optional(StayPage::inbox));
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        rig::ScreenRig r({.language = language, .dark = dark});
+        testrig::ScreenRig r({.language = language, .dark = dark});
         r.show(new InboxPage(r.stay.get()));
         QVERIFY(r.waitShown("ib-stat-awaiting"));
         r.screenshot("inbox");

@@ -359,6 +359,63 @@ private slots:
         QCOMPARE(page->version(), 0);
     }
 
+    // A refused removal shows its message, in Arabic the server's own words; the rule stays
+    // and can be removed again.
+    void failedRemovalKeepsTheRule_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << "en"
+                            << "Not possible in the current state";
+        QTest::newRow("ar") << "ar"
+                            << "القاعدة مستعملة في حجز قائم";
+    }
+    void failedRemovalKeepsTheRule()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        open(QStringLiteral("unit-s1"), {.language = language});
+        const QString path = kUnitPath + QStringLiteral("unit-s1/price-rules/rule-2");
+        rig->http().intercept("DELETE", path,
+                              CannedReply::error(409, QStringLiteral("RULE_IN_USE"),
+                                                 QStringLiteral("القاعدة مستعملة في حجز قائم")));
+        rig->click(QStringLiteral("rule-del-rule-2"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->message(), message, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->find(QStringLiteral("rule-del-rule-2"))->isEnabled(), 3000);
+        QVERIFY(rig->shown(QStringLiteral("rule-rule-2")));
+        QCOMPARE(rig->http().requestsTo("DELETE", path).size(), 1);
+        // Only the two requests of the first load: the list was not loaded again.
+        QCOMPARE(sent("GET", QStringLiteral("unit-s1/price-rules")).size(), 1);
+    }
+
+    // The load fails when either of its two requests does; Retry loads both again.
+    void failedLoadOffersRetry_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QByteArray>("later"); // the answer to the retry
+        QTest::newRow("rules") << "unit-s1/price-rules" << QByteArray("[]");
+        QTest::newRow("calendar") << "unit-s1/price-calendar" << QByteArray(R"({"days":[]})");
+    }
+    void failedLoadOffersRetry()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QByteArray, later);
+        rig = std::make_unique<rig::ScreenRig>();
+        rig->http().intercept("GET", kUnitPath + failing, CannedReply::error(500, "INTERNAL"));
+        page = new PricingPage(rig->stay.get(), unit(QStringLiteral("unit-s1")));
+        rig->show(page);
+        QVERIFY(rig->waitShown(QStringLiteral("ops-load-error")));
+        QVERIFY(!grid());
+        QVERIFY(!rig->find(QStringLiteral("pricing-save")));
+        rig->http().intercept("GET", kUnitPath + failing, CannedReply::raw(200, later));
+        rig->click(QStringLiteral("ops-retry"));
+        waitLoaded();
+        QVERIFY(!rig->shown(QStringLiteral("ops-load-error")));
+        QVERIFY(rig->shown(QStringLiteral("pricing-save")));
+        QCOMPARE(sent("GET", QStringLiteral("unit-s1/price-rules")).size(), 2);
+        QCOMPARE(sent("GET", QStringLiteral("unit-s1/price-calendar")).size(), 2);
+    }
+
     void savePricing_data()
     {
         QTest::addColumn<QString>("weekly");
