@@ -16,7 +16,8 @@ namespace bftest {
 inline const QString kOrg = QStringLiteral("org-yasmine");
 
 // The first demo booking (in the server's order) that `keep` accepts, as the client reads it.
-inline Booking bookingWhere(testrig::ScreenRig &r, const std::function<bool(const QJsonObject &)> &keep)
+inline Booking bookingWhere(testrig::ScreenRig &r,
+                            const std::function<bool(const QJsonObject &)> &keep)
 {
     devserver::Market &m = r.server->market();
     devserver::StayFilter all;

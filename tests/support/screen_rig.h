@@ -358,3 +358,6 @@ struct ScreenRig : Probe
 };
 
 } // namespace testrig
+
+// The name the screens' tests were first written with.
+namespace rig = testrig;
