@@ -593,11 +593,11 @@ private Q_SLOTS:
         QTRY_VERIFY(done);
         QTRY_VERIFY(window->find(QStringLiteral("booking-file")));
         QWidget *file = window->find(QStringLiteral("booking-file"));
-        QCOMPARE(file->findChild<QLabel *>(QStringLiteral("booking-file-number"))->text(),
-                 QStringLiteral("#1041"));
-        QCOMPARE(file->findChild<QLabel *>(QStringLiteral("booking-file-guest"))->text(),
-                 QStringLiteral("Guest b1"));
-        QTest::mouseClick(file->findChild<QPushButton *>(QStringLiteral("page-back")),
+        auto *title = file->findChild<QLabel *>(QStringLiteral("bf-title"));
+        QVERIFY(title);
+        QVERIFY2(title->text().contains(QStringLiteral("#1041 · Guest b1")),
+                 qPrintable(title->text()));
+        QTest::mouseClick(file->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);
         QTRY_VERIFY(!window->find(QStringLiteral("booking-file")));
     }

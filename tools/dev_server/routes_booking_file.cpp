@@ -796,7 +796,7 @@ void DevServer::issueDemoInvoice(const QString &bookingId, const QDateTime &at)
 void DevServer::addBookingFileRoutes()
 {
     m_bookingFile = std::make_shared<BookingFileState>(m_market, [this](const QString &permission) {
-        return currentMember()
+        return member()
             .value(QLatin1String("permissions"))
             .toArray()
             .contains(QJsonValue(permission));

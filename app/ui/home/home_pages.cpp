@@ -12,6 +12,7 @@
 #include "ui/ops/audit/night_audit_page.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
+#include "ui/ops/inbox/inbox_page.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
@@ -238,7 +239,7 @@ const QList<PageRow> &homePages()
          "forum",
          1,
          {T::ops, "nav_inbox"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new InboxPage(h.stay, p); }},
     };
     return rows;
 }
