@@ -73,6 +73,15 @@ QCheckBox::indicator {
     background-color: transparent;
 }
 QCheckBox::indicator:checked { background-color: @brand; border-color: @brand; image: url(:/qm/check.png); }
+QRadioButton::indicator {
+    width: 16px; height: 16px; border: 2px solid @outline; border-radius: 10px;
+    background-color: transparent;
+}
+QRadioButton::indicator:checked {
+    border-color: @brand;
+    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+        stop: 0 @brand, stop: 0.55 @brand, stop: 0.6 transparent, stop: 1 transparent);
+}
 
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: @line; background-color: @line; border: none; }
 

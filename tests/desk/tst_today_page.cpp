@@ -473,8 +473,11 @@ private Q_SLOTS:
         const QStringList expected =
             anyUnit ? QStringList{"Room status"} : QStringList{"Room status", "No units yet."};
         QCOMPARE(texts, expected);
-        // Without an active unit the walk-in cannot be booked.
-        QVERIFY(!window->find<QPushButton>(QStringLiteral("tx-walk-in"))->isEnabled());
+        // Without an active unit the walk-in tile opens nothing.
+        QTest::mouseClick(window->find(QStringLiteral("qa-walkin")), Qt::LeftButton);
+        testing::settle(50ms);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QStringLiteral("owner-booking-dialog") || !w->isVisible());
     }
 
     void extras()
@@ -489,14 +492,14 @@ private Q_SLOTS:
                                                            {"checkOut", rig->day(-1)}})};
         rig->start();
         showPage();
-        QCOMPARE(labelText(QStringLiteral("tx-unread-count")), QStringLiteral("\u200E2"));
-        QCOMPARE(labelText(QStringLiteral("tx-dirty-count")), QStringLiteral("\u200E1"));
-        QCOMPARE(labelText(QStringLiteral("tx-checkout-due-count")), QStringLiteral("\u200E1"));
-        QVERIFY(!window->find(QStringLiteral("tx-walk-in")));
-        QVERIFY(!window->find(QStringLiteral("tx-expense")));
-        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-audit")), Qt::LeftButton);
-        QTest::mouseClick(window->find(QStringLiteral("tx-unread")), Qt::LeftButton);
-        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-timeline")), Qt::LeftButton);
+        QVERIFY(window->find(QStringLiteral("alert-unread")));
+        QVERIFY(window->find(QStringLiteral("alert-dirty")));
+        QVERIFY(window->find(QStringLiteral("alert-overstay")));
+        QVERIFY(!window->find(QStringLiteral("qa-walkin")));
+        QVERIFY(!window->find(QStringLiteral("qa-expense")));
+        QTest::mouseClick(window->find(QStringLiteral("qa-audit")), Qt::LeftButton);
+        QTest::mouseClick(window->find(QStringLiteral("alert-unread")), Qt::LeftButton);
+        QTest::mouseClick(window->find(QStringLiteral("qa-timeline")), Qt::LeftButton);
         QCOMPARE(opened, (QStringList{"audit", "bookings", "timeline"}));
         // A guest in house opens the booking sheet.
         QTest::mouseClick(window->find(QStringLiteral("in-house-h1")), Qt::LeftButton);

@@ -9,7 +9,14 @@
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"
 #include "ui/more/more_strings.h"
+#include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/expenses/expenses_page.h"
+#include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/ops_strings.h"
+#include "ui/ops/portfolio/portfolio_page.h"
+#include "ui/ops/prices/prices_page.h"
+#include "ui/ops/reports/stay_reports_page.h"
+#include "ui/ops/timeline/timeline_page.h"
 
 namespace {
 
@@ -69,7 +76,7 @@ const QList<PageRow> &homePages()
          "sell",
          kNoTile,
          {T::home, "side.prices"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new PricesPage(h.stay, p); }},
         {StayPage::more,
          "more",
          "",
@@ -103,7 +110,7 @@ const QList<PageRow> &homePages()
          "bar_chart",
          14,
          {T::more, "reports"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new StayReportsPage(h.stay, p); }},
         {StayPage::settings,
          "settings",
          "settings.edit",
@@ -151,7 +158,7 @@ const QList<PageRow> &homePages()
          "view_timeline",
          5,
          {T::ops, "nav_timeline"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new TimelinePage(h.stay, p); }},
         {StayPage::audit,
          "audit",
          "audit.close",
@@ -159,7 +166,7 @@ const QList<PageRow> &homePages()
          "fact_check",
          6,
          {T::ops, "nav_audit"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new NightAuditPage(h.stay, p); }},
         {StayPage::expenses,
          "expenses",
          "expenses.manage",
@@ -167,7 +174,7 @@ const QList<PageRow> &homePages()
          "payments",
          10,
          {T::ops, "nav_expenses"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new ExpensesPage(h.stay, p); }},
         {StayPage::guests,
          "guests",
          "guests.view",
@@ -175,7 +182,9 @@ const QList<PageRow> &homePages()
          "groups",
          7,
          {T::ops, "nav_guests"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) {
+             return new GuestsHub(h.stay, GuestsHub::directory, p);
+         }},
         {StayPage::reviews,
          "reviews",
          "guests.view",
@@ -183,7 +192,9 @@ const QList<PageRow> &homePages()
          "star_rate",
          8,
          {T::ops, "nav_reviews"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) {
+             return new GuestsHub(h.stay, GuestsHub::reviews, p);
+         }},
         {StayPage::invoices,
          "invoices",
          "invoices.issue",
@@ -191,7 +202,9 @@ const QList<PageRow> &homePages()
          "receipt",
          9,
          {T::ops, "nav_invoices"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) {
+             return new GuestsHub(h.stay, GuestsHub::invoices, p);
+         }},
         {StayPage::channels,
          "channels",
          "units.edit",
@@ -215,7 +228,9 @@ const QList<PageRow> &homePages()
          "dashboard",
          0,
          {T::ops, "nav_portfolio"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) {
+             return new PortfolioPage(h.stay, h.openByName, p);
+         }},
         {StayPage::inbox,
          "inbox",
          "messages.use",

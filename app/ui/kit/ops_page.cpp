@@ -1,10 +1,10 @@
 #include "ui/kit/ops_page.h"
 
 #include "theme/qm_theme.h"
+#include "ui/desk/desk_strings.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -110,6 +110,7 @@ void OpsPage::placeBack()
 {
     // Only a page opened over the window has one to return to.
     m_back->setText(isRightToLeft() ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
-    m_back->setAccessibleName(OpsStrings::of(this)(QStringLiteral("page_back")));
+    // The operations table has no "Back": the front desk's table holds it.
+    m_back->setAccessibleName(DeskStrings::of(this)(QStringLiteral("back")));
     m_back->setVisible(pushedPageOf(this) != nullptr);
 }

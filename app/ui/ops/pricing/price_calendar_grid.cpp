@@ -19,16 +19,12 @@ constexpr qreal kCellMargin = 1;
 constexpr qreal kCellRadius = 8;
 constexpr qreal kTextPadding = 4; // each side of a price inside its cell
 constexpr qreal kLineGap = 2;
-// The selected cells look the same in both palettes.
-const QColor kSelectedFill = QmColors::light().amber;
-const QColor kSelectedInk = QmColors::light().ink;
-
 QColor ruleTint(const QmColors &qm, const std::optional<QString> &rule)
 {
     if (rule == kRuleSpecial)
-        return qm.brandSoft; // the palette's pale amber
+        return qm.amberTint;
     if (rule == kRuleSeason)
-        return qm.subtle; // the palette's pale blue
+        return qm.tint;
     if (rule == kRuleWeekend) {
         QColor violet = qm.violet;
         violet.setAlphaF(0.12f);
@@ -140,8 +136,10 @@ void PriceCalendarGrid::paintCell(QPainter &p, const QmColors &qm, int index, bo
 {
     const QRectF cell =
         dayRect(index).adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin);
-    p.setPen(QPen(selected ? kSelectedInk : qm.line, 1));
-    p.setBrush(selected ? kSelectedFill : ruleTint(qm, m_days.at(index).rule));
+    // A selected cell looks the same in both palettes: navy on the amber.
+    const QColor &selectedInk = qm.onBrand;
+    p.setPen(QPen(selected ? selectedInk : qm.line, 1));
+    p.setBrush(selected ? qm.amber : ruleTint(qm, m_days.at(index).rule));
     p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), kCellRadius, kCellRadius);
 
     const QStaticText &number = m_texts.numbers.at(index);
@@ -149,10 +147,10 @@ void PriceCalendarGrid::paintCell(QPainter &p, const QmColors &qm, int index, bo
     const qreal tall = number.size().height() + kLineGap + price.size().height();
     const qreal top = cell.top() + (cell.height() - tall) / 2;
     p.setFont(m_texts.small);
-    p.setPen(selected ? kSelectedInk : qm.muted);
+    p.setPen(selected ? selectedInk : qm.muted);
     p.drawStaticText(QPointF(cell.center().x() - number.size().width() / 2, top), number);
     p.setFont(m_texts.priceFonts.at(index));
-    p.setPen(selected ? kSelectedInk : qm.ink);
+    p.setPen(selected ? selectedInk : qm.ink);
     p.drawStaticText(QPointF(cell.center().x() - price.size().width() / 2,
                              top + number.size().height() + kLineGap),
                      price);

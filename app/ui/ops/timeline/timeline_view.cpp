@@ -16,11 +16,11 @@ constexpr int kBarTop = 4;   // from the lane's top
 constexpr qreal kBarRadius = 8;
 constexpr int kTextPad = 8;
 constexpr int kBoxRadius = 12;
-const QColor kSelection = [] {
-    QColor c = QmColors::light().amber;
-    c.setAlphaF(0.5);
+QColor faded(QColor c, qreal opacity)
+{
+    c.setAlphaF(opacity);
     return c;
-}();
+}
 
 QString dayKey(const QString &day)
 {
@@ -39,18 +39,13 @@ QString itemKey(const QString &itemId)
 
 } // namespace
 
-// The palette's "tint" is the pale panel colour (`subtle` here), its "blocked" the grey-blue
-// outline, its "amber" the brand yellow.
 QColor timelineBarColor(const TimelineItem &item, const QmColors &qm)
 {
     const QString status = item.status.value_or(QString());
     if (item.isBlock())
-        return status == QLatin1String("ICAL") ? qm.subtle : qm.outline;
-    if (item.source == QLatin1String("OWNER")) {
-        QColor c = qm.violet;
-        c.setAlphaF(0.55);
-        return c;
-    }
+        return status == QLatin1String("ICAL") ? qm.tint : qm.blocked;
+    if (item.source == QLatin1String("OWNER"))
+        return faded(qm.violet, 0.55);
     if (status == QLatin1String("REQUESTED"))
         return qm.amber;
     if (status == QLatin1String("CONFIRMED"))
@@ -59,14 +54,15 @@ QColor timelineBarColor(const TimelineItem &item, const QmColors &qm)
         return qm.success;
     if (status == QLatin1String("COMPLETED"))
         return qm.muted;
-    return qm.subtle;
+    return qm.tint;
 }
 
 QColor timelineLabelColor(const TimelineItem &item, const QmColors &qm)
 {
     const QString status = item.status.value_or(QString());
+    // Navy on amber in both palettes.
     if (status == QLatin1String("REQUESTED"))
-        return QmColors::light().ink; // dark ink on the amber in both palettes
+        return qm.onBrand;
     if (status == QLatin1String("ICAL"))
         return qm.ink;
     return qm.white;
@@ -466,7 +462,7 @@ void TimelineView::paintEvent(QPaintEvent *event)
         if (chosen && m_press.row == i) {
             p.fillRect(QRect(columnX(chosen->first) + 1, top + 1,
                              (chosen->last - chosen->first + 1) * kDayWidth - 1, row.height - 1),
-                       kSelection);
+                       faded(qm.amber, 0.5));
         }
         p.setRenderHint(QPainter::Antialiasing, true);
         for (Bar &bar : row.bars) {
