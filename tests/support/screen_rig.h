@@ -358,3 +358,7 @@ struct ScreenRig : Probe
 };
 
 } // namespace testrig
+
+// The short name of the rig's namespace (a test class with a member called `rig` spells it
+// testrig::).
+namespace rig = testrig;
