@@ -358,7 +358,3 @@ struct ScreenRig : Probe
 };
 
 } // namespace testrig
-
-// The short name of the rig's namespace (a test class with a member called `rig` spells it
-// testrig::).
-namespace rig = testrig;
