@@ -346,6 +346,7 @@ void DevServer::addRoutes()
     // After the booking file: the hub lists the invoices that it keeps.
     addReportsRoutes();
     addGuestsRoutes();
+    addChannelsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

@@ -10,6 +10,7 @@
 #include "ui/more/more_page.h"
 #include "ui/more/more_strings.h"
 #include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/channels/channels_page.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/inbox/inbox_page.h"
@@ -213,7 +214,7 @@ const QList<PageRow> &homePages()
          "sync_alt",
          11,
          {T::ops, "nav_channels"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new ChannelsPage(h.stay, p); }},
         {StayPage::staff,
          "staff",
          "staff.manage",
