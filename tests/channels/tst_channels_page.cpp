@@ -1,6 +1,7 @@
 #include "data/api_exception.h"
 #include "support/screen_rig.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/channels/channels_page.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
@@ -36,8 +37,39 @@ class TestChannelsPage : public QObject
         return QStringLiteral("/organizations/org-yasmine/stay") + tail;
     }
 
+    // The units the tests work on (of the demo's twelve, fewer cards load faster).
+    static QStringList fewUnits()
+    {
+        return {QStringLiteral("unit-101"), QStringLiteral("unit-s1"), QStringLiteral("unit-a1"),
+                QStringLiteral("unit-a2")};
+    }
+
+    // The server's units with only `active` left active, and the sea apartment renamed in
+    // English when a name is given.
+    static void serveUnits(testrig::ScreenRig &r, const QStringList &active,
+                           const QString &seaName = {})
+    {
+        testrig::ScreenRig *rig = &r;
+        r.http().intercept("GET", path(QStringLiteral("/units")),
+                           [rig, active, seaName](const RecordedRequest &) {
+                               QJsonArray units = rig->server->market().units();
+                               for (qsizetype i = 0; i < units.size(); ++i) {
+                                   QJsonObject u = units.at(i).toObject();
+                                   const QString id = u.value("id").toString();
+                                   u.insert(QStringLiteral("active"), active.contains(id));
+                                   if (id == u"unit-a1" && !seaName.isEmpty())
+                                       u.insert(QStringLiteral("nameI18n"),
+                                                QJsonObject{{"en", seaName}, {"fr", "Mer"}});
+                                   units.replace(i, u);
+                               }
+                               return CannedReply::ok(units);
+                           });
+    }
+
     static ChannelsPage *open(testrig::ScreenRig &r)
     {
+        serveUnits(r, fewUnits());
+        testing::run(r.stay->refresh());
         auto *page = new ChannelsPage(r.stay.get());
         r.show(page);
         const bool loaded = QTest::qWaitFor(
@@ -582,6 +614,8 @@ private Q_SLOTS:
         QTest::newRow("all inactive, no conflict") << QStringList() << false;
         QTest::newRow("all inactive, conflicts") << QStringList() << true;
         QTest::newRow("one active") << QStringList{"unit-s1"} << false;
+        QTest::newRow("two active, listed out of order")
+            << QStringList{"unit-a1", "unit-102"} << true;
     }
 
     // Only active units get a card, in the live state's order; without conflicts the banner
@@ -593,15 +627,7 @@ private Q_SLOTS:
         testrig::Options options;
         options.start = false;
         testrig::ScreenRig r(options);
-        r.http().intercept("GET", path(QStringLiteral("/units")), [&](const RecordedRequest &) {
-            QJsonArray units = r.server->market().units();
-            for (qsizetype i = 0; i < units.size(); ++i) {
-                QJsonObject u = units.at(i).toObject();
-                u.insert(QStringLiteral("active"), active.contains(u.value("id").toString()));
-                units.replace(i, u);
-            }
-            return CannedReply::ok(units);
-        });
+        serveUnits(r, active);
         if (!conflicts)
             r.http().intercept("GET", path(QStringLiteral("/ical/conflicts")),
                                CannedReply::ok(QJsonArray()));
@@ -615,6 +641,13 @@ private Q_SLOTS:
             QVERIFY(r.waitShown(QStringLiteral("channel-") + unit));
         QCOMPARE(r.waitShown(QStringLiteral("ical-conflicts"), conflicts), true);
         QCOMPARE(page->findChildren<UnitChannel *>().size(), active.size());
+        // In the live state's order, whatever the order asked in.
+        QStringList order;
+        for (const StayUnit &u : r.stay->units()) {
+            if (active.contains(u.id))
+                order << u.id;
+        }
+        QCOMPARE(page->findChild<KeyedRows *>(QStringLiteral("channels-units"))->keys(), order);
         QCOMPARE(r.text(QStringLiteral("page-title")), en("nav_channels"));
         // No conflict: the banner is hidden, so it takes no space at all.
         QCOMPARE(page->findChild<IcalConflictsBanner *>()->isHidden(), !conflicts);
@@ -675,17 +708,7 @@ private Q_SLOTS:
         auto *before = r.find(QStringLiteral("channel-unit-a1"))->findChild<UnitChannel *>();
         fill(r, QStringLiteral("ical-name-unit-a1"), QStringLiteral("Half typed"));
         const int loads = cardLoads(r, QStringLiteral("unit-a1"));
-        r.http().intercept("GET", path(QStringLiteral("/units")), [&](const RecordedRequest &) {
-            QJsonArray units = r.server->market().units();
-            for (qsizetype i = 0; i < units.size(); ++i) {
-                QJsonObject u = units.at(i).toObject();
-                if (u.value("id").toString() == u"unit-a1")
-                    u.insert(QStringLiteral("nameI18n"),
-                             QJsonObject{{"en", "Seaside apartment"}, {"fr", "Mer"}});
-                units.replace(i, u);
-            }
-            return CannedReply::ok(units);
-        });
+        serveUnits(r, fewUnits(), QStringLiteral("Seaside apartment"));
         testing::run(r.stay->refresh());
         QVERIFY(QTest::qWaitFor(
             [&] { return r.text(QStringLiteral("channel-name-unit-a1")) == u"Seaside apartment"; },
@@ -694,7 +717,7 @@ private Q_SLOTS:
         QCOMPARE(r.text(QStringLiteral("ical-name-unit-a1")), u"Half typed");
         QVERIFY(r.shown(QStringLiteral("ical-url-unit-a1")));
         QCOMPARE(cardLoads(r, QStringLiteral("unit-a1")), loads);
-        QCOMPARE(page->findChildren<UnitChannel *>().size(), r.stay->units().size());
+        QCOMPARE(page->findChildren<UnitChannel *>().size(), fewUnits().size());
     }
 
     void screenshots_data() { testrig::screenshotRows(); }
