@@ -1,4 +1,5 @@
 #include "data/api_exception.h"
+#include "data/ops_api.h"
 #include "support/screen_rig.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/keyed_rows.h"
@@ -588,9 +589,18 @@ private Q_SLOTS:
                  u"danger");
         QCOMPARE(r.text(QStringLiteral("conflict-title-cf-7")), u"Sea apartment · Booking.com");
         QCOMPARE(r.text(QStringLiteral("conflict-title-cf-8")), u"Sea apartment · Airbnb");
-        const QString when = r.text(QStringLiteral("conflict-when-cf-7"));
-        QVERIFY2(when.contains(QStringLiteral(" \u2192 ")), qPrintable(when));
-        QVERIFY(!r.text(QStringLiteral("conflict-when-cf-8")).contains(u'#'));
+        // The days kept left to right as one run, then the booking's number when there is one.
+        const QList<IcalConflict> listed =
+            testing::run(r.stay->ops()->icalConflicts(QStringLiteral("org-yasmine")));
+        QCOMPARE(listed.size(), 2);
+        QVERIFY(listed.at(0).bookingNumber && !listed.at(1).bookingNumber);
+        for (const IcalConflict &c : listed) {
+            QString when =
+                QChar(0x2066) + c.from + QStringLiteral(" \u2192 ") + c.to + QChar(0x2069);
+            if (c.bookingNumber)
+                when += QStringLiteral(" · #") + QString::number(*c.bookingNumber);
+            QCOMPARE(r.text(QStringLiteral("conflict-when-") + c.id), when);
+        }
         QVERIFY(!r.find(QStringLiteral("conflict-resolve-cf-7"))->accessibleName().isEmpty());
 
         const int loads = r.http().count("GET", path(QStringLiteral("/ical/conflicts")));
@@ -718,6 +728,57 @@ private Q_SLOTS:
         QVERIFY(r.shown(QStringLiteral("ical-url-unit-a1")));
         QCOMPARE(cardLoads(r, QStringLiteral("unit-a1")), loads);
         QCOMPARE(page->findChildren<UnitChannel *>().size(), fewUnits().size());
+    }
+
+    void addLink_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blank: nothing happens") << "   ";
+        QTest::newRow("trimmed") << " Google ";
+    }
+
+    // "Add" sends the trimmed name, empties the field and shows the new link (never fetched);
+    // a blank name sends nothing and says nothing.
+    void addLink()
+    {
+        QFETCH(QString, typed);
+        testrig::ScreenRig r;
+        open(r);
+        const QString addPath = path(QStringLiteral("/units/unit-a1/ical/exports"));
+        fill(r, QStringLiteral("export-name-unit-a1"), typed);
+        press(r, QStringLiteral("export-add-unit-a1"));
+        if (typed.trimmed().isEmpty()) {
+            // Nothing to wait for: the check is made before anything starts.
+            QCOMPARE(r.http().count("POST", addPath), 0);
+            QVERIFY(r.find(QStringLiteral("export-add-unit-a1"))->isEnabled());
+            QVERIFY(r.message().isEmpty());
+            return;
+        }
+        QVERIFY(r.waitShown(QStringLiteral("export-exp-9")));
+        QCOMPARE(r.http().requestsTo("POST", addPath).first().json(),
+                 QJsonValue(QJsonObject{{"name", "Google"}}));
+        QCOMPARE(r.text(QStringLiteral("export-fetched-exp-9")), en("ic_never_fetched"));
+        QCOMPARE(r.text(QStringLiteral("export-name-unit-a1")), QString());
+        QVERIFY(r.message().isEmpty());
+    }
+
+    // Switching to another property drops this one's conflicts and cards with it.
+    void anotherProperty()
+    {
+        testrig::Options options;
+        options.start = false;
+        testrig::ScreenRig r(options);
+        r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
+        open(r);
+        std::optional<PropertyRef> second;
+        for (const PropertyRef &p : r.stay->properties()) {
+            if (p.id != u"org-yasmine")
+                second = p;
+        }
+        QVERIFY(second);
+        testing::run(r.stay->select(*second));
+        QVERIFY(r.waitShown(QStringLiteral("ical-conflicts"), false));
+        QVERIFY(!r.shown(QStringLiteral("channel-unit-a1")));
     }
 
     void screenshots_data() { testrig::screenshotRows(); }

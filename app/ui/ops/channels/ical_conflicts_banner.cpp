@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "domain/localized_name.h"
+#include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -109,7 +110,9 @@ QWidget *IcalConflictsBanner::makeRow(const IcalConflict &c)
                           QmTextStyle::bodyLarge, 700, Wrap::yes);
     title->setObjectName(QStringLiteral("conflict-title-") + c.id);
     text->addWidget(title);
-    QString when = c.from + QStringLiteral(" \u2192 ") + c.to;
+    // Kept left to right as a whole: in Arabic the arrow would otherwise point from the last
+    // day to the first.
+    QString when = ltrIsolate(c.from + QStringLiteral(" \u2192 ") + c.to);
     if (c.bookingNumber)
         when += QStringLiteral(" · #") + QString::number(*c.bookingNumber);
     QLabel *subtitle = label(when, QmTextStyle::bodySmall, 0, Wrap::yes);
