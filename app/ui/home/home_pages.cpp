@@ -13,6 +13,7 @@
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/inbox/inbox_page.h"
+#include "ui/ops/money/money_pages.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
@@ -135,7 +136,7 @@ const QList<PageRow> &homePages()
          "stars",
          16,
          {T::more, "points"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makePointsPage(h.stay, p); }},
         {StayPage::rewards,
          "rewards",
          "",
