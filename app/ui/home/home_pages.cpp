@@ -128,7 +128,7 @@ const QList<PageRow> &homePages()
          "qr_code",
          15,
          {T::more, "invite"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeInvitePage(h.stay, p); }},
         {StayPage::points,
          "points",
          "",

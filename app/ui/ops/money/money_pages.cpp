@@ -1,6 +1,7 @@
 #include "ui/ops/money/money_pages.h"
 
 #include "state/stay_controller.h"
+#include "ui/ops/money/invite_page.h"
 #include "ui/ops/money/points_screen.h"
 
 #include <QPointer>
@@ -26,4 +27,9 @@ QWidget *makePointsPage(StayController *stay, QWidget *parent)
             screen->setTarget(orgOf(live), isOwner(live));
     });
     return screen;
+}
+
+QWidget *makeInvitePage(StayController *stay, QWidget *parent)
+{
+    return new InvitePage(stay, parent);
 }
