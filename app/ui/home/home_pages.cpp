@@ -144,7 +144,7 @@ const QList<PageRow> &homePages()
          "redeem",
          17,
          {T::rewards, "title"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeRewardsPage(h.stay, p); }},
         {StayPage::rooms,
          "rooms",
          "rooms.view",

@@ -7,3 +7,4 @@ class StayController;
 // member's role) while they are shown.
 QWidget *makePointsPage(StayController *stay, QWidget *parent);
 QWidget *makeInvitePage(StayController *stay, QWidget *parent);
+QWidget *makeRewardsPage(StayController *stay, QWidget *parent);
