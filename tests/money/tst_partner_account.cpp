@@ -489,6 +489,84 @@ private Q_SLOTS:
                  today.addDays(-3).toString(Qt::ISODate));
     }
 
+    void errorTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en future") << "en"
+                                   << "PAID_ON_FUTURE"
+                                   << "The transfer date is in the future.";
+        QTest::newRow("fr too old") << "fr"
+                                    << "PAID_ON_TOO_OLD"
+                                    << "Virement de plus de 90 jours. Contactez le support.";
+        QTest::newRow("ar pending")
+            << "ar"
+            << "TOO_MANY_PENDING" << QStringLiteral("لك 5 إثباتات قيد المراجعة. انتظر الرد عليها.");
+        QTest::newRow("no reply") << "en"
+                                  << "NETWORK"
+                                  << "Could not send. Try again.";
+        QTest::newRow("a code outside the table") << "fr"
+                                                  << "VALIDATION"
+                                                  << "Échec de l'envoi. Réessayez.";
+        QTest::newRow("an unknown language reads Arabic")
+            << "de"
+            << "GENERIC" << QStringLiteral("تعذّر الإرسال. حاول مرة أخرى.");
+    }
+
+    // Each server code has its message; every other code, no reply included, the generic one.
+    void errorTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QCOMPARE(PartnerPayStrings::forLanguage(language).error(code), text);
+    }
+
+    // Every key of the table has its three texts; a key no table has reads as itself, and
+    // placeholders without a value stay.
+    void table()
+    {
+        QCOMPARE(PartnerPayStrings::texts().size(), 55);
+        for (auto it = PartnerPayStrings::texts().cbegin(); it != PartnerPayStrings::texts().cend();
+             ++it) {
+            for (const char16_t *text : it.value())
+                QVERIFY2(text && *text, qPrintable(it.key()));
+        }
+        QCOMPARE(en("nothing.here"), QStringLiteral("nothing.here"));
+        QCOMPARE(en("payRejected"), QStringLiteral("Rejected: {reason}"));
+        QCOMPARE(paymentMethodLabel(QStringLiteral("BARIDIMOB")), QStringLiteral("BaridiMob"));
+        QCOMPARE(paymentMethodLabel(QStringLiteral("POSTE")), QStringLiteral("CCP"));
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("minor"); // -1: none
+        QTest::newRow("grouped with a space") << "1 500" << qint64(150000);
+        QTest::newRow("comma") << "12,5" << qint64(1250);
+        QTest::newRow("two decimals") << "12.05" << qint64(1205);
+        QTest::newRow("one million") << "1000000" << qint64(100000000);
+        QTest::newRow("one centime more") << "1000000,01" << qint64(-1);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("narrow spaces") << QStringLiteral("12\u202F500") << qint64(1250000);
+        QTest::newRow("ends with the point") << "12." << qint64(-1);
+        QTest::newRow("starts with the point") << ".5" << qint64(-1);
+        QTest::newRow("minus") << "-5" << qint64(-1);
+        QTest::newRow("three decimals") << "1,005" << qint64(-1);
+        QTest::newRow("two separators") << "1.2.3" << qint64(-1);
+        QTest::newRow("thirteen digits") << "1234567890123" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+    }
+
+    void amounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, minor);
+        QCOMPARE(parseDinarsToMinor(text),
+                 minor < 0 ? std::optional<qint64>() : std::optional<qint64>(minor));
+    }
+
     void monthRanges_data()
     {
         QTest::addColumn<QDate>("date");
