@@ -170,7 +170,9 @@ CannedReply DevServer::dispatch(const RecordedRequest &request)
             if (!r.anyOrg && r.pattern.value(0) == QLatin1String("organizations") &&
                 r.pattern.value(1) == QLatin1String("{}") && call.args.value(0) != Market::kOrgId)
                 throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such property")};
-            if (!request.body.trimmed().isEmpty()) {
+            if (request.header("content-type").startsWith("multipart/form-data")) {
+                call.parts = request.multipart();
+            } else if (!request.body.trimmed().isEmpty()) {
                 const QJsonDocument doc = QJsonDocument::fromJson(request.body);
                 if (!doc.isObject())
                     throw Refusal{400, QStringLiteral("VALIDATION"),
@@ -347,6 +349,7 @@ void DevServer::addRoutes()
     addReportsRoutes();
     addGuestsRoutes();
     addChannelsRoutes();
+    addMoneyRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

@@ -68,6 +68,7 @@ private:
         QMap<QString, QString> query;
         QByteArray authorization;
         QString userId;
+        QList<RecordedRequest::Part> parts; // of a multipart upload
     };
     using Handler = std::function<QJsonValue(const Call &)>;
     struct Route
@@ -140,6 +141,10 @@ private:
     struct ChannelsState;
     void addChannelsRoutes();
     std::shared_ptr<ChannelsState> m_channels;
+    struct MoneyState;
+    void addMoneyRoutes();
+    bool ownerOrManager() const;
+    std::shared_ptr<MoneyState> m_money;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

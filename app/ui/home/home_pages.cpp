@@ -14,6 +14,7 @@
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/inbox/inbox_page.h"
+#include "ui/ops/money/money_pages.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
@@ -128,7 +129,7 @@ const QList<PageRow> &homePages()
          "qr_code",
          15,
          {T::more, "invite"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeInvitePage(h.stay, p); }},
         {StayPage::points,
          "points",
          "",
@@ -136,7 +137,7 @@ const QList<PageRow> &homePages()
          "stars",
          16,
          {T::more, "points"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makePointsPage(h.stay, p); }},
         {StayPage::rewards,
          "rewards",
          "",
@@ -144,7 +145,7 @@ const QList<PageRow> &homePages()
          "redeem",
          17,
          {T::rewards, "title"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeRewardsPage(h.stay, p); }},
         {StayPage::rooms,
          "rooms",
          "rooms.view",
