@@ -329,8 +329,7 @@ void DevServer::addRoutes()
     });
 
     // Operations lists that have nothing in them yet.
-    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance",
-                             "organizations/{}/stay/staff"}) {
+    for (const char *path : {"organizations/{}/stay/staff"}) {
         route("GET", path, [](const Call &) { return QJsonArray(); });
     }
 
@@ -346,6 +345,7 @@ void DevServer::addRoutes()
     // After the booking file: the hub lists the invoices that it keeps.
     addReportsRoutes();
     addGuestsRoutes();
+    addRoomsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const
