@@ -89,9 +89,8 @@ void RoomsPage::retext()
 void RoomsPage::changeEvent(QEvent *event)
 {
     OpsPage::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange) {
+    // The home screen builds its pages afresh in a new language; the heading and the tab bar
+    // follow at once meanwhile.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
         retext();
-        if (m_view)
-            showTab(m_tab);
-    }
 }
