@@ -3,6 +3,7 @@
 #include "theme/qm_theme.h"
 #include "ui/home/home_pages.h"
 #include "ui/kit/busy_button.h"
+#include "ui/more/net_photo.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/issues_tab.h"
 #include "ui/ops/rooms/rooms_page.h"
@@ -588,6 +589,12 @@ private Q_SLOTS:
         const testrig::Probe f = form(r, QStringLiteral("mt-new"));
         f.click(QStringLiteral("mt-photo"));
         QVERIFY(f.waitShown(QStringLiteral("mt-thumb-0")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return f.find<NetPhoto>(QStringLiteral("mt-thumb-0"))->state() ==
+                       NetPhoto::State::loaded;
+            },
+            3000));
         QVERIFY(testrig::saveShot(f.root, QStringLiteral("rooms-report-form-") +
                                               QLatin1String(QTest::currentDataTag())));
         testrig::closeDialogs();
