@@ -51,6 +51,9 @@ private Q_SLOTS:
         QTest::newRow("channels") << "channels"
                                   << "ChannelsPage"
                                   << "units.edit" << true;
+        QTest::newRow("rooms") << "rooms"
+                               << "RoomsPage"
+                               << "rooms.view" << true;
     }
 
     // With the permission: the sidebar entry (where it has one) and the More page's tile open
@@ -99,6 +102,7 @@ private Q_SLOTS:
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         HomeScreen *home = openHome(r);
         for (const QString &page : {"timeline", "audit", "expenses", "portfolio", "channels"}) {
+        for (const QString &page : {"timeline", "audit", "expenses", "portfolio", "rooms"}) {
             r.click(QStringLiteral("nav-more"));
             QVERIFY(r.waitShown(QStringLiteral("more-") + page));
             r.click(QStringLiteral("more-") + page);
@@ -107,6 +111,22 @@ private Q_SLOTS:
                 2000));
             QVERIFY(shownClass(home) != u"PlaceholderPage");
         }
+    }
+
+    // A member who may see the rooms but not the bookings finds them on the floating bar.
+    void roomsOnTheFloatingBar()
+    {
+        testrig::Options options;
+        options.start = false;
+        options.size = QSize(700, 900);
+        testrig::ScreenRig r(options);
+        r.startAs(QStringLiteral("HOUSEKEEPING"),
+                  {QStringLiteral("rooms.view"), QStringLiteral("housekeeping.work")});
+        HomeScreen *home = openHome(r);
+        home->openPage(StayPage::more);
+        QVERIFY(r.waitShown(QStringLiteral("nav-rooms")));
+        r.click(QStringLiteral("nav-rooms"));
+        QVERIFY(QTest::qWaitFor([&] { return shownClass(home) == u"RoomsPage"; }, 2000));
     }
 };
 

@@ -331,8 +331,7 @@ void DevServer::addRoutes()
     });
 
     // Operations lists that have nothing in them yet.
-    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance",
-                             "organizations/{}/stay/staff"}) {
+    for (const char *path : {"organizations/{}/stay/staff"}) {
         route("GET", path, [](const Call &) { return QJsonArray(); });
     }
 
@@ -350,6 +349,7 @@ void DevServer::addRoutes()
     addGuestsRoutes();
     addChannelsRoutes();
     addMoneyRoutes();
+    addRoomsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

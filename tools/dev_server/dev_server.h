@@ -145,6 +145,9 @@ private:
     void addMoneyRoutes();
     bool ownerOrManager() const;
     std::shared_ptr<MoneyState> m_money;
+    struct RoomsState;
+    void addRoomsRoutes();
+    std::shared_ptr<RoomsState> m_rooms;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

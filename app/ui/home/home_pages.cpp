@@ -19,6 +19,7 @@
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
+#include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/timeline/timeline_page.h"
 
 namespace {
@@ -153,7 +154,7 @@ const QList<PageRow> &homePages()
          "cleaning_services",
          3,
          {T::ops, "nav_rooms"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new RoomsPage(h.stay, p); }},
         {StayPage::timeline,
          "timeline",
          "bookings.view",
