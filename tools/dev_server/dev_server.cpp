@@ -248,8 +248,6 @@ void DevServer::addRoutes()
     route("PUT", "organizations/{}/stay/rules", [&m](const Call &c) {
         return QJsonObject{{QStringLiteral("rules"), m.saveRules(c.body)}};
     });
-    route("GET", "organizations/{}/profile-requests",
-          [&m](const Call &) { return m.nameRequests(); });
 
     // Units, blocks and housekeeping.
     route("GET", "organizations/{}/stay/units", [&m](const Call &) { return m.units(); });
@@ -329,8 +327,7 @@ void DevServer::addRoutes()
     });
 
     // Operations lists that have nothing in them yet.
-    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance",
-                             "organizations/{}/stay/staff"}) {
+    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance"}) {
         route("GET", path, [](const Call &) { return QJsonArray(); });
     }
 
@@ -346,6 +343,8 @@ void DevServer::addRoutes()
     // After the booking file: the hub lists the invoices that it keeps.
     addReportsRoutes();
     addGuestsRoutes();
+    addStaffRoutes();
+    addSettingsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

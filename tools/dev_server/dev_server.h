@@ -137,6 +137,12 @@ private:
     std::shared_ptr<ExpensesState> m_expenses;
     std::shared_ptr<ReportsState> m_reports;
     std::shared_ptr<GuestsState> m_guests;
+    struct StaffState;
+    struct SettingsState;
+    void addStaffRoutes();
+    void addSettingsRoutes();
+    std::shared_ptr<StaffState> m_staff;
+    std::shared_ptr<SettingsState> m_settings;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).
