@@ -250,8 +250,6 @@ void DevServer::addRoutes()
     route("PUT", "organizations/{}/stay/rules", [&m](const Call &c) {
         return QJsonObject{{QStringLiteral("rules"), m.saveRules(c.body)}};
     });
-    route("GET", "organizations/{}/profile-requests",
-          [&m](const Call &) { return m.nameRequests(); });
 
     // Units, blocks and housekeeping.
     route("GET", "organizations/{}/stay/units", [&m](const Call &) { return m.units(); });
@@ -332,6 +330,7 @@ void DevServer::addRoutes()
 
     // Operations lists that have nothing in them yet.
     for (const char *path : {"organizations/{}/stay/staff"}) {
+    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance"}) {
         route("GET", path, [](const Call &) { return QJsonArray(); });
     }
 
@@ -350,6 +349,8 @@ void DevServer::addRoutes()
     addChannelsRoutes();
     addMoneyRoutes();
     addRoomsRoutes();
+    addStaffRoutes();
+    addSettingsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

@@ -148,6 +148,12 @@ private:
     struct RoomsState;
     void addRoomsRoutes();
     std::shared_ptr<RoomsState> m_rooms;
+    struct StaffState;
+    struct SettingsState;
+    void addStaffRoutes();
+    void addSettingsRoutes();
+    std::shared_ptr<StaffState> m_staff;
+    std::shared_ptr<SettingsState> m_settings;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

@@ -20,6 +20,7 @@
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
 #include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/staff/staff_page.h"
 #include "ui/ops/timeline/timeline_page.h"
 
 namespace {
@@ -224,7 +225,7 @@ const QList<PageRow> &homePages()
          "badge",
          12,
          {T::ops, "nav_staff"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new StaffPage(h.stay, h.auth, p); }},
         {StayPage::portfolio,
          "portfolio",
          "reports.view",
