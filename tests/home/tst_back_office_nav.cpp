@@ -101,8 +101,8 @@ private Q_SLOTS:
         testrig::ScreenRig r(options);
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         HomeScreen *home = openHome(r);
-        for (const QString &page : {"timeline", "audit", "expenses", "portfolio", "channels"}) {
-        for (const QString &page : {"timeline", "audit", "expenses", "portfolio", "rooms"}) {
+        for (const QString &page :
+             {"timeline", "audit", "expenses", "portfolio", "channels", "rooms"}) {
             r.click(QStringLiteral("nav-more"));
             QVERIFY(r.waitShown(QStringLiteral("more-") + page));
             r.click(QStringLiteral("more-") + page);
