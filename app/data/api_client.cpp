@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -110,7 +111,11 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
     }
     const QList<std::chrono::milliseconds> delays =
         method == "GET" ? m_options.readRetryDelays : QList<std::chrono::milliseconds>{};
+    QPointer<ApiClient> self(this);
     for (int i = 0;; ++i) {
+        // A client deleted while a read waited to retry: the read ends as a network failure.
+        if (!self)
+            throw ApiException(0, QStringLiteral("NETWORK"));
         QNetworkAccessManager *nam = m_nam;
         auto issue = [nam, request, method, body]() {
             return body ? nam->sendCustomRequest(request, method, *body)

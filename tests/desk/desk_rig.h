@@ -63,15 +63,19 @@ inline Booking booking(const QJsonObject &changes = {})
 // The first shown top-level dialog with this key, waiting up to a second for it.
 inline QDialog *dialog(const QString &key)
 {
-    for (int i = 0; i < 100; ++i) {
+    QDialog *shown = nullptr;
+    const auto find = [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *d = qobject_cast<QDialog *>(w);
-            if (d && d->objectName() == key && d->isVisible())
-                return d;
+            if (d && d->objectName() == key && d->isVisible()) {
+                shown = d;
+                return true;
+            }
         }
-        QTest::qWait(10);
-    }
-    return nullptr;
+        return false;
+    };
+    (void)QTest::qWaitFor(find, 1000);
+    return shown;
 }
 
 // Answers the next dialog with this key from the event loop (for steps that block the test).
@@ -99,7 +103,7 @@ inline void closeDialogs()
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
             d->reject();
     }
-    testing::settle(20ms);
+    testing::drain();
 }
 
 // The text of the message bar shown in `window`, or empty.
@@ -137,7 +141,7 @@ struct Window
     {
         closeDialogs();
         widget.reset();
-        testing::settle(20ms);
+        testing::drain();
         applyUiLanguage(QStringLiteral("en"));
     }
 
@@ -185,7 +189,7 @@ struct ScriptedStay : ApiRig
     ~ScriptedStay()
     {
         stay->dispose();
-        testing::settle(20ms);
+        testing::drain();
         stay.reset();
         api.reset();
         stopRig();
@@ -230,7 +234,7 @@ struct DevStay
     ~DevStay()
     {
         stay->dispose();
-        testing::settle(20ms);
+        testing::drain();
         stay.reset();
         api.reset();
         client.reset();

@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle();
+        testing::drain();
         stay.reset();
         session.reset();
         device.reset();

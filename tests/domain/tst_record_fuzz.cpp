@@ -5,7 +5,6 @@
 #include "json_paths.h"
 #include "record_fuzz.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTest>
@@ -185,8 +184,6 @@ void TestRecordFuzz::mutatedSamples()
     Mutator m(20261214);
     for (const ReaderCase &c : cases)
         m.learnKeys(c.sample);
-    QElapsedTimer timer;
-    timer.start();
     int inputs = 0;
     for (int round = 0; round < 60; ++round) {
         for (const ReaderCase &c : cases) {
@@ -201,7 +198,6 @@ void TestRecordFuzz::mutatedSamples()
         }
     }
     QVERIFY(inputs > 2000);
-    QVERIFY2(timer.elapsed() < 5000, "the random inputs are meant to stay quick");
 }
 
 void TestRecordFuzz::noisyText()

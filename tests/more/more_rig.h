@@ -140,7 +140,7 @@ struct MoreRig : WindowProbe
     {
         // The screens go first, then what they borrow.
         window.reset();
-        testing::settle(20ms);
+        testing::drain();
         stay->dispose();
         alerts->dispose();
         Env::resetToDefaults();

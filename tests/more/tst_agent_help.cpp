@@ -28,7 +28,7 @@ struct ScriptedHelp : WindowProbe
     ~ScriptedHelp()
     {
         window.reset();
-        testing::settle(20ms);
+        testing::drain();
     }
 
     AgentHelpPage *open()

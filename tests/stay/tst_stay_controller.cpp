@@ -15,6 +15,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 using namespace stayscript;
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle(20ms);
+        testing::drain();
         api.reset();
         client.reset();
         store.reset();
@@ -266,7 +267,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 13, 10000);
         const int ticks = c->tick();
         c->dispose();
-        testing::settle(150ms);
+        QVERIFY(testing::quiet(client.get()));
         // A full load begins with the member then the summary (M S), a light tick with the
         // summary (S); each reads the pending requests after its summary.
         QString sequence;
@@ -291,7 +292,7 @@ private Q_SLOTS:
         auto c = started(40ms);
         QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 5, 10000);
         c->dispose();
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED"), 2);
         QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CHECKED_IN"), 2);
     }
@@ -310,7 +311,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= ticks + 7, 5000); // a full tick fails too
         QCOMPARE(lost, 1);
         const qsizetype changesWhileOffline = changes.size();
-        testing::settle(100ms);
+        QTRY_VERIFY(c->tick() >= ticks + 10); // more failed ticks
         QCOMPARE(changes.size(), changesWhileOffline);
 
         script->offline = false;
@@ -341,7 +342,7 @@ private Q_SLOTS:
         const int summaries = countOf("/organizations/p1/stay/summary");
         QTRY_COMPARE_WITH_TIMEOUT(c->tick(), 1, 5000);
         QTRY_VERIFY(countOf("/organizations/p1/stay/summary") > summaries);
-        testing::settle(60ms);
+        QVERIFY(testing::landed(client.get()));
         QCOMPARE(changes.size(), 0);
         QVERIFY(c->online());
         QVERIFY(!c->error());
@@ -398,7 +399,14 @@ private Q_SLOTS:
         QVERIFY(c->online());
         QVERIFY(!c->summary());
         QCOMPARE(countOf("/organizations/p1/stay/summary"), 0);
-        testing::settle(150ms);
+        // Its timer fires and nothing is asked.
+        QTimer *timer = c->findChild<QTimer *>();
+        QVERIFY(timer);
+        if (timer->isActive()) {
+            QSignalSpy fired(timer, &QTimer::timeout);
+            QTRY_VERIFY(fired.count() >= 3);
+        }
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(c->tick(), 0);
         QCOMPARE(server->requests().size(), 2); // the properties and the member
     }
@@ -439,7 +447,7 @@ private Q_SLOTS:
         rule.code = "OLD";
         testing::capture(c->saveOrgRules({rule}), &lateRules->code, &lateRules->error,
                          &lateRules->done);
-        testing::settle(20ms);
+        QTRY_COMPARE(server->count("PUT", "/organizations/p1/stay/rules"), 1);
 
         QCoro::Task<> switching = c->select(c->properties()[1]);
         // Nothing of p1 is left from the moment of the switch.
@@ -458,7 +466,7 @@ private Q_SLOTS:
         testing::run(std::move(switching));
 
         QTRY_VERIFY_WITH_TIMEOUT(lateReload->done && lateRules->done, 5000);
-        testing::settle(50ms);
+        QVERIFY(testing::quiet(client.get()));
         QVERIFY(!lateReload->error);
         QCOMPARE(*lateRules->code, ActionCode()); // the write itself went through
         QCOMPARE(c->current()->id, "p2");
@@ -799,9 +807,11 @@ private Q_SLOTS:
         QVERIFY(!c->hasAlert());
         const int stops = sound->stops;
         QVERIFY(stops >= 1);
-        testing::settle(100ms);
+        int ticks = c->tick();
+        QTRY_VERIFY(c->tick() >= ticks + 2); // the live state has looked again
         const qsizetype plays = sound->plays.size();
-        testing::settle(100ms);
+        ticks = c->tick();
+        QTRY_VERIFY(c->tick() >= ticks + 2);
         QCOMPARE(sound->plays.size(), plays);
         QCOMPARE(notifier->shown.size(), 1);
 
@@ -829,7 +839,7 @@ private Q_SLOTS:
         QTRY_VERIFY(c->tick() >= 1);
         script->offline = true;
         c->dispose();
-        testing::settle(300ms);
+        QVERIFY(testing::quiet(client.get()));
         QTRY_VERIFY(reload->done && action->done);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(lost, 0);
@@ -852,7 +862,7 @@ private Q_SLOTS:
         c->dispose();
         c.reset();
         QTRY_VERIFY_WITH_TIMEOUT(reload->done && action->done, 5000);
-        testing::settle(200ms);
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(*action->code, ActionCode());
     }
 };
