@@ -1,6 +1,7 @@
 #include "config/env.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -12,6 +13,7 @@
 namespace {
 QString g_apiUrl = QString::fromLatin1(Env::kDefaultApiUrl);
 std::optional<QString> g_updateUrl;
+std::optional<QString> g_refusedApiUrl;
 
 QString trimTrailingSlashes(QString s)
 {
@@ -75,12 +77,23 @@ void Env::apply(QString text)
     const QJsonValue api = obj.value(QLatin1String("apiUrl"));
     if (api.isString()) {
         const QString url = trimTrailingSlashes(api.toString());
-        if (isAcceptableApiUrl(url))
+        if (isAcceptableApiUrl(url)) {
             g_apiUrl = url;
+            g_refusedApiUrl.reset();
+        } else {
+            g_refusedApiUrl = url;
+            qWarning().noquote() << "[config] apiUrl refused (https, or http to this computer "
+                                    "only); the built-in address is used";
+        }
     }
     const QJsonValue update = obj.value(QLatin1String("updateUrl"));
     if (update.isString() && update.toString().startsWith(QLatin1String("https://")))
         g_updateUrl = update.toString();
+}
+
+std::optional<QString> Env::refusedApiUrl()
+{
+    return g_refusedApiUrl;
 }
 
 QString Env::apiUrl()
@@ -113,4 +126,5 @@ void Env::resetToDefaults()
 {
     g_apiUrl = QString::fromLatin1(kDefaultApiUrl);
     g_updateUrl.reset();
+    g_refusedApiUrl.reset();
 }

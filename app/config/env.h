@@ -24,6 +24,9 @@ public:
 
     // Whether `url` may serve as the base address (https, or http to this machine only).
     static bool isAcceptableApiUrl(const QString &url);
+    // The apiUrl of config.json when it was refused (plain http to another machine, or not a
+    // web address at all): the built-in address is used instead, and the screens say so.
+    static std::optional<QString> refusedApiUrl();
 
     static void resetToDefaults();
 };

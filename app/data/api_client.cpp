@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <stdexcept>
 
@@ -55,6 +56,14 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolFailure;
 }
 
+// The reference of one write attempt. Qt's HTTP stack sends a request again by itself when the
+// connection drops before the reply; the server answers a repeat of a reference it has seen with
+// its first reply instead of carrying the write out twice.
+QByteArray newAttemptKey()
+{
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
 // A form-data name or file name inside a quoted header parameter.
 QByteArray quotedParameter(const QString &value)
 {
@@ -73,7 +82,13 @@ ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions optio
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient()
+{
+    // Requests under way end now, as failures: their replies go with the client, and a
+    // coroutine waiting for one of them would otherwise wait for ever.
+    for (QNetworkReply *reply : m_nam->findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 QUrl ApiClient::urlFor(const QString &path) const
 {
@@ -87,8 +102,9 @@ QCoro::Task<std::optional<ApiClient::RawReply>> ApiClient::attempt(Issue issue,
                                                                    std::chrono::milliseconds limit)
 {
     QNetworkReply *reply = issue();
-    // Our own limit on the whole attempt: the transfer timeout would only bound idle time.
-    QTimer::singleShot(limit, reply, [reply] { reply->abort(); });
+    // Our own limit on the whole attempt: the transfer timeout would only bound idle time. A
+    // precise timer: a coarse one may end a 20-second attempt 5% early.
+    QTimer::singleShot(limit, Qt::PreciseTimer, reply, [reply] { reply->abort(); });
     co_await reply;
     std::optional<RawReply> result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -109,11 +125,14 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
         if (const auto tokens = m_tokens->tokens())
             request.setRawHeader("Authorization", "Bearer " + tokens->access.toUtf8());
     }
+    // A write is sent once by this call (never retried here), so one reference covers it.
+    if (method != "GET")
+        request.setRawHeader("Idempotency-Key", newAttemptKey());
     const QList<std::chrono::milliseconds> delays =
         method == "GET" ? m_options.readRetryDelays : QList<std::chrono::milliseconds>{};
     QPointer<ApiClient> self(this);
     for (int i = 0;; ++i) {
-        // A client deleted while a read waited to retry: the read ends as a network failure.
+        // The client may have gone while this read waited to retry.
         if (!self)
             throw ApiException(0, QStringLiteral("NETWORK"));
         QNetworkAccessManager *nam = m_nam;
@@ -138,10 +157,14 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendWithRefresh(QByteArray method, Q
                                                             std::optional<QByteArray> body,
                                                             bool auth)
 {
+    QPointer<ApiClient> self(this);
     RawReply reply = co_await send(method, path, body, auth);
     if (reply.status != 401 || !auth)
         co_return reply;
-    switch (co_await refresh()) {
+    const RefreshResult refreshed = co_await refresh();
+    if (!self)
+        throw ApiException(0, QStringLiteral("NETWORK"));
+    switch (refreshed) {
     case RefreshResult::Ok: {
         RawReply again = co_await send(method, path, body, auth);
         co_return again;
@@ -177,19 +200,25 @@ SharedFuture<ApiClient::RefreshResult> ApiClient::refresh()
 
 QCoro::Task<> ApiClient::runRefresh(SharedFuture<RefreshResult> outcome)
 {
+    QPointer<ApiClient> self(this);
     try {
         const RefreshResult result = co_await doRefresh();
-        m_refresh.reset();
+        if (self)
+            m_refresh.reset();
         outcome.set(result);
     } catch (...) {
-        m_refresh.reset();
+        if (self)
+            m_refresh.reset();
         outcome.fail(std::current_exception());
     }
 }
 
 QCoro::Task<ApiClient::RefreshResult> ApiClient::doRefresh()
 {
+    QPointer<ApiClient> self(this);
     co_await m_tokens->reload();
+    if (!self)
+        co_return RefreshResult::Unavailable;
     const auto tokens = m_tokens->tokens();
     if (!tokens) {
         sessionExpired();
@@ -204,6 +233,8 @@ QCoro::Task<ApiClient::RefreshResult> ApiClient::doRefresh()
     } catch (const ApiException &) {
         co_return RefreshResult::Unavailable;
     }
+    if (!self)
+        co_return RefreshResult::Unavailable;
     // Signed out (or in again) while the exchange ran: that session is not ours to change.
     if (m_tokens->generation() != generation)
         co_return m_tokens->tokens() ? RefreshResult::Ok : RefreshResult::Expired;
@@ -313,6 +344,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray 
     request.setRawHeader("Accept", "application/json");
     if (const auto tokens = m_tokens->tokens())
         request.setRawHeader("Authorization", "Bearer " + tokens->access.toUtf8());
+    request.setRawHeader("Idempotency-Key", newAttemptKey());
     QNetworkAccessManager *nam = m_nam;
     auto issue = [nam, request, bytes, fileName, fields]() {
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -343,9 +375,13 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray 
 QCoro::Task<QJsonObject> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName,
                                                QueryPairs fields)
 {
+    QPointer<ApiClient> self(this);
     RawReply reply = co_await sendUpload(path, bytes, fileName, fields);
     if (reply.status == 401) {
-        switch (co_await refresh()) {
+        const RefreshResult refreshed = co_await refresh();
+        if (!self)
+            throw ApiException(0, QStringLiteral("NETWORK"));
+        switch (refreshed) {
         case RefreshResult::Ok:
             reply = co_await sendUpload(path, bytes, fileName, fields);
             break;

@@ -28,7 +28,8 @@ struct ApiClientOptions
 
 // The one road to the marketplace's JSON interface: headers and bearer token, a time limit on
 // every attempt, retries of reads, one shared token refresh, and ApiException for every failure.
-// Redirects are never followed, so a token never goes to another origin.
+// Redirects are never followed, so a token never goes to another origin. Every write attempt
+// carries its own "Idempotency-Key": the transport may deliver it twice, the server acts once.
 class ApiClient : public QObject
 {
     Q_OBJECT

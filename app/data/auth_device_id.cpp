@@ -15,7 +15,8 @@ QCoro::Task<> fulfil(SharedFuture<QString> result, DeviceIdRead read, DeviceIdWr
 
 bool isValidDeviceId(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^qd1-[0-9a-f]{32}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("qd1-[0-9a-f]{32}")));
     return pattern.match(id).hasMatch();
 }
 

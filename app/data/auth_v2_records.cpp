@@ -195,7 +195,8 @@ PhoneTrustStatus PhoneTrustStatus::fromJson(const QJsonObject &json)
 
 QString localPhone(const QString &phone)
 {
-    static const QRegularExpression international(QStringLiteral("^\\+213([0-9]{9})$"));
+    static const QRegularExpression international(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+213([0-9]{9})")));
     const QRegularExpressionMatch m = international.match(phone);
     if (!m.hasMatch())
         return phone;

@@ -5,11 +5,13 @@
 #include <QJsonObject>
 
 namespace {
-QCoro::Task<> persistStep(std::shared_ptr<SecureStore> backend,
+template <typename Storage>
+QCoro::Task<> persistStep(std::shared_ptr<SecureStore> backend, std::shared_ptr<Storage> storage,
                           SharedFuture<std::monostate> previous, SharedFuture<std::monostate> step,
                           std::optional<QString> snapshot)
 {
     co_await previous;
+    bool stored = true;
     try {
         if (snapshot)
             co_await backend->write(QString::fromLatin1(PersistentTokenStore::kEntry), *snapshot);
@@ -18,6 +20,14 @@ QCoro::Task<> persistStep(std::shared_ptr<SecureStore> backend,
     } catch (const std::exception &e) {
         // The memory keeps the new values; only the stored copy is behind.
         qWarning() << "[session] secure storage write failed:" << e.what();
+        stored = false;
+    }
+    // Signing out needs no storage: only a session that could not be stored is not kept.
+    const bool kept = stored || !snapshot;
+    if (kept != storage->kept) {
+        storage->kept = kept;
+        if (storage->onKeptChanged)
+            storage->onKeptChanged();
     }
     step.set({});
 }
@@ -68,7 +78,7 @@ void PersistentTokenStore::persist()
         snapshot = QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
     }
     SharedFuture<std::monostate> step;
-    persistStep(m_backend, m_chain, step, snapshot);
+    persistStep(m_backend, m_storage, m_chain, step, snapshot);
     m_chain = step;
 }
 
@@ -76,6 +86,9 @@ QCoro::Task<> PersistentTokenStore::reload()
 {
     // The store lives from start-up to exit, so `this` outlives the awaits here.
     co_await m_chain;
+    // The storage holds an older session than memory, or none: memory is the session.
+    if (!m_storage->kept)
+        co_return;
     std::optional<QString> text;
     try {
         text = co_await m_backend->read(QString::fromLatin1(kEntry));

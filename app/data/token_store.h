@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -34,6 +35,11 @@ public:
     virtual QCoro::Task<> reload() = 0;
     // Changes whenever the session in memory is replaced, so that late answers can tell.
     virtual quint64 generation() const = 0;
+    // False while the session in memory could not be put in secure storage (there is none, or
+    // it refused): it lasts only as long as the program runs. It is never stored in clear.
+    virtual bool kept() const = 0;
+    // Called whenever kept() changes.
+    virtual void setOnKeptChanged(std::function<void()> listener) = 0;
 };
 
 class PersistentTokenStore : public TokenStore
@@ -52,6 +58,11 @@ public:
     void writeProfile(Profile profile) override;
     QCoro::Task<> reload() override;
     quint64 generation() const override { return m_generation; }
+    bool kept() const override { return m_storage->kept; }
+    void setOnKeptChanged(std::function<void()> listener) override
+    {
+        m_storage->onKeptChanged = std::move(listener);
+    }
 
     // Completes once every write queued so far has reached storage (or failed there).
     SharedFuture<std::monostate> pendingWrites() const { return m_chain; }
@@ -59,7 +70,15 @@ public:
 private:
     void persist();
 
+    // What the writes, which run behind the caller's back, found out about the storage.
+    struct Storage
+    {
+        bool kept = true;
+        std::function<void()> onKeptChanged;
+    };
+
     std::shared_ptr<SecureStore> m_backend;
+    std::shared_ptr<Storage> m_storage = std::make_shared<Storage>();
     std::optional<Tokens> m_tokens;
     std::optional<Profile> m_profile;
     SharedFuture<std::monostate> m_chain = SharedFuture<std::monostate>::ready({});

@@ -24,7 +24,7 @@ struct Me
     QSet<QString> permissions;
 
     static Me fromJson(const QJsonObject &o);
-    // An owner with every permission: what holds until the server has answered.
+    // An owner with every permission.
     static Me fullAccess();
     bool can(const QString &permission) const { return permissions.contains(permission); }
 };

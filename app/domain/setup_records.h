@@ -79,6 +79,7 @@ struct PriceRule
     qint64 priceMinor = 0;
 
     static PriceRule fromJson(const QJsonObject &o);
+    bool operator==(const PriceRule &) const = default;
 };
 
 struct PriceDay

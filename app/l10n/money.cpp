@@ -51,7 +51,8 @@ std::optional<qint64> parseDinarToMinor(const QString &text)
     s.remove(kNarrowNoBreakSpace);
     s.replace(QLatin1Char(','), QLatin1Char('.'));
 
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,12})(?:\\.([0-9]{1,2}))?$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,12})(?:\\.([0-9]{1,2}))?")));
     const QRegularExpressionMatch m = pattern.match(s);
     if (!m.hasMatch())
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "data/shared_future.h"
 #include "platform/app_window.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,12 @@ namespace {
 constexpr auto kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QStringList &printFoldersOfThisRun()
+{
+    static QStringList folders;
+    return folders;
+}
 
 void logFailure(const QString &what)
 {
@@ -60,10 +67,10 @@ bool canPickImages()
     return !isTestMode();
 }
 
-QCoro::Task<bool> downloadBytes(QString fileName, QByteArray bytes)
+QCoro::Task<SaveOutcome> downloadBytes(QString fileName, QByteArray bytes)
 {
     if (isTestMode())
-        co_return false;
+        co_return SaveOutcome::failed;
     try {
         auto *dialog = new QFileDialog(appWindow());
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -78,11 +85,11 @@ QCoro::Task<bool> downloadBytes(QString fileName, QByteArray bytes)
         dialog->selectFile(fileName);
         const std::optional<QString> path = co_await chooseFile(dialog);
         if (!path)
-            co_return false;
-        co_return file_services::writeFile(*path, bytes);
+            co_return SaveOutcome::cancelled;
+        co_return file_services::writeFile(*path, bytes) ? SaveOutcome::saved : SaveOutcome::failed;
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("could not save the file: ") + QString::fromUtf8(e.what()));
-        co_return false;
+        co_return SaveOutcome::failed;
     }
 }
 
@@ -131,7 +138,12 @@ QCoro::Task<bool> shareLink(QString text)
 
 QString escapeHtml(const QString &text)
 {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    escaped.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return escaped;
 }
 
 QString safeFileNamePart(const QString &text)
@@ -146,7 +158,7 @@ QString safeFileNamePart(const QString &text)
 
 void removeOldPrintFolders(const QString &tempRoot, const QDateTime &now)
 {
-    const QDateTime cutoff = now.addDays(-1);
+    const QDateTime cutoff = now.addSecs(-10 * 60);
     const QFileInfoList folders = QDir(tempRoot).entryInfoList(
         {QLatin1String(file_services::kPrintFolderPrefix) + QLatin1Char('*')},
         QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
@@ -199,15 +211,30 @@ std::optional<QString> writePrintPage(const QString &html, const QString &tempRo
         logFailure(QStringLiteral("could not create the print folder"));
         return std::nullopt;
     }
-    folder.setAutoRemove(false);
     QFile::setPermissions(folder.path(), kOwnerOnlyFolder);
     const QString page = folder.filePath(QStringLiteral("print.html"));
-    if (!writeFile(page, withPrintScript(html).toUtf8())) {
-        folder.remove();
+    if (!writeFile(page, withPrintScript(html).toUtf8()))
         return std::nullopt;
-    }
     QFile::setPermissions(page, kOwnerOnlyFile);
+    // The browser reads the page after this returns: the folder goes when the program quits.
+    folder.setAutoRemove(false);
+    static bool removedAtQuit = false;
+    if (!removedAtQuit && QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         &removePrintFoldersOfThisRun);
+        removedAtQuit = true;
+    }
+    printFoldersOfThisRun().append(folder.path());
     return page;
+}
+
+void removePrintFoldersOfThisRun()
+{
+    for (const QString &path : std::as_const(printFoldersOfThisRun())) {
+        if (!QDir(path).removeRecursively())
+            logFailure(QStringLiteral("could not remove a print folder"));
+    }
+    printFoldersOfThisRun().clear();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -18,27 +18,38 @@ struct PickedImage
     QByteArray bytes;
 };
 
-// The screens offer an export or an image pick only when these are true (not in test mode).
+// False in test mode. Controls that print, export or pick stay on screen in test mode and fail
+// there with their own message; only the brand image upload, the receipt picker and the
+// invitation image download are left out in test mode, and they ask these.
 bool canExportFiles();
 bool canPickImages();
 
-// True when the bytes were written to the file the user chose in the save dialog, which opens
-// in the Downloads folder with `fileName` suggested.
-QCoro::Task<bool> downloadBytes(QString fileName, QByteArray bytes);
+enum class SaveOutcome {
+    saved,
+    cancelled, // the user closed the save dialog: nothing to report
+    failed,    // test mode, or the file could not be written
+};
+
+// Saves the bytes to the file the user chooses in the save dialog, which opens in the Downloads
+// folder with `fileName` suggested.
+QCoro::Task<SaveOutcome> downloadBytes(QString fileName, QByteArray bytes);
 // True when the page was written to a private temporary folder and handed to the system to open;
 // the page prints itself once loaded. Every outside value in `html` must go through escapeHtml.
+// The folder is removed when the program quits, or at the next start after a crash.
 QCoro::Task<bool> printHtml(QString html);
 QCoro::Task<std::optional<PickedImage>> pickImage();
 // The desktop has no sharing: always false, and the callers copy the link instead.
 QCoro::Task<bool> shareLink(QString text);
 
-// Text made safe to insert into an HTML page (element content or a quoted attribute).
+// Text made safe to insert into an HTML page: "&", "<", ">" and the double quote, in that order.
+// The apostrophe stays, so attribute values are always written in double quotes.
 QString escapeHtml(const QString &text);
 // The part of a suggested file name that comes from outside text: letters, digits, "-" and "_"
 // only (no folders, dots, spaces or direction marks).
 QString safeFileNamePart(const QString &text);
 
-// Print folders hold guest data: the program removes those older than a day at start.
+// Print folders hold guest data. At start the program removes those that earlier runs left
+// behind; one younger than ten minutes may belong to another window still printing, and stays.
 void removeOldPrintFolders(const QString &tempRoot = QDir::tempPath(),
                            const QDateTime &now = QDateTime::currentDateTimeUtc());
 
@@ -55,6 +66,8 @@ QString withPrintScript(QString html);
 // Writes the page into a new owner-only folder under `tempRoot`; the file's path, or none.
 std::optional<QString> writePrintPage(const QString &html,
                                       const QString &tempRoot = QDir::tempPath());
+// Removes the print folders this run has made (the program calls it when it quits).
+void removePrintFoldersOfThisRun();
 // Replaces the file at `path` with `bytes`, all or nothing, flushed to disk.
 bool writeFile(const QString &path, const QByteArray &bytes);
 std::optional<PickedImage> readImage(const QString &path);

@@ -26,14 +26,16 @@ QString describe(const std::exception &e)
 
 bool isPlausiblePhone(const QString &phone)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9 ]+$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9 ]+")));
     const QString trimmed = phone.trimmed();
     return trimmed.size() >= 6 && trimmed.size() <= 32 && pattern.match(trimmed).hasMatch();
 }
 
 bool isValidCode(const QString &code)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return pattern.match(code).hasMatch();
 }
 
@@ -72,10 +74,19 @@ AuthController::AuthController(AuthApi *api, DeviceIdHolder *deviceId, QObject *
         if (self)
             self->sessionExpired();
     });
+    m_api->client()->tokenStore()->setOnKeptChanged([self] {
+        if (self)
+            emit self->changed();
+    });
     if (m_user) {
         m_stage = AuthStage::SignedIn;
         checkTrust();
     }
+}
+
+bool AuthController::sessionKept() const
+{
+    return m_stage != AuthStage::SignedIn || m_api->client()->tokenStore()->kept();
 }
 
 bool AuthController::showPhoneConfirm() const

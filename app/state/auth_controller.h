@@ -62,6 +62,9 @@ public:
     PhoneTrustStatus trust() const { return m_trust; }
     bool phoneConfirmPostponed() const { return m_phoneConfirmPostponed; }
     bool showPhoneConfirm() const;
+    // False while signed in with a session that secure storage could not keep: it ends with
+    // the program, and the screens say so.
+    bool sessionKept() const;
     AuthV2Api *v2Api() const { return m_api->v2(); }
 
     QCoro::Task<> requestCode(QString phone);

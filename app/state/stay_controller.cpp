@@ -288,7 +288,8 @@ void StayController::fail(const Failure &failure)
 
 std::optional<QString> StayController::selectedId() const
 {
-    if (!m_current)
+    // A disposed controller belongs to a session that ended: it writes nothing any more.
+    if (!m_current || m_disposed)
         return std::nullopt;
     return m_current->id;
 }
@@ -308,13 +309,16 @@ void StayController::resetFor(const PropertyRef &property)
     m_pastDays = kPastStep;
     m_settings.reset();
     m_profile.reset();
-    m_me = Me::fullAccess();
+    m_me = Me();
+    m_meState = MeState::unknown;
     m_settingsLoaded = false;
     // Nothing of the former property may show, or be written back, under this one.
     m_blocks = {};
     m_phoneUnlocks = {};
     m_unread = 0;
     m_rules = {};
+    m_listsSignature.clear();
+    m_reloadDue = false;
     m_tracker.update({}, now());
     m_loading = true;
 }
@@ -348,6 +352,7 @@ QCoro::Task<> StayController::start()
             dropped = true;
         } else {
             std::tie(m_properties, m_pendingProperties) = splitActive(all);
+            m_propertiesRead = true;
             if (!m_current && !m_properties.isEmpty()) {
                 resetFor(m_properties.first());
                 generation = m_generation;
@@ -391,15 +396,22 @@ QCoro::Task<bool> StayController::reload()
     const QString org = m_current->id;
     StayApi *api = m_api;
 
-    // A refused member read keeps the member as it was.
+    // A refused member read keeps a member already known; one never known has no rights at all.
     const std::optional<Me> me = co_await unlessRefused(api->ops()->me(org));
     if (!live(self, generation))
         co_return false;
-    if (me)
+    if (me) {
         m_me = *me;
+        m_meState = MeState::known;
+    } else if (m_meState != MeState::known) {
+        m_me = Me();
+        m_meState = MeState::refused;
+    }
     if (!m_me.can(kBookingsView)) {
         m_online = true;
         m_error.reset();
+        m_tickError = false;
+        m_reloadDue = false;
         notify();
         co_return true;
     }
@@ -444,6 +456,7 @@ QCoro::Task<bool> StayController::reload()
     const bool listsApplied = co_await loadLists(org, generation);
     if (!listsApplied || !live(self, generation))
         co_return false;
+    m_listsSignature = listsSignature(summary);
 
     if (!m_settingsLoaded) {
         const std::optional<StaySettings> settings = co_await api->settings(org);
@@ -488,6 +501,8 @@ QCoro::Task<bool> StayController::reload()
 
     m_online = true;
     m_error.reset();
+    m_tickError = false;
+    m_reloadDue = false;
     notify();
     co_return true;
 }
@@ -631,6 +646,7 @@ QCoro::Task<> StayController::watchApproval()
             co_return;
         const auto [active, others] = splitActive(all);
         m_pendingProperties = others;
+        m_propertiesRead = true;
         if (!active.isEmpty()) {
             m_properties = active;
             co_await select(active.first());
@@ -655,51 +671,91 @@ QCoro::Task<> StayController::poll()
             co_await watchApproval();
         co_return;
     }
-    if (m_disposed || !m_me.can(kBookingsView))
+    if (m_disposed)
         co_return;
-    ++m_tick;
+    // Rights that were never read, or refused, are asked for again at every tick (unless a load
+    // under way reads them); a member who may not see bookings is not polled.
+    const bool rightsUnknown = m_meState != MeState::known;
+    if ((rightsUnknown && m_loading) || (!rightsUnknown && !m_me.can(kBookingsView)))
+        co_return;
+    if (!rightsUnknown)
+        ++m_tick;
     QPointer<StayController> self(this);
     const quint64 generation = m_generation;
     const QString org = m_current->id;
+    // A load that failed since the last tick is made again whole, now.
+    const bool full = rightsUnknown || m_reloadDue || m_tick % kFullEvery == 0;
     std::exception_ptr failure;
-    try {
-        if (m_tick % kFullEvery != 0) {
-            const std::optional<Summary> previous = m_summary;
-            const Summary summary = co_await m_api->summary(org);
+    if (!full) {
+        // The summary and the pending requests are read together, and the requests are applied
+        // (and rung for) whatever becomes of the summary.
+        QCoro::Task<Summary> summaryRead = m_api->summary(org);
+        QCoro::Task<bool> pendingLoad = loadPending(org, generation);
+        std::optional<Summary> summary;
+        try {
+            summary = co_await std::move(summaryRead);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!live(self, generation))
+            co_return;
+        if (summary)
+            m_summary = summary;
+        const Caught pending = co_await failureOf(std::move(pendingLoad));
+        if (!live(self, generation))
+            co_return;
+        if (!failure)
+            failure = pending.failure;
+        // The lists follow the figures they were last loaded for: a change that a failed tick
+        // saw is still a change at the next one.
+        if (!failure && summary && listsSignature(*summary) != m_listsSignature) {
+            const Caught lists = co_await failureOf(loadLists(org, generation));
             if (!live(self, generation))
                 co_return;
-            m_summary = summary;
-            const bool pendingApplied = co_await loadPending(org, generation);
-            if (!pendingApplied || !live(self, generation))
-                co_return;
-            if (!previous || listsSignature(*previous) != listsSignature(summary)) {
-                const bool listsApplied = co_await loadLists(org, generation);
-                if (!listsApplied || !live(self, generation))
-                    co_return;
-            }
-        } else {
-            const bool applied = co_await reload();
-            if (!applied || !live(self, generation))
-                co_return;
+            if (lists.failure)
+                failure = lists.failure;
+            else
+                m_listsSignature = listsSignature(*summary);
         }
-    } catch (...) {
-        failure = std::current_exception();
+    } else {
+        const Caught caught = co_await failureOf(reload());
+        if (!live(self, generation))
+            co_return;
+        failure = caught.failure;
     }
-    if (!live(self, generation))
-        co_return;
     if (!failure) {
         m_online = true;
+        if (m_tickError) {
+            m_tickError = false;
+            m_error.reset();
+        }
         notify();
         co_return;
     }
-    // Only the loss of the connection is announced, once; other failures wait for the next tick.
-    if (classify(failure).status == 0 && m_online) {
+    loadFailed(classify(failure));
+}
+
+void StayController::loadFailed(const Failure &failure)
+{
+    // The next tick loads everything again; meanwhile the failure shows: the loss of the
+    // connection once (with its callback), any other failure as the error.
+    m_reloadDue = true;
+    if (failure.status == 0) {
+        if (!m_online) // already told
+            return;
         m_online = false;
+        QPointer<StayController> self(this);
         if (m_onConnectionLost)
             m_onConnectionLost();
         if (self)
             notify();
+        return;
     }
+    if (m_error == failure.code)
+        return;
+    m_error = failure.code;
+    m_tickError = true;
+    notify();
 }
 
 // --- Actions ---
@@ -716,18 +772,18 @@ QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write)
     }
     if (!live(self, generation))
         co_return std::nullopt;
-    try {
-        co_await reload();
-    } catch (...) {
-        // The write went through; the next tick shows its effect.
-        const Failure f = classify(std::current_exception());
-        qInfo().noquote() << "stay: reload after a write failed:" << f.code;
-    }
+    const Caught reloaded = co_await failureOf(reload());
+    // The write went through; a reload that failed after it shows at once and is made again by
+    // the next tick.
+    if (reloaded.failure && live(self, generation))
+        loadFailed(classify(reloaded.failure));
     co_return std::nullopt;
 }
 
 QCoro::Task<ActionCode> StayController::confirm(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     m_tracker.acknowledge(booking.id);
     notify();
     return run(m_api->confirm(booking.id));
@@ -735,6 +791,8 @@ QCoro::Task<ActionCode> StayController::confirm(Booking booking)
 
 QCoro::Task<ActionCode> StayController::decline(Booking booking, QString reason)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     m_tracker.acknowledge(booking.id);
     notify();
     return run(m_api->decline(booking.id, reason));
@@ -742,21 +800,29 @@ QCoro::Task<ActionCode> StayController::decline(Booking booking, QString reason)
 
 QCoro::Task<ActionCode> StayController::checkIn(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->checkIn(booking.id));
 }
 
 QCoro::Task<ActionCode> StayController::noShow(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->noShow(booking.id));
 }
 
 QCoro::Task<ActionCode> StayController::complete(Booking booking)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->complete(booking.id));
 }
 
 QCoro::Task<ActionCode> StayController::ownerCancel(Booking booking, QString reason)
 {
+    if (!selectedId())
+        return codeNow(QString::fromLatin1(kNoProperty));
     return run(m_api->ownerCancel(booking.id, reason));
 }
 

@@ -55,7 +55,8 @@ public:
 
     // The code of a reply that did not read.
     static constexpr char kBadReply[] = "BAD_REPLY";
-    // The code of an action asked for while no property is selected (the screens never do).
+    // The code of an action asked for while no property is selected, or after dispose (the
+    // screens never do).
     static constexpr char kNoProperty[] = "NO_PROPERTY";
 
     // Neither `api` nor the memory's owner is taken over. The clock gives the current time
@@ -74,10 +75,17 @@ public:
     InviteApi *inviteApi() const;
 
     std::chrono::milliseconds pollInterval() const { return m_pollInterval; }
+    // The member's role and permissions on the selected property: none at all until the server
+    // has told them (meKnown), and none while it refuses to (meRefused).
     const Me &me() const { return m_me; }
+    bool meKnown() const { return m_meState == MeState::known; }
+    bool meRefused() const { return m_meState == MeState::refused; }
     qint64 unread() const { return m_unread; }
     const QList<PropertyRef> &properties() const { return m_properties; }
     const QList<PropertyRef> &pendingProperties() const { return m_pendingProperties; }
+    // The server has told which properties the partner has (they may be none): until then an
+    // empty list means nothing.
+    bool propertiesRead() const { return m_propertiesRead; }
     const std::optional<PropertyRef> &current() const { return m_current; }
     const std::optional<Summary> &summary() const { return m_summary; }
     const QList<StayUnit> &units() const { return m_units; }
@@ -193,6 +201,8 @@ private:
 
     void notify();
     void fail(const Failure &failure);
+    // A tick's load, or the reload after a write, failed.
+    void loadFailed(const Failure &failure);
     void resetFor(const PropertyRef &property);
     BookingQuery pastQuery(qint64 days) const;
 
@@ -210,15 +220,19 @@ private:
     static QCoro::Task<std::optional<QList<Booking>>> listOrNone(QCoro::Task<QList<Booking>> r);
     std::optional<QString> selectedId() const;
 
+    enum class MeState { unknown, known, refused };
+
     StayApi *m_api;
     std::chrono::milliseconds m_pollInterval;
     NewOrderTracker m_tracker;
     Clock m_clock;
     std::function<void()> m_onConnectionLost;
-    Me m_me = Me::fullAccess();
+    Me m_me;
+    MeState m_meState = MeState::unknown;
     qint64 m_unread = 0;
     QList<PropertyRef> m_properties;
     QList<PropertyRef> m_pendingProperties;
+    bool m_propertiesRead = false;
     std::optional<PropertyRef> m_current;
     std::optional<Summary> m_summary;
     QList<StayUnit> m_units;
@@ -244,6 +258,12 @@ private:
     QTimer *m_timer;
     int m_tick = 0;
     bool m_disposed = false;
+    // The summary figures the booking lists were last loaded for (empty: not loaded yet).
+    QString m_listsSignature;
+    // A load failed: the next tick loads everything again.
+    bool m_reloadDue = false;
+    // The error shown came from a tick (or the reload after a write): the next good tick clears it.
+    bool m_tickError = false;
     // Changes on every switch of property and on dispose: loads begun before are dropped.
     quint64 m_generation = 0;
 };

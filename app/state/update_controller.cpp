@@ -29,12 +29,14 @@ std::optional<std::array<qint64, 3>> parseVersion(QString text)
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return std::nullopt;
+    // Each part is digits and nothing else (toLongLong alone would take " 0" or "+1").
+    static const QRegularExpression digits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
     std::array<qint64, 3> numbers{};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        numbers[std::size_t(i)] = parts.at(i).toLongLong(&ok);
-        if (!ok)
+        if (!digits.match(parts.at(i)).hasMatch())
             return std::nullopt;
+        numbers[std::size_t(i)] = parts.at(i).toLongLong();
     }
     return numbers;
 }
@@ -101,13 +103,13 @@ QCoro::Task<> UpdateController::check()
         co_return;
     QPointer<UpdateController> self(this);
     QNetworkRequest request(m_manifest);
-    request.setTransferTimeout(int(m_timeLimit.count()));
     // The manifest sits on the public web site: no token, no redirect to another scheme.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_http->get(request);
-    // The whole reply within the limit, not only between two packets.
-    QTimer::singleShot(m_timeLimit, reply, [reply] { reply->abort(); });
+    // The whole reply within the limit, not only between two packets; a precise timer, as a coarse
+    // one may end the wait 5% early.
+    QTimer::singleShot(m_timeLimit, Qt::PreciseTimer, reply, [reply] { reply->abort(); });
     co_await reply;
     reply->deleteLater();
     if (!self || m_disposed)

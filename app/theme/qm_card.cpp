@@ -32,12 +32,14 @@ QmCard::QmCard(QWidget *content, QmCardOptions options, QWidget *parent)
 
 QColor QmCard::backgroundColor() const
 {
-    return m_options.background.value_or(QmThemeContext::qm(this).surface);
+    const QmColors &qm = QmThemeContext::qm(this);
+    return m_options.background.value_or(qm.named(m_options.backgroundName).value_or(qm.surface));
 }
 
 QColor QmCard::borderColor() const
 {
-    return m_options.border.value_or(QmThemeContext::qm(this).line);
+    const QmColors &qm = QmThemeContext::qm(this);
+    return m_options.border.value_or(qm.named(m_options.borderName).value_or(qm.line));
 }
 
 QColor QmCard::shadowColor() const

@@ -16,6 +16,10 @@ struct QmCardOptions
     std::optional<QColor> border = {};     // line
     qreal borderWidth = 1;
     std::function<void()> onTap = {};
+    // Palette entries by name ("amber", "danger"), read when painting, so they follow a light or
+    // dark switch; an explicit colour above wins.
+    QString backgroundName = {};
+    QString borderName = {};
 };
 
 // A rounded card (radius 16, small shadow) around one content widget. The colours follow the

@@ -13,6 +13,8 @@ const QmColors &QmColors::light()
 {
     static const QmColors colors{
         .brightness = QmBrightness::light,
+        .amber = argb(0xFFFDC218),
+        .amberTint = argb(0xFFFEE396),
         .brand = argb(0xFFFDC218),
         .brandSoft = argb(0xFFFEE396),
         .onBrand = argb(0xFF16254F),
@@ -22,8 +24,10 @@ const QmColors &QmColors::light()
         .link = argb(0xFF0068E8),
         .surface = argb(0xFFFFFFFF),
         .canvas = argb(0xFFF4F6FB),
-        .subtle = argb(0xFFE7ECF7),
+        .subtle = argb(0xFFF4F6FB),
+        .tint = argb(0xFFE7ECF7),
         .line = argb(0xFFD9DFEE),
+        .blocked = argb(0xFF6B7BAB),
         .outline = argb(0xFF6B7BAB),
         .success = argb(0xFF0B6E4F),
         .warning = argb(0xFF8A5300),
@@ -41,6 +45,8 @@ const QmColors &QmColors::dark()
 {
     static const QmColors colors{
         .brightness = QmBrightness::dark,
+        .amber = argb(0xFFFDC218),
+        .amberTint = argb(0xFF3A3216),
         .brand = argb(0xFFFDC218),
         .brandSoft = argb(0xFF3A3216),
         .onBrand = argb(0xFF16254F),
@@ -50,8 +56,10 @@ const QmColors &QmColors::dark()
         .link = argb(0xFF5AA9FF),
         .surface = argb(0xFF0E1730),
         .canvas = argb(0xFF16224A),
-        .subtle = argb(0xFF1E2D5E),
+        .subtle = argb(0xFF16224A),
+        .tint = argb(0xFF1E2D5E),
         .line = argb(0xFF2C3A6B),
+        .blocked = argb(0xFF7C8CC0),
         .outline = argb(0xFF7C8CC0),
         .success = argb(0xFF4ADE9A),
         .warning = argb(0xFFFDC218),
@@ -68,6 +76,50 @@ const QmColors &QmColors::dark()
 const QmColors &QmColors::of(QmBrightness brightness)
 {
     return brightness == QmBrightness::dark ? dark() : light();
+}
+
+namespace {
+
+struct Entry
+{
+    const char *name;
+    QColor QmColors::*member;
+};
+
+constexpr Entry kEntries[] = {
+    {"amber", &QmColors::amber},     {"amberTint", &QmColors::amberTint},
+    {"brand", &QmColors::brand},     {"brandSoft", &QmColors::brandSoft},
+    {"onBrand", &QmColors::onBrand}, {"navy", &QmColors::navy},
+    {"ink", &QmColors::ink},         {"muted", &QmColors::muted},
+    {"link", &QmColors::link},       {"surface", &QmColors::surface},
+    {"canvas", &QmColors::canvas},   {"subtle", &QmColors::subtle},
+    {"tint", &QmColors::tint},       {"line", &QmColors::line},
+    {"blocked", &QmColors::blocked}, {"outline", &QmColors::outline},
+    {"success", &QmColors::success}, {"warning", &QmColors::warning},
+    {"danger", &QmColors::danger},   {"onDanger", &QmColors::onDanger},
+    {"violet", &QmColors::violet},   {"focus", &QmColors::focus},
+};
+
+} // namespace
+
+std::optional<QColor> QmColors::named(QStringView name) const
+{
+    for (const Entry &e : kEntries) {
+        if (name == QLatin1String(e.name))
+            return this->*e.member;
+    }
+    return std::nullopt;
+}
+
+const QStringList &QmColors::names()
+{
+    static const QStringList list = [] {
+        QStringList out;
+        for (const Entry &e : kEntries)
+            out << QString::fromLatin1(e.name);
+        return out;
+    }();
+    return list;
 }
 
 QColor stayDeep()

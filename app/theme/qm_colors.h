@@ -2,6 +2,10 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 struct QmShadow
 {
@@ -12,22 +16,28 @@ struct QmShadow
 
 enum class QmBrightness { light, dark };
 
-// The application's palette; screens read it through QmThemeContext::qm.
+// The application's palette; screens read it through QmThemeContext::qm. The entries carry the
+// names the screens' documents use (amber, amberTint, tint, subtle, blocked...), so a colour is
+// copied from a screen's description without translation.
 struct QmColors
 {
     QmBrightness brightness;
-    QColor brand;
-    QColor brandSoft;
+    QColor amber;     // the brand yellow, the same in both palettes
+    QColor amberTint; // pale amber
+    QColor brand;     // filled buttons: the amber
+    QColor brandSoft; // the amber tint
     QColor onBrand;
     QColor navy;
     QColor ink;
     QColor muted;
     QColor link;
     QColor surface;
-    QColor canvas;
-    QColor subtle;
+    QColor canvas; // the window's background: the subtle surface
+    QColor subtle; // subtle surface
+    QColor tint;   // pale blue panels
     QColor line;
-    QColor outline;
+    QColor blocked; // grey-blue
+    QColor outline; // field borders: the grey-blue
     QColor success;
     QColor warning;
     QColor danger;
@@ -40,6 +50,11 @@ struct QmColors
     static const QmColors &light();
     static const QmColors &dark();
     static const QmColors &of(QmBrightness brightness);
+
+    // The entry of that name ("amber", "muted", "danger"...), or none.
+    std::optional<QColor> named(QStringView name) const;
+    // The names `named` knows, in declaration order.
+    static const QStringList &names();
 };
 
 // The accent violet taken 38 % of the way toward black, in either palette (the home sidebar).

@@ -27,7 +27,7 @@ QScrollArea { border: none; }
 QDialog, QMenu { background-color: @surface; }
 QMenu { border: 1px solid @line; border-radius: 8px; padding: 4px 0; }
 QMenu::item { padding: 8px 24px; }
-QMenu::item:selected { background-color: @subtle; }
+QMenu::item:selected { background-color: @tint; }
 QToolTip { background-color: @navy; color: #ffffff; border: none; padding: 4px 8px; }
 
 QPushButton {
@@ -35,11 +35,11 @@ QPushButton {
     min-height: 52px; padding: 0 20px; font-size: @labelLargeSize; font-weight: @labelLargeWeight;
 }
 QPushButton:hover { background-color: @brandHover; }
-QPushButton:disabled { background-color: @subtle; color: @muted; }
+QPushButton:disabled { background-color: @tint; color: @muted; }
 QPushButton[qmVariant="outlined"] {
     background-color: transparent; color: @ink; border: 1px solid @outline; min-height: 48px;
 }
-QPushButton[qmVariant="outlined"]:hover { background-color: @subtle; }
+QPushButton[qmVariant="outlined"]:hover { background-color: @tint; }
 QPushButton[qmVariant="text"] {
     background-color: transparent; color: @link; border: none; min-height: 0; padding: 6px 8px;
 }
@@ -54,7 +54,7 @@ QPushButton[qmVariant="outlined"]:disabled {
 QPushButton[qmVariant="text"]:disabled, QPushButton[qmVariant="chip"]:disabled { color: @muted; }
 
 QToolButton { background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
-QToolButton:hover { background-color: @subtle; }
+QToolButton:hover { background-color: @tint; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDateEdit, QComboBox {
     background-color: @canvas; color: @ink; border: 1px solid @outline; border-radius: 12px;
@@ -73,15 +73,18 @@ QCheckBox::indicator {
     background-color: transparent;
 }
 QCheckBox::indicator:checked { background-color: @brand; border-color: @brand; image: url(:/qm/check.png); }
+QRadioButton::indicator {
+    width: 16px; height: 16px; border: 2px solid @outline; border-radius: 10px;
+    background-color: transparent;
+}
+QRadioButton::indicator:checked {
+    border-color: @brand;
+    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+        stop: 0 @brand, stop: 0.55 @brand, stop: 0.6 transparent, stop: 1 transparent);
+}
 
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: @line; background-color: @line; border: none; }
 
-*[qmColor="muted"] { color: @muted; }
-*[qmColor="link"] { color: @link; }
-*[qmColor="success"] { color: @success; }
-*[qmColor="warning"] { color: @warning; }
-*[qmColor="danger"] { color: @danger; }
-*[qmColor="onBrand"] { color: @onBrand; }
 )qss";
 
 } // namespace
@@ -98,24 +101,8 @@ QString qmStyleSheet(const QmColors &c, const QString &language)
     for (const QString &family : qmFontFamilies(language))
         quoted << QLatin1Char('"') + family + QLatin1Char('"');
     const QString families = quoted.join(QLatin1String(", "));
-    const QHash<QString, QString> values{
-        {QStringLiteral("brand"), qssColor(c.brand)},
+    QHash<QString, QString> values{
         {QStringLiteral("brandHover"), qssColor(c.brand.darker(106))},
-        {QStringLiteral("brandSoft"), qssColor(c.brandSoft)},
-        {QStringLiteral("onBrand"), qssColor(c.onBrand)},
-        {QStringLiteral("navy"), qssColor(c.navy)},
-        {QStringLiteral("ink"), qssColor(c.ink)},
-        {QStringLiteral("muted"), qssColor(c.muted)},
-        {QStringLiteral("link"), qssColor(c.link)},
-        {QStringLiteral("surface"), qssColor(c.surface)},
-        {QStringLiteral("canvas"), qssColor(c.canvas)},
-        {QStringLiteral("subtle"), qssColor(c.subtle)},
-        {QStringLiteral("line"), qssColor(c.line)},
-        {QStringLiteral("outline"), qssColor(c.outline)},
-        {QStringLiteral("success"), qssColor(c.success)},
-        {QStringLiteral("warning"), qssColor(c.warning)},
-        {QStringLiteral("danger"), qssColor(c.danger)},
-        {QStringLiteral("focus"), qssColor(c.focus)},
         {QStringLiteral("labelLargeSize"), size(QmTextStyle::labelLarge)},
         {QStringLiteral("labelLargeWeight"), weight(QmTextStyle::labelLarge)},
         {QStringLiteral("labelMediumSize"), size(QmTextStyle::labelMedium)},
@@ -123,8 +110,14 @@ QString qmStyleSheet(const QmColors &c, const QString &language)
         {QStringLiteral("bodyMediumSize"), size(QmTextStyle::bodyMedium)},
         {QStringLiteral("families"), families},
     };
+    // Every palette entry is a value of the sheet and a text role (`qmColor` property).
+    QString roles;
+    for (const QString &name : QmColors::names()) {
+        values.insert(name, qssColor(*c.named(name)));
+        roles += QStringLiteral("*[qmColor=\"%1\"] { color: @%1; }\n").arg(name);
+    }
     static const QRegularExpression placeholder(QStringLiteral("@([A-Za-z]+)"));
-    const QString source = QString::fromLatin1(kTemplate);
+    const QString source = QString::fromLatin1(kTemplate) + roles;
     QString out;
     qsizetype last = 0;
     for (auto it = placeholder.globalMatch(source); it.hasNext();) {

@@ -38,7 +38,7 @@ QPalette paletteFrom(const QmColors &c)
     p.setColor(QPalette::Window, c.canvas);
     p.setColor(QPalette::WindowText, c.ink);
     p.setColor(QPalette::Base, c.canvas);
-    p.setColor(QPalette::AlternateBase, c.subtle);
+    p.setColor(QPalette::AlternateBase, c.tint);
     p.setColor(QPalette::Text, c.ink);
     p.setColor(QPalette::PlaceholderText, c.muted);
     p.setColor(QPalette::Button, c.brand);

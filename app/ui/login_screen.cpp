@@ -6,7 +6,7 @@
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
-#include "ui/bidi_text.h"
+#include "ui/kit/bidi_text.h"
 #include "ui/language_menu.h"
 #include "ui/login_staff_code.h"
 #include "ui/login_texts.h"

@@ -5,7 +5,7 @@
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
 #include "ui/account/account_deletion.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

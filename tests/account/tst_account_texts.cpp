@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("capital V") << u"V2.0.0"_s << false;
         QTest::newRow("not numbers") << u"1.x.0"_s << false;
         QTest::newRow("minor beats patch") << u"1.1.0"_s << true;
+        QTest::newRow("space inside") << u"1. 0.1"_s << false;
+        QTest::newRow("trailing newline inside") << u"1.0\n.1"_s << false;
     }
 
     void newerVersions()

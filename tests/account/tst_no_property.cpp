@@ -1,6 +1,7 @@
 // The property registration screen against the development server: the form and its checks,
 // the status cards, the limit of requests, a place that fails to save, and the connection row.
 #include "account_rig.h"
+#include "config/env.h"
 #include "data/stay_api.h"
 #include "state/stay_controller.h"
 #include "support/fake_server.h"
@@ -299,21 +300,64 @@ private Q_SLOTS:
         rig->window.reset();
     }
 
-    void connectionRow()
+    // Until the server has told which properties the partner has, the screen shows why and
+    // Retry (and sign-out), never the form: registering then could make a duplicate.
+    void propertiesNotReadShowTheFailure_data()
     {
+        QTest::addColumn<QVariant>("reply");
+        QTest::addColumn<QString>("shown");
+        const QString unreachable = u"Cannot reach the server. Make sure it is running."_s;
+        const QString unknown = u"The server's answer did not tell which properties you have. "
+                                u"Check the server address and try again."_s;
+        QTest::newRow("no reply") << QVariant::fromValue(CannedReply::dropped()) << unreachable;
+        QTest::newRow("web page") << QVariant::fromValue(CannedReply::raw(
+                                         200, "<!DOCTYPE html><html><body>Welcome</body></html>"))
+                                  << unknown;
+        QTest::newRow("not found")
+            << QVariant::fromValue(CannedReply::error(404, u"NOT_FOUND"_s)) << unknown;
+    }
+
+    void propertiesNotReadShowTheFailure()
+    {
+        QFETCH(QVariant, reply);
+        QFETCH(QString, shown);
         ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
-        server.on("GET", u"/organizations/mine"_s, CannedReply::dropped());
+        server.on("GET", u"/organizations/mine"_s, reply.value<CannedReply>());
         openScreen(scripted.client.get());
-        QCOMPARE(stay->error(), u"NETWORK"_s);
-        QCOMPARE(rig->text(u"reg-offline"_s),
-                 u"Cannot reach the server. Make sure it is running."_s);
+        QVERIFY(!stay->propertiesRead());
+        QCOMPARE(rig->text(u"reg-offline"_s), shown);
+        QVERIFY(rig->shown(u"reg-retry"_s));
+        QVERIFY(!rig->shown(u"reg-name"_s));
+        QVERIFY(!rig->shown(u"reg-submit"_s));
+        QVERIFY(!rig->shown(u"register-another"_s));
+        QVERIFY(!rig->shown(u"reg-refused-url"_s));
         QVERIFY(rig->shown(u"logout"_s));
+
+        // The server says there is none: now the form.
         server.on("GET", u"/organizations/mine"_s, CannedReply::ok(QJsonArray()));
         rig->click(u"reg-retry"_s);
         QTRY_VERIFY(!rig->shown(u"reg-offline"_s));
+        QVERIFY(rig->shown(u"reg-name"_s));
         rig->click(u"logout"_s);
         QTRY_COMPARE(rig->auth->stage(), AuthStage::Phone);
+        rig->window.reset();
+    }
+
+    // A server address refused by the plain-http rule says so beside the failure.
+    void refusedServerAddressSaysSo()
+    {
+        Env::apply(u"{\"apiUrl\": \"http://192.168.1.20:8787/v1\"}"_s);
+        QCOMPARE(Env::refusedApiUrl(), std::optional<QString>(u"http://192.168.1.20:8787/v1"_s));
+        ScriptedServer scripted(rig->store.get());
+        scripted.server.on("GET", u"/organizations/mine"_s, CannedReply::dropped());
+        openScreen(scripted.client.get());
+        QVERIFY(rig->shown(u"reg-refused-url"_s));
+        QCOMPARE(rig->text(u"reg-refused-url"_s),
+                 u"The server address in config.json was not used: plain http is accepted only "
+                 u"to this computer. Use an address that begins with https://."_s);
+        Env::resetToDefaults();
+        QVERIFY(!Env::refusedApiUrl());
         rig->window.reset();
     }
 

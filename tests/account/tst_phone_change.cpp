@@ -5,7 +5,7 @@
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
 #include "ui/account/phone_change_screen.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -33,7 +33,7 @@ class TestPhoneChange : public QObject
             rig->v2(), current, mode, emergency,
             [this](const QJsonObject &session) {
                 sessions.append(session);
-                rig->auth->phoneConfirmed(session);
+                return rig->auth->phoneConfirmed(session);
             },
             later);
         ReverseVerifyTiming timing;
@@ -161,12 +161,41 @@ private Q_SLOTS:
         scripted.server.on("POST", u"/auth/phone/start"_s, reply.value<CannedReply>());
         auto *screen =
             new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change, false,
-                                  [](const QJsonObject &) {});
+                                  [](const QJsonObject &) { return true; });
         rig->show(screen);
         rig->type(u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_COMPARE(rig->text(u"phone-change-error"_s), shown);
         QVERIFY(rig->enabled(u"phone-change-start"_s));
+        delete screen;
+    }
+
+    // A confirmation whose session the client refuses (here it does not read) shows no success.
+    void refusedSessionIsNoSuccess()
+    {
+        rig->signIn(u"0555 12 34 56"_s);
+        ScriptedServer scripted(rig->store.get());
+        scripted.server.on("POST", u"/auth/phone/start"_s,
+                           CannedReply::ok(auth_fixtures::codeChallenge()));
+        scripted.server.on("POST", u"/auth/phone/confirm"_s,
+                           CannedReply::ok(QJsonObject{{"accessToken", "acc-new"}}));
+        bool taken = true;
+        auto *screen =
+            new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change, false,
+                                  [this, &taken](const QJsonObject &session) {
+                                      taken = rig->auth->phoneConfirmed(session);
+                                      return taken;
+                                  });
+        rig->show(screen);
+        rig->type(u"phone-change-new"_s, u"0661234567"_s);
+        rig->click(u"phone-change-start"_s);
+        QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
+        rig->type(u"phone-change-code"_s, u"123456"_s);
+        rig->click(u"phone-change-confirm"_s);
+        QTRY_COMPARE(rig->text(u"phone-change-error"_s), u"Something went wrong, try again."_s);
+        QVERIFY(!taken);
+        QVERIFY(!rig->shown(u"phone-changed"_s));
+        QCOMPARE(scripted.server.count("POST", u"/auth/phone/confirm"_s), 1);
         delete screen;
     }
 
@@ -178,7 +207,10 @@ private Q_SLOTS:
                            CannedReply::ok(auth_fixtures::codeChallenge()).after(200ms));
         QPointer<PhoneChangeScreen> screen =
             new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change, false,
-                                  [this](const QJsonObject &s) { sessions.append(s); });
+                                  [this](const QJsonObject &s) {
+                                      sessions.append(s);
+                                      return true;
+                                  });
         rig->show(screen);
         rig->type(u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
@@ -293,8 +325,11 @@ private Q_SLOTS:
     void tile()
     {
         rig->signIn(u"0555 12 34 56"_s);
-        auto *tile = new PhoneChangeTile(rig->v2(), u"+213555123456"_s,
-                                         [this](const QJsonObject &s) { sessions.append(s); });
+        auto *tile =
+            new PhoneChangeTile(rig->v2(), u"+213555123456"_s, [this](const QJsonObject &s) {
+                sessions.append(s);
+                return true;
+            });
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
         column->addWidget(tile);

@@ -29,6 +29,13 @@ double contrast(const QColor &a, const QColor &b)
     return std::max(la, lb) / std::min(la, lb);
 }
 
+// Runs one check and notes how long it took.
+QCoro::Task<> timedCheck(UpdateController *updates, const QElapsedTimer *clock, qint64 *elapsed)
+{
+    co_await updates->check();
+    *elapsed = clock->elapsed();
+}
+
 } // namespace
 
 // Catches what the bar hands to the system browser.
@@ -178,6 +185,41 @@ private Q_SLOTS:
         QCOMPARE(updates->offeredVersion(), u"1.1.0"_s);
         QCOMPARE(updates->downloadUrl(), u"https://quelmar.example/a"_s);
         QVERIFY(updates->show());
+    }
+
+    // A check gives up at its time limit, never before (a coarse timer may end it 5% early).
+    void checkWaitsItsWholeLimit()
+    {
+        FakeServer server;
+        const QJsonObject offer{{"version", "1.1.0"}, {"url", "https://quelmar.example/a"}};
+        server.on("GET", u"/m"_s, CannedReply::ok(offer).after(5s));
+        struct Check
+        {
+            std::unique_ptr<UpdateController> updates;
+            qint64 limit = 0;
+            qint64 elapsed = -1;
+            QElapsedTimer clock;
+        };
+        std::vector<std::unique_ptr<Check>> checks;
+        for (int i = 0; i < 12; ++i) {
+            auto c = std::make_unique<Check>();
+            c->limit = 401 + 7 * i;
+            c->updates = controller(server.baseUrl() + u"/m"_s);
+            c->updates->setTiming(std::chrono::hours(6), std::chrono::milliseconds(c->limit));
+            checks.push_back(std::move(c));
+        }
+        for (auto &c : checks) {
+            c->clock.start();
+            timedCheck(c->updates.get(), &c->clock, &c->elapsed);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(checks.cbegin(), checks.cend(),
+                                             [](const auto &c) { return c->elapsed >= 0; }),
+                                 4000);
+        for (const auto &c : checks) {
+            QVERIFY2(c->elapsed >= c->limit,
+                     qPrintable(u"%1 ms limit ended after %2 ms"_s.arg(c->limit).arg(c->elapsed)));
+            QVERIFY(!c->updates->show());
+        }
     }
 
     void periodicChecks()

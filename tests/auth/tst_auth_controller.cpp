@@ -284,6 +284,7 @@ private Q_SLOTS:
         QTest::newRow("padded") << " 123456";
         QTest::newRow("letter") << "12345a";
         QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("١٢٣٤٥٦");
+        QTest::newRow("trailing newline") << "123456\n";
     }
 
     void codeValidation()

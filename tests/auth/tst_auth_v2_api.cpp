@@ -491,6 +491,7 @@ private Q_SLOTS:
         QTest::newRow("31 digits")
             << std::optional<QString>("qd1-0123456789abcdef0123456789abcde") << false << false;
         QTest::newRow("unreadable store") << std::optional(valid) << true << false;
+        QTest::newRow("trailing newline") << std::optional(valid + "\n") << false << false;
     }
 
     void deviceIdentity()

@@ -1,6 +1,6 @@
 #include "l10n/bidi_runs.h"
 #include "packages/auth/auth_v2_strings.h"
-#include "ui/bidi_text.h"
+#include "ui/kit/bidi_text.h"
 
 #include <QApplication>
 #include <QTest>

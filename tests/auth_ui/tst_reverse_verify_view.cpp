@@ -1,6 +1,6 @@
 #include "packages/auth/reverse_verify_view.h"
 #include "signin_rig.h"
-#include "ui/qr_code_view.h"
+#include "ui/kit/qr_code_view.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

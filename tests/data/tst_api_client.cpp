@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -28,6 +29,16 @@ template <typename T> ApiException expectApiFailure(QCoro::Task<T> task)
         return e;
     }
     throw std::runtime_error("the call did not fail with ApiException");
+}
+
+// Reads /hang and notes how long it took to fail.
+QCoro::Task<> timedRead(ApiClient *client, const QElapsedTimer *clock, qint64 *elapsed)
+{
+    try {
+        co_await client->getJson(QStringLiteral("/hang"));
+    } catch (...) {
+    }
+    *elapsed = clock->elapsed();
 }
 
 QStringList g_messages;
@@ -363,8 +374,94 @@ private Q_SLOTS:
         QCOMPARE(e.status, drop ? 0 : 503);
         QCOMPARE(e.code, drop ? QStringLiteral("NETWORK") : QStringLiteral("HTTP_503"));
         // Qt's transport itself resends once on a connection closed before any reply; our
-        // client adds no attempt of its own to a write.
-        QVERIFY(server->count("POST", QStringLiteral("/w")) <= (drop ? 2 : 1));
+        // client adds no attempt of its own to a write, and a repeat carries the reference of
+        // the attempt it repeats, so that the server can drop it.
+        const QList<RecordedRequest> sent = server->requestsTo("POST", QStringLiteral("/w"));
+        QVERIFY(sent.size() <= (drop ? 2 : 1));
+        QVERIFY(!sent.first().header("Idempotency-Key").isEmpty());
+        for (const RecordedRequest &r : sent)
+            QCOMPARE(r.header("Idempotency-Key"), sent.first().header("Idempotency-Key"));
+    }
+
+    // Each write the client decides on has a reference of its own; reads have none.
+    void everyWriteAttemptHasItsOwnReference()
+    {
+        signIn();
+        for (const char *method : {"GET", "POST", "PUT", "DELETE"})
+            server->on(method, QStringLiteral("/x"), CannedReply::ok(QJsonObject()));
+        server->on("POST", QStringLiteral("/up"), CannedReply::ok(QJsonObject()));
+        testing::run(api->getJson(QStringLiteral("/x")));
+        testing::run(api->postJson(QStringLiteral("/x"), QJsonObject()));
+        testing::run(api->postJson(QStringLiteral("/x"), QJsonObject()));
+        testing::run(api->putJson(QStringLiteral("/x"), QJsonObject()));
+        testing::run(api->deleteJson(QStringLiteral("/x")));
+        testing::run(api->uploadFile(QStringLiteral("/up"), "bytes", QStringLiteral("f.png")));
+        QSet<QByteArray> keys;
+        for (const RecordedRequest &r : server->requests()) {
+            if (r.method == "GET") {
+                QVERIFY(!r.hasHeader("Idempotency-Key"));
+                continue;
+            }
+            QVERIFY(!r.header("Idempotency-Key").isEmpty());
+            keys.insert(r.header("Idempotency-Key"));
+        }
+        QCOMPARE(keys.size(), 5);
+    }
+
+    // No attempt ends before its limit (a coarse timer would end some of them up to 5% early).
+    void attemptLimitIsNeverCutShort()
+    {
+        server->on("GET", QStringLiteral("/hang"), CannedReply::ok(QJsonObject()).after(5s));
+        struct Attempt
+        {
+            std::unique_ptr<ApiClient> client;
+            qint64 limit = 0;
+            qint64 elapsed = -1;
+            QElapsedTimer clock;
+        };
+        std::vector<std::unique_ptr<Attempt>> attempts;
+        for (int i = 0; i < 12; ++i) {
+            auto a = std::make_unique<Attempt>();
+            a->limit = 401 + 7 * i;
+            ApiClientOptions o = fastOptions();
+            o.attemptLimit = std::chrono::milliseconds(a->limit);
+            o.readRetryDelays = {};
+            a->client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), o);
+            attempts.push_back(std::move(a));
+        }
+        for (auto &a : attempts) {
+            a->clock.start();
+            timedRead(a->client.get(), &a->clock, &a->elapsed);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(attempts.cbegin(), attempts.cend(),
+                                             [](const auto &a) { return a->elapsed >= 0; }),
+                                 4000);
+        for (const auto &a : attempts)
+            QVERIFY2(
+                a->elapsed >= a->limit,
+                qPrintable(
+                    QStringLiteral("%1 ms limit ended after %2 ms").arg(a->limit).arg(a->elapsed)));
+    }
+
+    // A client deleted while its read waits to retry ends the read: no retry reaches the server
+    // and nothing of the client is touched after it is gone.
+    void clientGoneBeforeTheRetry()
+    {
+        server->on("GET", QStringLiteral("/r"), CannedReply::raw(502, {}));
+        ApiClientOptions o = fastOptions();
+        o.readRetryDelays = {150ms};
+        makeClient(o);
+        std::optional<QJsonValue> value;
+        std::exception_ptr error;
+        bool done = false;
+        testing::capture(api->getJson(QStringLiteral("/r")), &value, &error, &done);
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/r")), 1);
+        api.reset();
+        QTRY_VERIFY(done);
+        QVERIFY(error);
+        QVERIFY_THROWS_EXCEPTION(ApiException, std::rethrow_exception(error));
+        testing::settle(300ms);
+        QCOMPARE(server->count("GET", QStringLiteral("/r")), 1);
     }
 
     void noServerIsANetworkFailure()

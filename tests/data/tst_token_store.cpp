@@ -38,6 +38,13 @@ QJsonObject parse(const QString &text)
 }
 } // namespace
 
+namespace {
+QCoro::Task<> waitForWrites(PersistentTokenStore *store)
+{
+    co_await store->pendingWrites();
+}
+} // namespace
+
 class TestTokenStore : public QObject
 {
     Q_OBJECT
@@ -127,19 +134,33 @@ private Q_SLOTS:
         QVERIFY(!store->tokens());
     }
 
-    void writeFailureKeepsMemoryUntilReload()
+    // A session that secure storage refused is not kept, says so, and is not replaced by the
+    // older stored one at a reload (the refresh reloads first); nothing goes anywhere in clear.
+    void writeFailureKeepsTheSessionInMemoryAndSaysSo()
     {
         auto backend = std::make_shared<MemorySecureStore>();
         backend->entries.insert(kEntry, R"({"access":"old","refresh":"r0","profile":null})");
         auto store = testing::run(PersistentTokenStore::open(backend));
+        int told = 0;
+        store->setOnKeptChanged([&] { ++told; });
+        QVERIFY(store->kept());
         backend->failWrites = true;
         store->write(Tokens{QStringLiteral("new"), QStringLiteral("r1")});
-        testing::run([](PersistentTokenStore *s) -> QCoro::Task<> {
-            co_await s->pendingWrites();
-        }(store.get()));
-        QCOMPARE(store->tokens()->access, QStringLiteral("new"));
+        testing::run(waitForWrites(store.get()));
+        QVERIFY(!store->kept());
+        QCOMPARE(told, 1);
         testing::run(store->reload());
-        QCOMPARE(store->tokens()->access, QStringLiteral("old"));
+        QCOMPARE(store->tokens()->access, QStringLiteral("new"));
+        QVERIFY(!backend->entries.value(kEntry).contains(QStringLiteral("new")));
+
+        // Once storage takes the session again, it is kept, and storage is read again.
+        backend->failWrites = false;
+        store->write(Tokens{QStringLiteral("newer"), QStringLiteral("r2")});
+        testing::run(waitForWrites(store.get()));
+        QVERIFY(store->kept());
+        QCOMPARE(told, 2);
+        testing::run(store->reload());
+        QCOMPARE(store->tokens()->access, QStringLiteral("newer"));
     }
 
     void readFailureKeepsMemory()

@@ -62,6 +62,12 @@ bool finderAt(const QrMatrix &m, int x, int y)
 }
 } // namespace
 
+// Declared before the tests use them: a declaration after the first use is an error in
+// optimised builds.
+Q_DECLARE_METATYPE(PointsService)
+Q_DECLARE_METATYPE(PointsEntryKind)
+Q_DECLARE_METATYPE(std::function<void()>)
+
 class TestWrapperRecords : public QObject
 {
     Q_OBJECT
@@ -505,10 +511,6 @@ private Q_SLOTS:
         QCOMPARE(qrMatrix(QStringLiteral("same")), qrMatrix(QStringLiteral("same")));
     }
 };
-
-Q_DECLARE_METATYPE(PointsService)
-Q_DECLARE_METATYPE(PointsEntryKind)
-Q_DECLARE_METATYPE(std::function<void()>)
 
 QTEST_GUILESS_MAIN(TestWrapperRecords)
 #include "tst_wrapper_records.moc"

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void init()
     {
         rig = std::make_unique<ScriptedStay>();
+        // The member may answer and work bookings (the actions need their rights read).
+        rig->start();
         window = std::make_unique<Window>();
         window->show(new QWidget);
     }
@@ -275,44 +277,61 @@ private Q_SLOTS:
     void buttonsByStatus_data()
     {
         QTest::addColumn<QByteArray>("changes");
-        QTest::addColumn<bool>("canView");
+        QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<QStringList>("expected");
         const QStringList file{"sheet-open-file"};
-        QTest::newRow("requested") << QByteArray(R"({"status": "REQUESTED"})") << true
+        const QStringList desk{"bookings.view", "bookings.manage"};
+        const QStringList viewOnly{"bookings.view"};
+        QTest::newRow("requested") << QByteArray(R"({"status": "REQUESTED"})") << desk
                                    << QStringList{"sheet-accept", "sheet-decline"} + file;
         QTest::newRow("confirmed")
-            << QByteArray(R"({"status": "CONFIRMED"})") << true
+            << QByteArray(R"({"status": "CONFIRMED"})") << desk
             << QStringList{"sheet-checkin", "sheet-noshow", "sheet-cancel"} + file;
-        QTest::newRow("declined") << QByteArray(R"({"status": "DECLINED"})") << true
+        QTest::newRow("declined") << QByteArray(R"({"status": "DECLINED"})") << desk
                                   << QStringList{};
-        QTest::newRow("expired") << QByteArray(R"({"status": "EXPIRED"})") << true << QStringList{};
-        QTest::newRow("cancelled") << QByteArray(R"({"status": "CANCELLED"})") << true << file;
-        QTest::newRow("completed") << QByteArray(R"({"status": "COMPLETED"})") << true << file;
-        QTest::newRow("no-show") << QByteArray(R"({"status": "NO_SHOW"})") << true << file;
+        QTest::newRow("expired") << QByteArray(R"({"status": "EXPIRED"})") << desk << QStringList{};
+        QTest::newRow("cancelled") << QByteArray(R"({"status": "CANCELLED"})") << desk << file;
+        QTest::newRow("completed") << QByteArray(R"({"status": "COMPLETED"})") << desk << file;
+        QTest::newRow("no-show") << QByteArray(R"({"status": "NO_SHOW"})") << desk << file;
         QTest::newRow("completed, no view permission")
-            << QByteArray(R"({"status": "COMPLETED"})") << false << QStringList{};
+            << QByteArray(R"({"status": "COMPLETED"})") << QStringList{"bookings.manage"}
+            << QStringList{};
         QTest::newRow("checked in, marketplace")
-            << QByteArray(R"({"status": "CHECKED_IN", "periods": 3})") << true
+            << QByteArray(R"({"status": "CHECKED_IN", "periods": 3})") << desk
             << QStringList{"sheet-checkout"} + file;
         QTest::newRow("checked in, front desk, 1 night")
-            << QByteArray(R"({"status": "CHECKED_IN", "source": "OWNER", "periods": 1})") << true
+            << QByteArray(R"({"status": "CHECKED_IN", "source": "OWNER", "periods": 1})") << desk
             << QStringList{"sheet-checkout"} + file;
         QTest::newRow("checked in, front desk, 3 nights")
-            << QByteArray(R"({"status": "CHECKED_IN", "source": "OWNER", "periods": 3})") << true
+            << QByteArray(R"({"status": "CHECKED_IN", "source": "OWNER", "periods": 3})") << desk
             << QStringList{"sheet-checkout", "sheet-early"} + file;
         QTest::newRow("checked in, front desk, after an early departure")
             << QByteArray(R"({"status": "CHECKED_IN", "source": "OWNER", "periods": 3,
                               "originalCheckOut": "2026-03-15"})")
-            << true << QStringList{"sheet-checkout"} + file;
+            << desk << QStringList{"sheet-checkout"} + file;
+        // Every action changes the booking: without bookings.manage the sheet offers none.
+        QTest::newRow("requested, no manage permission")
+            << QByteArray(R"({"status": "REQUESTED"})") << viewOnly << file;
+        QTest::newRow("confirmed, no manage permission")
+            << QByteArray(R"({"status": "CONFIRMED"})") << viewOnly << file;
+        QTest::newRow("checked in, front desk, 3 nights, no manage permission")
+            << QByteArray(R"({"status": "CHECKED_IN", "source": "OWNER", "periods": 3})")
+            << viewOnly << file;
+        // Until the member's rights are read, nothing that needs one is offered.
+        QTest::newRow("requested, rights not read yet")
+            << QByteArray(R"({"status": "REQUESTED"})") << QStringList{"(not read)"}
+            << QStringList{};
     }
 
     void buttonsByStatus()
     {
         QFETCH(QByteArray, changes);
-        QFETCH(bool, canView);
+        QFETCH(QStringList, permissions);
         QFETCH(QStringList, expected);
-        if (!canView) {
-            rig->property().me = stayscript::member({"bookings.manage"});
+        if (permissions == QStringList{"(not read)"}) {
+            rig = std::make_unique<ScriptedStay>();
+        } else {
+            rig->property().me = stayscript::member(permissions);
             rig->start();
         }
         bool done = false;

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -220,13 +221,31 @@ private Q_SLOTS:
         QCOMPARE(label->property("qmColor").toString(), role);
     }
 
-    void requestWithoutDeadlineHasNoCountdown()
+    // A request without a deadline has no countdown; Accept and Decline need bookings.manage,
+    // and are not offered before the member's rights are read.
+    void requestCardButtons_data()
     {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("may answer") << QStringList{"bookings.view", "bookings.manage"} << true;
+        QTest::newRow("may only see") << QStringList{"bookings.view"} << false;
+        QTest::newRow("rights not read") << QStringList{"(not read)"} << false;
+    }
+
+    void requestCardButtons()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, answers);
+        if (permissions != QStringList{"(not read)"}) {
+            rig->property().me = stayscript::member(permissions);
+            rig->start();
+        }
         window = std::make_unique<Window>();
         window->show(new PendingCard(rig->stay.get(), booking({{"status", "REQUESTED"}})));
         QVERIFY(window->find(QStringLiteral("pending-b1")));
         QVERIFY(!window->find(QStringLiteral("countdown-b1")));
-        QVERIFY(window->find(QStringLiteral("accept-b1")));
+        QCOMPARE(window->find(QStringLiteral("accept-b1")) != nullptr, answers);
+        QCOMPARE(window->find(QStringLiteral("decline-b1")) != nullptr, answers);
     }
 
     void pendingCardShowsTheStay()
@@ -260,6 +279,7 @@ private Q_SLOTS:
         QFETCH(bool, warned);
         const QString path = QStringLiteral("/stay/bookings/b1/decline");
         rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
+        rig->start();
         window = std::make_unique<Window>();
         window->show(new PendingCard(
             rig->stay.get(), booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
@@ -356,6 +376,23 @@ private Q_SLOTS:
         QVERIFY(!window->find(QStringLiteral("not-arrived")));
     }
 
+    // Check-in, check-out and no-show need bookings.manage: without it the lists show statuses.
+    void dayListsWithoutTheRightOfferNoAction()
+    {
+        setSummary({});
+        rig->property().me = stayscript::member({"bookings.view"});
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}}),
+            bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)}})};
+        rig->start();
+        showPage();
+        QVERIFY(window->find(QStringLiteral("not-arrived")));
+        QVERIFY(!window->find(QStringLiteral("day-action-a1")));
+        QVERIFY(!window->find(QStringLiteral("day-action-n1")));
+        QCOMPARE(window->find<OutlinePill>(QStringLiteral("day-done-a1"))->text(),
+                 QStringLiteral("Confirmed"));
+    }
+
     void notArrived()
     {
         setSummary({});
@@ -409,7 +446,7 @@ private Q_SLOTS:
                  colors.warning);
         auto *maintenance = window->find<OutlinePill>(QStringLiteral("hk-maintenance-u3"));
         QCOMPARE(maintenance->text(), QStringLiteral("Maintenance 1"));
-        QCOMPARE(maintenance->fill(), colors.subtle);
+        QCOMPARE(maintenance->fill(), colors.tint);
     }
 
     void roomStatusWithoutActiveUnits_data()
@@ -436,8 +473,11 @@ private Q_SLOTS:
         const QStringList expected =
             anyUnit ? QStringList{"Room status"} : QStringList{"Room status", "No units yet."};
         QCOMPARE(texts, expected);
-        // Without an active unit the walk-in cannot be booked.
-        QVERIFY(!window->find<QPushButton>(QStringLiteral("tx-walk-in"))->isEnabled());
+        // Without an active unit the walk-in tile opens nothing.
+        QTest::mouseClick(window->find(QStringLiteral("qa-walkin")), Qt::LeftButton);
+        testing::settle(50ms);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QStringLiteral("owner-booking-dialog") || !w->isVisible());
     }
 
     void extras()
@@ -452,14 +492,14 @@ private Q_SLOTS:
                                                            {"checkOut", rig->day(-1)}})};
         rig->start();
         showPage();
-        QCOMPARE(labelText(QStringLiteral("tx-unread-count")), QStringLiteral("\u200E2"));
-        QCOMPARE(labelText(QStringLiteral("tx-dirty-count")), QStringLiteral("\u200E1"));
-        QCOMPARE(labelText(QStringLiteral("tx-checkout-due-count")), QStringLiteral("\u200E1"));
-        QVERIFY(!window->find(QStringLiteral("tx-walk-in")));
-        QVERIFY(!window->find(QStringLiteral("tx-expense")));
-        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-audit")), Qt::LeftButton);
-        QTest::mouseClick(window->find(QStringLiteral("tx-unread")), Qt::LeftButton);
-        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("tx-timeline")), Qt::LeftButton);
+        QVERIFY(window->find(QStringLiteral("alert-unread")));
+        QVERIFY(window->find(QStringLiteral("alert-dirty")));
+        QVERIFY(window->find(QStringLiteral("alert-overstay")));
+        QVERIFY(!window->find(QStringLiteral("qa-walkin")));
+        QVERIFY(!window->find(QStringLiteral("qa-expense")));
+        QTest::mouseClick(window->find(QStringLiteral("qa-audit")), Qt::LeftButton);
+        QTest::mouseClick(window->find(QStringLiteral("alert-unread")), Qt::LeftButton);
+        QTest::mouseClick(window->find(QStringLiteral("qa-timeline")), Qt::LeftButton);
         QCOMPARE(opened, (QStringList{"audit", "bookings", "timeline"}));
         // A guest in house opens the booking sheet.
         QTest::mouseClick(window->find(QStringLiteral("in-house-h1")), Qt::LeftButton);
@@ -500,6 +540,39 @@ private Q_SLOTS:
         QCOMPARE(live.server->market().findStay(second)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
+        QCOMPARE(message(window.widget.get()), QString());
+    }
+
+    // A poll that passes while the reason is typed does not lose the decline: once confirmed it
+    // reaches the server, once, and nothing is reported as failed.
+    void declineConfirmedAfterAPoll()
+    {
+        DevStay live;
+        Window window;
+        window.widget->resize(1000, 1400);
+        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        QVERIFY(!live.stay->pending().isEmpty());
+        const QString id = live.stay->pending().at(0).id;
+        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + id),
+                          Qt::LeftButton);
+        QDialog *reason = dialog(QStringLiteral("reason-dialog"));
+        QVERIFY(reason);
+
+        QSignalSpy changes(live.stay.get(), &StayController::changed);
+        testing::run(live.stay->refresh());
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(reason->isVisible());
+        QCOMPARE(live.statusOf(id), QStringLiteral("REQUESTED"));
+
+        QTest::keyClicks(reason->findChild<QLineEdit *>(QStringLiteral("reason-field")),
+                         QStringLiteral("no room"));
+        QTest::mouseClick(reason->findChild<QPushButton *>(QStringLiteral("reason-confirm")),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(id), QStringLiteral("DECLINED"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(QStringLiteral("pending-") + id), 5000);
+        QCOMPARE(live.server->market().findStay(id)->reason,
+                 std::optional<QString>(QStringLiteral("no room")));
+        testing::settle(100ms);
         QCOMPARE(message(window.widget.get()), QString());
     }
 

@@ -13,7 +13,9 @@
 #include "state/auth_controller.h"
 #include "support/async_test.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -368,7 +370,8 @@ private Q_SLOTS:
         testing::run(stay->orgRules(kOrg));
         testing::run(stay->profile(kOrg));
         testing::run(stay->gaps()->guestPhoneUnlocks(kOrg));
-        QCOMPARE(testing::run(stay->ops()->unreadMessages(kOrg)), 0);
+        // The demo conversations hold three guest messages nobody has read.
+        QCOMPARE(testing::run(stay->ops()->unreadMessages(kOrg)), 3);
         QCOMPARE(testing::run(stay->ops()->rooms(kOrg)).size(), 12);
     }
 
@@ -644,6 +647,149 @@ private Q_SLOTS:
         const auto tooMany = failure(stay->ops()->setRoomStatus(kOrg, unit, 1, 1));
         QVERIFY(tooMany);
         QCOMPARE(tooMany->code, QStringLiteral("INVALID_HOUSEKEEPING"));
+    }
+
+    // A connection that drops before the reply makes Qt's transport send the write again by
+    // itself; the server carries it out once and the client gets the first reply.
+    void droppedReplyActsOnce_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("accept") << "accept";
+        QTest::newRow("upload") << "upload";
+        QTest::newRow("token refresh") << "refresh";
+    }
+
+    void droppedReplyActsOnce()
+    {
+        QFETCH(QString, write);
+        startServer();
+        startClient();
+        signIn();
+        if (write == QLatin1String("accept")) {
+            const Booking request = withStatus(QStringLiteral("REQUESTED")).first();
+            server->dropNextReply("POST",
+                                  QStringLiteral("/stay/bookings/%1/confirm").arg(request.id));
+            const auto refused = failure(stay->confirm(request.id));
+            QVERIFY2(!refused, refused ? qPrintable(refused->code) : "");
+            const QList<Booking> all = testing::run(stay->bookings(
+                kOrg, BookingQuery{propertyShift(-400, now), propertyShift(800, now)}));
+            QCOMPARE(byId(all, request.id)->status, BookingStatus::confirmed);
+        } else if (write == QLatin1String("upload")) {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            server->dropNextReply("POST",
+                                  QStringLiteral("/organizations/%1/stay/images").arg(kOrg));
+            const QString first = testing::run(stay->uploadImage(kOrg, png, "a.png"));
+            QVERIFY2(first.contains(QStringLiteral("/img-1.")), qPrintable(first));
+            // Stored once: the next image is the second one.
+            const QString second = testing::run(stay->uploadImage(kOrg, png, "b.png"));
+            QVERIFY2(second.contains(QStringLiteral("/img-2.")), qPrintable(second));
+        } else {
+            // The access token has expired; the refresh that renews it loses its reply.
+            now = now.addSecs(16 * 60);
+            server->dropNextReply("POST", QStringLiteral("/auth/refresh"));
+            const auto refused = failure(stay->summary(kOrg));
+            QVERIFY2(!refused, refused ? qPrintable(refused->code) : "");
+            QCOMPARE(expired, 0);
+            QVERIFY(store->tokens());
+        }
+        // The transport did send the write again, and the server answered the repeat.
+        QCOMPARE(server->repeatsAnswered(), 1);
+    }
+
+    // Each change that a permission governs is refused without it, and changes nothing.
+    void writesNeedTheirPermission_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("permission");
+        for (const char *write : {"confirm", "decline", "check-in", "no-show", "complete",
+                                  "owner-cancel", "early-departure", "owner-booking"})
+            QTest::newRow(write) << write << "bookings.manage";
+        QTest::newRow("add block") << "add-block"
+                                   << "calendar.block";
+        QTest::newRow("remove block") << "remove-block"
+                                      << "calendar.block";
+        QTest::newRow("housekeeping by unit") << "unit-housekeeping"
+                                              << "housekeeping.work";
+        QTest::newRow("housekeeping") << "housekeeping"
+                                      << "housekeeping.work";
+    }
+
+    void writesNeedTheirPermission()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, permission);
+        startServer();
+        startClient();
+        signIn();
+        const QString unit = QStringLiteral("unit-102");
+        NewBlock block{unit, propertyShift(70, now), propertyShift(73, now), 1, {}};
+        testing::run(stay->addBlock(kOrg, block));
+        const QList<StayBlock> blocksBefore = testing::run(stay->blocks(kOrg, unit));
+        const Booking request = withStatus(QStringLiteral("REQUESTED")).first();
+        const Booking inHouse = withStatus(QStringLiteral("CHECKED_IN")).first();
+        const int stays = testing::run(stay->bookings(kOrg, BookingQuery{propertyShift(-400, now),
+                                                                         propertyShift(800, now)}))
+                              .size();
+
+        QStringList others = Me::allPermissions();
+        others.removeAll(permission);
+        testing::run(
+            client->putJson(QStringLiteral("/dev/member"),
+                            QJsonObject{{"role", "RECEPTION"},
+                                        {"permissions", QJsonArray::fromStringList(others)}}));
+
+        const QJsonObject hk{{"housekeeping", QJsonObject{{"cleaning", 1}, {"dirty", 0}}}};
+        const QJsonObject walkIn{{"unitId", unit},
+                                 {"reference", "own-1"},
+                                 {"checkIn", propertyShift(60, now)},
+                                 {"checkOut", propertyShift(62, now)},
+                                 {"guests", 1},
+                                 {"guestName", "Walk In"},
+                                 {"present", false}};
+        std::optional<ApiException> refused;
+        if (write == QLatin1String("confirm"))
+            refused = failure(stay->confirm(request.id));
+        else if (write == QLatin1String("decline"))
+            refused = failure(stay->decline(request.id, "Full"));
+        else if (write == QLatin1String("check-in"))
+            refused = failure(stay->checkIn(request.id));
+        else if (write == QLatin1String("no-show"))
+            refused = failure(stay->noShow(request.id));
+        else if (write == QLatin1String("complete"))
+            refused = failure(stay->complete(inHouse.id));
+        else if (write == QLatin1String("owner-cancel"))
+            refused = failure(stay->ownerCancel(request.id, "Leak"));
+        else if (write == QLatin1String("early-departure"))
+            refused =
+                failure(stay->ops()->earlyDeparture(kOrg, inHouse.id, std::nullopt, std::nullopt));
+        else if (write == QLatin1String("owner-booking"))
+            refused = failure(stay->createOwnerBooking(kOrg, walkIn));
+        else if (write == QLatin1String("add-block"))
+            refused = failure(stay->addBlock(
+                kOrg, NewBlock{unit, propertyShift(80, now), propertyShift(81, now), 1, {}}));
+        else if (write == QLatin1String("remove-block"))
+            refused = failure(stay->removeBlock(kOrg, unit, blocksBefore.first().id));
+        else if (write == QLatin1String("unit-housekeeping"))
+            refused = failure(stay->updateUnit(kOrg, unit, hk));
+        else
+            refused = failure(stay->ops()->setRoomStatus(kOrg, unit, 1, 0));
+        QVERIFY(refused);
+        QCOMPARE(refused->status, 403);
+        QCOMPARE(refused->code, QStringLiteral("FORBIDDEN"));
+
+        // Nothing changed.
+        const QList<Booking> all = testing::run(
+            stay->bookings(kOrg, BookingQuery{propertyShift(-400, now), propertyShift(800, now)}));
+        QCOMPARE(all.size(), stays);
+        QCOMPARE(byId(all, request.id)->status, BookingStatus::requested);
+        QCOMPARE(byId(all, inHouse.id)->status, BookingStatus::checkedIn);
+        QCOMPARE(testing::run(stay->blocks(kOrg, unit)).size(), blocksBefore.size());
+        QCOMPARE(unitOf(unit).housekeeping.cleaning, 0);
     }
 
     void newRequestsArriveAndExpire()

@@ -7,6 +7,7 @@
 #include "ui/frontdesk/calendar_page.h"
 #include "ui/frontdesk/gantt_view.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -186,10 +187,38 @@ private Q_SLOTS:
         QCOMPARE(label("cal-occupancy"), percentText(0));
         QCOMPARE(label("cal-revenue"), moneyText(QStringLiteral("en"), 0));
         QCOMPARE(label("cal-new"), QStringLiteral("0 new"));
-        QVERIFY(!child<QPushButton>(page.get(), "new-owner-booking")->isEnabled());
-        QVERIFY(!child<QPushButton>(page.get(), "block-dates")->isEnabled());
+        // The member's rights are not read: neither action is offered.
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("new-owner-booking")));
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("block-dates")));
         QVERIFY(page->gantt()->itemKeys().isEmpty());
         page.reset();
+    }
+
+    // A front-desk booking needs bookings.manage, blocking dates calendar.block.
+    void actionsFollowTheRights_data()
+    {
+        QTest::addColumn<QString>("without");
+        QTest::addColumn<bool>("book");
+        QTest::addColumn<bool>("block");
+        QTest::newRow("every right") << QString() << true << true;
+        QTest::newRow("no bookings.manage") << "bookings.manage" << false << true;
+        QTest::newRow("no calendar.block") << "calendar.block" << true << false;
+    }
+
+    void actionsFollowTheRights()
+    {
+        QFETCH(QString, without);
+        QFETCH(bool, book);
+        QFETCH(bool, block);
+        QStringList permissions = Me::allPermissions();
+        permissions.removeAll(without);
+        rig.server->market().setMember(QJsonObject{
+            {"role", "RECEPTION"}, {"permissions", QJsonArray::fromStringList(permissions)}});
+        testing::run(rig.stay->refresh());
+        open();
+        QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("new-owner-booking")) != nullptr,
+                 book);
+        QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("block-dates")) != nullptr, block);
     }
 
     // Wide windows show the figures in one row and today's lists beside the housekeeping card;

@@ -96,6 +96,20 @@ private Q_SLOTS:
         QTRY_COMPARE(pill("hk-clean"), QStringLiteral("Clean %1").arg(unit.quantity));
     }
 
+    // Changing the counts needs housekeeping.work: without it the card only shows them.
+    void countsWithoutTheRightAreOnlyShown()
+    {
+        QStringList permissions = Me::allPermissions();
+        permissions.removeAll(QStringLiteral("housekeeping.work"));
+        rig.server->market().setMember(QJsonObject{
+            {"role", "RECEPTION"}, {"permissions", QJsonArray::fromStringList(permissions)}});
+        setOnServer(1, 1);
+        open();
+        QTRY_COMPARE(pill("hk-cleaning"), QStringLiteral("Being cleaned 1"));
+        for (const char *key : {"hk-start-", "hk-done-", "hk-dirty-", "hk-all-"})
+            QVERIFY2(!page->findChild<QPushButton *>(QString::fromLatin1(key) + unit.id), key);
+    }
+
     void buttonsFollowTheCounts_data()
     {
         QTest::addColumn<int>("cleaning");

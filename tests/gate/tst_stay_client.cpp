@@ -8,10 +8,12 @@
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "theme/qm_card.h"
+#include "ui/desk/booking_sheet.h"
 #include "ui/gate/gate.h"
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/start_step.h"
 #include "ui/login_screen.h"
 
 #include <QApplication>
@@ -226,6 +228,49 @@ private Q_SLOTS:
         QVERIFY(gate()->stay());
         QVERIFY(gate()->stay() != stay.data());
         QTRY_VERIFY_WITH_TIMEOUT(gate()->stay()->current().has_value(), 5000);
+    }
+
+    void sessionEndClosesSheet_data()
+    {
+        QTest::addColumn<bool>("expiry");
+        QTest::newRow("sign-out") << false;
+        QTest::newRow("expiry") << true;
+    }
+
+    // A booking sheet and the dialog opened from it go with the session: nothing is left on
+    // screen to act on the controllers that the gate disposes of and deletes.
+    void sessionEndClosesSheet()
+    {
+        QFETCH(bool, expiry);
+        startClient();
+        signIn();
+        QPointer<StayController> stay = gate()->stay();
+        QTRY_VERIFY_WITH_TIMEOUT(stay->current().has_value() && !stay->pending().isEmpty(), 5000);
+        const Booking request = stay->pending().first();
+        startStep(showBookingSheet(home(), stay, request));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(QStringLiteral("sheet-accept")), 5000);
+        QPointer<QPushButton> accept = visibleButton(QStringLiteral("sheet-accept"));
+        visibleButton(QStringLiteral("sheet-decline"))->click();
+        QTRY_VERIFY(visibleButton(QStringLiteral("reason-confirm")));
+        QPointer<QDialog> reason = window->findChild<QDialog *>(QStringLiteral("reason-dialog"));
+        QVERIFY(reason);
+
+        if (expiry) {
+            server->endAllSessions();
+            try {
+                testing::run(stay->refresh());
+            } catch (...) {
+                // The refresh meets the end of the session.
+            }
+        } else {
+            testing::run(services->auth()->logout());
+        }
+        QTRY_COMPARE(gate()->screen(), Gate::Screen::login);
+        QTRY_VERIFY(!stay);
+        QTRY_VERIFY(!accept);
+        QTRY_VERIFY(!reason);
+        QVERIFY(!visibleButton(QStringLiteral("sheet-decline")));
+        QCOMPARE(server->market().findStay(request.id)->status, QStringLiteral("REQUESTED"));
     }
 
     // A stored session goes straight to the home screen.

@@ -178,29 +178,34 @@ private Q_SLOTS:
     void layoutByWidth_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("canView");
+        QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<bool>("sidebar");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("floating");
-        QTest::newRow("900 is wide") << 900 << true << true << "calendar" << QStringList();
+        const QStringList rooms{"units.edit", "rooms.view"};
+        QTest::newRow("900 is wide") << 900 << kAll << true << "calendar" << QStringList();
         QTest::newRow("899 is narrow")
-            << 899 << true << false << "today"
+            << 899 << kAll << false << "today"
             << QStringList{"nav-today", "nav-calendar", "nav-units", "nav-prices", "nav-more"};
         QTest::newRow("no bookings.view, wide")
-            << 1200 << false << true << "rooms" << QStringList();
+            << 1200 << rooms << true << "rooms" << QStringList();
         QTest::newRow("no bookings.view, narrow")
-            << 700 << false << false << "rooms" << QStringList{"nav-rooms", "nav-more"};
+            << 700 << rooms << false << "rooms" << QStringList{"nav-rooms", "nav-more"};
+        // A page is never shown without its permission: More needs none.
+        QTest::newRow("neither bookings.view nor rooms.view, wide")
+            << 1200 << QStringList{"units.edit"} << true << "more" << QStringList();
+        QTest::newRow("neither bookings.view nor rooms.view, narrow")
+            << 700 << QStringList{"units.edit"} << false << "more" << QStringList{"nav-more"};
     }
 
     void layoutByWidth()
     {
         QFETCH(int, width);
-        QFETCH(bool, canView);
+        QFETCH(QStringList, permissions);
         QFETCH(bool, sidebar);
         QFETCH(QString, page);
         QFETCH(QStringList, floating);
-        // Neither bookings.view nor rooms.view still shows the rooms page.
-        script1(member(canView ? kAll : QStringList{"units.edit"}));
+        script1(member(permissions));
         open(width);
         QTRY_COMPARE(shown(), page);
         QCOMPARE(key(QStringLiteral("sidebar"))->isVisible(), sidebar);
@@ -317,6 +322,107 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(key(QStringLiteral("offline-banner"))->isVisible(), 5000);
         QCOMPARE(key<QLabel>(QStringLiteral("sync-status"))->text(),
                  QStringLiteral("No connection. Retrying automatically."));
+    }
+
+    // Until the member's own record has answered nothing that needs a permission is offered;
+    // a refused record leaves the member with no rights, and the screen says so.
+    void rightsNotKnownOfferNothing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 700;
+    }
+
+    void rightsNotKnownOfferNothing()
+    {
+        QFETCH(int, width);
+        script1(member(kAll));
+        script->broken["me"] = CannedReply::error(403, "FORBIDDEN");
+        open(width);
+        QVERIFY(stay->meRefused());
+        QTRY_COMPARE(shown(), QStringLiteral("more"));
+        QStringList entries;
+        for (auto *button : key(QStringLiteral("sidebar"))->findChildren<NavEntry *>()) {
+            if (button->isVisibleTo(window.get()))
+                entries << button->objectName();
+        }
+        for (auto *button : key(QStringLiteral("floating-nav"))->findChildren<QPushButton *>()) {
+            if (button->isVisibleTo(window.get()))
+                entries << button->objectName();
+        }
+        QCOMPARE(entries, QStringList{width >= 900 ? "side-more" : "nav-more"});
+        // No tile of a page that needs a permission, no request card, no action.
+        for (const char *tile : {"more-bookings", "more-reports", "more-settings", "more-staff",
+                                 "more-points", "more-rewards", "more-housekeeping"})
+            QVERIFY2(!key(QString::fromLatin1(tile)), tile);
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("pending-r1")));
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("accept-r1")));
+        auto *rights = key<BannerStrip>(QStringLiteral("rights-banner"));
+        QVERIFY(rights->isVisible());
+        QCOMPARE(rights->fullText(),
+                 QStringLiteral("Your rights on this property could not be read, so nothing that "
+                                "needs them is offered. Retrying automatically."));
+
+        // Once the record answers, the member's pages come.
+        script->broken.clear();
+        testing::run(stay->refresh());
+        QTRY_COMPARE(shown(), width >= 900 ? QStringLiteral("calendar") : QStringLiteral("today"));
+        QVERIFY(!rights->isVisible());
+    }
+
+    // While the record has not answered yet, the content shows the spinner and the navigation
+    // only More.
+    void rightsAwaitedShowNothing()
+    {
+        script1(member(kAll));
+        (*script)["p1"].delay = 400ms;
+        stay = std::make_unique<StayController>(api.get(), std::make_shared<FakeMemory>(), 1h);
+        AlertPlatform platform;
+        platform.sound = sound;
+        platform.notifier = std::make_shared<FakeNotifier>();
+        platform.wakeLock = std::make_shared<FakeWakeLock>();
+        platform.memory = std::make_shared<FakeMemory>();
+        alerts = std::make_unique<AlertController>(platform);
+        window = std::make_unique<QWidget>();
+        window->setLocale(QLocale(QStringLiteral("en")));
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        home = new HomeScreen(stay.get(), alerts.get(), auth.get(), locale.get(), window.get());
+        column->addWidget(home);
+        window->resize(1200, 800);
+        window->show();
+        QTRY_VERIFY(stay->current().has_value());
+        QVERIFY(!stay->meKnown());
+        QVERIFY(!home->shownPage());
+        QVERIFY(key(QStringLiteral("home-loading"))->isVisible());
+        QStringList entries;
+        for (auto *button : key(QStringLiteral("sidebar"))->findChildren<NavEntry *>())
+            entries << button->objectName();
+        QCOMPARE(entries, QStringList{"side-more"});
+        QTRY_VERIFY_WITH_TIMEOUT(stay->meKnown(), 5000);
+        QTRY_COMPARE(shown(), QStringLiteral("calendar"));
+    }
+
+    // A session that secure storage cannot keep is said plainly.
+    void sessionThatCannotBeKeptIsSaid()
+    {
+        script1(member(kAll));
+        // Signed in with a stored user.
+        store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
+        store->writeProfile({{"id", "u1"}, {"phone", "+213555123456"}});
+        auth = std::make_unique<AuthController>(authApi.get(), device.get());
+        QCOMPARE(auth->stage(), AuthStage::SignedIn);
+        open(1200);
+        auto *strip = key<BannerStrip>(QStringLiteral("session-not-kept"));
+        QVERIFY(!strip->isVisible());
+        // The renewed session cannot be stored.
+        backend->failWrites = true;
+        store->write(Tokens{QStringLiteral("acc-2"), QStringLiteral("ref-2")});
+        QTRY_VERIFY(strip->isVisible());
+        QCOMPARE(strip->fullText(),
+                 QStringLiteral("No secure storage is available on this computer: your sign-in is "
+                                "not kept, and you will have to sign in again once the program "
+                                "closes."));
     }
 
     void notificationTitleFollowsLanguage()

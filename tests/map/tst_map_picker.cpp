@@ -23,6 +23,16 @@
 using namespace std::chrono_literals;
 using tile_math::LatLng;
 
+namespace {
+// Runs the picker and keeps what it gave. (A coroutine of its own, not a lambda: a lambda's
+// captures go with the temporary closure while the coroutine still runs.)
+QCoro::Task<> pickInto(std::optional<std::optional<GeoPlace>> *result, QWidget *caller,
+                       GeocodeApi *geo, GeoPlace start)
+{
+    *result = co_await pickPropertyLocation(caller, geo, start);
+}
+} // namespace
+
 // The picker against the development server: search, pick, drag, zoom, confirm.
 class TestMapPicker : public QObject
 {
@@ -156,9 +166,7 @@ private Q_SLOTS:
         caller.show();
         const GeoPlace start{36.7525, 3.04197, QStringLiteral("Place des Martyrs, Alger")};
         std::optional<std::optional<GeoPlace>> result;
-        auto picking = [&]() -> QCoro::Task<> {
-            result = co_await pickPropertyLocation(&caller, geo.get(), start);
-        }();
+        pickInto(&result, &caller, geo.get(), start);
         MapPickerPage *picker = nullptr;
         QTRY_VERIFY((picker = caller.findChild<MapPickerPage *>()) != nullptr);
         QTRY_VERIFY(picker->isVisible());

@@ -16,7 +16,7 @@
 #include "support/async_test.h"
 #include "theme/message_bar.h"
 #include "ui/gate/appearance.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

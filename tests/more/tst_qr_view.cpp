@@ -1,4 +1,4 @@
-#include "ui/more/qr_view.h"
+#include "ui/kit/qr_view.h"
 
 #include <QImage>
 #include <QTest>

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(isTestMode());
         QVERIFY(!canExportFiles());
         QVERIFY(!canPickImages());
-        QCOMPARE(testing::run(downloadBytes(QStringLiteral("a.csv"), "x")), false);
+        QCOMPARE(testing::run(downloadBytes(QStringLiteral("a.csv"), "x")), SaveOutcome::failed);
         QCOMPARE(testing::run(printHtml(QStringLiteral("<p>x</p>"))), false);
         QCOMPARE(testing::run(pickImage()).has_value(), false);
         QCOMPARE(testing::run(shareLink(QStringLiteral("https://example.test/x"))), false);
@@ -146,11 +146,13 @@ private slots:
             choose(dialog, target);
         });
         const QByteArray bytes = "\xEF\xBB\xBFnum,guest\n12,Ali\n";
-        QCOMPARE(testing::run(downloadBytes(QStringLiteral("report.csv"), bytes)), true);
+        QCOMPARE(testing::run(downloadBytes(QStringLiteral("report.csv"), bytes)),
+                 SaveOutcome::saved);
         QCOMPARE(readAll(target), bytes);
 
         answering = answerDialogs([](QFileDialog *dialog) { dialog->reject(); });
-        QCOMPARE(testing::run(downloadBytes(QStringLiteral("other.csv"), "x")), false);
+        QCOMPARE(testing::run(downloadBytes(QStringLiteral("other.csv"), "x")),
+                 SaveOutcome::cancelled);
         QVERIFY(!QFile::exists(m_home + QStringLiteral("/Downloads/other.csv")));
     }
 
@@ -206,6 +208,10 @@ private slots:
         QCOMPARE(QFileInfo(page.absolutePath()).permissions() & others, QFileDevice::Permissions());
         QCOMPARE(page.permissions() & others, QFileDevice::Permissions());
 #endif
+        // Quitting removes the page with its folder.
+        removePrintFoldersOfThisRun();
+        QVERIFY(!QFile::exists(page.filePath()));
+        QVERIFY(printFolders().isEmpty());
     }
 
     void oldPrintFoldersAreRemoved()
@@ -221,10 +227,11 @@ private slots:
                             temp.filePath(QStringLiteral("quelmar-print-link"))));
 
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        removeOldPrintFolders(m_temp, now.addSecs(23 * 3600));
+        // Another window may still be printing from a young folder.
+        removeOldPrintFolders(m_temp, now.addSecs(9 * 60));
         QVERIFY(temp.exists(QStringLiteral("quelmar-print-old")));
 
-        removeOldPrintFolders(m_temp, now.addSecs(25 * 3600));
+        removeOldPrintFolders(m_temp, now.addSecs(11 * 60));
         QVERIFY(!temp.exists(QStringLiteral("quelmar-print-old")));
         QVERIFY(temp.exists(QStringLiteral("somebody-else")));
         QVERIFY(kept.exists()); // a link is never followed
@@ -263,7 +270,9 @@ private slots:
         QTest::newRow("markup") << "<script>alert(1)</script>"
                                 << "&lt;script&gt;alert(1)&lt;/script&gt;";
         QTest::newRow("quotes and ampersand") << "Ali & \"Sara\" 'B'"
-                                              << "Ali &amp; &quot;Sara&quot; &#39;B&#39;";
+                                              << "Ali &amp; &quot;Sara&quot; 'B'";
+        QTest::newRow("ampersand first") << "a&b <c> &lt;"
+                                         << "a&amp;b &lt;c&gt; &amp;lt;";
         QTest::newRow("plain arabic") << "فندق الواحة"
                                       << "فندق الواحة";
     }

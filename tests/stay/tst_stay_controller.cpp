@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
+
 using namespace std::chrono_literals;
 using namespace stayscript;
 
@@ -112,6 +114,14 @@ class TestStayController : public QObject
     int meCount() const { return countOf("/organizations/p1/stay/me"); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The cases are written in UTC: a request without a deadline counts as due on 1 January
+        // 2100 at midnight local time, which comes before "2099-12-31T23:00Z" east of UTC+1.
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
     void init()
     {
         server = std::make_unique<FakeServer>();
@@ -320,38 +330,87 @@ private Q_SLOTS:
         QVERIFY(changes.size() > changesWhileOffline);
     }
 
-    void failingTickIsSilent_data()
+    // A tick that fails with the server's answer (an error, or a reply that does not read)
+    // shows it as the error, not as a lost connection; the next good tick clears it.
+    void failingTickShowsTheFailure_data()
     {
         QTest::addColumn<QString>("read");
         QTest::addColumn<CannedReply>("reply");
-        QTest::newRow("server error") << "bookings:REQUESTED" << CannedReply::error(500, "BOOM");
-        QTest::newRow("unreadable summary") << "summary" << CannedReply::raw(200, "[1]");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("server error")
+            << "bookings:REQUESTED" << CannedReply::error(500, "BOOM") << "BOOM";
+        QTest::newRow("unreadable summary")
+            << "summary" << CannedReply::raw(200, "[1]") << "BAD_REPLY";
+        QTest::newRow("summary as a web page")
+            << "summary" << CannedReply::raw(200, "<html><body>Bad gateway</body></html>")
+            << "BAD_REPLY";
+        QTest::newRow("truncated lists")
+            << "bookings:CONFIRMED" << CannedReply::raw(200, "[{\"id\": \"c1\", \"num")
+            << "BAD_REPLY";
         QTest::newRow("unreadable pending request")
-            << "bookings:REQUESTED" << CannedReply::ok(QJsonArray{QJsonObject{{"id", "x"}}});
+            << "bookings:REQUESTED" << CannedReply::ok(QJsonArray{QJsonObject{{"id", "x"}}})
+            << "BAD_REPLY";
     }
 
-    void failingTickIsSilent()
+    void failingTickShowsTheFailure()
     {
         QFETCH(QString, read);
         QFETCH(CannedReply, reply);
+        QFETCH(QString, code);
+        // The lists are read on a light tick only when the figures changed.
+        (*script)["p1"].summaries = {summary(kToday, 3), summary(kToday, 4)};
         auto c = started(300ms);
         int lost = 0;
         c->setOnConnectionLost([&] { ++lost; });
         QSignalSpy changes(c.get(), &StayController::changed);
         script->broken[read] = reply;
-        const int summaries = countOf("/organizations/p1/stay/summary");
-        QTRY_COMPARE_WITH_TIMEOUT(c->tick(), 1, 5000);
-        QTRY_VERIFY(countOf("/organizations/p1/stay/summary") > summaries);
-        QVERIFY(testing::landed(client.get()));
-        QCOMPARE(changes.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(c->error(), std::optional<QString>(code), 5000);
+        QVERIFY(changes.size() >= 1);
         QVERIFY(c->online());
-        QVERIFY(!c->error());
         QCOMPARE(lost, 0);
 
-        // The poll goes on.
+        // The poll goes on, and the next good tick clears the failure.
         script->broken.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(changes.size() > 0, 5000);
-        QVERIFY(c->tick() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->error(), 5000);
+        QVERIFY(c->online());
+        QCOMPARE(idsOf(c->confirmed()), QStringList({"c1", "c2"}));
+    }
+
+    // A summary that does not read does not stop the pending requests' read: a new request is
+    // still listed and rung for, while the failure shows.
+    void unreadableSummaryStillRingsNewRequests()
+    {
+        auto c = started(60ms);
+        QList<AlertItem> announced;
+        c->setNewOrdersCallback([&](const QList<AlertItem> &items) { announced += items; });
+        script->broken["summary"] = CannedReply::raw(200, "<!DOCTYPE html><html>oops</html>");
+        (*script)["p1"].bookings.append(booking("rNew", 9, "REQUESTED", "2026-03-20", "2026-03-22",
+                                                "2026-03-11T12:00:00Z", "2026-03-10T09:59:30Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(idsOf(c->pending()).contains("rNew"), 5000);
+        QTRY_COMPARE(idsOf(announced), QStringList({"rNew"}));
+        QVERIFY(c->pendingAlerts().size() == 4);
+        QCOMPARE(c->error(), std::optional<QString>("BAD_REPLY"));
+        QVERIFY(c->online());
+    }
+
+    // The booking lists follow the figures they were last read for: a tick that saw changed
+    // figures but failed to read the lists reads them at the next tick, not 48 seconds later.
+    void changedFiguresAreNotForgottenByAFailedTick()
+    {
+        Property &p1 = (*script)["p1"];
+        p1.summaries = {summary(kToday, 3), summary(kToday, 4)};
+        auto c = started(300ms);
+        const int before = countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED");
+        script->broken["bookings:CONFIRMED"] = CannedReply::error(500, "BOOM");
+        QTRY_VERIFY_WITH_TIMEOUT(c->error(), 5000);
+        const int ticks = c->tick();
+        QCOMPARE(c->summary()->pendingRequests, 4);
+        p1.bookings.append(booking("c3", 8, "CONFIRMED", "2026-03-11", "2026-03-13"));
+        script->broken.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(c->tick() > ticks && !c->error(), 5000);
+        QCOMPARE(c->tick(), ticks + 1);
+        QVERIFY(idsOf(c->confirmed()).contains("c3"));
+        QVERIFY(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED") >= before + 2);
     }
 
     void failedStartIsNeverStuck_data()
@@ -462,8 +521,11 @@ private Q_SLOTS:
         QVERIFY(c->pending().isEmpty());
         QVERIFY(!c->hasAlert());
         QVERIFY(!c->settingsLoaded());
-        QCOMPARE(c->me().permissions.size(), Me::allPermissions().size());
+        // The new property's rights are not known yet: none are assumed.
+        QVERIFY(!c->meKnown());
+        QVERIFY(c->me().permissions.isEmpty());
         testing::run(std::move(switching));
+        QVERIFY(c->meKnown());
 
         QTRY_VERIFY_WITH_TIMEOUT(lateReload->done && lateRules->done, 5000);
         QVERIFY(testing::quiet(client.get()));
@@ -636,17 +698,88 @@ private Q_SLOTS:
         QCOMPARE(meCount(), loads);
     }
 
+    // A write that went through is a success even when the reload after it fails; that failure
+    // shows at once (not at the next tick), and the next tick loads everything again.
+    void writeThatWentThroughIsASuccess_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("reload loses the server") << true;
+        QTest::newRow("reload does not read") << false;
+    }
+
     void writeThatWentThroughIsASuccess()
     {
-        auto c = started();
-        // The confirmation is stored; the reload after it loses the server.
-        server->onHandler("POST", "/stay/bookings/r1/confirm", [this](const RecordedRequest &) {
-            script->offline = true;
-            return CannedReply::ok(QJsonObject());
-        });
+        QFETCH(bool, offline);
+        auto c = started(400ms);
+        int lost = 0;
+        c->setOnConnectionLost([&] { ++lost; });
+        server->onHandler("POST", "/stay/bookings/r1/confirm",
+                          [this, offline](const RecordedRequest &) {
+                              if (offline)
+                                  script->offline = true;
+                              else
+                                  script->broken["units"] = CannedReply::raw(200, "<html>");
+                              return CannedReply::ok(QJsonObject());
+                          });
+        QSignalSpy changes(c.get(), &StayController::changed);
+        const int ticks = c->tick();
         const ActionCode result = testing::run(c->confirm(c->pending()[0]));
         QCOMPARE(result, ActionCode());
         QVERIFY(meCount() > 1); // the reload was tried
+        QCOMPARE(c->tick(), ticks);
+        QCOMPARE(c->online(), !offline);
+        QCOMPARE(lost, offline ? 1 : 0);
+        QCOMPARE(c->error(), offline ? std::nullopt : std::optional<QString>("BAD_REPLY"));
+        QVERIFY(changes.size() >= 2);
+
+        // The next tick is a whole load, which brings everything back.
+        script->offline = false;
+        script->broken.clear();
+        const int loads = meCount();
+        QTRY_VERIFY_WITH_TIMEOUT(c->tick() > ticks, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->online() && !c->error(), 5000);
+        QVERIFY(meCount() > loads);
+    }
+
+    // Until the member's own record has answered, and while it is refused, the member has no
+    // rights at all; the refused record is asked for again at every tick.
+    void refusedMemberHasNoRights_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::newRow("forbidden") << CannedReply::error(403, "FORBIDDEN");
+        QTest::newRow("server error") << CannedReply::error(500, "BOOM");
+    }
+
+    void refusedMemberHasNoRights()
+    {
+        QFETCH(CannedReply, reply);
+        script->broken["me"] = reply;
+        auto c = make(40ms);
+        QVERIFY(!c->meKnown());
+        QVERIFY(!c->meRefused());
+        QVERIFY(c->me().permissions.isEmpty());
+        testing::run(c->start());
+        QVERIFY(c->meRefused());
+        QVERIFY(c->me().permissions.isEmpty());
+        QVERIFY(c->me().role.isEmpty());
+        QVERIFY(c->limited());
+        QVERIFY(!c->summary());
+        QVERIFY(c->pending().isEmpty());
+        QVERIFY(!c->error());
+        const int asked = meCount();
+        QTRY_VERIFY_WITH_TIMEOUT(meCount() > asked + 1, 5000);
+        QVERIFY(c->meRefused());
+
+        script->broken.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(c->meKnown() && c->summary(), 5000);
+        QVERIFY(c->me().can("bookings.manage"));
+        QVERIFY(!c->limited());
+
+        // Once known, a refused read keeps the rights that were read.
+        script->broken["me"] = reply;
+        testing::run(c->refresh());
+        QVERIFY(c->meKnown());
+        QVERIFY(c->me().can("bookings.manage"));
     }
 
     void answeringSilencesTheRequest_data()

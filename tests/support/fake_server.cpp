@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 QByteArray reasonPhrase(int status)
@@ -306,6 +307,36 @@ void FakeServer::onHandler(const QByteArray &method, const QString &path, Handle
     m_routes.append({method, path, std::move(handler)});
 }
 
+void FakeServer::intercept(const QByteArray &method, const QString &path, Handler handler)
+{
+    for (Route &route : m_intercepts) {
+        if (route.method == method && route.path == path) {
+            route.handler = std::move(handler);
+            return;
+        }
+    }
+    m_intercepts.append({method, path, std::move(handler)});
+}
+
+void FakeServer::intercept(const QByteArray &method, const QString &path, CannedReply reply)
+{
+    intercept(method, path, [reply](const RecordedRequest &) { return reply; });
+}
+
+void FakeServer::holdNext(const QByteArray &method, const QString &path)
+{
+    m_holds.append({method, path, {}});
+}
+
+void FakeServer::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &h : held) {
+        if (h.socket)
+            writeReply(h.socket, h.reply);
+    }
+}
+
 QList<RecordedRequest> FakeServer::requestsTo(const QByteArray &method, const QString &path) const
 {
     QList<RecordedRequest> out;
@@ -355,10 +386,25 @@ void FakeServer::onReadable(QTcpSocket *socket)
 void FakeServer::respond(QTcpSocket *socket, const RecordedRequest &request)
 {
     CannedReply reply = CannedReply::error(404, QStringLiteral("NOT_FOUND"));
+    bool answered = false;
+    // The newest intercept first: a test narrows a broad one.
+    for (auto it = m_intercepts.crbegin(); it != m_intercepts.crend() && !answered; ++it) {
+        if (it->method == request.method && matches(it->path, request.path)) {
+            reply = it->handler(request);
+            answered = true;
+        }
+    }
     for (const Route &route : std::as_const(m_routes)) {
-        if (route.method == request.method && matches(route.path, request.path)) {
+        if (!answered && route.method == request.method && matches(route.path, request.path)) {
             reply = route.handler(request);
-            break;
+            answered = true;
+        }
+    }
+    for (qsizetype i = 0; i < m_holds.size(); ++i) {
+        if (m_holds[i].method == request.method && matches(m_holds[i].path, request.path)) {
+            m_holds.removeAt(i);
+            m_held.append({socket, reply});
+            return;
         }
     }
     if (reply.delay.count() > 0) {

@@ -6,13 +6,14 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTcpSocket>
 
 #include <chrono>
 #include <functional>
 
 class QTcpServer;
-class QTcpSocket;
 
 // One request as the server received it.
 struct RecordedRequest
@@ -85,6 +86,18 @@ public:
     void onSequence(const QByteArray &method, const QString &path, QList<CannedReply> replies);
     void onHandler(const QByteArray &method, const QString &path, Handler handler);
 
+    // Takes precedence over every route given with on...(), also over a catch-all, and the newest
+    // intercept over older ones: a test scripts one answer of a server whose other routes stay
+    // as they are.
+    void intercept(const QByteArray &method, const QString &path, Handler handler);
+    void intercept(const QByteArray &method, const QString &path, CannedReply reply);
+    // The reply to the next request that matches is held back until releaseHeld(): an answer
+    // that arrives late, after those of newer requests.
+    void holdNext(const QByteArray &method, const QString &path);
+    // Sends the replies held back, in the order their requests came.
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
     QList<RecordedRequest> requests() const { return m_log; }
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
     int count(const QByteArray &method, const QString &path) const;
@@ -106,8 +119,17 @@ private:
     void writeReply(QTcpSocket *socket, const CannedReply &reply);
     static bool matches(const QString &pattern, const QString &path);
 
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        CannedReply reply;
+    };
+
     QTcpServer *m_server;
+    QList<Route> m_intercepts;
     QList<Route> m_routes;
+    QList<Route> m_holds;
+    QList<Held> m_held;
     QList<RecordedRequest> m_log;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     bool m_logging = true;

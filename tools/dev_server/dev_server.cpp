@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace devserver {
 
 namespace {
@@ -43,8 +45,9 @@ DevServer::DevServer(DevServerOptions options, QObject *parent)
     m_http->setLogging(false);
     addRoutes();
     for (const char *method : kMethods) {
-        m_http->onHandler(method, QStringLiteral("/*"),
-                          [this](const RecordedRequest &request) { return dispatch(request); });
+        m_http->onHandler(method, QStringLiteral("/*"), [this](const RecordedRequest &request) {
+            return once(request, [this](const RecordedRequest &r) { return dispatch(r); });
+        });
     }
     connect(m_requests, &QTimer::timeout, this, &DevServer::addRequest);
     if (m_options.requestEvery.count() > 0)
@@ -78,6 +81,43 @@ void DevServer::addRequest()
     m_market.settle();
     if (const auto s = m_market.addRequest())
         m_options.say(announceOf(*s, m_market));
+}
+
+void DevServer::dropNextReply(const QByteArray &method, const QString &path)
+{
+    m_drops.append({method, path});
+}
+
+CannedReply DevServer::once(const RecordedRequest &request,
+                            const std::function<CannedReply(const RecordedRequest &)> &answer)
+{
+    constexpr qsizetype kRemembered = 1000;
+    const QByteArray key = request.header("idempotency-key");
+    const QByteArray scope = request.method + ' ' + request.path.toUtf8() + ' ' + key;
+    const bool keyed = request.method != "GET" && !key.isEmpty();
+    if (keyed) {
+        const auto it = m_answered.constFind(scope);
+        if (it != m_answered.constEnd()) {
+            ++m_repeatsAnswered;
+            m_options.say(QStringLiteral("[dev] repeated %1 %2 answered with its first reply")
+                              .arg(QString::fromLatin1(request.method), request.path));
+            return *it;
+        }
+    }
+    const CannedReply reply = answer(request);
+    if (keyed) {
+        m_answered.insert(scope, reply);
+        m_answeredOrder.append(scope);
+        if (m_answeredOrder.size() > kRemembered)
+            m_answered.remove(m_answeredOrder.takeFirst());
+    }
+    const auto drop = std::find(m_drops.begin(), m_drops.end(),
+                                std::pair<QByteArray, QString>(request.method, request.path));
+    if (drop != m_drops.end()) {
+        m_drops.erase(drop);
+        return CannedReply::dropped();
+    }
+    return reply;
 }
 
 void DevServer::route(const char *method, const char *pattern, Handler handler)
@@ -192,7 +232,7 @@ void DevServer::addRoutes()
     // The partner's property.
     route("GET", "organizations/{}/stay/profile", [&m](const Call &) { return m.profile(); });
     route("GET", "organizations/{}/stay/summary", [&m](const Call &) { return m.summary(); });
-    route("GET", "organizations/{}/stay/me", [](const Call &) { return Market::member(); });
+    route("GET", "organizations/{}/stay/me", [&m](const Call &) { return m.member(); });
     route("GET", "organizations/{}/stay/messages/unread", [](const Call &) {
         return QJsonObject{{QStringLiteral("total"), 0}};
     });
@@ -216,6 +256,7 @@ void DevServer::addRoutes()
     route("PUT", "organizations/{}/stay/units/{}",
           [&m](const Call &c) { return m.updateUnit(c.args.at(1), c.body); });
     route("PUT", "organizations/{}/stay/units/{}/housekeeping", [&m](const Call &c) {
+        m.require(QStringLiteral("housekeeping.work"));
         m.setHousekeeping(c.args.at(1), c.body.value(QLatin1String("cleaning")).toInteger(-1),
                           c.body.value(QLatin1String("dirty")).toInteger(-1));
         return QJsonObject();
@@ -223,9 +264,12 @@ void DevServer::addRoutes()
     route("GET", "organizations/{}/stay/rooms", [&m](const Call &) { return m.rooms(); });
     route("GET", "organizations/{}/stay/units/{}/blocks",
           [&m](const Call &c) { return m.blocks(c.args.at(1)); });
-    route("POST", "organizations/{}/stay/units/{}/blocks",
-          [&m](const Call &c) { return m.addBlock(c.args.at(1), c.body); });
+    route("POST", "organizations/{}/stay/units/{}/blocks", [&m](const Call &c) {
+        m.require(QStringLiteral("calendar.block"));
+        return m.addBlock(c.args.at(1), c.body);
+    });
     route("DELETE", "organizations/{}/stay/units/{}/blocks/{}", [&m](const Call &c) {
+        m.require(QStringLiteral("calendar.block"));
         m.removeBlock(c.args.at(1), c.args.at(2));
         return QJsonObject();
     });
@@ -245,13 +289,18 @@ void DevServer::addRoutes()
         f.q = c.query.value(QStringLiteral("q")).trimmed();
         return m.stays(f);
     });
-    route("POST", "organizations/{}/stay/bookings",
-          [&m](const Call &c) { return m.createOwnerBooking(c.body); });
+    // Every change of a booking needs bookings.manage.
+    const QString manage = QStringLiteral("bookings.manage");
+    route("POST", "organizations/{}/stay/bookings", [&m, manage](const Call &c) {
+        m.require(manage);
+        return m.createOwnerBooking(c.body);
+    });
     route("POST", "organizations/{}/stay/bookings/reception-quote",
           [&m](const Call &c) { return m.quote(c.body); });
     route("POST", "organizations/{}/stay/bookings/{}/early-departure/preview",
           [&m](const Call &c) { return m.earlyDeparturePreview(c.args.at(1), c.body); });
-    route("POST", "organizations/{}/stay/bookings/{}/early-departure", [&m](const Call &c) {
+    route("POST", "organizations/{}/stay/bookings/{}/early-departure", [&m, manage](const Call &c) {
+        m.require(manage);
         m.earlyDeparture(c.args.at(1), c.body);
         return QJsonObject();
     });
@@ -262,16 +311,19 @@ void DevServer::addRoutes()
         {"stay/bookings/{}/no-show", &Market::noShow},
         {"stay/bookings/{}/complete", &Market::complete}};
     for (const auto &[path, action] : plain) {
-        route("POST", path, [&m, action](const Call &c) {
+        route("POST", path, [&m, action, manage](const Call &c) {
+            m.require(manage);
             (m.*action)(c.args.at(0));
             return QJsonObject();
         });
     }
-    route("POST", "stay/bookings/{}/decline", [&m](const Call &c) {
+    route("POST", "stay/bookings/{}/decline", [&m, manage](const Call &c) {
+        m.require(manage);
         m.decline(c.args.at(0), textOf(c.body, "reason"));
         return QJsonObject();
     });
-    route("POST", "stay/bookings/{}/owner-cancel", [&m](const Call &c) {
+    route("POST", "stay/bookings/{}/owner-cancel", [&m, manage](const Call &c) {
+        m.require(manage);
         m.ownerCancel(c.args.at(0), textOf(c.body, "reason"));
         return QJsonObject();
     });
@@ -285,6 +337,20 @@ void DevServer::addRoutes()
     addAccountRoutes();
     addDeskRoutes();
     addMoreRoutes();
+    addBookingFileRoutes();
+    addPricesRoutes();
+    addTimelineRoutes();
+    addAuditRoutes();
+    addExpensesRoutes();
+    addPortfolioRoutes();
+}
+
+void DevServer::requirePermission(const QString &permission) const
+{
+    const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
+    if (!held.contains(permission))
+        throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("the member lacks %1").arg(permission)};
 }
 
 } // namespace devserver

@@ -2,8 +2,10 @@
 
 #include "dev_server/market.h"
 #include "dev_server/sign_in.h"
+#include "support/fake_server.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -17,10 +19,7 @@
 #include <functional>
 #include <memory>
 
-class FakeServer;
 class QTimer;
-struct CannedReply;
-struct RecordedRequest;
 
 namespace devserver {
 
@@ -48,8 +47,17 @@ public:
     QString baseUrl() const;
 
     Market &market() { return m_market; }
+    // The HTTP engine, for tests that script one answer or hold one back.
+    FakeServer &http() { return *m_http; }
     // Adds a guest request now (what the timer does) and tells the console.
     void addRequest();
+    // Ends every sign-in, as an expiry or a sign-out elsewhere would.
+    void endAllSessions() { m_signIn.endAllSessions(); }
+    // Test aid: the next request to `path` (as sent, without "/v1") is carried out, but the
+    // connection is closed before its reply, as a network that drops would do.
+    void dropNextReply(const QByteArray &method, const QString &path);
+    // How many repeated writes were answered with their first reply instead of running again.
+    int repeatsAnswered() const { return m_repeatsAnswered; }
 
 private:
     struct Call
@@ -77,15 +85,41 @@ private:
     struct AccountState;
     struct DeskState;
     struct MoreState;
+    struct BookingFileState;
     void addAccountRoutes();
     void addDeskRoutes();
     void addMoreRoutes();
+    void addBookingFileRoutes();
+    // What "stay/me" answers now (the More area's test aid may have changed it).
+    QJsonObject currentMember() const;
+    struct PricesState;
+    void addPricesRoutes();
+    struct TimelineState;
+    struct AuditState;
+    struct ExpensesState;
+    void addTimelineRoutes();
+    void addAuditRoutes();
+    void addExpensesRoutes();
+    void addPortfolioRoutes();
+    // The member as "stay/me" answers it (the More area's test aid may change it).
+    QJsonObject member() const;
+    // A 403 FORBIDDEN refusal unless the member holds the permission.
+    void requirePermission(const QString &permission) const;
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
     std::shared_ptr<DeskState> m_desk;
     std::shared_ptr<MoreState> m_more;
+    std::shared_ptr<BookingFileState> m_bookingFile;
+    std::shared_ptr<PricesState> m_prices;
+    std::shared_ptr<TimelineState> m_timeline;
+    std::shared_ptr<AuditState> m_audit;
+    std::shared_ptr<ExpensesState> m_expenses;
     CannedReply dispatch(const RecordedRequest &request);
+    // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
+    // reply of its first coming (HTTP stacks resend a request whose connection dropped).
+    CannedReply once(const RecordedRequest &request,
+                     const std::function<CannedReply(const RecordedRequest &)> &answer);
 
     DevServerOptions m_options;
     Market m_market;
@@ -93,6 +127,10 @@ private:
     std::unique_ptr<FakeServer> m_http;
     QTimer *m_requests;
     QList<Route> m_routes;
+    QHash<QByteArray, CannedReply> m_answered; // by method, path and key
+    QList<QByteArray> m_answeredOrder;         // oldest first, to forget the oldest
+    QList<std::pair<QByteArray, QString>> m_drops;
+    int m_repeatsAnswered = 0;
 };
 
 } // namespace devserver

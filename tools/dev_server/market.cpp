@@ -409,7 +409,7 @@ QJsonArray Market::units() const
 {
     QJsonArray out;
     for (const Unit &u : m_units) {
-        out.append(QJsonObject{
+        QJsonObject o{
             {QStringLiteral("id"), u.id},
             {QStringLiteral("name"), u.nameAr},
             {QStringLiteral("nameI18n"), unitNames(u.id)},
@@ -429,7 +429,13 @@ QJsonArray Market::units() const
                          {QStringLiteral("cleaning"), u.cleaning},
                          {QStringLiteral("dirty"), u.dirty},
                          {QStringLiteral("maintenance"), u.maintenance}}},
-        });
+            {QStringLiteral("extraGuestFeeMinor"), u.extraGuestFeeMinor},
+            {QStringLiteral("weeklyDiscountBp"), u.weeklyDiscountBp},
+            {QStringLiteral("taxPerGuestNightMinor"), u.taxPerGuestNightMinor},
+        };
+        if (u.baseGuests)
+            o.insert(QStringLiteral("baseGuests"), *u.baseGuests);
+        out.append(o);
     }
     return out;
 }
@@ -510,6 +516,7 @@ QJsonObject Market::stayJson(const Stay &s) const
     insertIf(o, "originalCheckOut", s.originalCheckOut);
     insertIf(o, "originalTotalMinor", s.originalTotalMinor);
     insertIf(o, "earlyWaiveReason", s.earlyWaiveReason);
+    insertIf(o, "note", s.note);
     if (s.respondBy)
         o.insert(QStringLiteral("respondBy"), instant(*s.respondBy));
     return o;
@@ -517,6 +524,8 @@ QJsonObject Market::stayJson(const Stay &s) const
 
 QJsonObject Market::settings() const
 {
+    if (!m_configured)
+        return {{QStringLiteral("configured"), false}};
     return {{QStringLiteral("configured"), true},
             {QStringLiteral("cancellationPolicy"), m_policy},
             {QStringLiteral("depositBp"), m_depositBp},
@@ -549,10 +558,17 @@ QJsonObject Market::catalog()
     };
 }
 
-QJsonObject Market::member()
+QJsonObject Market::ownerMember()
 {
     return {{QStringLiteral("role"), QStringLiteral("OWNER")},
             {QStringLiteral("permissions"), QJsonArray::fromStringList(Me::allPermissions())}};
+}
+
+void Market::require(const QString &permission) const
+{
+    if (!m_member.value(QLatin1String("permissions")).toArray().contains(permission))
+        throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("the member may not do this: ") + permission};
 }
 
 QJsonArray Market::rooms() const
@@ -955,6 +971,8 @@ QJsonObject Market::updateUnit(const QString &unitId, const QJsonObject &body)
 {
     Unit &u = unit(unitId);
     const QJsonValue hk = body.value(QLatin1String("housekeeping"));
+    if (!hk.isUndefined())
+        require(QStringLiteral("housekeeping.work"));
     if (hk.isObject()) {
         setHousekeeping(unitId, hk.toObject().value(QLatin1String("cleaning")).toInteger(-1),
                         hk.toObject().value(QLatin1String("dirty")).toInteger(-1));
@@ -989,6 +1007,7 @@ void Market::saveSettings(const QJsonObject &body)
          policy != QLatin1String("STRICT")) ||
         deposit < 0 || deposit > 10000)
         throw refused(400, "VALIDATION", QStringLiteral("bad settings"));
+    m_configured = true;
     m_policy = policy;
     m_depositBp = deposit;
     m_checkInTime = text(body, "checkInTime").value_or(m_checkInTime);
@@ -1009,6 +1028,102 @@ QJsonArray Market::saveRules(const QJsonObject &body)
     }
     m_rules = kept;
     return m_rules;
+}
+
+void Market::recordPayment(const QString &bookingId, qint64 signedMinor)
+{
+    stay(bookingId);
+    m_payments.append(Payment{bookingId, today(), signedMinor});
+}
+
+void Market::modify(const QString &id, const QJsonObject &body)
+{
+    Stay &s = stay(id);
+    if (s.status != kConfirmed && s.status != kCheckedIn)
+        throw refused(409, "INVALID_STATE",
+                      QStringLiteral("only a confirmed or checked-in booking changes"));
+    const bool owner = s.source == QLatin1String("OWNER");
+    if (body.isEmpty())
+        throw refused(400, "VALIDATION", QStringLiteral("nothing to change"));
+    std::optional<qint64> total;
+    if (body.contains(QLatin1String("totalMinor"))) {
+        const QJsonValue v = body.value(QLatin1String("totalMinor"));
+        if (!owner)
+            throw refused(400, "VALIDATION", QStringLiteral("a guest booking keeps its price"));
+        if (!v.isDouble() || v.toDouble() != double(v.toInteger()) || v.toInteger() < 0 ||
+            v.toInteger() > 100000000)
+            throw refused(400, "VALIDATION", QStringLiteral("totalMinor must be an amount"));
+        total = v.toInteger();
+    }
+    const qint64 first =
+        body.contains(QLatin1String("checkIn")) ? bodyDay(body, "checkIn") : dayNumber(s.checkIn);
+    const qint64 end = body.contains(QLatin1String("checkOut")) ? bodyDay(body, "checkOut")
+                                                                : dayNumber(s.checkOut);
+    if (first != dayNumber(s.checkIn) && (!owner || s.status != kConfirmed))
+        throw refused(400, "VALIDATION", QStringLiteral("the arrival cannot move"));
+    if (first != dayNumber(s.checkIn) && first < todayNumber())
+        throw refused(400, "INVALID_STAY");
+    const QString unitId = body.contains(QLatin1String("unitId"))
+                               ? body.value(QLatin1String("unitId")).toString()
+                               : s.unitId;
+    const Unit &u = unit(unitId);
+    if (!u.active)
+        throw refused(409, "NOT_AVAILABLE", QStringLiteral("the unit is not active"));
+    if (end - first < 1 || end - first > kLongestStay ||
+        (end != dayNumber(s.checkOut) && end <= todayNumber()))
+        throw refused(400, "INVALID_STAY");
+    if (s.guests > u.maxGuests)
+        throw refused(400, "TOO_MANY_GUESTS");
+    for (qint64 night = first; night < end; ++night) {
+        if (taken(unitId, night, s.id) + 1 > u.quantity)
+            throw refused(409, "NOT_AVAILABLE");
+    }
+    const bool moved =
+        first != dayNumber(s.checkIn) || end != dayNumber(s.checkOut) || unitId != s.unitId;
+    s.checkIn = ymdOf(first);
+    s.checkOut = ymdOf(end);
+    s.unitId = unitId;
+    if (total) {
+        s.totalMinor = *total;
+    } else if (moved) {
+        s.listMinor = u.priceMinor * (end - first);
+        s.totalMinor = s.listMinor - std::min(s.discountMinor, s.listMinor);
+    }
+}
+
+void Market::setNote(const QString &id, const std::optional<QString> &note)
+{
+    stay(id).note = note;
+}
+
+void Market::setPricing(const QString &unitId, const QJsonObject &body)
+{
+    Unit &u = unit(unitId);
+    Unit next = u;
+    // A whole number within [low, high] under `key`, or a refusal.
+    auto amount = [&body](const char *key, qint64 low, qint64 high, qint64 kept) {
+        const QJsonValue v = body.value(QLatin1String(key));
+        if (v.isUndefined())
+            return kept;
+        const double d = v.toDouble(-1);
+        if (!v.isDouble() || d != double(qint64(d)))
+            throw refused(400, "VALIDATION",
+                          QStringLiteral("%1 must be a whole number").arg(QLatin1String(key)));
+        if (qint64(d) < low || qint64(d) > high)
+            throw refused(400, "INVALID_PRICING",
+                          QStringLiteral("%1 is out of range").arg(QLatin1String(key)));
+        return qint64(d);
+    };
+    const QJsonValue guests = body.value(QLatin1String("baseGuests"));
+    if (guests.isNull())
+        next.baseGuests.reset();
+    else if (!guests.isUndefined())
+        next.baseGuests = amount("baseGuests", 1, u.maxGuests, 0);
+    next.extraGuestFeeMinor = amount("extraGuestFeeMinor", 0, kMaxPriceMinor, u.extraGuestFeeMinor);
+    next.weeklyDiscountBp = amount("weeklyDiscountBp", 0, kMaxWeeklyDiscountBp, u.weeklyDiscountBp);
+    next.taxPerGuestNightMinor =
+        amount("taxPerGuestNightMinor", 0, kMaxPriceMinor, u.taxPerGuestNightMinor);
+    u = next;
 }
 
 void Market::setUnitQuantity(const QString &unitId, qint64 quantity)

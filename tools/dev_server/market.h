@@ -43,6 +43,11 @@ struct Unit
     qint64 cleaning = 0;
     qint64 dirty = 0;
     qint64 maintenance = 0;
+    // Pricing beyond the nightly price.
+    std::optional<qint64> baseGuests;
+    qint64 extraGuestFeeMinor = 0;
+    qint64 weeklyDiscountBp = 0;
+    qint64 taxPerGuestNightMinor = 0;
 
     qint64 clean() const { return quantity - cleaning - dirty - maintenance; }
 };
@@ -77,6 +82,7 @@ struct Stay
     std::optional<QDateTime> respondBy;
     QDateTime createdAt;
     bool depositRefunded = false;
+    std::optional<QString> note; // the property's internal note
 };
 
 struct Block
@@ -112,6 +118,9 @@ public:
     static const QString kOrgId;
     // How long a guest's request waits for the host's answer before it expires.
     static constexpr qint64 kRespondMinutes = 60;
+    // The highest nightly price or fee the marketplace takes (one million dinars).
+    static constexpr qint64 kMaxPriceMinor = 100000000;
+    static constexpr qint64 kMaxWeeklyDiscountBp = 9000;
 
     // Builds the demo property around today's date of `clock`.
     explicit Market(Clock clock, quint32 seed = 2026);
@@ -129,10 +138,16 @@ public:
     QJsonArray units() const;
     QJsonArray blocks(const QString &unitId) const;
     QJsonArray stays(const StayFilter &filter) const;
+    // {"configured": false} after clearSettings() until the next save.
     QJsonObject settings() const;
     static QJsonObject catalog();
     QJsonArray rules() const { return m_rules; }
-    static QJsonObject member();
+    // The signed-in member's role and permissions: an owner with all of them unless a test set
+    // others.
+    QJsonObject member() const { return m_member; }
+    void setMember(const QJsonObject &member) { m_member = member; }
+    // Refuses (403 FORBIDDEN) a change that the member's permissions do not allow.
+    void require(const QString &permission) const;
     QJsonArray rooms() const;
     QJsonObject nameRequests() const;
 
@@ -152,7 +167,21 @@ public:
     QJsonObject updateUnit(const QString &unitId, const QJsonObject &body);
     void setHousekeeping(const QString &unitId, qint64 cleaning, qint64 dirty);
     void saveSettings(const QJsonObject &body);
+    // The property as one that has never set its policy.
+    void clearSettings() { m_configured = false; }
+    // baseGuests (null clears), extraGuestFeeMinor, weeklyDiscountBp, taxPerGuestNightMinor;
+    // a key left out keeps its value.
+    void setPricing(const QString &unitId, const QJsonObject &body);
+    // The unit, or a NOT_FOUND refusal.
+    const Unit &unitById(const QString &id) const { return unit(id); }
     QJsonArray saveRules(const QJsonObject &body);
+
+    // The booking file: money taken or given back at the desk (a refund is negative), changes
+    // of a running stay, and the internal note.
+    void recordPayment(const QString &bookingId, qint64 signedMinor);
+    qint64 paidMinor(const QString &bookingId) const { return paid(bookingId); }
+    void modify(const QString &id, const QJsonObject &body);
+    void setNote(const QString &id, const std::optional<QString> &note);
 
     // A new guest request on a free unit taking requests; none when nothing is free.
     std::optional<Stay> addRequest();
@@ -185,6 +214,7 @@ private:
         qint64 waived = 0;
     };
 
+    static QJsonObject ownerMember();
     void buildDemo();
     Stay &addStay(const Unit &unit, qint64 first, qint64 end, const QString &status,
                   const QString &source, const QDateTime &createdAt);
@@ -207,6 +237,7 @@ private:
     qint64 todayNumber() const;
 
     Clock m_clock;
+    QJsonObject m_member = ownerMember();
     QRandomGenerator m_random;
     QList<Unit> m_units;
     QList<Stay> m_stays;
@@ -214,6 +245,7 @@ private:
     QList<Payment> m_payments;
     QList<QString> m_ownerCancellations; // days
     QJsonArray m_rules;
+    bool m_configured = true;
     QString m_policy = QStringLiteral("MEDIUM");
     qint64 m_depositBp = 2000;
     QString m_checkInTime = QStringLiteral("14:00");

@@ -71,7 +71,6 @@ struct DevServer::MoreState
     QHash<QString, QStringList> unitPhotos; // image addresses by unit id
     QList<HelpRequest> help;                // newest first
     int nextHelp = 1;
-    std::optional<QJsonObject> member;
     bool secondProperty = false;
 
     // The uploaded image of a multipart body, stored; or a refusal.
@@ -154,6 +153,16 @@ QJsonArray DevServer::extraOrganizations() const
     return orgs;
 }
 
+QJsonObject DevServer::currentMember() const
+{
+    return m_market.member();
+}
+
+QJsonObject DevServer::member() const
+{
+    return currentMember();
+}
+
 void DevServer::addMoreRoutes()
 {
     m_more = std::make_shared<MoreState>();
@@ -173,20 +182,18 @@ void DevServer::addMoreRoutes()
     };
 
     // Test aids: the member's role and permissions, and a second property in the list.
-    route("PUT", "dev/member", [&st](const Call &c) {
-        QJsonObject member = Market::member();
+    route("PUT", "dev/member", [&st, &m](const Call &c) {
+        QJsonObject member = m.member();
         if (c.body.value(QLatin1String("role")).isString())
             member.insert(QStringLiteral("role"), c.body.value(QLatin1String("role")));
         if (c.body.value(QLatin1String("permissions")).isArray())
             member.insert(QStringLiteral("permissions"),
                           c.body.value(QLatin1String("permissions")));
-        st.member = member;
+        m.setMember(member);
         if (c.body.value(QLatin1String("secondProperty")).isBool())
             st.secondProperty = c.body.value(QLatin1String("secondProperty")).toBool();
         return member;
     });
-    first("GET", "organizations/{}/stay/me",
-          [&st](const Call &) { return st.member.value_or(Market::member()); });
 
     // Help requests and the support contact.
     route("GET", "organizations/{}/help-requests", [&st](const Call &) { return st.helpState(); });
@@ -289,10 +296,15 @@ void DevServer::addMoreRoutes()
         }
     };
     const QString org = QStringLiteral("/organizations/") + Market::kOrgId;
-    m_http->onHandler("POST", org + QStringLiteral("/images"),
-                      [upload](const RecordedRequest &r) { return upload(r, true); });
-    m_http->onHandler("POST", org + QStringLiteral("/stay/images"),
-                      [upload](const RecordedRequest &r) { return upload(r, false); });
+    m_http->onHandler(
+        "POST", org + QStringLiteral("/images"), [this, upload](const RecordedRequest &request) {
+            return once(request, [upload](const RecordedRequest &r) { return upload(r, true); });
+        });
+    m_http->onHandler(
+        "POST", org + QStringLiteral("/stay/images"),
+        [this, upload](const RecordedRequest &request) {
+            return once(request, [upload](const RecordedRequest &r) { return upload(r, false); });
+        });
     // The images themselves, without a token, like any public picture.
     m_http->onHandler("GET", kMediaPrefix + QLatin1Char('*'), [&st](const RecordedRequest &r) {
         for (const Image &image : std::as_const(st.images)) {

@@ -190,6 +190,12 @@ QJsonObject SignIn::movePhone(const QString &userId, const QString &phone)
     return issue(userId, randomToken().left(16));
 }
 
+void SignIn::endAllSessions()
+{
+    m_access.clear();
+    m_refresh.clear();
+}
+
 void SignIn::removeUser(const QString &userId)
 {
     endSessionsOf(userId);

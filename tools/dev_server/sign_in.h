@@ -52,6 +52,8 @@ public:
     QJsonObject movePhone(const QString &userId, const QString &phone);
     // Forgets the user and ends every sign-in of the user.
     void removeUser(const QString &userId);
+    // Ends every sign-in of every user (their next refresh is refused).
+    void endAllSessions();
 
 private:
     void endSessionsOf(const QString &userId);

@@ -4,10 +4,10 @@
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
-#include "packages/auth/flow_layout.h"
 #include "theme/qm_theme.h"
-#include "ui/bidi_text.h"
-#include "ui/qr_code_view.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/qr_code_view.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -452,7 +452,7 @@ void ReverseVerifyView::restartPolling()
 
 QCoro::Task<> ReverseVerifyView::checkStatus()
 {
-    if (m_outcome != Outcome::Pending)
+    if (m_outcome != Outcome::Pending || m_abandoned)
         co_return;
     QPointer<ReverseVerifyView> self(this);
     AuthV2Api *client = m_client;
@@ -476,8 +476,9 @@ QCoro::Task<> ReverseVerifyView::checkStatus()
 
 void ReverseVerifyView::applyStatus(const VerifyStatus &status)
 {
-    // The answer to a challenge since replaced by a renewal or a switch.
-    if (status.requestId != m_challenge.requestId)
+    // The answer to a challenge since replaced by a renewal or a switch, or one that arrives after
+    // the host was told the request is used up (overlapping polls may both see it).
+    if (status.requestId != m_challenge.requestId || m_abandoned)
         return;
     switch (status.state) {
     case VerifyState::Pending:
@@ -496,6 +497,7 @@ void ReverseVerifyView::applyStatus(const VerifyStatus &status)
         break;
     case VerifyState::Consumed:
         if (m_outcome == Outcome::Pending) {
+            m_abandoned = true;
             m_poll->stop();
             cancel();
         }
@@ -561,6 +563,7 @@ QCoro::Task<> ReverseVerifyView::renew()
             m_challenge = *reverse;
             m_startedAt = m_timing.clock();
             m_outcome = Outcome::Pending;
+            m_abandoned = false;
             m_lastMismatch.reset();
             m_pickerOpen = false;
             restartPolling();

@@ -108,6 +108,8 @@ private:
     bool m_pickerOpen = false;
     Copied m_copied = Copied::None;
     bool m_sessionDelivered = false;
+    // The request was used up elsewhere and the host told so: nothing more comes from it.
+    bool m_abandoned = false;
     bool m_renewing = false;
     // What the current build showed, so a tick rebuilds only when they change.
     bool m_builtWide = false;

@@ -4,7 +4,7 @@
 #include "l10n/language.h"
 #include "packages/map/picker_rules.h"
 #include "theme/qm_style_sheet.h"
-#include "ui/desk/dialog_wait.h"
+#include "ui/kit/dialog_wait.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

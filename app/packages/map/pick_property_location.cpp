@@ -15,8 +15,8 @@ QCoro::Task<std::optional<GeoPlace>> pickPropertyLocation(QWidget *context, Geoc
     MapPickerColors colors;
     colors.accent = QColor::fromRgba(0xFF6B3FD4);
     colors.onAccent = Qt::white;
-    colors.mapBackground = qm.subtle;
-    colors.panel = qm.subtle;
+    colors.mapBackground = qm.tint;
+    colors.panel = qm.tint;
     colors.surface = qm.surface;
     colors.muted = qm.muted;
     colors.error = qm.danger;

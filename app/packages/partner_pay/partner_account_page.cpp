@@ -3,7 +3,7 @@
 #include "l10n/language.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "theme/qm_theme.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "theme/qm_theme.h"
 #include "ui/account/deletion_strings.h"
 #include "ui/account/legal_links.h"
-#include "ui/bidi_text.h"
-#include "ui/navigator.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/kit/navigator.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -44,7 +44,7 @@ BusyButton *dangerButton(const QString &key, QWidget *parent)
     button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: %2; }"
                        "QPushButton:disabled { background-color: %3; color: %4; }")
-            .arg(qm.danger.name(), qm.onDanger.name(), qm.subtle.name(), qm.muted.name()));
+            .arg(qm.danger.name(), qm.onDanger.name(), qm.tint.name(), qm.muted.name()));
     return button;
 }
 
@@ -58,7 +58,8 @@ QVBoxLayout *panelColumn(QWidget *panel)
 
 bool isSixDigits(const QString &code)
 {
-    static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression six(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return six.match(code).hasMatch();
 }
 

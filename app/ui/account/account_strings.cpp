@@ -45,6 +45,19 @@ const TextTable &accountTable()
           u"Impossible de joindre le serveur. Vérifiez qu'il est en marche.",
           u"Cannot reach the server. Make sure it is running."}},
         {QStringLiteral("regRetry"), {u"أعد المحاولة", u"Réessayer", u"Retry"}},
+        {QStringLiteral("regUnreadable"),
+         {u"لم يُبيّن ردّ الخادم منشآتك. تحقّق من عنوان الخادم ثم أعد المحاولة.",
+          u"La réponse du serveur n'indique pas vos établissements. Vérifiez l'adresse du "
+          u"serveur puis réessayez.",
+          u"The server's answer did not tell which properties you have. Check the server "
+          u"address and try again."}},
+        {QStringLiteral("regRefusedUrl"),
+         {u"لم يُستعمل عنوان الخادم الوارد في config.json: لا يُقبل http غير المشفّر إلا لهذا "
+          u"الحاسوب. استعمل عنواناً يبدأ بـ https://.",
+          u"L'adresse du serveur de config.json n'a pas été utilisée : http sans chiffrement "
+          u"n'est accepté que vers cet ordinateur. Utilisez une adresse en https://.",
+          u"The server address in config.json was not used: plain http is accepted only to this "
+          u"computer. Use an address that begins with https://."}},
         {QStringLiteral("regErrName"),
          {u"أدخل اسم المنشأة (حرفان على الأقل)",
           u"Saisissez le nom de l'établissement (2 caractères minimum)",

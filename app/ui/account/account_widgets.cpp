@@ -1,8 +1,8 @@
 #include "ui/account/account_widgets.h"
 
 #include "theme/qm_theme.h"
-#include "ui/bidi_text.h"
-#include "ui/navigator.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/kit/navigator.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -60,63 +60,6 @@ QColor accentTextColor(const QWidget *context)
 QString forwardChevron(const QWidget *context)
 {
     return context->isRightToLeft() ? QStringLiteral("\u2039") : QStringLiteral("\u203A");
-}
-
-// ---- BusyButton -----------------------------------------------------------------------------
-
-BusyButton::BusyButton(const QString &key, QWidget *parent)
-    : QPushButton(parent), m_spin(new QTimer(this))
-{
-    setObjectName(key);
-    setCursor(Qt::PointingHandCursor);
-    m_spin->setInterval(50);
-    connect(m_spin, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
-}
-
-void BusyButton::setLabel(const QString &label)
-{
-    m_label = label;
-    setAccessibleName(label);
-    setText(m_busy ? QString() : label);
-}
-
-void BusyButton::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    setText(busy ? QString() : m_label);
-    if (busy)
-        m_spin->start();
-    else
-        m_spin->stop();
-    update();
-}
-
-void BusyButton::paintEvent(QPaintEvent *event)
-{
-    QPushButton::paintEvent(event);
-    if (!m_busy)
-        return;
-    // A small circular progress indicator in place of the label.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(palette().color(QPalette::ButtonText), 2, Qt::SolidLine, Qt::RoundCap));
-    const QRectF ring(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18);
-    p.drawArc(ring, -m_angle * 16, 270 * 16);
-}
-
-QWidget *pushedPageOf(QWidget *widget)
-{
-    // pushPage makes the page a direct child of the window that deletes itself on close.
-    for (QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
-        if (w->parentWidget() == w->window() && w->testAttribute(Qt::WA_DeleteOnClose))
-            return w;
-    }
-    return nullptr;
 }
 
 // ---- AccountPage ----------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "theme/qm_type_scale.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -30,30 +32,6 @@ QLabel *accountGlyph(const QString &glyph, int size, const QColor &color, QWidge
 QColor accentTextColor(const QWidget *context);
 // The forward chevron of a list entry: it points to the reading direction's end.
 QString forwardChevron(const QWidget *context);
-
-// The page opened with pushPage that holds `widget`, or none.
-QWidget *pushedPageOf(QWidget *widget);
-
-// A filled button that shows a spinner instead of its label while busy.
-class BusyButton : public QPushButton
-{
-    Q_OBJECT
-public:
-    BusyButton(const QString &key, QWidget *parent);
-
-    void setLabel(const QString &label);
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_label;
-    bool m_busy = false;
-    int m_angle = 0;
-    QTimer *m_spin;
-};
 
 // A page of the account screens: a bar with the back arrow (when the page was opened over the
 // window) and the title, then one scrolling column, centred, at most `columnWidth` wide.

@@ -1,5 +1,6 @@
 #include "ui/account/no_property_screen.h"
 
+#include "config/env.h"
 #include "data/api_exception.h"
 #include "data/stay_api.h"
 #include "l10n/language.h"
@@ -11,7 +12,7 @@
 #include "theme/qm_theme.h"
 #include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
-#include "ui/bidi_text.h"
+#include "ui/kit/bidi_text.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -78,10 +79,17 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     m_offline = new QWidget(host);
     auto *offlineRow = new QHBoxLayout(m_offline);
     offlineRow->setContentsMargins(0, 0, 0, 0);
+    auto *offlineTexts = new QVBoxLayout;
+    offlineTexts->setSpacing(4);
     m_offlineText = accountText(QString(), QmTextStyle::bodyMedium, m_offline);
     m_offlineText->setObjectName(QStringLiteral("reg-offline"));
     QmThemeContext::setColorRole(m_offlineText, "danger");
-    offlineRow->addWidget(m_offlineText, 1);
+    offlineTexts->addWidget(m_offlineText);
+    m_refusedUrl = accountText(QString(), QmTextStyle::bodyMedium, m_offline);
+    m_refusedUrl->setObjectName(QStringLiteral("reg-refused-url"));
+    QmThemeContext::setColorRole(m_refusedUrl, "danger");
+    offlineTexts->addWidget(m_refusedUrl);
+    offlineRow->addLayout(offlineTexts, 1);
     m_retry = accountButton(QStringLiteral("reg-retry"), "text", m_offline);
     connect(m_retry, &QPushButton::clicked, this, [this] { m_stay->start(); });
     offlineRow->addWidget(m_retry);
@@ -212,7 +220,7 @@ void NoPropertyScreen::changeEvent(QEvent *event)
 void NoPropertyScreen::retranslate()
 {
     const AccountStrings s(language());
-    m_offlineText->setBidiText(s.text("regOffline"));
+    m_refusedUrl->setBidiText(s.text("regRefusedUrl"));
     m_retry->setText(s.text("regRetry"));
     m_title->setBidiText(s.text("regTitle"));
     m_intro->setBidiText(s.text("regIntro"));
@@ -233,12 +241,19 @@ void NoPropertyScreen::refresh()
 {
     const AccountStrings s(language());
     const QList<PropertyRef> &pending = m_stay->pendingProperties();
-    m_offline->setVisible(m_stay->error() == QStringLiteral("NETWORK"));
-    const bool showForm = m_addingAnother || pending.isEmpty() || m_unplaced.has_value();
+    // Until the server has told which properties the partner has, an empty list means nothing:
+    // the form would invite a duplicate. Only the failure, Retry and sign-out show then.
+    const bool known = m_stay->propertiesRead();
+    const bool unreachable = m_stay->error() == QStringLiteral("NETWORK");
+    m_offline->setVisible(!known || unreachable);
+    m_offlineText->setBidiText(
+        s.text(!known && !unreachable && m_stay->error() ? "regUnreadable" : "regOffline"));
+    m_refusedUrl->setVisible(Env::refusedApiUrl().has_value());
+    const bool showForm = known && (m_addingAnother || pending.isEmpty() || m_unplaced.has_value());
     m_form->setVisible(showForm);
-    m_cards->setVisible(!showForm);
-    m_another->setVisible(!showForm);
-    if (!showForm)
+    m_cards->setVisible(known && !showForm);
+    m_another->setVisible(known && !showForm);
+    if (known && !showForm)
         rebuildCards();
 
     // A property already created keeps its name and wilaya: only its place is sent again.

@@ -23,7 +23,8 @@ class QVBoxLayout;
 class StayController;
 
 // What a partner without an active property sees: registration of a property for review, the
-// status of those awaiting review, and sign-out.
+// status of those awaiting review, and sign-out; while the server has not told which properties
+// the partner has, only why and Retry.
 class NoPropertyScreen : public QWidget
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     AccountPage *m_page;
     QWidget *m_offline;
     BidiText *m_offlineText;
+    BidiText *m_refusedUrl;
     QPushButton *m_retry;
     QWidget *m_form;
     BidiText *m_title;

@@ -5,8 +5,8 @@
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
 #include "theme/qm_theme.h"
-#include "ui/bidi_text.h"
-#include "ui/navigator.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/kit/navigator.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -23,8 +23,10 @@ std::optional<QString> internationalMobile(const QString &typed)
 {
     QString digits = typed;
     digits.remove(QRegularExpression(QStringLiteral("[\\s.\\-]")));
-    static const QRegularExpression local(QStringLiteral("^0([567][0-9]{8})$"));
-    static const QRegularExpression full(QStringLiteral("^\\+213[567][0-9]{8}$"));
+    static const QRegularExpression local(
+        QRegularExpression::anchoredPattern(QStringLiteral("0([567][0-9]{8})")));
+    static const QRegularExpression full(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+213[567][0-9]{8}")));
     if (const QRegularExpressionMatch m = local.match(digits); m.hasMatch())
         return QStringLiteral("+213") + m.captured(1);
     if (full.match(digits).hasMatch())
@@ -44,7 +46,8 @@ QLineEdit *numberField(const QString &key, QWidget *parent)
 
 bool isSixDigits(const QString &code)
 {
-    static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression six(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return six.match(code).hasMatch();
 }
 
@@ -400,11 +403,16 @@ bool PhoneChangeScreen::done(const QJsonObject &session, QString requestId)
     }
     QPointer<PhoneChangeScreen> self(this);
     const QString typed = typedPhone();
-    if (m_onDone)
-        m_onDone(session);
+    const bool taken = m_onDone ? m_onDone(session) : true;
     // The owner may have replaced the screen on taking the session.
     if (!self)
-        return true;
+        return taken;
+    if (!taken) {
+        // The number may have changed on the server, but this session was not kept: no success.
+        m_runner.setError(AuthV2Strings::of(language()).errGeneric());
+        refresh();
+        return false;
+    }
     const QJsonValue phone =
         session.value(QLatin1String("user")).toObject().value(QLatin1String("phone"));
     m_confirmed = phone.isString() ? phone.toString() : typed;

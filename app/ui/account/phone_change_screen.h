@@ -30,7 +30,9 @@ class PhoneChangeScreen : public QWidget
 {
     Q_OBJECT
 public:
-    using OnDone = std::function<void(const QJsonObject &session)>;
+    // Takes the confirmed number's new session; false when the session was refused (the screen
+    // then says so instead of showing success).
+    using OnDone = std::function<bool(const QJsonObject &session)>;
     using OnLater = std::function<void()>;
 
     // No `onLater`: the user must finish (no "Later").

@@ -5,7 +5,7 @@
 #include "theme/qm_theme.h"
 #include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
-#include "ui/bidi_text.h"
+#include "ui/kit/bidi_text.h"
 
 #include <QDesktopServices>
 #include <QEvent>

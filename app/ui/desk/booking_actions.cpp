@@ -6,8 +6,8 @@
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_strings.h"
-#include "ui/desk/dialog_wait.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_wait.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

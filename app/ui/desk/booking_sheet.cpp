@@ -11,10 +11,10 @@
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/desk/dialog_wait.h"
 #include "ui/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
-#include "ui/ops/booking_file.h"
+#include "ui/kit/dialog_wait.h"
+#include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QClipboard>
@@ -115,7 +115,10 @@ private:
     void addButtons();
     QPushButton *button(const QString &key, const QString &label, const char *variant = nullptr);
 
-    QCoro::Task<> act(QCoro::Task<ActionCode> action);
+    // The sheet's controller while its session lasts, else none.
+    StayController *liveStay() const;
+    static QCoro::Task<> act(QPointer<BookingSheet> sheet, QPointer<QWidget> window,
+                             QCoro::Task<ActionCode> action);
     QCoro::Task<> acceptRequest();
     QCoro::Task<> declineRequest();
     QCoro::Task<> cancelBooking();
@@ -391,7 +394,10 @@ void BookingSheet::addButtons()
     const Booking &b = m_booking;
     m_rows->addSpacing(8);
     QList<QPushButton *> actions;
-    switch (b.status) {
+    // Every action of the sheet changes the booking; without the right the sheet offers none
+    // (as for a declined booking, which has none).
+    const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    switch (manage ? b.status : BookingStatus::declined) {
     case BookingStatus::requested: {
         QPushButton *yes = button(QStringLiteral("sheet-accept"), m_text(QStringLiteral("accept")));
         QPushButton *no =
@@ -462,73 +468,106 @@ void BookingSheet::place()
     move(area.x() + (area.width() - width) / 2, area.y() + area.height() - this->height());
 }
 
-QCoro::Task<> BookingSheet::act(QCoro::Task<ActionCode> action)
+StayController *BookingSheet::liveStay() const
 {
-    QPointer<BookingSheet> self(this);
-    ActionLock::Scope busy(m_booking.id);
-    const bool ok = co_await runAction(this, std::move(action));
-    if (ok && self)
-        self->done(QDialog::Accepted);
+    return m_stay && !m_stay->disposed() ? m_stay.data() : nullptr;
+}
+
+QCoro::Task<> BookingSheet::act(QPointer<BookingSheet> sheet, QPointer<QWidget> window,
+                                QCoro::Task<ActionCode> action)
+{
+    // A confirmed action reports to the sheet, or to the window when the sheet went meanwhile.
+    QWidget *context = sheet ? static_cast<QWidget *>(sheet.data()) : window.data();
+    const bool ok = co_await runAction(context, std::move(action));
+    if (ok && sheet)
+        sheet->done(QDialog::Accepted);
 }
 
 QCoro::Task<> BookingSheet::acceptRequest()
 {
-    co_await act(m_stay->confirm(m_booking));
+    StayController *stay = liveStay();
+    if (!stay)
+        co_return;
+    ActionLock::Scope busy(m_booking.id);
+    co_await act(this, parentWidget(), stay->confirm(m_booking));
 }
 
 QCoro::Task<> BookingSheet::declineRequest()
 {
+    // Everything the action needs is taken now: once the reason is confirmed it is sent,
+    // whatever became of the sheet.
     QPointer<BookingSheet> self(this);
-    ActionLock::Scope busy(m_booking.id);
+    QPointer<QWidget> window = parentWidget();
+    QPointer<StayController> stay = m_stay;
+    const Booking booking = m_booking;
+    ActionLock::Scope busy(booking.id);
     const std::optional<QString> reason =
         co_await askReason(this, m_text(QStringLiteral("decline_title")), depositWarning());
-    if (!reason || !self || !m_stay)
+    if (!reason || !stay || stay->disposed())
         co_return;
-    co_await act(m_stay->decline(m_booking, *reason));
+    co_await act(self, window, stay->decline(booking, *reason));
 }
 
 QCoro::Task<> BookingSheet::cancelBooking()
 {
     QPointer<BookingSheet> self(this);
-    ActionLock::Scope busy(m_booking.id);
+    QPointer<QWidget> window = parentWidget();
+    QPointer<StayController> stay = m_stay;
+    const Booking booking = m_booking;
+    ActionLock::Scope busy(booking.id);
     const std::optional<QString> reason =
         co_await askReason(this, m_text(QStringLiteral("cancel_title")), depositWarning());
-    if (!reason || !self || !m_stay)
+    if (!reason || !stay || stay->disposed())
         co_return;
-    co_await act(m_stay->ownerCancel(m_booking, *reason));
+    co_await act(self, window, stay->ownerCancel(booking, *reason));
 }
 
 QCoro::Task<> BookingSheet::checkIn()
 {
-    co_await act(m_stay->checkIn(m_booking));
+    StayController *stay = liveStay();
+    if (!stay)
+        co_return;
+    ActionLock::Scope busy(m_booking.id);
+    co_await act(this, parentWidget(), stay->checkIn(m_booking));
 }
 
 QCoro::Task<> BookingSheet::noShow()
 {
     QPointer<BookingSheet> self(this);
-    ActionLock::Scope busy(m_booking.id);
-    const bool sure = co_await confirmNoShow(this, m_booking);
-    if (!sure || !self || !m_stay)
+    QPointer<QWidget> window = parentWidget();
+    QPointer<StayController> stay = m_stay;
+    const Booking booking = m_booking;
+    ActionLock::Scope busy(booking.id);
+    const bool sure = co_await confirmNoShow(this, booking);
+    if (!sure || !stay || stay->disposed())
         co_return;
-    co_await act(m_stay->noShow(m_booking));
+    co_await act(self, window, stay->noShow(booking));
 }
 
 QCoro::Task<> BookingSheet::checkOut()
 {
     QPointer<BookingSheet> self(this);
-    ActionLock::Scope busy(m_booking.id);
-    if (m_stay->propertyToday() < m_booking.checkOut && !m_booking.originalCheckOut) {
-        const bool sure = co_await confirmEarlyCheckout(this, m_stay, m_booking);
-        if (!sure || !self || !m_stay)
+    QPointer<QWidget> window = parentWidget();
+    QPointer<StayController> stay = liveStay();
+    if (!stay)
+        co_return;
+    const Booking booking = m_booking;
+    ActionLock::Scope busy(booking.id);
+    if (stay->propertyToday() < booking.checkOut && !booking.originalCheckOut) {
+        const bool sure = co_await confirmEarlyCheckout(this, stay, booking);
+        if (!sure || !stay || stay->disposed())
             co_return;
     }
-    co_await act(m_stay->complete(m_booking));
+    co_await act(self, window, stay->complete(booking));
 }
 
 QCoro::Task<> BookingSheet::earlyDeparture()
 {
     QPointer<BookingSheet> self(this);
-    const bool recorded = co_await showEarlyDeparture(this, m_stay, m_booking);
+    StayController *stay = liveStay();
+    if (!stay)
+        co_return;
+    const bool recorded = co_await showEarlyDeparture(this, stay, m_booking);
     if (recorded && self)
         self->done(QDialog::Accepted);
 }

@@ -1,5 +1,4 @@
 #include "l10n/app_l10n.h"
-#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -11,6 +10,7 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +73,8 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
     }
     const QString lang = uiLang(this);
     const AppL10n &l10n = AppL10n::of(this);
+    // Check-in, check-out and no-show change the booking: without the right, the status shows.
+    const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
     for (const Booking &booking : bookings) {
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
@@ -83,7 +85,7 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
                                        booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
                                    content, true),
                        1);
-        if (spec.applies(booking)) {
+        if (manage && spec.applies(booking)) {
             auto *button = new QPushButton(spec.actionLabel, content);
             button->setObjectName(QStringLiteral("day-action-") + booking.id);
             button->setMinimumHeight(kDayActionMinHeight);
@@ -114,15 +116,17 @@ QCoro::Task<> DayLists::openSheet(Booking booking)
 
 QCoro::Task<> DayLists::run(Booking booking, Act act)
 {
-    QPointer<DayLists> self(this);
+    // Once the no-show is confirmed it is recorded, even if a poll rebuilt the list meanwhile.
     QPointer<StayController> stay(m_stay);
+    QPointer<QWidget> host = window();
     ActionLock::Scope busy(booking.id);
     if (act == Act::noShow) {
         const bool sure = co_await confirmNoShow(this, booking);
-        if (!sure || !self || !stay)
+        if (!sure)
             co_return;
     }
-    QPointer<QWidget> host = window();
+    if (!stay || stay->disposed())
+        co_return;
     QCoro::Task<ActionCode> action = act == Act::checkIn    ? stay->checkIn(booking)
                                      : act == Act::checkOut ? stay->complete(booking)
                                                             : stay->noShow(booking);
@@ -155,7 +159,7 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
         {"clean", &Housekeeping::clean, colors.success, Qt::transparent},
         {"cleaning", &Housekeeping::cleaning, colors.warning, Qt::transparent},
         {"dirty", &Housekeeping::dirty, colors.danger, Qt::transparent},
-        {"maintenance", &Housekeeping::maintenance, colors.outline, colors.subtle},
+        {"maintenance", &Housekeeping::maintenance, colors.outline, colors.tint},
     };
     for (const StayUnit &unit : units) {
         if (!unit.active)

@@ -56,7 +56,8 @@ const TextTable &table()
         {u"hk_cleaning"_s, {u"قيد التنظيف", u"En nettoyage", u"Cleaning"}},
         {u"hk_dirty"_s, {u"متّسخة", u"Sale", u"Dirty"}},
         {u"hk_maintenance"_s, {u"صيانة", u"Maintenance", u"Maintenance"}},
-        // Booking sheet.
+        // Booking sheet, and the page it opens.
+        {u"back"_s, {u"رجوع", u"Retour", u"Back"}},
         {u"booking_no"_s, {u"رقم الحجز", u"N° de réservation", u"Booking no."}},
         {u"guest"_s, {u"الضيف", u"Client", u"Guest"}},
         {u"unit"_s, {u"الاسم", u"Nom", u"Name"}},

@@ -79,22 +79,25 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
         column->addWidget(countdown);
     }
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    auto *acceptButton = new QPushButton(text(QStringLiteral("accept")), content);
-    acceptButton->setObjectName(QStringLiteral("accept-") + m_booking.id);
-    desk::filledOnYellow(acceptButton);
-    auto *declineButton = new QPushButton(text(QStringLiteral("decline")), content);
-    declineButton->setObjectName(QStringLiteral("decline-") + m_booking.id);
-    desk::outlinedOnYellow(declineButton);
-    ActionLock::bind(acceptButton, m_booking.id);
-    ActionLock::bind(declineButton, m_booking.id);
-    connect(acceptButton, &QPushButton::clicked, this, [this] { accept(); });
-    connect(declineButton, &QPushButton::clicked, this, [this] { decline(); });
-    buttons->addWidget(acceptButton, 3);
-    buttons->addWidget(declineButton, 2);
-    column->addSpacing(4);
-    column->addLayout(buttons);
+    // Answering a request changes the booking: only with the right to.
+    if (m_stay->me().can(QStringLiteral("bookings.manage"))) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(12);
+        auto *acceptButton = new QPushButton(text(QStringLiteral("accept")), content);
+        acceptButton->setObjectName(QStringLiteral("accept-") + m_booking.id);
+        desk::filledOnYellow(acceptButton);
+        auto *declineButton = new QPushButton(text(QStringLiteral("decline")), content);
+        declineButton->setObjectName(QStringLiteral("decline-") + m_booking.id);
+        desk::outlinedOnYellow(declineButton);
+        ActionLock::bind(acceptButton, m_booking.id);
+        ActionLock::bind(declineButton, m_booking.id);
+        connect(acceptButton, &QPushButton::clicked, this, [this] { accept(); });
+        connect(declineButton, &QPushButton::clicked, this, [this] { decline(); });
+        buttons->addWidget(acceptButton, 3);
+        buttons->addWidget(declineButton, 2);
+        column->addSpacing(4);
+        column->addLayout(buttons);
+    }
 
     auto *card = new QmCard(content, {.background = desk::highlightYellow(),
                                       .border = desk::highlightYellow(),
@@ -113,16 +116,21 @@ QCoro::Task<> PendingCard::accept()
 {
     // The lock outlives the card if the page is rebuilt meanwhile; the message goes to the
     // window, which outlives the card too.
+    QPointer<StayController> stay(m_stay);
+    if (!stay || stay->disposed())
+        co_return;
     ActionLock::Scope busy(m_booking.id);
     QPointer<QWidget> host = window();
-    QCoro::Task<ActionCode> action = m_stay->confirm(m_booking);
+    QCoro::Task<ActionCode> action = stay->confirm(m_booking);
     co_await runAction(host, std::move(action));
 }
 
 QCoro::Task<> PendingCard::decline()
 {
-    QPointer<PendingCard> self(this);
+    // A poll may rebuild the page while the reason is asked: once confirmed, the decline is sent
+    // all the same, with what was taken here.
     QPointer<StayController> stay(m_stay);
+    QPointer<QWidget> host = window();
     const Booking booking = m_booking;
     const DeskStrings text = DeskStrings::of(this);
     std::optional<QString> warning;
@@ -131,9 +139,8 @@ QCoro::Task<> PendingCard::decline()
     ActionLock::Scope busy(booking.id);
     const std::optional<QString> reason =
         co_await askReason(this, text(QStringLiteral("decline_title")), warning);
-    if (!reason || !self || !stay)
+    if (!reason || !stay || stay->disposed())
         co_return;
-    QPointer<QWidget> host = window();
     QCoro::Task<ActionCode> action = stay->decline(booking, *reason);
     co_await runAction(host, std::move(action));
 }

@@ -4,10 +4,10 @@
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/dialog_wait.h"
-#include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -152,7 +152,8 @@ private:
     QCoro::Task<> save()
     {
         const AppL10n &l10n = AppL10n::forLanguage(m_s.language());
-        static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        static const QRegularExpression day(
+            QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
         const QString from = m_from->text().trimmed();
         const QString to = m_to->text().trimmed();
         bool number = false;

@@ -6,12 +6,12 @@
 #include "theme/message_bar.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/dialog_wait.h"
-#include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
 #include "ui/dialogs/stay_range_picker.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
@@ -386,8 +386,8 @@ private:
         };
         const auto refused = [](QString error) { return DiscountInput{std::nullopt, error}; };
         if (*m_discountKind == QLatin1String("PERCENT")) {
-            static const QRegularExpression pattern(
-                QStringLiteral("^([0-9]{1,3})(?:[.,]([0-9]{1,2}))?$"));
+            static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+                QStringLiteral("([0-9]{1,3})(?:[.,]([0-9]{1,2}))?")));
             const QRegularExpressionMatch m = pattern.match(text);
             if (!m.hasMatch())
                 return refused(checkFields());

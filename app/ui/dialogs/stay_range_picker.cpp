@@ -5,11 +5,11 @@
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/dialog_wait.h"
-#include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
 #include "ui/format.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

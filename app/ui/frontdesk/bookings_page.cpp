@@ -1,7 +1,6 @@
 #include "ui/frontdesk/bookings_page.h"
 
 #include "l10n/app_l10n.h"
-#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -11,9 +10,10 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
-#include "ui/frontdesk/detached_task.h"
 #include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/frontdesk/frontdesk_widgets.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/start_step.h"
 
 #include <QAction>
 #include <QEvent>
@@ -150,7 +150,7 @@ void BookingsPage::onQuery(const QString &text)
 
 void BookingsPage::startSearch()
 {
-    startDetached(search(this, m_stay, m_query, m_sequence));
+    startStep(search(this, m_stay, m_query, m_sequence));
 }
 
 QCoro::Task<> BookingsPage::search(QPointer<BookingsPage> self, StayController *stay, QString query,
@@ -255,7 +255,7 @@ void BookingsPage::rebuild()
                 return;
             m_loadingOlder = true;
             rebuild();
-            startDetached(loadOlder(this, m_stay));
+            startStep(loadOlder(this, m_stay));
         });
         column->addWidget(older, 0, Qt::AlignHCenter);
     }
@@ -297,7 +297,7 @@ QWidget *BookingsPage::row(const Booking &b)
     QmCardOptions options;
     QPointer<QWidget> self(this);
     StayController *stay = m_stay;
-    options.onTap = [self, stay, b] { startDetached(openSheet(self, stay, b)); };
+    options.onTap = [self, stay, b] { startStep(openSheet(self, stay, b)); };
     auto *card = new QmCard(body, options);
     card->setObjectName(QStringLiteral("booking-") + b.id);
     return card;

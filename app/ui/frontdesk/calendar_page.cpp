@@ -1,7 +1,6 @@
 #include "ui/frontdesk/calendar_page.h"
 
 #include "domain/stay_days.h"
-#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -14,11 +13,12 @@
 #include "ui/dialogs/block_dates_dialog.h"
 #include "ui/dialogs/owner_booking_dialog.h"
 #include "ui/format.h"
-#include "ui/frontdesk/detached_task.h"
 #include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/frontdesk/gantt_view.h"
 #include "ui/frontdesk/housekeeping_pills.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>
@@ -107,9 +107,11 @@ CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
     m_column->addStretch(1);
 
     connect(m_gantt, &GanttView::bookingTapped, this,
-            [this](const Booking &booking) { startDetached(openSheet(this, m_stay, booking)); });
-    connect(m_gantt, &GanttView::blockTapped, this,
-            [this](const StayUnit &unit) { startDetached(openBlocks(this, m_stay, unit)); });
+            [this](const Booking &booking) { startStep(openSheet(this, m_stay, booking)); });
+    connect(m_gantt, &GanttView::blockTapped, this, [this](const StayUnit &unit) {
+        if (m_stay->me().can(QStringLiteral("calendar.block")))
+            startStep(openBlocks(this, m_stay, unit));
+    });
     connect(m_stay, &StayController::changed, this, &CalendarPage::rebuild);
     rebuild();
 }
@@ -137,7 +139,7 @@ void CalendarPage::showMonth(int step)
 {
     const QDate month = m_stay->calendarMonth();
     // Month arithmetic on the first of the month rolls the year over both ways.
-    startDetached(m_stay->reloadCalendar(QDate(month.year(), month.month(), 1).addMonths(step)));
+    startStep(m_stay->reloadCalendar(QDate(month.year(), month.month(), 1).addMonths(step)));
 }
 
 void CalendarPage::rebuild()
@@ -209,25 +211,30 @@ QWidget *CalendarPage::buildHeader()
     flow->addWidget(chip);
 
     const bool hasUnits = !m_stay->units().isEmpty();
-    auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight),
-                                t(QStringLiteral("new_owner_booking")));
-    add->setObjectName(QStringLiteral("new-owner-booking"));
-    add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
-                                      "min-height: 44px; }")
-                           .arg(qssColor(kHighlight), qssColor(kOnHighlight)));
-    add->setEnabled(hasUnits);
-    connect(add, &QPushButton::clicked, this,
-            [this] { startDetached(openOwnerBooking(this, m_stay)); });
-    flow->addWidget(add);
+    const Me &me = m_stay->me();
+    if (me.can(QStringLiteral("bookings.manage"))) {
+        auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight),
+                                    t(QStringLiteral("new_owner_booking")));
+        add->setObjectName(QStringLiteral("new-owner-booking"));
+        add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                          "min-height: 44px; }")
+                               .arg(qssColor(kHighlight), qssColor(kOnHighlight)));
+        add->setEnabled(hasUnits);
+        connect(add, &QPushButton::clicked, this,
+                [this] { startStep(openOwnerBooking(this, m_stay)); });
+        flow->addWidget(add);
+    }
 
-    auto *block =
-        new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
-    block->setObjectName(QStringLiteral("block-dates"));
-    setButtonVariant(block, "outlined", qm);
-    block->setEnabled(hasUnits);
-    connect(block, &QPushButton::clicked, this,
-            [this] { startDetached(openBlocks(this, m_stay, std::nullopt)); });
-    flow->addWidget(block);
+    if (me.can(QStringLiteral("calendar.block"))) {
+        auto *block =
+            new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
+        block->setObjectName(QStringLiteral("block-dates"));
+        setButtonVariant(block, "outlined", qm);
+        block->setEnabled(hasUnits);
+        connect(block, &QPushButton::clicked, this,
+                [this] { startStep(openBlocks(this, m_stay, std::nullopt)); });
+        flow->addWidget(block);
+    }
     return header;
 }
 
@@ -320,7 +327,7 @@ QWidget *CalendarPage::buildBottom()
         legendEntry(kMarketColour, t(QStringLiteral("legend_marketplace")), std::nullopt));
     legendColumn->addWidget(
         legendEntry(kOwnerColour, t(QStringLiteral("legend_desk")), std::nullopt));
-    legendColumn->addWidget(legendEntry(qm.subtle, t(QStringLiteral("blocked")), qm.outline));
+    legendColumn->addWidget(legendEntry(qm.tint, t(QStringLiteral("blocked")), qm.outline));
     auto *legend = new QmCard(legendBody);
     legend->setObjectName(QStringLiteral("cal-legend"));
     column->addWidget(legend);

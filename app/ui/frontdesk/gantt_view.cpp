@@ -1,15 +1,14 @@
 #include "ui/frontdesk/gantt_view.h"
 
-#include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_widgets.h"
+#include "ui/frontdesk/chart_paint.h"
 #include "ui/frontdesk/frontdesk_strings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,45 +26,6 @@ bool drawn(BookingStatus s)
 {
     return s == BookingStatus::confirmed || s == BookingStatus::checkedIn ||
            s == BookingStatus::completed;
-}
-
-QFont styled(const QFont &base, QmTextStyle style, const QString &language, int weight)
-{
-    const QmTextSpec spec = qmTextSpec(style, language);
-    QFont f = base;
-    f.setPixelSize(spec.size);
-    f.setWeight(QFont::Weight(weight ? weight : spec.weight));
-    return f;
-}
-
-QStaticText staticText(const QString &text, const QFont &font)
-{
-    QStaticText s(text);
-    s.setTextFormat(Qt::PlainText);
-    s.setPerformanceHint(QStaticText::AggressiveCaching);
-    s.prepare(QTransform(), font);
-    return s;
-}
-
-// At most two lines of `width`, the second elided.
-QString twoLines(const QString &text, const QFont &font, int width)
-{
-    const QFontMetrics fm(font);
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    if (!first.isValid()) {
-        layout.endLayout();
-        return text;
-    }
-    first.setLineWidth(width);
-    layout.endLayout();
-    const int cut = first.textLength();
-    const QString head = text.left(cut).trimmed();
-    const QString rest = fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
-    return rest.isEmpty() ? head : head + QLatin1Char('\n') + rest;
 }
 
 } // namespace
@@ -170,8 +130,8 @@ void GanttView::relayout()
     m_dayWidth =
         std::clamp(m_days > 0 ? stripWidth() / m_days : kMinDayWidth, kMinDayWidth, kMaxDayWidth);
     const QString lang = m_input.language;
-    m_barFont = styled(font(), QmTextStyle::labelSmall, lang, 700);
-    m_labelFont = styled(font(), QmTextStyle::bodySmall, lang, 700);
+    m_barFont = chartFont(font(), QmTextStyle::labelSmall, lang, 700);
+    m_labelFont = chartFont(font(), QmTextStyle::bodySmall, lang, 700);
     const QFont &barFont = m_barFont;
     // Bar and name texts are laid out when first painted: a large property shows few of its
     // thousands of bars at a time.
@@ -182,28 +142,21 @@ void GanttView::relayout()
     }
     m_dayNumbers.clear();
     for (int d = 1; d <= m_days; ++d)
-        m_dayNumbers.append(staticText(QString::number(d), barFont));
+        m_dayNumbers.append(chartText(QString::number(d), barFont));
     const FrontdeskStrings t = FrontdeskStrings::forLanguage(lang);
-    m_roomWord = staticText(t(QStringLiteral("room")), barFont);
+    m_roomWord = chartText(t(QStringLiteral("room")), barFont);
     // "Today" is scaled down to fit one day column.
-    QFont todayFont = styled(font(), QmTextStyle::labelSmall, lang, 400);
+    QFont todayFont = chartFont(font(), QmTextStyle::labelSmall, lang, 400);
     const QString todayWord = t(QStringLiteral("today"));
     while (todayFont.pixelSize() > 7 &&
            QFontMetrics(todayFont).horizontalAdvance(todayWord) > m_dayWidth - 4)
         todayFont.setPixelSize(todayFont.pixelSize() - 1);
     m_todayFont = todayFont;
-    m_todayWord = staticText(todayWord, todayFont);
+    m_todayWord = chartText(todayWord, todayFont);
 
     // The days' scroll bar in the window's palette (a light bar would glare in the dark theme).
     const QmColors &qm = QmThemeContext::qm(this);
-    const QString barStyle =
-        QStringLiteral("QScrollBar:horizontal { background: %1; height: 12px; margin: 0; border: "
-                       "none; } QScrollBar::handle:horizontal { background: %2; border-radius: "
-                       "4px; min-width: 40px; margin: 2px; } QScrollBar::add-line:horizontal, "
-                       "QScrollBar::sub-line:horizontal { width: 0; } "
-                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { "
-                       "background: none; }")
-            .arg(qssColor(qm.surface), qssColor(qm.outline));
+    const QString barStyle = chartScrollBarStyle(qm, Qt::Horizontal);
     if (m_scroll->styleSheet() != barStyle)
         m_scroll->setStyleSheet(barStyle);
     const int overflow = std::max(0, m_days * m_dayWidth - stripWidth());
@@ -416,7 +369,8 @@ void GanttView::paintEvent(QPaintEvent *event)
     for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
         if (!row.textReady) {
-            row.text = staticText(twoLines(row.name, m_labelFont, kLabelWidth - 24), m_labelFont);
+            row.text =
+                chartText(chartTwoLines(row.name, m_labelFont, kLabelWidth - 24), m_labelFont);
             row.textReady = true;
         }
         startText(row.text, toWidget(labelBox(row)), 12);
@@ -454,7 +408,7 @@ void GanttView::paintEvent(QPaintEvent *event)
     }
     if (todayColumn >= 0) {
         const QRect cell = toWidget(todayCell);
-        QFont bold = styled(font(), QmTextStyle::labelMedium, m_input.language, 800);
+        QFont bold = chartFont(font(), QmTextStyle::labelMedium, m_input.language, 800);
         p.setFont(bold);
         p.setPen(qm.ink);
         const QString number = QString::number(todayColumn + 1);
@@ -480,7 +434,7 @@ void GanttView::paintEvent(QPaintEvent *event)
                 continue;
             if (bar.blocked) {
                 p.setPen(QPen(blockBorder, 1.5));
-                p.setBrush(qm.subtle);
+                p.setBrush(qm.tint);
                 p.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kBarRadius,
                                   kBarRadius);
                 p.setPen(qm.muted);
@@ -491,10 +445,9 @@ void GanttView::paintEvent(QPaintEvent *event)
                 p.setPen(Qt::white);
             }
             if (!bar.textReady) {
-                bar.text =
-                    staticText(barMetrics.elidedText(bar.label, Qt::ElideRight,
-                                                     std::max(0, box.width() - 2 * kTextPad)),
-                               m_barFont);
+                bar.text = chartText(barMetrics.elidedText(bar.label, Qt::ElideRight,
+                                                           std::max(0, box.width() - 2 * kTextPad)),
+                                     m_barFont);
                 bar.textReady = true;
             }
             startText(bar.text, box, kTextPad);

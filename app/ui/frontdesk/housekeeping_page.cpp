@@ -1,16 +1,16 @@
 #include "ui/frontdesk/housekeeping_page.h"
 
 #include "l10n/language.h"
-#include "packages/auth/flow_layout.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_actions.h"
-#include "ui/frontdesk/detached_task.h"
 #include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/frontdesk/housekeeping_pills.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/start_step.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -99,6 +99,12 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
                                 QmTextStyle::titleMedium, 700));
     column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));
 
+    // Changing the counts is housekeeping work: without the right the card only shows them.
+    if (!m_stay->me().can(QStringLiteral("housekeeping.work"))) {
+        auto *card = new QmCard(body);
+        card->setObjectName(QStringLiteral("hk-card-") + unit.id);
+        return card;
+    }
     auto *buttons = new QWidget;
     auto *flow = new FlowLayout(buttons, 8);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +156,7 @@ void HousekeepingPage::set(const StayUnit &unit, qint64 cleaning, qint64 dirty)
         return;
     m_changing.insert(unit.id);
     rebuild();
-    startDetached(change(this, m_stay, unit, cleaning, dirty));
+    startStep(change(this, m_stay, unit, cleaning, dirty));
 }
 
 QCoro::Task<> HousekeepingPage::change(QPointer<HousekeepingPage> self, StayController *stay,

@@ -1,9 +1,9 @@
 #include "ui/frontdesk/housekeeping_pills.h"
 
-#include "packages/auth/flow_layout.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_theme.h"
 #include "ui/frontdesk/frontdesk_strings.h"
+#include "ui/kit/flow_layout.h"
 
 #include <QWidget>
 
@@ -27,6 +27,6 @@ QWidget *housekeepingPills(const QWidget *context, const Housekeeping &counts,
         Qt::transparent);
     add("hk-dirty", t(QStringLiteral("dirty")), counts.dirty, qm.danger, Qt::transparent);
     if (counts.maintenance > 0)
-        add("hk-maintenance", maintenanceLabel, counts.maintenance, qm.outline, qm.subtle);
+        add("hk-maintenance", maintenanceLabel, counts.maintenance, qm.outline, qm.tint);
     return row;
 }

@@ -5,8 +5,11 @@
 #include "state/stay_controller.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/navigator.h"
 #include "ui/login_screen.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QVBoxLayout>
 
 Gate::Gate(AuthController *auth, LocaleController *locale, StayApi *api, AlertPlatform platform,
@@ -58,10 +61,7 @@ void Gate::evaluate()
             m_auth->v2Api(), trust.phone,
             reassigned ? PhoneFlowMode::reassigned : PhoneFlowMode::confirm,
             m_auth->methods().emergency,
-            [auth](const QJsonObject &session) {
-                if (auth)
-                    auth->phoneConfirmed(session);
-            },
+            [auth](const QJsonObject &session) { return auth && auth->phoneConfirmed(session); },
             std::move(later));
         show(Screen::phone, screen, key);
         return;
@@ -74,6 +74,8 @@ void Gate::evaluate()
     }
     if (m_screen == Screen::login)
         return;
+    // Nothing of the session stays on screen to act on controllers that are about to go.
+    closeSessionWindows();
     // The home screen lets go of the controllers before they are disposed.
     show(Screen::none, nullptr);
     dropControllers();
@@ -97,6 +99,22 @@ void Gate::show(Screen screen, QWidget *widget, const QString &key)
         widget->setParent(this);
         layout()->addWidget(widget);
         widget->show();
+    }
+}
+
+void Gate::closeSessionWindows()
+{
+    // Sheets and dialogs are windows of their own over the gate's window, and pages are pushed
+    // over it: all of them were opened in the session that ends here.
+    closeAllPages(this);
+    QList<QPointer<QDialog>> dialogs;
+    for (QDialog *dialog : window()->findChildren<QDialog *>()) {
+        if (dialog->isVisible())
+            dialogs.append(dialog);
+    }
+    for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
+        if (dialog)
+            dialog->reject();
     }
 }
 

@@ -34,6 +34,7 @@ public:
 private:
     void evaluate();
     void show(Screen screen, QWidget *widget, const QString &key = {});
+    void closeSessionWindows();
     void ensureControllers();
     void dropControllers();
 

@@ -1,6 +1,7 @@
 #include "ui/home/home_banners.h"
 
 #include "state/alert_controller.h"
+#include "state/auth_controller.h"
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
@@ -148,20 +149,27 @@ void BannerStrip::paintEvent(QPaintEvent *)
     }
 }
 
-HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, OpenPage open,
-                         QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_alerts(alerts), m_open(std::move(open))
+HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, AuthController *auth,
+                         OpenPage open, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_alerts(alerts), m_auth(auth), m_open(std::move(open))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_offline = new BannerStrip(QStringLiteral("offline-banner"), this);
     m_offline->setCursor(Qt::ArrowCursor);
+    m_loadFailed = new BannerStrip(QStringLiteral("load-error-banner"), this);
+    m_loadFailed->setCursor(Qt::ArrowCursor);
+    m_rights = new BannerStrip(QStringLiteral("rights-banner"), this);
+    m_rights->setCursor(Qt::ArrowCursor);
+    m_notKept = new BannerStrip(QStringLiteral("session-not-kept"), this);
+    m_notKept->setCursor(Qt::ArrowCursor);
     m_alert = new BannerStrip(QStringLiteral("alert-banner"), this);
     m_location = new BannerStrip(QStringLiteral("location-banner"), this);
     m_policy = new BannerStrip(QStringLiteral("policy-banner"), this);
     m_enableAlerts = new BannerStrip(QStringLiteral("enable-alerts"), this);
-    for (BannerStrip *strip : {m_offline, m_alert, m_location, m_policy, m_enableAlerts})
+    for (BannerStrip *strip : {m_offline, m_loadFailed, m_rights, m_notKept, m_alert, m_location,
+                               m_policy, m_enableAlerts})
         column->addWidget(strip);
 
     connect(m_alert, &QPushButton::clicked, this, [this] { m_alerts->stop(); });
@@ -190,6 +198,16 @@ void HomeBanners::refresh()
     m_offline->setVisible(!m_stay->online());
     m_offline->set(BannerIcon::none, texts.noConnection(), {}, qm.danger, qm.onDanger, true);
 
+    // Offline says it all while the server cannot be reached.
+    m_loadFailed->setVisible(m_stay->online() && m_stay->error().has_value());
+    m_loadFailed->set(BannerIcon::none, texts.loadFailed(), {}, qm.danger, qm.onDanger);
+
+    m_rights->setVisible(m_stay->meRefused());
+    m_rights->set(BannerIcon::none, texts.rightsRefused(), {}, qm.danger, qm.onDanger);
+
+    m_notKept->setVisible(m_auth && !m_auth->sessionKept());
+    m_notKept->set(BannerIcon::none, texts.sessionNotKept(), {}, qm.subtle, qm.ink);
+
     m_alert->setVisible(m_stay->hasAlert());
     m_alert->set(BannerIcon::bell, texts.newRequestWaiting(m_stay->alertCount()), texts.stop(),
                  QColor::fromRgba(kHighlight), QColor::fromRgba(kDarkInk));
@@ -205,5 +223,5 @@ void HomeBanners::refresh()
                   QColor::fromRgba(kDarkInk));
 
     m_enableAlerts->setVisible(!m_alerts->soundEnabled());
-    m_enableAlerts->set(BannerIcon::speaker, texts.enableSoundAlerts(), {}, qm.subtle, qm.ink);
+    m_enableAlerts->set(BannerIcon::speaker, texts.enableSoundAlerts(), {}, qm.tint, qm.ink);
 }

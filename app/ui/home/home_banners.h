@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AlertController;
+class AuthController;
 class QLabel;
 class QVBoxLayout;
 class StayController;
@@ -36,13 +37,14 @@ private:
     QColor m_background;
 };
 
-// The stack of banners above the page: offline, new request waiting, pin on the map, policy
-// missing, sound alerts off. Each shows only while its condition holds.
+// The stack of banners above the page: offline, a load that failed, rights not read, a session
+// that cannot be kept, new request waiting, pin on the map, policy missing, sound alerts off. Each
+// shows only while its condition holds.
 class HomeBanners : public QWidget
 {
     Q_OBJECT
 public:
-    HomeBanners(StayController *stay, AlertController *alerts, OpenPage open,
+    HomeBanners(StayController *stay, AlertController *alerts, AuthController *auth, OpenPage open,
                 QWidget *parent = nullptr);
 
     void refresh();
@@ -50,8 +52,12 @@ public:
 private:
     StayController *m_stay;
     AlertController *m_alerts;
+    AuthController *m_auth;
     OpenPage m_open;
     BannerStrip *m_offline;
+    BannerStrip *m_loadFailed;
+    BannerStrip *m_rights;
+    BannerStrip *m_notKept;
     BannerStrip *m_alert;
     BannerStrip *m_location;
     BannerStrip *m_policy;

@@ -202,13 +202,9 @@ FloatingNav::FloatingNav(OpenPage open, QWidget *parent) : QFrame(parent), m_ope
     row->setSpacing(4);
 }
 
-void FloatingNav::refresh(bool limited, StayPage shown, qsizetype pendingCount)
+void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizetype pendingCount)
 {
     const HomeStrings texts = HomeStrings::of(this);
-    const QList<StayPage> listed =
-        limited ? QList<StayPage>{StayPage::rooms, StayPage::more}
-                : QList<StayPage>{StayPage::today, StayPage::calendar, StayPage::units,
-                                  StayPage::prices, StayPage::more};
     auto *row = static_cast<QHBoxLayout *>(layout());
     if (listed != m_listed) {
         while (QLayoutItem *item = row->takeAt(0)) {
@@ -247,7 +243,6 @@ void FloatingNav::refresh(bool limited, StayPage shown, qsizetype pendingCount)
                                 "none; border-radius: 12px; }")
                      .arg(qssColor(qm.muted)));
     }
-    m_limited = limited;
 }
 
 void FloatingNav::paintEvent(QPaintEvent *)

@@ -58,7 +58,8 @@ public:
 
     explicit FloatingNav(OpenPage open, QWidget *parent = nullptr);
 
-    void refresh(bool limited, StayPage shown, qsizetype pendingCount);
+    // `listed`: the entries, in order; the shown page is highlighted, More for any other.
+    void refresh(const QList<StayPage> &listed, StayPage shown, qsizetype pendingCount);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,5 +67,4 @@ protected:
 private:
     OpenPage m_open;
     QList<StayPage> m_listed;
-    bool m_limited = false;
 };

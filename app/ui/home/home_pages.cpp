@@ -7,6 +7,7 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"
+#include "ui/ops/prices/prices_page.h"
 
 QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
 {
@@ -19,6 +20,8 @@ QWidget *makeHomePage(StayPage page, const HomeContext &home, QWidget *parent)
         return new BookingsPage(home.stay, parent);
     case StayPage::housekeeping:
         return new HousekeepingPage(home.stay, parent);
+    case StayPage::prices:
+        return new PricesPage(home.stay, parent);
     case StayPage::more:
         return new MorePage(home.stay, home.alerts, home.auth, home.locale, home.open, parent);
     default:

@@ -62,7 +62,7 @@ HomeScreen::HomeScreen(StayController *stay, AlertController *alerts, AuthContro
     m_contentColumn = new QVBoxLayout(m_content);
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
     m_contentColumn->setSpacing(0);
-    m_banners = new HomeBanners(stay, alerts, m_home.open, m_content);
+    m_banners = new HomeBanners(stay, alerts, auth, m_home.open, m_content);
     m_contentColumn->addWidget(m_banners);
     rightStack->addWidget(m_content);
     row->addWidget(right, 1);
@@ -94,6 +94,8 @@ void HomeScreen::release()
     disconnect(m_home.stay, nullptr, this, nullptr);
     disconnect(m_home.alerts, nullptr, this, nullptr);
     disconnect(m_home.locale, nullptr, this, nullptr);
+    if (m_home.auth)
+        disconnect(m_home.auth, nullptr, this, nullptr);
     if (m_updates)
         m_updates->dispose();
 }
@@ -110,6 +112,9 @@ void HomeScreen::showEvent(QShowEvent *event)
     connect(m_home.stay, &StayController::changed, this, &HomeScreen::rebuild);
     connect(m_home.alerts, &AlertController::changed, this, &HomeScreen::rebuild);
     connect(m_home.locale, &LocaleController::changed, this, &HomeScreen::rebuild);
+    // The session's own news (one that cannot be kept) shows among the banners.
+    if (m_home.auth)
+        connect(m_home.auth, &AuthController::changed, this, &HomeScreen::rebuild);
     m_home.alerts->attach(m_home.stay);
     QPointer<AlertController> alerts(m_home.alerts);
     m_home.stay->setOnConnectionLost([alerts] {
@@ -130,6 +135,24 @@ void HomeScreen::resizeEvent(QResizeEvent *event)
         rebuild();
 }
 
+namespace {
+// The floating bar's entries: the front desk's pages, or rooms for a member who may not see
+// bookings; only those the member may open, and More always.
+QList<StayPage> floatingPages(const StayController &stay)
+{
+    const QList<StayPage> wanted =
+        stay.limited() ? QList<StayPage>{StayPage::rooms, StayPage::more}
+                       : QList<StayPage>{StayPage::today, StayPage::calendar, StayPage::units,
+                                         StayPage::prices, StayPage::more};
+    QList<StayPage> listed;
+    for (StayPage page : wanted) {
+        if (pageAllowed(stay, page))
+            listed.append(page);
+    }
+    return listed;
+}
+} // namespace
+
 bool HomeScreen::wide() const
 {
     return window()->width() >= kWideFrom;
@@ -142,8 +165,15 @@ StayPage HomeScreen::pageToShow(bool isWide) const
     StayPage page =
         m_selected ? *m_selected
                    : (!canView ? StayPage::rooms : (isWide ? StayPage::calendar : StayPage::today));
-    if (stay.current() && !pageAllowed(stay, page))
-        page = canView ? StayPage::today : StayPage::rooms;
+    if (stay.current() && !pageAllowed(stay, page)) {
+        // The first page the member may open; More needs no permission.
+        for (StayPage fallback : {StayPage::today, StayPage::rooms, StayPage::more}) {
+            if (pageAllowed(stay, fallback)) {
+                page = fallback;
+                break;
+            }
+        }
+    }
     return page;
 }
 
@@ -199,7 +229,8 @@ void HomeScreen::rebuild()
     m_modes->setCurrentWidget(m_shell);
     m_sidebar->setVisible(isWide);
 
-    if (!stay.current()) {
+    // Until the member's rights are read nothing that needs one is offered.
+    if (!stay.current() || (!stay.meKnown() && !stay.meRefused())) {
         rightStack->setCurrentWidget(m_spinner);
         m_floating->hide();
         m_sidebar->refresh(std::nullopt);
@@ -228,7 +259,7 @@ void HomeScreen::rebuild()
     if (isWide) {
         m_floating->hide();
     } else {
-        m_floating->refresh(stay.limited(), page, stay.pending().size());
+        m_floating->refresh(floatingPages(stay), page, stay.pending().size());
         m_floating->show();
         placeFloatingNav();
     }

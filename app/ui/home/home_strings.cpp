@@ -51,6 +51,25 @@ const TextTable &table()
          {u"لا يوجد اتصال. تتم إعادة المحاولة تلقائياً.",
           u"Pas de connexion. Nouvel essai automatique.",
           u"No connection. Retrying automatically."}},
+        {QStringLiteral("loadFailed"),
+         {u"تعذّر تحميل آخر البيانات من الخادم. تتم إعادة المحاولة تلقائياً.",
+          u"Les dernières données n'ont pas pu être chargées depuis le serveur. Nouvel essai "
+          u"automatique.",
+          u"The latest data could not be loaded from the server. Retrying automatically."}},
+        {QStringLiteral("sessionNotKept"),
+         {u"لا يوجد على هذا الحاسوب حفظ آمن متاح: لا يُحفظ دخولك، وستحتاج إلى الدخول من جديد "
+          u"بعد إغلاق البرنامج.",
+          u"Aucun stockage sécurisé n'est disponible sur cet ordinateur : votre connexion n'est "
+          u"pas conservée, vous devrez vous reconnecter après la fermeture du programme.",
+          u"No secure storage is available on this computer: your sign-in is not kept, and you "
+          u"will have to sign in again once the program closes."}},
+        {QStringLiteral("rightsRefused"),
+         {u"تعذّرت قراءة صلاحياتك في هذه المنشأة، فلا يُعرض ما يحتاج إليها. تتم إعادة المحاولة "
+          u"تلقائياً.",
+          u"Vos droits sur cet établissement n'ont pas pu être lus : rien de ce qui les demande "
+          u"n'est proposé. Nouvel essai automatique.",
+          u"Your rights on this property could not be read, so nothing that needs them is "
+          u"offered. Retrying automatically."}},
         {QStringLiteral("noDouble"),
          {u"لا حجز مزدوج: يُحسب التقويم من الحجوزات المؤكدة.",
           u"Pas de double réservation : le calendrier est calculé à partir des réservations "
@@ -203,6 +222,21 @@ QString HomeStrings::syncConnected() const
 QString HomeStrings::noConnection() const
 {
     return t("offline");
+}
+
+QString HomeStrings::loadFailed() const
+{
+    return t("loadFailed");
+}
+
+QString HomeStrings::sessionNotKept() const
+{
+    return t("sessionNotKept");
+}
+
+QString HomeStrings::rightsRefused() const
+{
+    return t("rightsRefused");
 }
 
 QString HomeStrings::noDoubleBooking() const

@@ -26,6 +26,12 @@ public:
 
     QString syncConnected() const;
     QString noConnection() const;
+    // A load failed with the server's answer (an error, or a reply that does not read).
+    QString loadFailed() const;
+    // Secure storage could not keep the session: it ends with the program.
+    QString sessionNotKept() const;
+    // The member's rights on the property could not be read: nothing needing them is offered.
+    QString rightsRefused() const;
     QString noDoubleBooking() const;
 
     QString newRequestWaiting(qsizetype count) const;

@@ -3,40 +3,61 @@
 #include "data/api_exception.h"
 #include "theme/message_bar.h"
 
-#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The key of a server failure: its code when we know it, else its status.
-QString errorKey(const ApiException &e)
+// Codes whose server message may stand in for the generic validation text.
+const QSet<QString> &validationCodes()
 {
-    static const QHash<QString, QString> byCode{
-        {u"UNAUTHORIZED"_s, u"err_session"_s},   {u"TOKEN_EXPIRED"_s, u"err_session"_s},
-        {u"FORBIDDEN"_s, u"err_forbidden"_s},    {u"NOT_FOUND"_s, u"err_not_found"_s},
-        {u"INVALID_STATE"_s, u"err_conflict"_s}, {u"VALIDATION"_s, u"err_validation"_s},
-    };
-    const auto known = byCode.constFind(e.code);
-    if (known != byCode.cend())
-        return *known;
-    switch (e.status) {
-    case 400:
-    case 422:
-        return u"err_validation"_s;
-    case 401:
-        return u"err_session"_s;
-    case 403:
-        return u"err_forbidden"_s;
-    case 404:
-        return u"err_not_found"_s;
-    case 409:
-        return u"err_conflict"_s;
-    default:
-        return e.status >= 500 ? u"err_server"_s : u"err_generic"_s;
+    static const QSet<QString> codes{u"INVALID_STAY"_s,    u"MIN_NIGHTS"_s,   u"TOO_MANY_GUESTS"_s,
+                                     u"INVALID_GUEST"_s,   u"INVALID_PIN"_s,  u"WEAK_PIN"_s,
+                                     u"INVALID_PRICING"_s, u"INVALID_PHONE"_s};
+    return codes;
+}
+
+const QSet<QString> &forbiddenCodes()
+{
+    static const QSet<QString> codes{u"FORBIDDEN"_s, u"FORBIDDEN_REVEAL"_s, u"CANNOT_MANAGE_ROLE"_s,
+                                     u"NOT_YOUR_TASK"_s, u"MANAGER_ONLY"_s};
+    return codes;
+}
+
+// The server's own words are shown only to an Arabic interface, and only when there are some.
+std::optional<QString> serverMessage(const OpsStrings &strings, const ApiException &e)
+{
+    const QString message = e.message.trimmed();
+    if (strings.language() != QLatin1String("ar") || message.isEmpty())
+        return std::nullopt;
+    return message;
+}
+
+QString textOf(const OpsStrings &strings, const ApiException &e)
+{
+    if (e.status == 0)
+        return strings(u"err_generic"_s);
+    if (e.code == u"OVERPAID" || e.code == u"REFUND_TOO_LARGE")
+        return strings(u"err_overpaid"_s);
+    if (e.code == u"NOT_AVAILABLE")
+        return strings(u"err_not_available"_s);
+    if (e.code == u"GUEST_DUPLICATE")
+        return strings(u"err_guest_duplicate"_s);
+    if (e.code == u"VALIDATION")
+        return strings(u"err_validation"_s);
+    if (validationCodes().contains(e.code))
+        return serverMessage(strings, e).value_or(strings(u"err_validation"_s));
+    if (forbiddenCodes().contains(e.code))
+        return strings(u"err_forbidden"_s);
+    if (e.status == 400 || e.status == 409) {
+        if (auto message = serverMessage(strings, e))
+            return *message;
+        return strings(e.status == 409 ? u"err_conflict"_s : u"err_validation"_s);
     }
+    return strings(u"err_generic"_s);
 }
 
 } // namespace
@@ -47,16 +68,16 @@ QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure)
         if (failure)
             std::rethrow_exception(failure);
     } catch (const ApiException &e) {
-        if (e.status != 0)
-            return strings(errorKey(e));
+        return textOf(strings, e);
     } catch (...) {
     }
-    return strings(QStringLiteral("err_generic"));
+    return strings(u"err_generic"_s);
 }
 
 QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
                          std::optional<QString> doneKey)
 {
+    // Taken before the action: the message still reaches the window when the screen has gone.
     const OpsStrings strings = OpsStrings::of(context);
     QPointer<QWidget> window = context ? context->window() : nullptr;
     std::exception_ptr failure;
@@ -70,7 +91,7 @@ QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action
             showMessage(window, opsErrorText(strings, failure));
             for (auto *bar : window->findChildren<QmMessageBar *>(Qt::FindDirectChildrenOnly)) {
                 if (!bar->isHidden())
-                    bar->setObjectName(QStringLiteral("ops-error"));
+                    bar->setObjectName(u"ops-error"_s);
             }
         }
         co_return false;

@@ -16,5 +16,10 @@ QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure);
 
 // Runs an operations request; on success shows the done text of `doneKey` (when given) and gives
 // true; on any failure shows its text in a message with the key "ops-error" and gives false.
+// Nothing is rethrown. The action captures values, never `this`.
+//
+// Inside a coroutine, put the action in a named variable before the co_await: GCC 12 mishandles
+// a lambda temporary that holds non-trivial captures (a QString, a QJsonObject) across a
+// co_await, and the captures are freed twice.
 QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
                          std::optional<QString> doneKey = std::nullopt);

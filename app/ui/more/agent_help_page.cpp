@@ -7,12 +7,12 @@
 #include "theme/qm_card.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/more/busy_spinner.h"
-#include "ui/more/material_icon.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/spinner.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/plain_label.h"
 #include "ui/more/support_card.h"
-#include "ui/navigator.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -285,7 +285,7 @@ void AgentHelpPage::rebuild()
     outer->setContentsMargins(16, 16, 16, 16);
 
     if (m_load == Load::running) {
-        auto *spinner = new BusySpinner(36, content);
+        auto *spinner = new Spinner(36, content);
         spinner->setObjectName(QStringLiteral("help-loading"));
         outer->addWidget(spinner, 0, Qt::AlignCenter);
     } else if (m_load == Load::failed) {

@@ -5,7 +5,7 @@
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/more/busy_spinner.h"
+#include "ui/kit/spinner.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
 #include "ui/more/plain_label.h"
@@ -43,7 +43,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(colors.subtle);
+        p.setBrush(colors.tint);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
         p.setPen(colors.muted);
         QFont f = font();
@@ -214,7 +214,7 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
         upload->setProperty("qmVariant", QStringLiteral("outlined"));
         upload->setCursor(Qt::PointingHandCursor);
         if (m_busy == kind) {
-            auto *spinner = new BusySpinner(18, upload);
+            auto *spinner = new Spinner(18, upload);
             spinner->setObjectName(key + QStringLiteral("-busy"));
             auto *inside = new QHBoxLayout(upload);
             inside->setContentsMargins(0, 0, 0, 0);

@@ -18,10 +18,10 @@
 #include "ui/account/legal_links.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/format.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
 #include "ui/more/agent_help_page.h"
-#include "ui/more/material_icon.h"
 #include "ui/more/more_strings.h"
-#include "ui/navigator.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>
@@ -282,10 +282,7 @@ void MorePage::rebuild()
     QPointer<AuthController> auth(m_auth);
     column->addWidget(new PhoneChangeTile(
         m_auth->v2Api(), phone,
-        [auth](const QJsonObject &session) {
-            if (auth)
-                auth->phoneConfirmed(session);
-        },
+        [auth](const QJsonObject &session) { return auth && auth->phoneConfirmed(session); },
         content));
     column->addWidget(new LegalLinksTiles(content));
     column->addWidget(new AccountDeletionTile(

@@ -2,7 +2,7 @@
 
 #include "config/env.h"
 #include "theme/qm_theme.h"
-#include "ui/more/material_icon.h"
+#include "ui/kit/icons.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -120,7 +120,7 @@ void NetPhoto::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.setClipPath(clip);
     if (m_state != State::loaded) {
-        p.fillRect(rect(), colors.subtle);
+        p.fillRect(rect(), colors.tint);
         if (m_state == State::failed) {
             const int side = qMax(16, width() * 2 / 5);
             const QPixmap icon =

@@ -1,10 +1,10 @@
 #include "ui/more/photo_strip.h"
 
-#include "packages/auth/flow_layout.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/more/busy_spinner.h"
-#include "ui/more/material_icon.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/spinner.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/ops_strings.h"
@@ -67,7 +67,7 @@ public:
         setFixedSize(kSide, kSide);
         setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
         if (busy) {
-            auto *spinner = new BusySpinner(22, this);
+            auto *spinner = new Spinner(22, this);
             spinner->setObjectName(QStringLiteral("photo-add-busy"));
             spinner->move((kSide - 22) / 2, (kSide - 22) / 2);
         }

@@ -1,10 +1,10 @@
 #include "ui/more/support_card.h"
 
 #include "l10n/text_format.h"
-#include "packages/auth/flow_layout.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/more/material_icon.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/icons.h"
 #include "ui/more/more_strings.h"
 
 #include <QDesktopServices>
@@ -18,7 +18,8 @@ bool isContactLink(const QUrl &url)
     if (!url.isValid())
         return false;
     if (url.scheme() == QLatin1String("tel")) {
-        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]+$"));
+        static const QRegularExpression number(
+            QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9]+")));
         return url.host().isEmpty() && number.match(url.path()).hasMatch();
     }
     return url.scheme() == QLatin1String("https") && url.host() == QLatin1String("wa.me") &&

@@ -1,166 +1,274 @@
 #include "ui/ops/today_extras.h"
 
-#include "packages/auth/flow_layout.h"
+#include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
-#include "ui/desk/desk_widgets.h"
 #include "ui/dialogs/owner_booking_dialog.h"
 #include "ui/format.h"
+#include "ui/kit/alert_tile.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/section_title.h"
+#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QLabel *title(const QString &text, QWidget *parent)
+// An icon of the accent colour that follows the window's palette.
+class AccentIcon : public QLabel
 {
-    QLabel *label = desk::label(text, parent, true);
-    QmThemeContext::setTextStyle(label, QmTextStyle::titleMedium, 700);
-    return label;
+public:
+    explicit AccentIcon(QString name) : m_name(std::move(name))
+    {
+        setFixedSize(24, 24);
+        setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+            refresh();
+        QLabel::changeEvent(event);
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        refresh();
+        QLabel::showEvent(event);
+    }
+
+private:
+    void refresh()
+    {
+        setPixmap(materialPixmap(m_name, QmThemeContext::qm(this).violet, 24, devicePixelRatioF()));
+    }
+
+    QString m_name;
+};
+
+// A centred label of at most two lines; what does not fit ends in an ellipsis.
+class TwoLineLabel : public QLabel
+{
+public:
+    explicit TwoLineLabel(QString text) : m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setAccessibleName(m_full);
+        setToolTip(m_full);
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(m_full);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {QLabel::sizeHint().width(), 2 * fontMetrics().lineSpacing()};
+    }
+    QSize minimumSizeHint() const override { return {1, 2 * fontMetrics().lineSpacing()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const int width = std::max(1, contentsRect().width());
+        QString shown = m_full;
+        QTextLayout layout(m_full, font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        if (first.isValid()) {
+            first.setLineWidth(width);
+            const int cut = first.textLength();
+            if (cut < m_full.size()) {
+                const QString rest = m_full.mid(cut).trimmed();
+                shown = m_full.left(cut).trimmed() + QLatin1Char('\n') +
+                        fontMetrics().elidedText(rest, Qt::ElideRight, width);
+            }
+        }
+        layout.endLayout();
+        if (text() != shown)
+            setText(shown);
+    }
+
+    QString m_full;
+};
+
+// Names from outside keep their own direction; the line around them reads in the interface's.
+QString nameLine(const QString &guest, const QString &unit, const QString &lang)
+{
+    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
+    return QChar(isRightToLeft(lang) ? 0x200F : 0x200E) + isolated(guest) + u" \u00B7 "_s +
+           isolated(unit);
 }
 
 } // namespace
 
+QCoro::Task<> showWalkInDialog(QWidget *context, StayController *stay)
+{
+    const QList<StayUnit> &units = stay->units();
+    if (std::none_of(units.cbegin(), units.cend(), [](const StayUnit &u) { return u.active; }))
+        co_return;
+    co_await showOwnerBookingDialog(context, stay, true);
+}
+
 TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_openByName(std::move(openByName))
 {
-    setObjectName(QStringLiteral("today-extras"));
-    const OpsStrings text = OpsStrings::of(this);
+    setObjectName(u"today-extras"_s);
+    const OpsStrings t = OpsStrings::of(this);
+    const QString lang = uiLang(this);
     const Me &me = m_stay->me();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(12);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
-    // Alerts: only what needs attention.
+    // Quick actions, sharing the row.
+    column->addWidget(new SectionTitle(t(u"quick_actions"_s)));
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(8);
+    if (me.can(u"bookings.manage"_s)) {
+        // The window, not this block: the today page rebuilds on every poll while the dialog
+        // is open, and the dialog must not go with it.
+        tiles->addWidget(actionTile(u"qa-walkin"_s, u"directions_walk"_s, t(u"qa_walkin"_s),
+                                    [this] { startStep(showWalkInDialog(window(), m_stay)); }),
+                         1);
+    }
+    if (me.can(u"audit.close"_s)) {
+        tiles->addWidget(actionTile(u"qa-audit"_s, u"fact_check"_s, t(u"nav_audit"_s),
+                                    [this] { open(u"audit"_s); }),
+                         1);
+    }
+    tiles->addWidget(actionTile(u"qa-timeline"_s, u"timeline"_s, t(u"nav_timeline"_s),
+                                [this] { open(u"timeline"_s); }),
+                     1);
+    if (me.can(u"expenses.manage"_s)) {
+        tiles->addWidget(actionTile(u"qa-expense"_s, u"receipt"_s, t(u"qa_expense"_s),
+                                    [this] { open(u"expenses"_s); }),
+                         1);
+    }
+    column->addLayout(tiles);
+
+    // Alerts: only what needs attention now.
     QList<Booking> inHouse;
     for (const Booking &b : m_stay->calendarBookings()) {
         if (b.status == BookingStatus::checkedIn)
             inHouse.append(b);
     }
     const std::optional<Summary> &summary = m_stay->summary();
-    const qint64 dueOut =
+    // Dates compare as "YYYY-MM-DD" texts; without a summary there is no day to compare with.
+    const qint64 overstays =
         summary ? std::count_if(inHouse.cbegin(), inHouse.cend(),
                                 [&](const Booking &b) { return b.checkOut <= summary->date; })
                 : 0;
     const qint64 dirty = summary ? summary->housekeeping.dirty : 0;
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(12);
-    if (m_stay->unread() > 0)
-        tiles->addWidget(tile(QStringLiteral("tx-unread"), m_stay->unread(),
-                              text(QStringLiteral("tx_unread")), QStringLiteral("bookings")));
-    if (dueOut > 0)
-        tiles->addWidget(tile(QStringLiteral("tx-checkout-due"), dueOut,
-                              text(QStringLiteral("tx_checkout_due")), QStringLiteral("audit")));
-    if (dirty > 0)
-        tiles->addWidget(tile(QStringLiteral("tx-dirty"), dirty, text(QStringLiteral("tx_dirty")),
-                              QStringLiteral("rooms")));
-    if (tiles->count() > 0)
-        column->addLayout(tiles);
-    else
-        delete tiles;
+    const qint64 unread = m_stay->unread();
 
-    // Quick actions.
-    column->addWidget(title(text(QStringLiteral("tx_quick")), this));
-    auto *actionsRow = new QWidget(this);
-    auto *actions = new FlowLayout(actionsRow, 8);
-    actions->setContentsMargins(0, 0, 0, 0);
-    const auto action = [&](const QString &key, const QString &label) {
-        auto *button = new QPushButton(label, actionsRow);
-        button->setObjectName(key);
-        button->setProperty("qmVariant", QStringLiteral("outlined"));
-        actions->addWidget(button);
-        return button;
+    column->addWidget(new SectionTitle(t(u"alerts"_s)));
+    const auto alert = [&](const QString &key, const QString &textKey, qint64 n, bool urgent,
+                           const QString &page) {
+        auto *tile = new AlertTile(t(textKey, {{u"n"_s, QString::number(n)}}), urgent,
+                                   [this, page] { open(page); });
+        tile->setKey(key);
+        column->addWidget(tile);
     };
-    const auto opens = [this](const QString &page) {
-        return [this, page] {
-            if (m_openByName)
-                m_openByName(page);
-        };
-    };
-    if (me.can(QStringLiteral("bookings.manage"))) {
-        QPushButton *walkInButton =
-            action(QStringLiteral("tx-walk-in"), text(QStringLiteral("wi_title")));
-        const QList<StayUnit> &units = m_stay->units();
-        // The dialog books a unit: without an active one there is nothing to offer.
-        walkInButton->setEnabled(
-            std::any_of(units.cbegin(), units.cend(), [](const StayUnit &u) { return u.active; }));
-        connect(walkInButton, &QPushButton::clicked, this, [this] { walkIn(); });
+    if (unread > 0)
+        alert(u"alert-unread"_s, u"al_unread"_s, unread, false, u"bookings"_s);
+    if (overstays > 0)
+        alert(u"alert-overstay"_s, u"al_overstay"_s, overstays, true, u"audit"_s);
+    if (dirty > 0)
+        alert(u"alert-dirty"_s, u"al_dirty"_s, dirty, false, u"rooms"_s);
+    if (unread <= 0 && overstays <= 0 && dirty <= 0) {
+        QLabel *none = label(t(u"al_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
+        none->setObjectName(u"alerts-none"_s);
+        QmThemeContext::setColorRole(none, "muted");
+        column->addWidget(none);
     }
-    if (me.can(QStringLiteral("audit.close")))
-        connect(action(QStringLiteral("tx-audit"), text(QStringLiteral("nav_audit"))),
-                &QPushButton::clicked, this, opens(QStringLiteral("audit")));
-    connect(action(QStringLiteral("tx-timeline"), text(QStringLiteral("nav_timeline"))),
-            &QPushButton::clicked, this, opens(QStringLiteral("timeline")));
-    if (me.can(QStringLiteral("expenses.manage")))
-        connect(action(QStringLiteral("tx-expense"), text(QStringLiteral("tx_expense"))),
-                &QPushButton::clicked, this, opens(QStringLiteral("expenses")));
-    column->addWidget(actionsRow);
 
     // Guests in house.
-    if (!inHouse.isEmpty()) {
-        column->addWidget(title(text(QStringLiteral("tx_in_house")), this));
-        const QString lang = uiLang(this);
-        for (const Booking &b : inHouse) {
-            auto *content = new QWidget;
-            auto *lines = new QVBoxLayout(content);
-            lines->setContentsMargins(0, 0, 0, 0);
-            lines->setSpacing(4);
-            QLabel *guest = desk::label(desk::inUiDirection(b.guestLabel(), lang), content, true);
-            QmThemeContext::setTextStyle(guest, QmTextStyle::titleSmall, 700);
-            QLabel *stayLine =
-                desk::label(desk::inUiDirection(m_stay->unitName(b.unitId, b.unitName, lang) +
-                                                    QStringLiteral(" · ") +
-                                                    rangeLabel(this, b.checkIn, b.checkOut),
-                                                lang),
-                            content, true);
-            QmThemeContext::setColorRole(stayLine, "muted");
-            lines->addWidget(guest);
-            lines->addWidget(stayLine);
-            auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
-                                              .onTap = [this, b] { openSheet(b); }});
-            card->setObjectName(QStringLiteral("in-house-") + b.id);
-            column->addWidget(card);
-        }
+    column->addWidget(new SectionTitle(t(u"in_house"_s)));
+    if (inHouse.isEmpty()) {
+        QLabel *none = label(t(u"in_house_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
+        none->setObjectName(u"in-house-none"_s);
+        QmThemeContext::setColorRole(none, "muted");
+        column->addWidget(none);
+    }
+    for (const Booking &b : inHouse) {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const QString unit = m_stay->unitName(b.unitId, b.unitName, lang);
+        QLabel *who =
+            label(nameLine(b.guestLabel(), unit, lang), QmTextStyle::bodyLarge, 0, Wrap::yes);
+        who->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + unit);
+        who->setObjectName(u"in-house-guest-"_s + b.id);
+        QLabel *leaves = label(u"\u2013 "_s + shortDay(this, b.checkOut));
+        leaves->setObjectName(u"in-house-out-"_s + b.id);
+        QmThemeContext::setColorRole(leaves, "muted");
+        row->addWidget(who, 1);
+        row->addWidget(leaves, 0, Qt::AlignVCenter);
+        auto *card =
+            new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12),
+                                              .borderWidth = 1,
+                                              .onTap = [this, b] { startStep(openSheet(b)); }});
+        card->setObjectName(u"in-house-"_s + b.id);
+        card->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + unit);
+        auto *spaced = new QWidget;
+        auto *below = new QVBoxLayout(spaced);
+        below->setContentsMargins(0, 0, 0, 8);
+        below->addWidget(card);
+        column->addWidget(spaced);
     }
 }
 
-QWidget *TodayExtras::tile(const QString &key, qint64 count, const QString &label,
-                           const QString &page)
+QWidget *TodayExtras::actionTile(const QString &key, const QString &icon, const QString &text,
+                                 std::function<void()> onTap)
 {
     auto *content = new QWidget;
     auto *lines = new QVBoxLayout(content);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
-    // Digits alone have no direction: the mark keeps the figure above its caption's start.
-    QLabel *figure =
-        desk::label(desk::inUiDirection(QString::number(count), uiLang(this)), content);
-    figure->setObjectName(key + QStringLiteral("-count"));
-    QmThemeContext::setTextStyle(figure, QmTextStyle::headlineSmall, 800);
-    QmThemeContext::setColorRole(figure, "danger");
-    QLabel *caption = desk::label(label, content, true);
-    QmThemeContext::setColorRole(caption, "muted");
-    lines->addWidget(figure);
+    lines->addWidget(new AccentIcon(icon), 0, Qt::AlignHCenter);
+    auto *caption = new TwoLineLabel(text);
+    caption->setObjectName(key + u"-label"_s);
+    QmThemeContext::setTextStyle(caption, QmTextStyle::labelMedium, 700);
     lines->addWidget(caption);
-    auto *card = new QmCard(content, {.padding = QMargins(12, 12, 12, 12), .onTap = [this, page] {
-                                          if (m_openByName)
-                                              m_openByName(page);
-                                      }});
+    auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(8, 12, 8, 12),
+                                                   .borderWidth = 1,
+                                                   .onTap = std::move(onTap)});
     card->setObjectName(key);
+    card->setAccessibleName(text);
     return card;
 }
 
-QCoro::Task<> TodayExtras::walkIn()
+void TodayExtras::open(const QString &page) const
 {
-    // The window, not this block: the today page is rebuilt on every poll while the dialog is
-    // open, and the dialog must not go with it.
-    co_await showOwnerBookingDialog(window(), m_stay, true);
+    if (m_openByName)
+        m_openByName(page);
 }
 
 QCoro::Task<> TodayExtras::openSheet(Booking booking)

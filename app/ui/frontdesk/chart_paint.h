@@ -1,0 +1,21 @@
+#pragma once
+
+#include "theme/qm_type_scale.h"
+
+#include <QFont>
+#include <QStaticText>
+#include <QString>
+
+struct QmColors;
+
+// Pieces shared by the painted charts (the calendar's and the timeline's): fonts of the type
+// scale, static texts prepared once, names cut to two lines, and scroll bars in the palette.
+
+// `base` at the size of `style` in `language`; `weight` 0 keeps the style's weight.
+QFont chartFont(const QFont &base, QmTextStyle style, const QString &language, int weight);
+// Plain text laid out once for `font` (the painter must draw it with that font).
+QStaticText chartText(const QString &text, const QFont &font);
+// At most two lines of `width`, the second elided.
+QString chartTwoLines(const QString &text, const QFont &font, int width);
+// A thin scroll bar of the palette (a light bar would glare in the dark theme).
+QString chartScrollBarStyle(const QmColors &qm, Qt::Orientation orientation);

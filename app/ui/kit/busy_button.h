@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+class QTimer;
+
+// The one busy button: a button that shows a spinner in place of its label while its request
+// runs, and cannot be pressed meanwhile (a double click never sends twice). `variant` is one of
+// the theme's button variants ("outlined", "text"), none for a filled button.
+class BusyButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit BusyButton(const QString &key, QWidget *parent = nullptr,
+                        const char *variant = nullptr);
+
+    void setLabel(const QString &label);
+    QString label() const { return m_label; }
+    // Busy disables the button; idle again gives back the enabled state it had before.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_label;
+    bool m_busy = false;
+    bool m_enabledBefore = true;
+    int m_angle = 0;
+    QTimer *m_spin;
+};

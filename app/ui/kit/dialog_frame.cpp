@@ -1,0 +1,156 @@
+#include "ui/kit/dialog_frame.h"
+
+#include "l10n/language.h"
+#include "theme/qm_style_sheet.h"
+#include "theme/qm_theme.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_cap(cap)
+{
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    // The dialog's or the box's own background shows through.
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                 "{ background: transparent; }"));
+}
+
+QSize FitScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint().expandedTo(widget()->minimumSize());
+    // Room for the scroll bar whenever it may show.
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        s.rwidth() += verticalScrollBar()->sizeHint().width() + 4;
+    s.setHeight(std::min(s.height(), m_cap));
+    return s;
+}
+
+QSize FitScrollArea::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool FitScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *body,
+                              const QList<QWidget *> &buttons, QWidget *below)
+{
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(24, 20, 24, 16);
+    outer->setSpacing(12);
+    auto *heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("dialog-title"));
+    heading->setWordWrap(true);
+    QmThemeContext::setTextStyle(heading, QmTextStyle::titleLarge, 700);
+    outer->addWidget(heading);
+
+    // The column may take the height of the window behind, less room for the rest.
+    const QWidget *behind = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const int room = behind ? behind->height() : 800;
+    const int cap = std::max(240, room - 220 - (below ? below->sizeHint().height() : 0));
+    auto *scroll = new FitScrollArea(cap);
+    scroll->setWidget(body);
+    body->installEventFilter(scroll);
+    outer->addWidget(scroll, 1);
+    if (below)
+        outer->addWidget(below);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    for (QWidget *b : buttons)
+        actions->addWidget(b);
+    outer->addLayout(actions);
+    dialog->setWindowTitle(title);
+    return scroll;
+}
+
+QPushButton *textButton(const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setProperty("qmVariant", QStringLiteral("text"));
+    return b;
+}
+
+void addField(QVBoxLayout *box, const QString &caption, QWidget *field)
+{
+    auto *label = new QLabel(caption);
+    QmThemeContext::setTextStyle(label, QmTextStyle::labelMedium);
+    QmThemeContext::setColorRole(label, "muted");
+    label->setBuddy(field);
+    box->addSpacing(4);
+    box->addWidget(label);
+    box->addWidget(field);
+}
+
+QLabel *errorBox(const QString &key, const QWidget *context)
+{
+    const QmColors &qm = QmThemeContext::qm(context);
+    auto *box = new QLabel;
+    box->setObjectName(key);
+    box->setWordWrap(true);
+    box->setTextFormat(Qt::PlainText);
+    box->setStyleSheet(QStringLiteral("color: %1; background-color: %2; border-radius: 8px; "
+                                      "padding: 8px 12px; font-weight: 700;")
+                           .arg(qssColor(qm.danger), qssColor(faded(qm.danger, 0.10))));
+    box->hide();
+    return box;
+}
+
+QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key, QWidget **row)
+{
+    auto *line = new QWidget;
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 2, 0, 2);
+    auto *name = new QLabel(label);
+    name->setWordWrap(true);
+    auto *value = new QLabel;
+    value->setObjectName(key);
+    value->setTextFormat(Qt::PlainText);
+    value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    value->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    h->addWidget(name, 1);
+    h->addWidget(value);
+    box->addWidget(line);
+    if (row)
+        *row = line;
+    return value;
+}
+
+void alignNumberField(QLineEdit *field, const QString &lang)
+{
+    field->setAlignment(isRightToLeft(lang) ? Qt::AlignRight | Qt::AlignAbsolute
+                                            : Qt::AlignLeft | Qt::AlignAbsolute);
+}
+
+QWidget *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QColor faded(QColor colour, double opacity)
+{
+    colour.setAlphaF(opacity);
+    return colour;
+}

@@ -1,0 +1,43 @@
+#include "ui/kit/icons.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace {
+const QString kFamily = QStringLiteral("Material Icons");
+} // namespace
+
+bool hasMaterialIcons()
+{
+    static const bool present = QFontDatabase::families().contains(kFamily);
+    return present;
+}
+
+QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal ratio)
+{
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    if (!hasMaterialIcons())
+        return pixmap;
+    QFont font(kFamily);
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(color);
+    // The ligature is one glyph read left to right, whatever the window's direction.
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    return pixmap;
+}
+
+QIcon materialIcon(const QString &name, const QColor &color, int size)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
+    QIcon icon;
+    icon.addPixmap(materialPixmap(name, color, size, ratio));
+    return icon;
+}

@@ -1,0 +1,69 @@
+#include "ui/kit/keyed_rows.h"
+
+namespace {
+
+// Out of the layout and deleted once control is back in the event loop: the row may hold the
+// control whose signal led here.
+void retire(QWidget *old)
+{
+    if (!old)
+        return;
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+}
+
+} // namespace
+
+KeyedRows::KeyedRows(QWidget *parent, int spacing, QBoxLayout::Direction direction)
+    : QWidget(parent), m_layout(new QBoxLayout(direction, this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(spacing);
+}
+
+QWidget *KeyedRows::row(const QString &key) const
+{
+    const auto found = m_rows.constFind(key);
+    return found == m_rows.cend() ? nullptr : found->widget;
+}
+
+void KeyedRows::clear()
+{
+    arrange({});
+}
+
+void KeyedRows::replace(QWidget *old, QWidget *fresh)
+{
+    const int at = m_layout->indexOf(old);
+    retire(old);
+    m_layout->insertWidget(at, fresh);
+    if (!fresh->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        fresh->show();
+}
+
+void KeyedRows::arrange(const QStringList &order)
+{
+    const QSet<QString> kept(order.cbegin(), order.cend());
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        retire(it->widget);
+        it = m_rows.erase(it);
+    }
+    // Re-inserting a widget moves it without hiding it or taking its focus.
+    for (int i = 0; i < order.size(); ++i) {
+        QWidget *w = m_rows.value(order.at(i)).widget;
+        if (m_layout->indexOf(w) == i)
+            continue;
+        const bool fresh = w->parentWidget() != this;
+        m_layout->removeWidget(w);
+        m_layout->insertWidget(i, w);
+        // A new row shows with its list (unless its maker hid it on purpose).
+        if (fresh && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    }
+    m_order = order;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <any>
+#include <concepts>
+#include <functional>
+
+// Rows kept by key. `sync` touches only what changed: a row whose item is equal to the one it
+// was built from stays as it is (focus, selection and text typed into it survive a poll or a
+// reload that changes another row); a changed item updates its row in place when an updater is
+// given, else its row is made again; rows of keys no longer present go; the order follows the
+// items.
+class KeyedRows : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KeyedRows(QWidget *parent = nullptr, int spacing = 8,
+                       QBoxLayout::Direction direction = QBoxLayout::TopToBottom);
+
+    template <std::equality_comparable Item>
+    void sync(const QList<Item> &items, const std::function<QString(const Item &)> &keyOf,
+              const std::function<QWidget *(const Item &)> &make,
+              const std::function<void(QWidget *, const Item &)> &update = {})
+    {
+        QStringList order;
+        QSet<QString> seen;
+        order.reserve(items.size());
+        for (const Item &item : items) {
+            const QString key = keyOf(item);
+            if (seen.contains(key))
+                continue; // one row per key
+            seen.insert(key);
+            order << key;
+            auto found = m_rows.find(key);
+            if (found == m_rows.end()) {
+                m_rows.insert(key, Row{make(item), item});
+                continue;
+            }
+            const Item *before = std::any_cast<Item>(&found->item);
+            if (before && *before == item)
+                continue;
+            if (update) {
+                update(found->widget, item);
+            } else {
+                QWidget *fresh = make(item);
+                replace(found->widget, fresh);
+                found->widget = fresh;
+            }
+            found->item = item;
+        }
+        arrange(order);
+    }
+
+    QWidget *row(const QString &key) const;
+    QStringList keys() const { return m_order; }
+    int count() const { return int(m_order.size()); }
+    bool isEmpty() const { return m_order.isEmpty(); }
+    // Removes every row.
+    void clear();
+
+private:
+    struct Row
+    {
+        QWidget *widget;
+        std::any item;
+    };
+    void replace(QWidget *old, QWidget *fresh);
+    // Drops the rows missing from `order` and lays the rest out in that order.
+    void arrange(const QStringList &order);
+
+    QBoxLayout *m_layout;
+    QHash<QString, Row> m_rows;
+    QStringList m_order;
+};

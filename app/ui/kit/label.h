@@ -1,0 +1,15 @@
+#pragma once
+
+#include "theme/qm_type_scale.h"
+
+#include <QString>
+
+class QLabel;
+
+enum class Wrap { no, yes };
+
+// The one label: plain text (outside data never renders as markup), on the start edge of the
+// interface whatever the direction of its own text, in one style of the type scale (`weight` 0:
+// the style's own). Colours come from the palette: QmThemeContext::setColorRole.
+QLabel *label(const QString &text, QmTextStyle style = QmTextStyle::bodyMedium, int weight = 0,
+              Wrap wrap = Wrap::no);

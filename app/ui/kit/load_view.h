@@ -1,0 +1,147 @@
+#pragma once
+
+#include "ui/kit/start_step.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+class QLabel;
+class QPushButton;
+class Spinner;
+class StayController;
+
+// What every loading view shares: its key, the spinner, the error view with Retry, and which
+// answer is still wanted.
+class LoadViewBase : public QWidget
+{
+    Q_OBJECT
+public:
+    // A new key makes a fresh view: the data held is dropped (the spinner shows) and it loads
+    // again. With a live state, the selected property is part of the key, so a page never shows
+    // the data of the property it showed before.
+    void setKey(const QString &key);
+    QString key() const { return m_key; }
+    // Loads again under the same key; data held stays on screen meanwhile and after a failure.
+    void reload();
+    bool isLoading() const { return m_loading; }
+    virtual bool hasData() const = 0;
+
+protected:
+    explicit LoadViewBase(StayController *stay, QWidget *parent);
+
+    // Starts one load; its answer lands only if `ticket` is still the newest when it arrives.
+    virtual void startLoad(quint64 ticket) = 0;
+    virtual void dropData() = 0;
+    // Builds or updates the body for the data held.
+    virtual void buildBody() = 0;
+
+    bool isWanted(quint64 ticket) const { return ticket == m_ticket; }
+    void landed();
+    // `failure` empty: the load gave nothing.
+    void failed(std::exception_ptr failure);
+    void setBody(QWidget *body);
+    QWidget *body() const { return m_body; }
+
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QString fullKey() const;
+    void refreshKey();
+    void showState();
+    void retext();
+
+    QPointer<StayController> m_stay;
+    QString m_key;
+    QString m_loadedKey; // the full key of the data held or being loaded
+    quint64 m_ticket = 0;
+    bool m_started = false;
+    bool m_loading = true;
+    bool m_hasError = false;
+    std::exception_ptr m_error;
+    QWidget *m_spinner;
+    QWidget *m_errorView;
+    QLabel *m_errorText;
+    QPushButton *m_retry;
+    QWidget *m_body = nullptr;
+};
+
+// A view that loads its data, shows the spinner ("ops-loading") only while it has none, an
+// error view ("ops-load-error", with Retry "ops-retry") when the first load fails, and the
+// builder's body once data is held. It starts loading when first shown. Of overlapping loads
+// only the newest answer lands: an older one arriving late is dropped.
+//
+// The builder gets the body it built before (none the first time and after a new key), the
+// data and the view's reload. It gives back that same body after updating it in place (keyed
+// rows), or a new body, which replaces the old one.
+template <typename T> class LoadView : public LoadViewBase
+{
+public:
+    using Load = std::function<QCoro::Task<T>()>;
+    using Reload = std::function<void()>;
+    using Build = std::function<QWidget *(QWidget *current, const T &data, const Reload &reload)>;
+
+    // `stay` (may be none): the live state whose selected property is part of the key.
+    LoadView(StayController *stay, Load load, Build build, QWidget *parent = nullptr)
+        : LoadViewBase(stay, parent), m_load(std::move(load)), m_build(std::move(build))
+    {}
+
+    const std::optional<T> &data() const { return m_data; }
+    bool hasData() const override { return m_data.has_value(); }
+
+protected:
+    void startLoad(quint64 ticket) override { startStep(fetch(this, ticket)); }
+    void dropData() override { m_data.reset(); }
+    void buildBody() override
+    {
+        QPointer<LoadViewBase> self(this);
+        Reload reload = [self] {
+            if (self)
+                self->reload();
+        };
+        setBody(m_build(body(), *m_data, reload));
+    }
+
+private:
+    template <typename U> struct IsOptional : std::false_type
+    {
+    };
+    template <typename U> struct IsOptional<std::optional<U>> : std::true_type
+    {
+    };
+
+    static QCoro::Task<> fetch(LoadView *view, quint64 ticket)
+    {
+        QPointer<LoadViewBase> self(view);
+        const Load load = view->m_load; // the view may go while the answer is on its way
+        std::optional<T> result;
+        std::exception_ptr failure;
+        try {
+            result = co_await load();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || !view->isWanted(ticket))
+            co_return;
+        bool empty = false;
+        if constexpr (IsOptional<T>::value)
+            empty = !result->has_value();
+        if (failure || empty) {
+            view->failed(failure);
+            co_return;
+        }
+        view->m_data = std::move(result);
+        view->landed();
+    }
+
+    Load m_load;
+    Build m_build;
+    std::optional<T> m_data;
+};

@@ -1,0 +1,125 @@
+#include "ui/kit/navigator.h"
+
+#include <QCoro/QCoroSignal>
+#include <QEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QWidget>
+
+namespace {
+
+constexpr char kPageProperty[] = "quelmarPushedPage";
+
+// Keeps a pushed page over its whole window and reports when the page is gone. It lives on the
+// window, so awaiting its signal never outlives the object that sends it.
+class PageWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    PageWatcher(QWidget *window, QWidget *page) : QObject(window), m_window(window), m_page(page)
+    {
+        window->installEventFilter(this);
+        connect(page, &QObject::destroyed, this, [this] {
+            Q_EMIT closed();
+            deleteLater();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize && m_page)
+            m_page->setGeometry(m_window->rect());
+        return false;
+    }
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_page;
+};
+
+// Pages go over the page host of the window (below the test-environment strip) when there is one.
+QWidget *hostOf(QWidget *context)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (auto *host = window->findChild<QWidget *>(QStringLiteral("page-host")))
+        return host;
+    return window;
+}
+
+} // namespace
+
+QCoro::Task<> pushPage(QWidget *context, QWidget *page)
+{
+    QWidget *window = hostOf(context);
+    if (!window || !page) {
+        delete page;
+        co_return;
+    }
+    page->setParent(window);
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    page->setAutoFillBackground(true);
+    page->setProperty(kPageProperty, true);
+    page->setGeometry(window->rect());
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, page, &QWidget::close);
+    auto *watcher = new PageWatcher(window, page);
+    page->show();
+    page->raise();
+    page->setFocus();
+    co_await qCoro(watcher, &PageWatcher::closed);
+}
+
+void popPage(QWidget *page)
+{
+    if (page)
+        page->close();
+}
+
+QWidget *pushedPageOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(kPageProperty).toBool())
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget *topPage(QWidget *context)
+{
+    QWidget *window = hostOf(context);
+    if (!window)
+        return nullptr;
+    QWidget *top = nullptr;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->property(kPageProperty).toBool() && widget->isVisible())
+            top = widget;
+    }
+    return top;
+}
+
+void closeAllPages(QWidget *context)
+{
+    QWidget *window = hostOf(context);
+    if (!window)
+        return;
+    QList<QPointer<QWidget>> pages;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->property(kPageProperty).toBool())
+            pages.append(widget);
+    }
+    // The newest first, as a person would close them.
+    for (auto it = pages.crbegin(); it != pages.crend(); ++it) {
+        if (*it)
+            (*it)->close();
+    }
+}
+
+#include "navigator.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QWidget;
+
+// Pages opened over the whole window (the booking file, the partner's account...): the page
+// covers the window of `context` (below its test-environment strip), follows its size and takes the
+// focus; closing the page (QWidget::close, Escape, popPage, or the back arrow of its page frame)
+// deletes it and ends the task. Pages stack: the newest is on top.
+QCoro::Task<> pushPage(QWidget *context, QWidget *page);
+
+// Closes a page opened with pushPage.
+void popPage(QWidget *page);
+
+// The page opened with pushPage that holds `widget`, or none.
+QWidget *pushedPageOf(QWidget *widget);
+
+// The newest page still open over the window of `context`, or none.
+QWidget *topPage(QWidget *context);
+
+// Closes every page opened over the window of `context`.
+void closeAllPages(QWidget *context);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// What a field holds, for its input hints and alignment.
+enum class OpsInput { text, multiline, number, phone, email };
+
+struct OpsFieldOptions
+{
+    std::optional<QString> hint = {};
+    int maxLines = 1;
+    std::optional<OpsInput> type = {}; // text for one line, multiline otherwise
+    QString text = {};                 // the initial text
+};
+
+// A labelled text input: the label above, the editor keyed by `key` (one line, or `maxLines`
+// lines), the hint as placeholder; 12 below. The field owns its text; read it with text().
+class OpsField : public QWidget
+{
+    Q_OBJECT
+public:
+    OpsField(const QString &key, const QString &label, OpsFieldOptions options = {},
+             QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    // The editor (a QLineEdit or a QPlainTextEdit).
+    QWidget *editor() const;
+    QLabel *labelWidget() const { return m_label; }
+
+Q_SIGNALS:
+    void textChanged(const QString &text);
+
+private:
+    QLabel *m_label;
+    QLineEdit *m_line = nullptr;
+    QPlainTextEdit *m_lines = nullptr;
+};
+
+OpsField *opsField(const QString &key, const QString &label, OpsFieldOptions options = {});

@@ -1,0 +1,398 @@
+#include "ui/ops/prices/prices_page.h"
+
+#include "l10n/app_l10n.h"
+#include "l10n/language.h"
+#include "l10n/money.h"
+#include "l10n/text_table.h"
+#include "state/stay_controller.h"
+#include "theme/message_bar.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/label.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/pricing/pricing_page.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWideRow = 440;
+constexpr int kPriceFieldWidth = 130;
+
+// The page's own texts, written where they are used: Arabic, French, English.
+const TextTable &texts()
+{
+    static const TextTable t{
+        {QStringLiteral("title"), {u"الأسعار", u"Tarifs", u"Prices"}},
+        {QStringLiteral("price_per_night"), {u"سعر الليلة", u"Prix par nuit", u"Price per night"}},
+        {QStringLiteral("save"), {u"حفظ", u"Enregistrer", u"Save"}},
+        {QStringLiteral("check_fields"),
+         {u"تحقق من الحقول.", u"Vérifiez les champs.", u"Check the fields."}},
+        {QStringLiteral("saved"), {u"تم الحفظ.", u"Enregistré.", u"Saved."}},
+        {QStringLiteral("policy_heading"),
+         {u"سياسة الإلغاء والعربون", u"Politique d'annulation et acompte",
+          u"Cancellation policy & deposit"}},
+        {QStringLiteral("policy_not_set"),
+         {u"لم تضبط سياسة الإلغاء بعد: لا تظهر وحداتك للزبائن قبل ذلك.",
+          u"Politique non définie : vos unités ne sont pas visibles avant.",
+          u"Policy not set yet: your units are hidden from guests until you set it."}},
+        {QStringLiteral("deposit"),
+         {u"العربون (% من مجموع الحجز)", u"Acompte (% du total)", u"Deposit (% of total)"}},
+        {QStringLiteral("policy_saved"),
+         {u"حُفظت السياسة.", u"Politique enregistrée.", u"Policy saved."}},
+        {QStringLiteral("FLEXIBLE"),
+         {u"مرنة: استرجاع العربون إن ألغى الزبون قبل 24 ساعة من الوصول",
+          u"Flexible : acompte remboursé jusqu'à 24 h avant l'arrivée",
+          u"Flexible: deposit refunded up to 24h before arrival"}},
+        {QStringLiteral("MEDIUM"),
+         {u"متوسطة: استرجاع قبل 5 أيام من الوصول", u"Modérée : remboursé jusqu'à 5 jours avant",
+          u"Moderate: refunded up to 5 days before"}},
+        {QStringLiteral("STRICT"),
+         {u"صارمة: لا استرجاع بعد التأكيد", u"Stricte : aucun remboursement après confirmation",
+          u"Strict: no refund after confirmation"}},
+    };
+    return t;
+}
+
+QString pageText(const QWidget *context, const char *key)
+{
+    return lookupText(texts(), textColumn(uiLang(context)), QString::fromLatin1(key));
+}
+
+QWidget *fieldWithUnit(const QWidget *context, QLineEdit **edit, const QString &key,
+                       const QString &label, const QString &unit)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *caption = ::label(label, QmTextStyle::labelMedium);
+    QmThemeContext::setColorRole(caption, "muted");
+    column->addWidget(caption);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    *edit = new QLineEdit;
+    (*edit)->setObjectName(key);
+    (*edit)->setAccessibleName(label);
+    (*edit)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Amounts read left to right in every language.
+    (*edit)->setLayoutDirection(Qt::LeftToRight);
+    alignNumberField(*edit, uiLang(context));
+    caption->setBuddy(*edit);
+    row->addWidget(*edit, 1);
+    row->addWidget(::label(unit, QmTextStyle::bodyMedium, 600));
+    column->addLayout(row);
+    return box;
+}
+} // namespace
+
+PriceRow::PriceRow(const StayUnit &unit, QWidget *parent) : QWidget(parent), m_unitId(unit.id)
+{
+    const QString lang = uiLang(parent ? parent : this);
+    m_name = label(unit.nameFor(lang), QmTextStyle::titleSmall, 700, Wrap::yes);
+    m_name->setObjectName(QStringLiteral("price-name-") + unit.id);
+    m_field = fieldWithUnit(parent, &m_edit, QStringLiteral("price-") + unit.id,
+                            pageText(parent, "price_per_night"), currencyUnit(lang));
+    m_edit->setText(dinarInputText(unit.priceMinor));
+    const QmColors &qm = QmThemeContext::qm(parent);
+    m_smart = new QToolButton;
+    m_smart->setObjectName(QStringLiteral("price-smart-") + unit.id);
+    m_smart->setIcon(materialIcon(QStringLiteral("trending_up"), qm.violet, 24));
+    m_smart->setIconSize(QSize(24, 24));
+    m_smart->setAutoRaise(true);
+    m_smart->setMinimumSize(44, 44);
+    m_smart->setCursor(Qt::PointingHandCursor);
+    const QString smart = OpsStrings::forLanguage(lang)(QStringLiteral("nav_pricing"));
+    m_smart->setToolTip(smart);
+    m_smart->setAccessibleName(smart);
+    m_save = new BusyButton(QStringLiteral("price-save-") + unit.id);
+    m_save->setLabel(pageText(parent, "save"));
+    m_save->setMinimumSize(72, 44);
+    auto *inner = new QWidget;
+    m_grid = new QGridLayout(inner);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(8);
+    m_grid->setVerticalSpacing(8);
+    auto *card = new QmCard(inner);
+    card->setObjectName(QStringLiteral("price-row-") + unit.id);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+    arrange(false);
+}
+
+QString PriceRow::price() const
+{
+    return m_edit->text();
+}
+
+void PriceRow::setName(const QString &name)
+{
+    m_name->setText(name);
+}
+
+void PriceRow::arrange(bool wide)
+{
+    if (m_arranged && wide == m_wide)
+        return;
+    m_arranged = true;
+    m_wide = wide;
+    QGridLayout *grid = m_grid;
+    for (QWidget *w : {static_cast<QWidget *>(m_name), m_field, static_cast<QWidget *>(m_smart),
+                       static_cast<QWidget *>(m_save)})
+        grid->removeWidget(w);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 0);
+    if (wide) {
+        // Name taking the free space, then the price, the smart pricing and Save on one line.
+        m_field->setFixedWidth(kPriceFieldWidth);
+        grid->addWidget(m_name, 0, 0, Qt::AlignVCenter);
+        grid->addWidget(m_field, 0, 1);
+        grid->addWidget(m_smart, 0, 2, Qt::AlignBottom);
+        grid->addWidget(m_save, 0, 3, Qt::AlignBottom);
+        grid->setColumnStretch(0, 1);
+    } else {
+        m_field->setMinimumWidth(0);
+        m_field->setMaximumWidth(QWIDGETSIZE_MAX);
+        grid->addWidget(m_name, 0, 0, 1, 3);
+        grid->addWidget(m_field, 1, 0);
+        grid->addWidget(m_smart, 1, 1, Qt::AlignBottom);
+        grid->addWidget(m_save, 1, 2, Qt::AlignBottom);
+        grid->setColumnStretch(0, 1);
+    }
+}
+
+void PriceRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(width() >= kWideRow);
+}
+
+PricesPage::PricesPage(StayController *stay, QWidget *parent)
+    : OpsPage(QString(), parent), m_stay(stay), m_rows(new KeyedRows(nullptr, 12))
+{
+    setObjectName(QStringLiteral("prices-page"));
+    addBody(m_rows);
+
+    auto *card = new QWidget;
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_policyHeading = label({}, QmTextStyle::titleMedium, 800, Wrap::yes);
+    column->addWidget(m_policyHeading);
+    m_notSet = label({}, QmTextStyle::bodyMedium, 700, Wrap::yes);
+    m_notSet->setObjectName(QStringLiteral("policy-not-set"));
+    QmThemeContext::setColorRole(m_notSet, "warning");
+    m_notSet->hide();
+    column->addWidget(m_notSet);
+    m_policies = new QButtonGroup(this);
+    m_policies->setExclusive(true);
+    for (const QString &policy : kCancellationPolicies) {
+        auto *radio = new QRadioButton;
+        radio->setObjectName(QStringLiteral("policy-") + policy);
+        m_policies->addButton(radio);
+        m_policyButtons.append(radio);
+        column->addWidget(radio);
+    }
+    connect(m_policies, &QButtonGroup::buttonToggled, this, [this] { updatePolicySave(); });
+    m_deposit = opsField(QStringLiteral("deposit-field"), {}, {.type = OpsInput::number});
+    column->addWidget(m_deposit);
+    m_hoursHeading = label({}, QmTextStyle::titleSmall, 800, Wrap::yes);
+    column->addWidget(m_hoursHeading);
+    auto *times = new QHBoxLayout;
+    times->setSpacing(12);
+    m_checkIn = opsField(QStringLiteral("checkin-time"), {}, {.text = QStringLiteral("14:00")});
+    m_checkOut = opsField(QStringLiteral("checkout-time"), {}, {.text = QStringLiteral("12:00")});
+    for (OpsField *f : {m_checkIn, m_checkOut}) {
+        // Clock times read left to right in every language.
+        auto *edit = static_cast<QLineEdit *>(f->editor());
+        edit->setLayoutDirection(Qt::LeftToRight);
+        alignNumberField(edit, uiLang(this));
+        edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhTime);
+        times->addWidget(f, 1);
+    }
+    column->addLayout(times);
+    m_policySave = new BusyButton(QStringLiteral("policy-save"));
+    m_policySave->setMinimumHeight(44);
+    connect(m_policySave, &QPushButton::clicked, this, &PricesPage::saveSettings);
+    column->addWidget(m_policySave, 0, Qt::AlignLeading);
+    auto *qmCard = new QmCard(card);
+    qmCard->setObjectName(QStringLiteral("policy-card"));
+    body()->addSpacing(16);
+    addBody(qmCard);
+    body()->addStretch(1);
+
+    connect(m_stay, &StayController::changed, this, &PricesPage::refresh);
+    retext();
+    refresh();
+}
+
+void PricesPage::retext()
+{
+    const OpsStrings ops = OpsStrings::of(this);
+    setTitle(pageText(this, "title"));
+    m_policyHeading->setText(pageText(this, "policy_heading"));
+    m_notSet->setText(pageText(this, "policy_not_set"));
+    for (QRadioButton *radio : std::as_const(m_policyButtons)) {
+        radio->setText(pageText(this, radio->objectName().mid(7).toLatin1().constData()));
+    }
+    m_deposit->labelWidget()->setText(pageText(this, "deposit"));
+    m_deposit->editor()->setAccessibleName(pageText(this, "deposit"));
+    m_hoursHeading->setText(ops(QStringLiteral("st_hours")));
+    m_checkIn->labelWidget()->setText(ops(QStringLiteral("st_checkin_time")));
+    m_checkIn->editor()->setAccessibleName(ops(QStringLiteral("st_checkin_time")));
+    m_checkOut->labelWidget()->setText(ops(QStringLiteral("st_checkout_time")));
+    m_checkOut->editor()->setAccessibleName(ops(QStringLiteral("st_checkout_time")));
+    m_policySave->setLabel(pageText(this, "save"));
+}
+
+void PricesPage::changeEvent(QEvent *event)
+{
+    OpsPage::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        retext();
+        refresh();
+    }
+}
+
+void PricesPage::refresh()
+{
+    const QString lang = uiLang(this);
+    QList<RowItem> items;
+    QHash<QString, StayUnit> units;
+    for (const StayUnit &u : m_stay->units()) {
+        items.append(RowItem{u.id, u.priceMinor, u.nameFor(lang)});
+        units.insert(u.id, u);
+    }
+    // A row lives as long as its unit keeps its price: a new price from the server makes the
+    // row anew with that price; every other row keeps what has been typed into it.
+    m_rows->sync<RowItem>(
+        items,
+        [](const RowItem &item) {
+            return item.id + QLatin1Char('-') + QString::number(item.priceMinor);
+        },
+        [this, &units](const RowItem &item) -> QWidget * { return makeRow(units.value(item.id)); },
+        [](QWidget *row, const RowItem &item) {
+            static_cast<PriceRow *>(row)->setName(item.name);
+        });
+    fillPolicyOnce();
+    m_notSet->setVisible(m_stay->settingsLoaded() && !m_stay->settings());
+}
+
+PriceRow *PricesPage::makeRow(const StayUnit &unit)
+{
+    auto *row = new PriceRow(unit, this);
+    const QString id = unit.id;
+    connect(row->saveButton(), &QPushButton::clicked, this,
+            [this, row, id] { savePrice(id, row->price()); });
+    connect(row->smartButton(), &QToolButton::clicked, this,
+            [this, unit] { startStep(openPricing(this, m_stay, unit)); });
+    // A row made anew while its unit's price is on its way stays busy until the answer.
+    row->saveButton()->setBusy(m_savingPrice.contains(id));
+    return row;
+}
+
+void PricesPage::fillPolicyOnce()
+{
+    if (m_filled || !m_stay->settingsLoaded())
+        return;
+    m_filled = true;
+    const std::optional<StaySettings> &settings = m_stay->settings();
+    for (QRadioButton *radio : std::as_const(m_policyButtons)) {
+        radio->setChecked(settings && radio->objectName().mid(7) == settings->cancellationPolicy);
+    }
+    m_depositShown = DepositField{depositFieldText(settings), settings ? settings->depositBp : 0};
+    m_deposit->setText(m_depositShown.shown);
+    m_checkIn->setText(settings ? settings->checkInTime : QStringLiteral("14:00"));
+    m_checkOut->setText(settings ? settings->checkOutTime : QStringLiteral("12:00"));
+    updatePolicySave();
+}
+
+void PricesPage::updatePolicySave()
+{
+    if (!m_savingSettings)
+        m_policySave->setEnabled(m_policies->checkedButton() != nullptr);
+}
+
+void PricesPage::savePrice(const QString &unitId, const QString &text)
+{
+    if (m_savingPrice.contains(unitId))
+        return;
+    const std::optional<qint64> price = unitPriceToSave(text);
+    if (!price) {
+        showMessage(this, pageText(this, "check_fields"));
+        return;
+    }
+    m_savingPrice.insert(unitId);
+    for (auto *button : findChildren<BusyButton *>(QStringLiteral("price-save-") + unitId))
+        button->setBusy(true);
+    startStep(sendPrice(this, m_stay, unitId, *price));
+}
+
+QCoro::Task<> PricesPage::sendPrice(QPointer<PricesPage> self, StayController *stay, QString unitId,
+                                    qint64 priceMinor)
+{
+    // The unit's price alone.
+    const QJsonObject body{{QStringLiteral("priceMinor"), priceMinor}};
+    const ActionCode code = co_await stay->saveUnit(unitId, body);
+    // A page that was left shows nothing of the answer.
+    if (!self)
+        co_return;
+    self->m_savingPrice.remove(unitId);
+    for (auto *button : self->findChildren<BusyButton *>(QStringLiteral("price-save-") + unitId))
+        button->setBusy(false);
+    showMessage(self, code ? errorText(AppL10n::of(self), *code) : pageText(self, "saved"));
+}
+
+void PricesPage::saveSettings()
+{
+    if (m_savingSettings)
+        return;
+    PolicyForm form;
+    if (QAbstractButton *chosen = m_policies->checkedButton())
+        form.policy = chosen->objectName().mid(7);
+    form.deposit = m_deposit->text();
+    form.checkIn = m_checkIn->text();
+    form.checkOut = m_checkOut->text();
+    const std::optional<SettingsToSave> settings = settingsToSave(form, m_depositShown);
+    if (!settings) {
+        showMessage(this, pageText(this, "check_fields"));
+        return;
+    }
+    m_savingSettings = true;
+    m_policySave->setBusy(true);
+    startStep(sendSettings(this, m_stay, *settings, form.deposit.trimmed()));
+}
+
+QCoro::Task<> PricesPage::sendSettings(QPointer<PricesPage> self, StayController *stay,
+                                       SettingsToSave settings, QString depositText)
+{
+    const ActionCode code = co_await stay->saveSettings(settings.policy, settings.depositBp,
+                                                        settings.checkIn, settings.checkOut);
+    if (!self)
+        co_return;
+    self->m_savingSettings = false;
+    self->m_policySave->setBusy(false);
+    self->updatePolicySave();
+    if (code) {
+        showMessage(self, errorText(AppL10n::of(self), *code));
+        co_return;
+    }
+    // What was sent is what the field now stands for.
+    self->m_depositShown = DepositField{depositText, settings.depositBp};
+    showMessage(self, pageText(self, "policy_saved"));
+}

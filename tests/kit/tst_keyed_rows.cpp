@@ -1,0 +1,163 @@
+#include "support/screen_rig.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Item
+{
+    QString id;
+    QString text;
+    bool operator==(const Item &) const = default;
+};
+
+// A row: the item's text and a field for a person to type into ("note-" + id).
+QWidget *makeRow(const Item &item)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    auto *text = label(item.text);
+    text->setObjectName(u"text-"_s + item.id);
+    auto *note = new QLineEdit;
+    note->setObjectName(u"note-"_s + item.id);
+    line->addWidget(text);
+    line->addWidget(note);
+    return row;
+}
+
+void updateRow(QWidget *row, const Item &item)
+{
+    row->findChild<QLabel *>(u"text-"_s + item.id)->setText(item.text);
+}
+
+QString keyOf(const Item &item)
+{
+    return item.id;
+}
+
+} // namespace
+
+class KeyedRowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedTextSurvivesARebuildOfOtherRows_data();
+    void typedTextSurvivesARebuildOfOtherRows();
+    void rowsFollowTheServerThroughPollAndReload();
+};
+
+void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows_data()
+{
+    QTest::addColumn<bool>("inPlace"); // with an updater, else changed rows are made again
+    QTest::newRow("made again") << false;
+    QTest::newRow("updated in place") << true;
+}
+
+void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows()
+{
+    QFETCH(bool, inPlace);
+    rig::ScreenRig r;
+    auto *rows = new KeyedRows;
+    r.show(rows);
+    const std::function<void(QWidget *, const Item &)> update =
+        inPlace ? std::function<void(QWidget *, const Item &)>(updateRow) : nullptr;
+    rows->sync<Item>({{u"a"_s, u"A"_s}, {u"b"_s, u"B"_s}, {u"c"_s, u"C"_s}}, keyOf, makeRow,
+                     update);
+    QCOMPARE(rows->keys(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+
+    QWidget *rowB = rows->row(u"b"_s);
+    QWidget *rowA = rows->row(u"a"_s);
+    auto *note = r.find<QLineEdit>(u"note-b"_s);
+    note->setFocus();
+    QTest::keyClicks(note, u"half typed"_s);
+
+    // Another row changes, one goes, one comes, and the order changes.
+    rows->sync<Item>({{u"d"_s, u"D"_s}, {u"b"_s, u"B"_s}, {u"a"_s, u"A2"_s}}, keyOf, makeRow,
+                     update);
+    testing::settle(20ms);
+    QCOMPARE(rows->keys(), (QStringList{u"d"_s, u"b"_s, u"a"_s}));
+    QCOMPARE(rows->row(u"b"_s), rowB);
+    QCOMPARE(r.find<QLineEdit>(u"note-b"_s), note);
+    QCOMPARE(note->text(), u"half typed"_s);
+    QVERIFY(note->hasFocus());
+    QCOMPARE(r.text(u"text-a"_s), u"A2"_s);
+    QCOMPARE(rows->row(u"a"_s) == rowA, inPlace);
+    QVERIFY(!r.shown(u"text-c"_s));
+    QVERIFY(r.shown(u"text-d"_s));
+    // Laid out in the items' order.
+    QVERIFY(rows->row(u"d"_s)->y() < rowB->y());
+    QVERIFY(rowB->y() < rows->row(u"a"_s)->y());
+
+    // Typing goes on where it was.
+    QTest::keyClicks(note, u" more"_s);
+    QCOMPARE(note->text(), u"half typed more"_s);
+}
+
+void KeyedRowsTest::rowsFollowTheServerThroughPollAndReload()
+{
+    // Rows of the property's units, loaded through a loading view and synced again by every
+    // refresh of the live state (the poll) and by every reload of the view.
+    rig::ScreenRig r;
+    StayController *stay = r.stay.get();
+    const auto itemsOf = [](const QList<StayUnit> &units) {
+        QList<Item> items;
+        for (const StayUnit &u : units)
+            items.append({u.id, u.name + u' ' + QString::number(u.priceMinor)});
+        return items;
+    };
+    KeyedRows *rows = nullptr;
+    auto *view = new LoadView<QList<Item>>(
+        stay,
+        [stay, itemsOf]() -> QCoro::Task<QList<Item>> {
+            co_await stay->refresh();
+            co_return itemsOf(stay->units());
+        },
+        [&rows](QWidget *current, const QList<Item> &items, const std::function<void()> &) {
+            if (!current)
+                rows = new KeyedRows;
+            rows->sync<Item>(items, keyOf, makeRow, updateRow);
+            return rows;
+        });
+    QObject::connect(stay, &StayController::changed, view, [&rows, stay, itemsOf] {
+        if (rows)
+            rows->sync<Item>(itemsOf(stay->units()), keyOf, makeRow, updateRow);
+    });
+    r.show(view);
+    QVERIFY(QTest::qWaitFor([&] { return rows && rows->count() >= 2; }, 3000));
+    const QString first = rows->keys().at(0);
+    const QString second = rows->keys().at(1);
+    auto *note = r.find<QLineEdit>(u"note-"_s + first);
+    QVERIFY(note);
+    note->setFocus();
+    QTest::keyClicks(note, u"guest asked for a cot"_s);
+
+    // The server changes another unit; a poll brings it.
+    r.server->market().updateUnit(second, QJsonObject{{u"priceMinor"_s, 777700}});
+    testing::run(stay->refresh());
+    QVERIFY(r.text(u"text-"_s + second).endsWith(u"777700"_s));
+    QCOMPARE(r.find<QLineEdit>(u"note-"_s + first), note);
+    QCOMPARE(note->text(), u"guest asked for a cot"_s);
+    QVERIFY(note->hasFocus());
+
+    // And again through a reload of the view.
+    r.server->market().updateUnit(second, QJsonObject{{u"priceMinor"_s, 888800}});
+    view->reload();
+    QVERIFY(
+        QTest::qWaitFor([&] { return r.text(u"text-"_s + second).endsWith(u"888800"_s); }, 3000));
+    QCOMPARE(r.find<QLineEdit>(u"note-"_s + first), note);
+    QCOMPARE(note->text(), u"guest asked for a cot"_s);
+    QVERIFY(note->hasFocus());
+}
+
+QTEST_MAIN(KeyedRowsTest)
+#include "tst_keyed_rows.moc"

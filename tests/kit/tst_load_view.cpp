@@ -1,0 +1,251 @@
+#include "support/screen_rig.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+#include "ui/kit/ops_run.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(CannedReply)
+
+namespace {
+
+// A route of this test only, answered by the development server's engine.
+QString dataPath(const QString &property)
+{
+    return u"/kit/data/"_s + property;
+}
+
+void serveData(rig::ScreenRig &r)
+{
+    r.http().intercept("GET", u"/kit/data/*"_s, CannedReply::ok(QJsonObject{}));
+}
+
+// What the view under test shows: the property and the key that a load asked for.
+struct Shown
+{
+    QString property;
+    QString key;
+};
+
+// A view over the development server: each load asks for the selected property's data and
+// reports which property and key it asked for. `key` is read when the load starts.
+struct Fixture
+{
+    explicit Fixture(rig::ScreenRig &r, std::shared_ptr<QString> key)
+    {
+        StayController *stay = r.stay.get();
+        ApiClient *client = r.client.get();
+        view = new LoadView<Shown>(
+            stay,
+            [stay, client, key]() -> QCoro::Task<Shown> {
+                const Shown asked{stay->current()->id, *key};
+                co_await client->getJson(dataPath(asked.property));
+                co_return asked;
+            },
+            [this](QWidget *current, const Shown &data, const std::function<void()> &reload) {
+                ++builds;
+                this->reload = reload;
+                auto *body = qobject_cast<QLabel *>(current);
+                if (!body) {
+                    body = label({});
+                    body->setObjectName(u"shown"_s);
+                }
+                body->setText(data.property + u'/' + data.key);
+                return body;
+            });
+        view->setKey(*key);
+        r.show(view);
+    }
+
+    LoadView<Shown> *view;
+    std::function<void()> reload;
+    int builds = 0;
+};
+
+} // namespace
+
+class LoadViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void spinnerOnlyUntilTheFirstData();
+    void firstFailureShowsTheErrorAndRetry_data();
+    void firstFailureShowsTheErrorAndRetry();
+    void failedReloadKeepsTheData();
+    void lateAnswerForAnOldKeyIsDropped();
+    void lateAnswerForAnOldPropertyIsDropped();
+    void overlappingReloadsLetTheNewestWin();
+};
+
+void LoadViewTest::spinnerOnlyUntilTheFirstData()
+{
+    rig::ScreenRig r;
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    r.http().holdNext("GET", dataPath(property));
+    Fixture f(r, std::make_shared<QString>(u"k1"_s));
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+    QVERIFY(r.shown(u"ops-loading"_s));
+    QVERIFY(!r.shown(u"ops-load-error"_s));
+    QVERIFY(!r.shown(u"shown"_s));
+
+    r.http().releaseHeld();
+    QVERIFY(r.waitShown(u"shown"_s));
+    QCOMPARE(r.text(u"shown"_s), property + u"/k1"_s);
+    QVERIFY(!r.shown(u"ops-loading"_s));
+
+    // A reload keeps the data on screen: no spinner while it runs, the same body afterwards.
+    r.http().holdNext("GET", dataPath(property));
+    QWidget *body = r.find(u"shown"_s);
+    f.reload();
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+    QVERIFY(!r.shown(u"ops-loading"_s));
+    QVERIFY(r.shown(u"shown"_s));
+    r.http().releaseHeld();
+    QVERIFY(QTest::qWaitFor([&] { return f.builds == 2; }, 2000));
+    QCOMPARE(r.find(u"shown"_s), body);
+}
+
+void LoadViewTest::firstFailureShowsTheErrorAndRetry_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<CannedReply>("refusal");
+    QTest::addColumn<QString>("want"); // the table's key
+    QTest::newRow("en refused") << "en" << CannedReply::error(409, u"NOT_AVAILABLE"_s)
+                                << "err_not_available";
+    QTest::newRow("ar server error")
+        << "ar" << CannedReply::error(503, u"HTTP_503"_s) << "err_generic";
+    // A reply that is not JSON is not a server refusal: the load's own text.
+    QTest::newRow("fr not json") << "fr" << CannedReply::raw(200, "<html>") << "load_error";
+}
+
+void LoadViewTest::firstFailureShowsTheErrorAndRetry()
+{
+    QFETCH(QString, language);
+    QFETCH(CannedReply, refusal);
+    QFETCH(QString, want);
+    rig::ScreenRig r({.language = language});
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    r.http().intercept("GET", dataPath(property), refusal);
+    Fixture f(r, std::make_shared<QString>(u"k"_s));
+    QVERIFY(r.waitShown(u"ops-load-error"_s));
+    const OpsStrings t = OpsStrings::forLanguage(language);
+    QCOMPARE(r.text(u"ops-load-error-text"_s), t(want));
+    QCOMPARE(r.text(u"ops-retry"_s), t(u"retry"_s));
+    QVERIFY(!r.shown(u"ops-loading"_s));
+    QVERIFY(!r.shown(u"shown"_s));
+
+    // Retry loads again, with the spinner while it runs.
+    r.http().intercept("GET", dataPath(property), [](const RecordedRequest &) {
+        return CannedReply::ok(QJsonObject{{u"role"_s, u"OWNER"_s}}).after(50ms);
+    });
+    r.click(u"ops-retry"_s);
+    QVERIFY(r.shown(u"ops-loading"_s));
+    QVERIFY(!r.shown(u"ops-load-error"_s));
+    QVERIFY(r.waitShown(u"shown"_s));
+    QVERIFY(!r.shown(u"ops-load-error"_s));
+    QVERIFY(!r.shown(u"ops-loading"_s));
+}
+
+void LoadViewTest::failedReloadKeepsTheData()
+{
+    rig::ScreenRig r;
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    Fixture f(r, std::make_shared<QString>(u"k"_s));
+    QVERIFY(r.waitShown(u"shown"_s));
+    r.http().intercept("GET", dataPath(property), CannedReply::error(500, u"HTTP_500"_s));
+    f.reload();
+    QVERIFY(QTest::qWaitFor([&] { return !f.view->isLoading(); }, 2000));
+    QVERIFY(r.shown(u"shown"_s));
+    QCOMPARE(r.text(u"shown"_s), property + u"/k"_s);
+    QVERIFY(!r.shown(u"ops-load-error"_s));
+    QVERIFY(!r.shown(u"ops-loading"_s));
+    QCOMPARE(r.message(), QString()); // a reload's failure says nothing
+}
+
+void LoadViewTest::lateAnswerForAnOldKeyIsDropped()
+{
+    rig::ScreenRig r;
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    auto key = std::make_shared<QString>(u"march"_s);
+    r.http().holdNext("GET", dataPath(property));
+    Fixture f(r, key);
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+
+    *key = u"april"_s;
+    f.view->setKey(*key);
+    QVERIFY(r.waitShown(u"shown"_s));
+    QCOMPARE(r.text(u"shown"_s), property + u"/april"_s);
+
+    // The answer for March arrives last and is dropped.
+    r.http().releaseHeld();
+    QVERIFY(QTest::qWaitFor([&] { return r.http().count("GET", dataPath(property)) == 2; }, 2000));
+    testing::settle(100ms);
+    QCOMPARE(r.text(u"shown"_s), property + u"/april"_s);
+    QCOMPARE(f.builds, 1);
+}
+
+void LoadViewTest::lateAnswerForAnOldPropertyIsDropped()
+{
+    rig::ScreenRig r({.start = false});
+    r.startAs(u"OWNER"_s, {u"bookings.view"_s}, true);
+    serveData(r);
+    QCOMPARE(r.stay->properties().size(), 2);
+    const PropertyRef first = *r.stay->current();
+    const PropertyRef second =
+        r.stay->properties().at(r.stay->properties().at(0).id == first.id ? 1 : 0);
+    Fixture f(r, std::make_shared<QString>(u"k"_s));
+    QVERIFY(r.waitShown(u"shown"_s));
+    QCOMPARE(r.text(u"shown"_s), first.id + u"/k"_s);
+
+    // A reload for the first property is on its way when the user switches.
+    r.http().holdNext("GET", dataPath(first.id));
+    f.reload();
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+    r.http().holdNext("GET", dataPath(second.id));
+    startStep(r.stay->select(second));
+    // The first property's data is gone from the screen as soon as the second is selected.
+    QVERIFY(QTest::qWaitFor([&] { return r.stay->current()->id == second.id; }, 2000));
+    QVERIFY(!r.shown(u"shown"_s));
+    QVERIFY(r.shown(u"ops-loading"_s));
+
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 2; }, 2000));
+    r.http().releaseHeld(); // the first property's answer comes first, then the second's
+    QVERIFY(r.waitShown(u"shown"_s));
+    testing::settle(100ms);
+    QCOMPARE(r.text(u"shown"_s), second.id + u"/k"_s);
+}
+
+void LoadViewTest::overlappingReloadsLetTheNewestWin()
+{
+    rig::ScreenRig r;
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    auto key = std::make_shared<QString>(u"first"_s);
+    Fixture f(r, key);
+    QVERIFY(r.waitShown(u"shown"_s));
+
+    r.http().holdNext("GET", dataPath(property));
+    *key = u"older"_s;
+    f.reload();
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+    *key = u"newer"_s;
+    f.reload();
+    QVERIFY(QTest::qWaitFor([&] { return r.text(u"shown"_s) == property + u"/newer"_s; }, 2000));
+    r.http().releaseHeld();
+    QVERIFY(QTest::qWaitFor([&] { return r.http().count("GET", dataPath(property)) == 3; }, 2000));
+    testing::settle(100ms);
+    QCOMPARE(r.text(u"shown"_s), property + u"/newer"_s);
+}
+
+QTEST_MAIN(LoadViewTest)
+#include "tst_load_view.moc"

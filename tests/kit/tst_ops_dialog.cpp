@@ -1,0 +1,193 @@
+#include "support/screen_rig.h"
+#include "ui/kit/new_ref.h"
+#include "ui/kit/ops_dialog.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/pick_ymd.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> post(ApiClient *client, QString path, QJsonObject body)
+{
+    co_await client->postJson(path, body);
+}
+
+QCoro::Task<bool> submitNote(QWidget *screen, ApiClient *client, QJsonObject body)
+{
+    // A named action: see opsRun.
+    const std::function<QCoro::Task<>()> action = [client, body] {
+        return post(client, u"/kit/payments"_s, body);
+    };
+    co_return co_await opsRun(screen, action);
+}
+
+// A payment-like form: a note field and one client reference made before the dialog, posted
+// through the run helper on every Save.
+std::shared_ptr<rig::Outcome<bool>> openNoteDialog(rig::ScreenRig &r, QWidget *screen)
+{
+    auto *note = opsField(u"kit-note"_s, u"Note"_s, {.hint = u"What happened"_s});
+    const QString ref = newRef(u"pay"_s);
+    ApiClient *client = r.client.get();
+    QPointer<OpsField> field(note);
+    auto submit = [screen, client, field, ref] {
+        const QJsonObject body{{u"note"_s, field ? field->text() : QString()},
+                               {u"clientRef"_s, ref}};
+        return submitNote(screen, client, body);
+    };
+    return rig::launch(opsDialog(screen, {note}, submit, u"Add a payment"_s));
+}
+
+} // namespace
+
+class OpsDialogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void doubleSaveSubmitsOnce();
+    void failedSubmitKeepsTheDialogOpenAndUsable();
+    void cancelAndEscape();
+    void pickYmdAnswersInTheWireForm();
+    void newRefHasThreeParts();
+};
+
+void OpsDialogTest::doubleSaveSubmitsOnce()
+{
+    rig::ScreenRig r;
+    auto *screen = new QWidget;
+    r.show(screen);
+    r.http().intercept("POST", u"/kit/payments"_s, CannedReply::ok(QJsonObject{}).after(150ms));
+    auto outcome = openNoteDialog(r, screen);
+    QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+    QVERIFY(dialog);
+    const rig::Probe in{dialog};
+    in.type(u"kit-note"_s, u"cash"_s);
+
+    in.click(u"ops-dialog-save"_s);
+    // Busy from the first press until the submit returns: nothing more can be pressed.
+    QVERIFY(!in.find(u"ops-dialog-save"_s)->isEnabled());
+    QVERIFY(!in.find(u"ops-dialog-cancel"_s)->isEnabled());
+    QTest::mouseClick(in.find(u"ops-dialog-save"_s), Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog, Qt::Key_Return);
+
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 3000));
+    QVERIFY(*outcome->value);
+    QCOMPARE(r.http().count("POST", u"/kit/payments"_s), 1);
+    QCOMPARE(r.http().requestsTo("POST", u"/kit/payments"_s).at(0).json()[u"note"_s].toString(),
+             u"cash"_s);
+}
+
+void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
+{
+    rig::ScreenRig r;
+    auto *screen = new QWidget;
+    r.show(screen);
+    r.http().intercept("POST", u"/kit/payments"_s, CannedReply::error(409, u"OVERPAID"_s));
+    auto outcome = openNoteDialog(r, screen);
+    QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+    QVERIFY(dialog);
+    const rig::Probe in{dialog};
+    in.type(u"kit-note"_s, u"too much"_s);
+    in.click(u"ops-dialog-save"_s);
+    QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 2000));
+    QCOMPARE(r.message(), OpsStrings::forLanguage(u"en"_s)(u"err_overpaid"_s));
+
+    // Still open, the text as typed, and both buttons work again.
+    QVERIFY(QTest::qWaitFor([&] { return in.find(u"ops-dialog-save"_s)->isEnabled(); }, 2000));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!outcome->done);
+    QVERIFY(in.find(u"ops-dialog-cancel"_s)->isEnabled());
+    QCOMPARE(in.text(u"kit-note"_s), u"too much"_s);
+
+    in.find<QLineEdit>(u"kit-note"_s)->setText(u"right amount"_s);
+    r.http().intercept("POST", u"/kit/payments"_s, CannedReply::ok(QJsonObject{}));
+    in.click(u"ops-dialog-save"_s);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
+    QVERIFY(*outcome->value);
+    // Both presses sent the one reference made for the dialog.
+    const QList<RecordedRequest> sent = r.http().requestsTo("POST", u"/kit/payments"_s);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).json()[u"note"_s].toString(), u"right amount"_s);
+    QCOMPARE(sent.at(0).json()[u"clientRef"_s], sent.at(1).json()[u"clientRef"_s]);
+}
+
+void OpsDialogTest::cancelAndEscape()
+{
+    rig::ScreenRig r;
+    auto *screen = new QWidget;
+    r.show(screen);
+    auto outcome = openNoteDialog(r, screen);
+    QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+    QVERIFY(dialog);
+    rig::Probe{dialog}.click(u"ops-dialog-cancel"_s);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
+    QVERIFY(!*outcome->value);
+    QCOMPARE(r.http().count("POST", u"/kit/payments"_s), 0);
+
+    outcome = openNoteDialog(r, screen);
+    dialog = rig::dialog(u"ops-dialog"_s);
+    QVERIFY(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
+    QVERIFY(!*outcome->value);
+
+    // The window going away ends the dialog with false.
+    outcome = openNoteDialog(r, screen);
+    QVERIFY(rig::dialog(u"ops-dialog"_s));
+    r.window.reset();
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
+    QVERIFY(!*outcome->value);
+}
+
+void OpsDialogTest::pickYmdAnswersInTheWireForm()
+{
+    rig::ScreenRig r({.language = u"ar"_s});
+    auto *screen = new QWidget;
+    r.show(screen);
+    const QDate today = QDate::currentDate();
+    const QString last = QDate(today.year(), 12, 31).toString(Qt::ISODate);
+
+    rig::whenShown(u"ops-date-dialog"_s, [&](QDialog *d) {
+        auto *calendar = d->findChild<QCalendarWidget *>(u"ops-date-calendar"_s);
+        QCOMPARE(calendar->maximumDate(), QDate(today.year(), 12, 31));
+        QCOMPARE(calendar->minimumDate(), QDate(today.year() - 1, 1, 1));
+        // Digits stay ASCII in Arabic.
+        QCOMPARE(calendar->locale().toString(25), u"25"_s);
+        calendar->setSelectedDate(QDate(today.year(), 3, 7));
+        rig::Probe{d}.click(u"ops-date-ok"_s);
+    });
+    const auto picked = testing::run(pickYmd(screen, u"2026-02-01"_s, last));
+    QCOMPARE(picked, std::optional<QString>(QStringLiteral("%1-03-07").arg(today.year())));
+
+    rig::whenShown(u"ops-date-dialog"_s, [](QDialog *d) { d->reject(); });
+    QCOMPARE(testing::run(pickYmd(screen, std::nullopt)), std::optional<QString>());
+}
+
+void OpsDialogTest::newRefHasThreeParts()
+{
+    const QStringList parts = newRef(u"exp"_s).split(u'-');
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts.at(0), u"exp"_s);
+    bool ok = false;
+    const qint64 ms = parts.at(1).toLongLong(&ok);
+    QVERIFY(ok);
+    QVERIFY(qAbs(ms - QDateTime::currentMSecsSinceEpoch()) < 60000);
+    const qulonglong random = parts.at(2).toULongLong(&ok);
+    QVERIFY(ok);
+    QVERIFY(random <= 4294967295ULL);
+    QVERIFY(newRef(u"exp"_s) != newRef(u"exp"_s));
+}
+
+QTEST_MAIN(OpsDialogTest)
+#include "tst_ops_dialog.moc"

@@ -1,0 +1,342 @@
+#pragma once
+
+// The one rig of the widget tests: the development server on a free port, a partner signed in
+// to it with the live state of the demo property, a themed host window in one language, probes
+// that find controls by key, one dialog answerer and one screenshot helper.
+
+#include "alerts/alert_fakes.h"
+#include "config/env.h"
+#include "data/api_client.h"
+#include "data/auth_api.h"
+#include "data/auth_device_id.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "dev_server/dev_server.h"
+#include "l10n/ui_language.h"
+#include "state/alert_controller.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "state/stay_controller.h"
+#include "support/async_test.h"
+#include "support/fake_server.h"
+#include "theme/message_bar.h"
+#include "ui/gate/appearance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace rig {
+
+using namespace std::chrono_literals;
+
+struct Options
+{
+    QString language = QStringLiteral("en");
+    bool dark = false;
+    QSize size = QSize(1000, 900);
+    // Load the live state at once (as the demo owner); false leaves it to startAs().
+    bool start = true;
+};
+
+// The rows "ar" and "en" of a data function with a "language" column.
+inline void languageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ar") << "ar";
+    QTest::newRow("en") << "en";
+}
+
+// The rows of the screenshot tests: Arabic and English, light and dark.
+inline void screenshotRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("ar") << "ar" << false;
+    QTest::newRow("en") << "en" << false;
+    QTest::newRow("ar-dark") << "ar" << true;
+    QTest::newRow("en-dark") << "en" << true;
+}
+
+// The folder screenshots go to: $QUELMAR_SCREENSHOT_DIR when set, else "screenshots" under the
+// working folder.
+inline QString screenshotFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
+    const QString folder =
+        fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Saves a picture of a widget for a person to look at.
+inline bool saveShot(QWidget *widget, const QString &name)
+{
+    return widget->grab().save(QDir(screenshotFolder()).filePath(name + QStringLiteral(".png")));
+}
+
+// The first shown top-level dialog with this key, waiting up to two seconds for it.
+inline QDialog *dialog(const QString &key)
+{
+    for (int i = 0; i < 200; ++i) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<QDialog *>(w);
+            if (d && d->objectName() == key && d->isVisible())
+                return d;
+        }
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+// Answers the next dialog with this key from the event loop (for steps that wait on it).
+inline void whenShown(const QString &key, std::function<void(QDialog *)> answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, key, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<QDialog *>(w);
+            if (d && d->objectName() == key && d->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                answer(d);
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
+// What a step started with launch() gave, once it has ended.
+template <typename T> struct Outcome
+{
+    bool done = false;
+    std::optional<T> value;
+};
+
+template <typename T> QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+{
+    outcome->value = co_await std::move(task);
+    outcome->done = true;
+}
+
+inline QCoro::Task<> keepVoid(QCoro::Task<> task, std::shared_ptr<Outcome<bool>> outcome)
+{
+    co_await std::move(task);
+    outcome->value = true;
+    outcome->done = true;
+}
+
+// Starts a step that waits on a dialog (or a page) without waiting for it; the test answers the
+// dialog, then looks at the outcome.
+template <typename T> std::shared_ptr<Outcome<T>> launch(QCoro::Task<T> task)
+{
+    auto outcome = std::make_shared<Outcome<T>>();
+    auto running = keep(std::move(task), outcome);
+    Q_UNUSED(running)
+    return outcome;
+}
+
+inline std::shared_ptr<Outcome<bool>> launch(QCoro::Task<> task)
+{
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto running = keepVoid(std::move(task), outcome);
+    Q_UNUSED(running)
+    return outcome;
+}
+
+inline void closeDialogs()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->done(QDialog::Rejected);
+    }
+    testing::settle(20ms);
+}
+
+// Looks into a widget the way a person sees it: shown controls by key.
+struct Probe
+{
+    QWidget *root = nullptr;
+
+    // The shown widget of type T with the key (hidden ones and ones on their way out are
+    // skipped), in the root or in a page over it.
+    template <typename T = QWidget> T *find(const QString &key) const
+    {
+        for (T *w : root->findChildren<T *>(key)) {
+            if (w->isVisibleTo(root))
+                return w;
+        }
+        return nullptr;
+    }
+    bool shown(const QString &key) const { return find(key) != nullptr; }
+
+    QString text(const QString &key) const
+    {
+        if (auto *label = find<QLabel>(key))
+            return label->text();
+        if (auto *button = find<QAbstractButton>(key))
+            return button->text();
+        if (auto *line = find<QLineEdit>(key))
+            return line->text();
+        if (auto *lines = find<QPlainTextEdit>(key))
+            return lines->toPlainText();
+        return QStringLiteral("<%1 not shown>").arg(key);
+    }
+
+    void click(const QString &key) const
+    {
+        auto *widget = find(key);
+        QVERIFY2(widget, qPrintable(key));
+        QVERIFY2(widget->isEnabled(), qPrintable(key));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // Types into the field with the key, as a person would, after what it holds.
+    void type(const QString &key, const QString &text) const
+    {
+        auto *widget = find(key);
+        QVERIFY2(widget, qPrintable(key));
+        QTest::keyClicks(widget, text);
+    }
+
+    // Waits up to two seconds for the key to be shown (or hidden).
+    bool waitShown(const QString &key, bool shownWanted = true) const
+    {
+        return QTest::qWaitFor([&] { return shown(key) == shownWanted; }, 2000);
+    }
+
+    // The text of the message bar shown in the root's window, empty when none is shown.
+    QString message() const
+    {
+        for (auto *bar : root->window()->findChildren<QmMessageBar *>()) {
+            if (bar->isVisible())
+                return bar->text();
+        }
+        return {};
+    }
+};
+
+// The signed-in development server and a themed host window. One per test function.
+struct ScreenRig : Probe
+{
+    explicit ScreenRig(Options options = {}) : locale(options.language)
+    {
+        applyUiLanguage(options.language);
+        devserver::DevServerOptions serverOptions;
+        serverOptions.port = 0;
+        serverOptions.requestEvery = 0ms;
+        serverOptions.signIn.fixedCode = QStringLiteral("123456");
+        server = std::make_unique<devserver::DevServer>(serverOptions);
+        server->http().setLogging(true); // tests count what reached the server
+        QJsonObject config{{QStringLiteral("apiUrl"), server->baseUrl()}};
+        Env::apply(QString::fromUtf8(QJsonDocument(config).toJson()));
+        backend = std::make_shared<MemorySecureStore>();
+        store = testing::run(PersistentTokenStore::open(backend));
+        ApiClientOptions clientOptions;
+        clientOptions.readRetryDelays = {};
+        clientOptions.attemptLimit = 5s;
+        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
+        device = DeviceIdHolder::overSecureStore(backend);
+        authApi = std::make_unique<AuthApi>(client.get());
+        auth = std::make_unique<AuthController>(authApi.get(), device.get());
+        testing::run(auth->requestCode(QStringLiteral("0555 12 34 56")));
+        testing::run(auth->verify(QStringLiteral("123456")));
+        api = std::make_unique<StayApi>(client.get());
+        // A poll too slow to interfere: tests refresh when they want the server's news.
+        stay = std::make_unique<StayController>(api.get(), memory, 1h);
+        AlertPlatform platform;
+        platform.sound = sound;
+        platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
+        platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
+        platform.memory = memory;
+        alerts = std::make_unique<AlertController>(platform);
+
+        window = std::make_unique<QWidget>();
+        window->resize(options.size);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        const bool dark = options.dark;
+        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
+        root = window.get();
+        if (options.start)
+            testing::run(stay->start());
+    }
+
+    ~ScreenRig()
+    {
+        // The screens go first, then what they borrow.
+        closeDialogs();
+        window.reset();
+        testing::settle(20ms);
+        stay->dispose();
+        alerts->dispose();
+        testing::settle(20ms);
+        Env::resetToDefaults();
+        applyUiLanguage(QStringLiteral("en"));
+    }
+
+    // The server's HTTP engine: script one answer (intercept) or hold one back (holdNext).
+    FakeServer &http() { return server->http(); }
+
+    // Gives the member another role and permissions (and a second property) on the server,
+    // then loads the live state.
+    void startAs(const QString &role, const QStringList &permissions, bool secondProperty = false)
+    {
+        QJsonObject body{{QStringLiteral("role"), role},
+                         {QStringLiteral("permissions"), QJsonArray::fromStringList(permissions)},
+                         {QStringLiteral("secondProperty"), secondProperty}};
+        testing::run(client->putJson(QStringLiteral("/dev/member"), body));
+        testing::run(stay->start());
+    }
+
+    // Puts a screen in the window and waits until it is on screen.
+    void show(QWidget *screen)
+    {
+        window->layout()->addWidget(screen);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Saves the window under `name` (and the data tag, when the test has one).
+    void screenshot(const QString &name) const
+    {
+        QTest::qWait(50); // the last layout pass
+        const char *tag = QTest::currentDataTag();
+        QVERIFY(saveShot(window.get(),
+                         tag && *tag ? name + QLatin1Char('-') + QLatin1String(tag) : name));
+    }
+
+    LocaleController locale;
+    std::unique_ptr<devserver::DevServer> server;
+    std::shared_ptr<MemorySecureStore> backend;
+    std::unique_ptr<PersistentTokenStore> store;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<DeviceIdHolder> device;
+    std::unique_ptr<AuthApi> authApi;
+    std::unique_ptr<AuthController> auth;
+    std::unique_ptr<StayApi> api;
+    std::shared_ptr<alertfakes::FakeMemory> memory = std::make_shared<alertfakes::FakeMemory>();
+    std::shared_ptr<alertfakes::FakeSound> sound = std::make_shared<alertfakes::FakeSound>();
+    std::unique_ptr<StayController> stay;
+    std::unique_ptr<AlertController> alerts;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Appearance> appearance;
+};
+
+} // namespace rig
