@@ -5,6 +5,7 @@
 // information, the first paint after new data and one paint of the whole chart.
 
 #include "alerts/alert_fakes.h"
+#include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/secure_store.h"
 #include "data/stay_api.h"
@@ -71,20 +72,6 @@ std::shared_ptr<Script> bigProperty()
         p.bookings.append(b);
     }
     return script;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 } // namespace

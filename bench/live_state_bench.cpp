@@ -14,6 +14,7 @@
 // counter such as callgrind).
 
 #include "alerts/alert_fakes.h"
+#include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/secure_store.h"
 #include "data/stay_api.h"
@@ -392,12 +393,6 @@ void dumpCounts(const char *part)
 {
     collect(false);
     CALLGRIND_DUMP_STATS_AT(part);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Runs of one measurement; each figure is the median of its own column.

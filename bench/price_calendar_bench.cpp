@@ -4,6 +4,7 @@
 // paint of the grid and its ratio to painting as many plain cell-sized rectangles on an image of
 // the same size; and, for information, the first paint after a resize (texts laid out anew).
 
+#include "bench_timing.h"
 #include "l10n/ui_language.h"
 #include "theme/qm_theme.h"
 #include "ui/ops/pricing/price_calendar_grid.h"
@@ -46,20 +47,6 @@ QList<PriceDay> month()
         days.append(day);
     }
     return days;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 void press(QWidget *w, QEvent::Type type, QPointF at)

@@ -5,6 +5,7 @@
 // image of the same size, and, for information, new data with its first paint and one paint of
 // the whole grid with every row.
 
+#include "bench_timing.h"
 #include "l10n/ui_language.h"
 #include "theme/qm_theme.h"
 #include "ui/ops/timeline/timeline_view.h"
@@ -78,20 +79,6 @@ Timeline bigTimeline()
         t.units.append(unit);
     }
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 } // namespace

@@ -18,6 +18,7 @@ for arg in "$@"; do
 done
 bash tools/install_deps.sh
 bash tools/check_format.sh
+bash tools/check_colours.sh
 
 dir=build
 start=$SECONDS

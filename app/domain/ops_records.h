@@ -127,6 +127,7 @@ struct DirectoryEntry
     std::optional<QString> note;
 
     static DirectoryEntry fromJson(const QJsonObject &o);
+    bool operator==(const DirectoryEntry &) const = default;
 };
 
 struct Review
@@ -140,6 +141,7 @@ struct Review
     json::NameMap unitNameI18n;
 
     static Review fromJson(const QJsonObject &o);
+    bool operator==(const Review &) const = default;
 };
 
 struct ReviewsSummary

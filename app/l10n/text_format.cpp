@@ -2,7 +2,11 @@
 
 #include "domain/stay_days.h"
 
+#include <QLocale>
+
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -62,6 +66,20 @@ QString maskedPhoneLtr(const QString &text)
 QString percentText(qint64 value)
 {
     return ltrIsolate(QString::number(value) + QLatin1Char('%'));
+}
+
+QString basisPointsPercent(qint64 basisPoints)
+{
+    const qint64 whole = (std::abs(basisPoints) + 50) / 100;
+    return percentText(basisPoints < 0 ? -whole : whole);
+}
+
+QString averageText(double average)
+{
+    QString text = QString::number(average, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(average) && std::trunc(average) == average)
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QString remaining(std::chrono::milliseconds duration)

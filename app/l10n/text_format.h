@@ -17,6 +17,11 @@ QString ltrIsolate(const QString &text);
 QString maskedPhoneLtr(const QString &text);
 // The isolated number followed by "%".
 QString percentText(qint64 value);
+// percentText of basis points ÷ 100 to the nearest whole number, halves away from zero
+// (7350 gives 74 %, 7349 gives 73 %).
+QString basisPointsPercent(qint64 basisPoints);
+// An average (a rating) in its shortest decimal form, a whole one with ".0" (4.5, 4.0).
+QString averageText(double average);
 // "mm:ss" below one hour, "h:mm:ss" from one hour; a negative duration shows as zero.
 QString remaining(std::chrono::milliseconds duration);
 // The isolated local "HH:mm" of an instant.

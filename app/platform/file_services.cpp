@@ -67,8 +67,22 @@ bool canPickImages()
     return !isTestMode();
 }
 
+namespace {
+file_services::SaveAnswer &saveAnswer()
+{
+    static file_services::SaveAnswer answer;
+    return answer;
+}
+} // namespace
+
 QCoro::Task<SaveOutcome> downloadBytes(QString fileName, QByteArray bytes)
 {
+    if (saveAnswer()) {
+        const std::optional<QString> path = saveAnswer()(fileName);
+        if (!path)
+            co_return SaveOutcome::cancelled;
+        co_return file_services::writeFile(*path, bytes) ? SaveOutcome::saved : SaveOutcome::failed;
+    }
     if (isTestMode())
         co_return SaveOutcome::failed;
     try {
@@ -173,6 +187,11 @@ void removeOldPrintFolders(const QString &tempRoot, const QDateTime &now)
 }
 
 namespace file_services {
+
+void answerSaveDialogWith(SaveAnswer answer)
+{
+    saveAnswer() = std::move(answer);
+}
 
 QString saveFilter(const QString &fileName)
 {

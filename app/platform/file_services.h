@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Getting files in and out of the client: saving bytes to a file the user chooses, printing an
@@ -71,4 +72,9 @@ void removePrintFoldersOfThisRun();
 // Replaces the file at `path` with `bytes`, all or nothing, flushed to disk.
 bool writeFile(const QString &path, const QByteArray &bytes);
 std::optional<PickedImage> readImage(const QString &path);
+
+// Tests answer the save dialog through this instead of showing it: the path chosen for the
+// suggested name, or none for a cancelled dialog. An empty answer brings the dialog back.
+using SaveAnswer = std::function<std::optional<QString>(const QString &suggestedName)>;
+void answerSaveDialogWith(SaveAnswer answer);
 } // namespace file_services

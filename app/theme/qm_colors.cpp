@@ -35,6 +35,10 @@ const QmColors &QmColors::light()
         .onDanger = argb(0xFFFFFFFF),
         .violet = argb(0xFF6B3FD4),
         .focus = argb(0xFF0068E8),
+        .white = argb(0xFFFFFFFF),
+        .owner = argb(0xFF0B7F8A),
+        .tileFill = argb(0xFFEAEAEA),
+        .tileLine = argb(0xFFD4D4D4),
         .shadowSm = {argb(0x1416254F), QPointF(0, 1), 2},
         .shadowLg = {argb(0x2416254F), QPointF(0, 8), 24},
     };
@@ -67,6 +71,10 @@ const QmColors &QmColors::dark()
         .onDanger = argb(0xFF0E1730),
         .violet = argb(0xFF6B3FD4),
         .focus = argb(0xFF5AA9FF),
+        .white = argb(0xFFFFFFFF),
+        .owner = argb(0xFF0B7F8A),
+        .tileFill = argb(0xFFEAEAEA),
+        .tileLine = argb(0xFFD4D4D4),
         .shadowSm = {argb(0x66000000), QPointF(0, 1), 2},
         .shadowLg = {argb(0x80000000), QPointF(0, 8), 24},
     };
@@ -87,17 +95,19 @@ struct Entry
 };
 
 constexpr Entry kEntries[] = {
-    {"amber", &QmColors::amber},     {"amberTint", &QmColors::amberTint},
-    {"brand", &QmColors::brand},     {"brandSoft", &QmColors::brandSoft},
-    {"onBrand", &QmColors::onBrand}, {"navy", &QmColors::navy},
-    {"ink", &QmColors::ink},         {"muted", &QmColors::muted},
-    {"link", &QmColors::link},       {"surface", &QmColors::surface},
-    {"canvas", &QmColors::canvas},   {"subtle", &QmColors::subtle},
-    {"tint", &QmColors::tint},       {"line", &QmColors::line},
-    {"blocked", &QmColors::blocked}, {"outline", &QmColors::outline},
-    {"success", &QmColors::success}, {"warning", &QmColors::warning},
-    {"danger", &QmColors::danger},   {"onDanger", &QmColors::onDanger},
-    {"violet", &QmColors::violet},   {"focus", &QmColors::focus},
+    {"amber", &QmColors::amber},       {"amberTint", &QmColors::amberTint},
+    {"brand", &QmColors::brand},       {"brandSoft", &QmColors::brandSoft},
+    {"onBrand", &QmColors::onBrand},   {"navy", &QmColors::navy},
+    {"ink", &QmColors::ink},           {"muted", &QmColors::muted},
+    {"link", &QmColors::link},         {"surface", &QmColors::surface},
+    {"canvas", &QmColors::canvas},     {"subtle", &QmColors::subtle},
+    {"tint", &QmColors::tint},         {"line", &QmColors::line},
+    {"blocked", &QmColors::blocked},   {"outline", &QmColors::outline},
+    {"success", &QmColors::success},   {"warning", &QmColors::warning},
+    {"danger", &QmColors::danger},     {"onDanger", &QmColors::onDanger},
+    {"violet", &QmColors::violet},     {"focus", &QmColors::focus},
+    {"white", &QmColors::white},       {"owner", &QmColors::owner},
+    {"tileFill", &QmColors::tileFill}, {"tileLine", &QmColors::tileLine},
 };
 
 } // namespace

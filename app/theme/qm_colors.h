@@ -44,6 +44,10 @@ struct QmColors
     QColor onDanger;
     QColor violet;
     QColor focus;
+    QColor white;    // text and marks on the violet and on photos, the QR code's light modules
+    QColor owner;    // bookings the front desk took itself (teal)
+    QColor tileFill; // a map tile not loaded yet
+    QColor tileLine; // its grid
     QmShadow shadowSm;
     QmShadow shadowLg;
 

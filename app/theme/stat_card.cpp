@@ -17,20 +17,16 @@ QmCardOptions cardOptions(const StatCardOptions &options)
             .borderWidth = 0};
 }
 
-QLabel *plainLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 StatCard::StatCard(const QString &figure, const QString &label, const StatCardOptions &options,
                    QWidget *parent)
     : QmCard(new QWidget, cardOptions(options), parent), m_compact(options.compact),
-      m_figure(plainLabel(figure)), m_caption(plainLabel(label))
+      m_figure(new QLabel(figure)), m_caption(new QLabel(label))
 {
+    // Figures and captions may come from outside: never markup.
+    m_figure->setTextFormat(Qt::PlainText);
+    m_caption->setTextFormat(Qt::PlainText);
     if (!options.figureKey.isEmpty())
         m_figure->setObjectName(options.figureKey);
     auto *column = new QVBoxLayout(content());

@@ -7,6 +7,8 @@
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/label.h"
 #include "ui/language_menu.h"
 #include "ui/login_staff_code.h"
 #include "ui/login_texts.h"
@@ -23,53 +25,6 @@
 namespace {
 constexpr int kColumnWidth = 420;
 constexpr int kPadding = 24;
-
-// The circular progress indicator of a busy button: 20 by 20 pixels, a stroke of 2.
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
-    {
-        setFixedSize(20, 20);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_timer->setInterval(50);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-    void setSpinning(bool spinning)
-    {
-        setVisible(spinning);
-        if (spinning)
-            m_timer->start();
-        else
-            m_timer->stop();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette().color(QPalette::ButtonText), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(1, 1, 18, 18), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer *m_timer;
-    int m_angle = 0;
-};
-
-QLabel *newLabel(QWidget *parent, QmTextStyle style, int weight = 0)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QmThemeContext::setTextStyle(label, style, weight);
-    return label;
-}
 
 QPushButton *newButton(QWidget *parent, const char *key, const char *variant = nullptr)
 {
@@ -92,53 +47,6 @@ QLineEdit *newField(QWidget *parent, const char *key)
 }
 } // namespace
 
-// A filled button that shows a spinner instead of its label while its action runs.
-class LoginBusyButton : public QPushButton
-{
-public:
-    LoginBusyButton(QWidget *parent, const char *key) : QPushButton(parent), m_spinner(nullptr)
-    {
-        setObjectName(QString::fromLatin1(key));
-        setCursor(Qt::PointingHandCursor);
-        m_spinner = new Spinner(this);
-        m_spinner->setSpinning(false);
-    }
-
-    void setLabel(const QString &label)
-    {
-        m_label = label;
-        setAccessibleName(label);
-        setText(m_busy ? QString() : label);
-    }
-
-    void setBusy(bool busy)
-    {
-        m_busy = busy;
-        setText(busy ? QString() : m_label);
-        m_spinner->setSpinning(busy);
-        place();
-    }
-
-    bool isBusy() const { return m_busy; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QPushButton::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
-    }
-
-    Spinner *m_spinner;
-    QString m_label;
-    bool m_busy = false;
-};
-
 LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginScreenTiming timing,
                          QWidget *parent)
     : QWidget(parent), m_auth(auth), m_locale(locale), m_timing(std::move(timing)),
@@ -153,7 +61,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     auto *titleBar = new QWidget(this);
     auto *titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(16, 8, 8, 8);
-    m_appTitle = newLabel(titleBar, QmTextStyle::titleMedium, 700);
+    m_appTitle = label({}, QmTextStyle::titleMedium, 700, Wrap::yes, titleBar);
     m_appTitle->setWordWrap(false);
     titleRow->addWidget(m_appTitle, 1);
     m_languageMenu = new LanguageMenu(locale, titleBar);
@@ -179,7 +87,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);
 
-    m_heading = newLabel(columnWidget, QmTextStyle::headlineLarge, 700);
+    m_heading = label({}, QmTextStyle::headlineLarge, 700, Wrap::yes, columnWidget);
     m_heading->setObjectName(QStringLiteral("login-heading"));
     column->addWidget(m_heading);
     m_intro = new BidiText(QString(), columnWidget);
@@ -193,17 +101,17 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     auto *phone = new QVBoxLayout(m_phoneStage);
     phone->setContentsMargins(0, 0, 0, 0);
     phone->setSpacing(12);
-    m_phoneLabel = newLabel(m_phoneStage, QmTextStyle::labelLarge);
+    m_phoneLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::yes, m_phoneStage);
     phone->addWidget(m_phoneLabel);
     m_phoneField = newField(m_phoneStage, "login-phone");
     m_phoneField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_phoneLabel->setBuddy(m_phoneField);
     connect(m_phoneField, &QLineEdit::returnPressed, this, &LoginScreen::submitPhone);
     phone->addWidget(m_phoneField);
-    m_sendButton = new LoginBusyButton(m_phoneStage, "login-send");
+    m_sendButton = new BusyButton(QStringLiteral("login-send"), m_phoneStage);
     connect(m_sendButton, &QPushButton::clicked, this, &LoginScreen::submitPhone);
     phone->addWidget(m_sendButton);
-    m_emergencyNote = newLabel(m_phoneStage, QmTextStyle::bodySmall);
+    m_emergencyNote = label({}, QmTextStyle::bodySmall, 0, Wrap::yes, m_phoneStage);
     m_emergencyNote->setObjectName(QStringLiteral("emergency-note"));
     QmThemeContext::setColorRole(m_emergencyNote, "muted");
     phone->addWidget(m_emergencyNote);
@@ -221,14 +129,14 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     auto *code = new QVBoxLayout(m_codeStage);
     code->setContentsMargins(0, 0, 0, 0);
     code->setSpacing(12);
-    m_codeLabel = newLabel(m_codeStage, QmTextStyle::labelLarge);
+    m_codeLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::yes, m_codeStage);
     code->addWidget(m_codeLabel);
     m_codeField = newField(m_codeStage, "login-code");
     makeSixDigitField(m_codeField);
     m_codeLabel->setBuddy(m_codeField);
     connect(m_codeField, &QLineEdit::returnPressed, this, &LoginScreen::submitCode);
     code->addWidget(m_codeField);
-    m_verifyButton = new LoginBusyButton(m_codeStage, "login-verify");
+    m_verifyButton = new BusyButton(QStringLiteral("login-verify"), m_codeStage);
     connect(m_verifyButton, &QPushButton::clicked, this, &LoginScreen::submitCode);
     code->addWidget(m_verifyButton);
     m_resendButton = newButton(m_codeStage, "login-resend", "outlined");
@@ -247,7 +155,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     m_error->setObjectName(QStringLiteral("auth-error"));
     QmThemeContext::setColorRole(m_error, "danger");
     column->addWidget(m_error);
-    m_devHint = newLabel(columnWidget, QmTextStyle::bodySmall);
+    m_devHint = label({}, QmTextStyle::bodySmall, 0, Wrap::yes, columnWidget);
     m_devHint->setObjectName(QStringLiteral("dev-otp-hint"));
     QmThemeContext::setColorRole(m_devHint, "muted");
     column->addWidget(m_devHint);

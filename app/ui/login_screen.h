@@ -11,7 +11,7 @@ class AuthController;
 class BidiText;
 class LanguageMenu;
 class LocaleController;
-class LoginBusyButton;
+class BusyButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -74,7 +74,7 @@ private:
     QWidget *m_phoneStage;
     QLabel *m_phoneLabel;
     QLineEdit *m_phoneField;
-    LoginBusyButton *m_sendButton;
+    BusyButton *m_sendButton;
     QLabel *m_emergencyNote;
     QPushButton *m_emergencyButton;
     StaffCodeLogin *m_staffCode;
@@ -82,7 +82,7 @@ private:
     QWidget *m_codeStage;
     QLabel *m_codeLabel;
     QLineEdit *m_codeField;
-    LoginBusyButton *m_verifyButton;
+    BusyButton *m_verifyButton;
     QPushButton *m_resendButton;
     QPushButton *m_changeButton;
 

@@ -2,6 +2,8 @@
 
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
+#include "theme/qm_colors.h"
+#include "theme/qm_style_sheet.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -21,9 +23,11 @@ public:
         setAlignment(Qt::AlignCenter);
         setContentsMargins(12, 0, 12, 0);
         setFixedHeight(TestEnvBanner::kHeight);
-        setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: #ffffff; "
-                                     "font-size: 12px; font-weight: 700; }")
-                          .arg(QColor::fromRgb(TestEnvBanner::kColor).name()));
+        // The light palette's warning brown in either theme: the strip is the same everywhere.
+        setStyleSheet(
+            QStringLiteral("QLabel { background-color: %1; color: %2; "
+                           "font-size: 12px; font-weight: 700; }")
+                .arg(qssColor(QmColors::light().warning), qssColor(QmColors::light().white)));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 

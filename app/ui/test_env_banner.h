@@ -18,7 +18,6 @@ class TestEnvBanner : public QWidget
 public:
     using LoadMethods = std::function<QCoro::Task<AuthMethods>()>;
 
-    static constexpr QRgb kColor = 0xFF8A5300;
     static constexpr int kHeight = 24;
 
     TestEnvBanner(LoadMethods loadMethods, QWidget *child, QWidget *parent = nullptr);

@@ -27,13 +27,14 @@ class TestAccountTexts : public QObject
 private Q_SLOTS:
     void deletionTablesAreComplete()
     {
-        const TextTable &table = deletionTable();
+        const TextTable &table = DeletionStrings::texts();
         QCOMPARE(table.size(), 42);
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             for (const char16_t *text : it.value())
                 QVERIFY2(text && *text, qPrintable(it.key()));
         }
-        for (auto it = accountTable().cbegin(); it != accountTable().cend(); ++it) {
+        for (auto it = AccountStrings::texts().cbegin(); it != AccountStrings::texts().cend();
+             ++it) {
             for (const char16_t *text : it.value())
                 QVERIFY2(text && *text, qPrintable(it.key()));
         }
@@ -41,18 +42,18 @@ private Q_SLOTS:
 
     void deletionLanguages()
     {
-        QCOMPARE(DeletionStrings::of(u"de"_s).title(), u"حذف حسابك"_s);
-        QCOMPARE(DeletionStrings::of(u"fr"_s).title(), u"Supprimer votre compte"_s);
-        QCOMPARE(DeletionStrings::of(u"en"_s).title(), u"Delete your account"_s);
-        QCOMPARE(DeletionStrings::of(u"en"_s)._t(u"no.such.key"_s), u"no.such.key"_s);
-        QCOMPARE(DeletionStrings::of(u"en"_s).blocker(u"PARTNER_DEBT"_s),
+        QCOMPARE(DeletionStrings::forLanguage(u"de"_s).title(), u"حذف حسابك"_s);
+        QCOMPARE(DeletionStrings::forLanguage(u"fr"_s).title(), u"Supprimer votre compte"_s);
+        QCOMPARE(DeletionStrings::forLanguage(u"en"_s).title(), u"Delete your account"_s);
+        QCOMPARE(DeletionStrings::forLanguage(u"en"_s)(u"no.such.key"_s), u"no.such.key"_s);
+        QCOMPARE(DeletionStrings::forLanguage(u"en"_s).blocker(u"PARTNER_DEBT"_s),
                  u"Your business owes commissions: settle them first."_s);
-        QCOMPARE(DeletionStrings::of(u"en"_s).blocker(u"SOMETHING_NEW"_s), std::nullopt);
+        QCOMPARE(DeletionStrings::forLanguage(u"en"_s).blocker(u"SOMETHING_NEW"_s), std::nullopt);
     }
 
     void deletionValuesAreIsolated()
     {
-        const DeletionStrings en = DeletionStrings::of(u"en"_s);
+        const DeletionStrings en = DeletionStrings::forLanguage(u"en"_s);
         QCOMPARE(en.lossTitle(1200), u"You will lose \u20661200\u2069 points"_s);
         // Marks already in the value are not doubled.
         QCOMPARE(en.codeSent(u"\u20660555 12 34 56\u2069"_s),
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(en.sendSms(u"QM {to}"_s, u"0770 00 00 01"_s),
                  u"Send the message \u2066QM {to}\u2069 from your number to \u20660770 00 00 "
                  u"01\u2069. As soon as it arrives, the account is deleted."_s);
-        QCOMPARE(DeletionStrings::of(u"ar"_s).ackPoints(250),
+        QCOMPARE(DeletionStrings::forLanguage(u"ar"_s).ackPoints(250),
                  u"فهمت أن الحذف نهائي، وأني أخسر \u2066250\u2069 نقطة."_s);
     }
 
@@ -204,9 +205,9 @@ private Q_SLOTS:
 
     void updateBarText()
     {
-        QCOMPARE(AccountStrings(u"fr"_s).updateAvailable(u"1.2.0"_s),
+        QCOMPARE(AccountStrings::forLanguage(u"fr"_s).updateAvailable(u"1.2.0"_s),
                  u"Nouvelle version de Quelmar Stay disponible : \u20661.2.0\u2069"_s);
-        QCOMPARE(AccountStrings(u"xx"_s).text("updateLater"), u"لاحقاً"_s);
+        QCOMPARE(AccountStrings::forLanguage(u"xx"_s)(u"updateLater"_s), u"لاحقاً"_s);
     }
 };
 

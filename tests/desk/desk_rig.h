@@ -5,7 +5,6 @@
 
 #include "data/auth_api.h"
 #include "data/stay_api.h"
-#include "dev_server/dev_server.h"
 #include "domain/stay_days.h"
 #include "l10n/ui_language.h"
 #include "state/locale_controller.h"
@@ -63,19 +62,15 @@ inline Booking booking(const QJsonObject &changes = {})
 // The first shown top-level dialog with this key, waiting up to a second for it.
 inline QDialog *dialog(const QString &key)
 {
-    QDialog *shown = nullptr;
-    const auto find = [&] {
+    for (int i = 0; i < 100; ++i) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *d = qobject_cast<QDialog *>(w);
-            if (d && d->objectName() == key && d->isVisible()) {
-                shown = d;
-                return true;
-            }
+            if (d && d->objectName() == key && d->isVisible())
+                return d;
         }
-        return false;
-    };
-    (void)QTest::qWaitFor(find, 1000);
-    return shown;
+        QTest::qWait(10);
+    }
+    return nullptr;
 }
 
 // Answers the next dialog with this key from the event loop (for steps that block the test).
@@ -103,7 +98,7 @@ inline void closeDialogs()
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
             d->reject();
     }
-    testing::drain();
+    testing::settle(20ms);
 }
 
 // The text of the message bar shown in `window`, or empty.
@@ -141,7 +136,7 @@ struct Window
     {
         closeDialogs();
         widget.reset();
-        testing::drain();
+        testing::settle(20ms);
         applyUiLanguage(QStringLiteral("en"));
     }
 
@@ -189,7 +184,7 @@ struct ScriptedStay : ApiRig
     ~ScriptedStay()
     {
         stay->dispose();
-        testing::drain();
+        testing::settle(20ms);
         stay.reset();
         api.reset();
         stopRig();
@@ -199,50 +194,6 @@ struct ScriptedStay : ApiRig
     void start() { testing::run(stay->start()); }
     // The day of the held clock in property time, shifted by `days`.
     QString day(qint64 days = 0) const { return propertyShift(days, now); }
-};
-
-// The development server with a signed-in live state over it, on the real clock.
-struct DevStay
-{
-    std::unique_ptr<devserver::DevServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<StayApi> api;
-    std::unique_ptr<StayController> stay;
-
-    DevStay()
-    {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.requestEvery = 0ms;
-        options.signIn.fixedCode = QStringLiteral("123456");
-        server = std::make_unique<devserver::DevServer>(options);
-        backend = std::make_shared<MemorySecureStore>();
-        store = testing::run(PersistentTokenStore::open(backend));
-        ApiClientOptions clientOptions;
-        clientOptions.readRetryDelays = {};
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
-        AuthApi auth(client.get());
-        const OtpChallenge challenge =
-            testing::run(auth.requestOtp(QStringLiteral("0555 12 34 56")));
-        testing::run(auth.verifyOtp(challenge.challengeId, QStringLiteral("123456")));
-        api = std::make_unique<StayApi>(client.get());
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<NoMemory>(), 1h);
-        testing::run(stay->start());
-    }
-    ~DevStay()
-    {
-        stay->dispose();
-        testing::drain();
-        stay.reset();
-        api.reset();
-        client.reset();
-        store.reset();
-        server.reset();
-    }
-
-    QString statusOf(const QString &id) { return server->market().findStay(id)->status; }
 };
 
 } // namespace desktest

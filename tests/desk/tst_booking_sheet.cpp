@@ -1,4 +1,5 @@
 #include "desk_rig.h"
+#include "support/screen_rig.h"
 
 #include "l10n/app_l10n.h"
 #include "l10n/money.h"
@@ -597,11 +598,11 @@ private Q_SLOTS:
         QTRY_VERIFY(done);
         QTRY_VERIFY(window->find(QStringLiteral("booking-file")));
         QWidget *file = window->find(QStringLiteral("booking-file"));
-        QCOMPARE(file->findChild<QLabel *>(QStringLiteral("booking-file-number"))->text(),
-                 QStringLiteral("#1041"));
-        QCOMPARE(file->findChild<QLabel *>(QStringLiteral("booking-file-guest"))->text(),
-                 QStringLiteral("Guest b1"));
-        QTest::mouseClick(file->findChild<QPushButton *>(QStringLiteral("page-back")),
+        auto *title = file->findChild<QLabel *>(QStringLiteral("bf-title"));
+        QVERIFY(title);
+        QVERIFY2(title->text().contains(QStringLiteral("#1041 · Guest b1")),
+                 qPrintable(title->text()));
+        QTest::mouseClick(file->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);
         QTRY_VERIFY(!window->find(QStringLiteral("booking-file")));
     }
@@ -614,7 +615,7 @@ class TestBookingSheetLive : public QObject
 private Q_SLOTS:
     void acceptAndDeclineRequests()
     {
-        DevStay live;
+        testrig::ScreenRig live;
         Window window;
         window.show(new QWidget);
         QVERIFY(live.stay->pending().size() >= 2);
@@ -629,7 +630,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheet-accept")),
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-        QCOMPARE(live.statusOf(first.id), QStringLiteral("CONFIRMED"));
+        QCOMPARE(live.server->market().findStay(first.id)->status, QStringLiteral("CONFIRMED"));
         QVERIFY(std::none_of(live.stay->pending().cbegin(), live.stay->pending().cend(),
                              [&](const Booking &b) { return b.id == first.id; }));
 
@@ -646,7 +647,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheet-decline")),
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-        QCOMPARE(live.statusOf(second.id), QStringLiteral("DECLINED"));
+        QCOMPARE(live.server->market().findStay(second.id)->status, QStringLiteral("DECLINED"));
         QCOMPARE(live.server->market().findStay(second.id)->reason,
                  std::optional<QString>(QStringLiteral("full house")));
     }

@@ -1,7 +1,6 @@
 #include "desk_rig.h"
 
 #include "data/api_exception.h"
-#include "domain/format_error.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"
@@ -44,7 +43,7 @@ private Q_SLOTS:
         QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_conflict"));
     }
 
-    void bookingFilePlaceholder()
+    void bookingFileOpensOverTheWindow()
     {
         ScriptedStay rig;
         Window window;
@@ -56,12 +55,11 @@ private Q_SLOTS:
             &error, &done);
         QWidget *page = window.find(QStringLiteral("booking-file"));
         QVERIFY(page);
-        QStringList texts;
-        for (QLabel *l : page->findChildren<QLabel *>())
-            texts << l->text();
-        QCOMPARE(texts, (QStringList{"Booking file", "#1041", "Amel"}));
+        auto *title = page->findChild<QLabel *>(QStringLiteral("bf-title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Booking file #1041 · Amel"));
         QVERIFY(!done);
-        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("page-back")),
+        QTest::mouseClick(page->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);
         QTRY_VERIFY(done);
         QVERIFY(!window.find(QStringLiteral("booking-file")));

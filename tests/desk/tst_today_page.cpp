@@ -1,4 +1,5 @@
 #include "desk_rig.h"
+#include "support/screen_rig.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -516,7 +517,7 @@ class TestTodayPageLive : public QObject
 private Q_SLOTS:
     void acceptAndDeclineFromTheCards()
     {
-        DevStay live;
+        testrig::ScreenRig live;
         Window window;
         window.widget->resize(1000, 1400);
         window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
@@ -525,7 +526,8 @@ private Q_SLOTS:
         const QString second = live.stay->pending().at(1).id;
         QTest::mouseClick(window.find<QPushButton>(QStringLiteral("accept-") + first),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(first), QStringLiteral("CONFIRMED"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(first)->status,
+                                  QStringLiteral("CONFIRMED"), 5000);
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + first));
 
         whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
@@ -536,7 +538,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + second),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(second), QStringLiteral("DECLINED"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(second)->status,
+                                  QStringLiteral("DECLINED"), 5000);
         QCOMPARE(live.server->market().findStay(second)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
         QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
@@ -547,33 +550,30 @@ private Q_SLOTS:
     // reaches the server, once, and nothing is reported as failed.
     void declineConfirmedAfterAPoll()
     {
-        DevStay live;
-        Window window;
-        window.widget->resize(1000, 1400);
-        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        testrig::ScreenRig live({.size = QSize(1000, 1400)});
+        live.show(new TodayPage(live.stay.get(), [](const QString &) {}));
         QVERIFY(!live.stay->pending().isEmpty());
         const QString id = live.stay->pending().at(0).id;
-        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + id),
-                          Qt::LeftButton);
-        QDialog *reason = dialog(QStringLiteral("reason-dialog"));
+        const auto statusOf = [&] { return live.server->market().findStay(id)->status; };
+        live.click(QStringLiteral("decline-") + id);
+        QDialog *reason = testrig::dialog(QStringLiteral("reason-dialog"));
         QVERIFY(reason);
 
         QSignalSpy changes(live.stay.get(), &StayController::changed);
         testing::run(live.stay->refresh());
         QVERIFY(!changes.isEmpty());
         QVERIFY(reason->isVisible());
-        QCOMPARE(live.statusOf(id), QStringLiteral("REQUESTED"));
+        QCOMPARE(statusOf(), QStringLiteral("REQUESTED"));
 
-        QTest::keyClicks(reason->findChild<QLineEdit *>(QStringLiteral("reason-field")),
-                         QStringLiteral("no room"));
-        QTest::mouseClick(reason->findChild<QPushButton *>(QStringLiteral("reason-confirm")),
-                          Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(live.statusOf(id), QStringLiteral("DECLINED"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.find(QStringLiteral("pending-") + id), 5000);
+        const testrig::Probe in{reason};
+        in.type(QStringLiteral("reason-field"), QStringLiteral("no room"));
+        in.click(QStringLiteral("reason-confirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(), QStringLiteral("DECLINED"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!live.shown(QStringLiteral("pending-") + id), 5000);
         QCOMPARE(live.server->market().findStay(id)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
         testing::settle(100ms);
-        QCOMPARE(message(window.widget.get()), QString());
+        QCOMPARE(live.message(), QString());
     }
 
     // Pictures for a person to look at (nothing is compared): the page and a sheet, in Arabic
@@ -594,7 +594,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         const QString suffix =
             language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-        DevStay live;
+        testrig::ScreenRig live;
         Window window(language, dark);
         window.widget->resize(1000, 3400);
         window.show(new TodayPage(live.stay.get(), [](const QString &) {}));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "alerts/alert_fakes.h"
+#include "support/screen_rig.h"
+
 // The live state of the development server's demo property behind a themed window, for the
 // front desk's dialogs: find their controls by key, tap days, wait for them to open and close.
 
@@ -32,51 +35,8 @@ namespace dialogrig {
 
 using namespace std::chrono_literals;
 
-class NoMemory : public AlertMemory
-{
-public:
-    bool isMuted(const QString &) const override { return false; }
-    bool wasNotified(const QString &) const override { return false; }
-    void markNotified(const QString &) override {}
-    void mute(const QString &) override {}
-};
-
-// What a dialog's task gave once it completed.
-template <typename T> struct Outcome
-{
-    bool done = false;
-    std::optional<T> value;
-};
-
-template <typename T> QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
-{
-    outcome->value = co_await std::move(task);
-    outcome->done = true;
-}
-
-inline QCoro::Task<> keepVoid(QCoro::Task<> task, std::shared_ptr<Outcome<bool>> outcome)
-{
-    co_await std::move(task);
-    outcome->value = true;
-    outcome->done = true;
-}
-
-// Starts a dialog's task without waiting for it.
-template <typename T> std::shared_ptr<Outcome<T>> launch(QCoro::Task<T> task)
-{
-    auto outcome = std::make_shared<Outcome<T>>();
-    auto running = keep(std::move(task), outcome);
-    Q_UNUSED(running)
-    return outcome;
-}
-
-inline std::shared_ptr<Outcome<bool>> launch(QCoro::Task<> task)
-{
-    auto outcome = std::make_shared<Outcome<bool>>();
-    auto running = keepVoid(std::move(task), outcome);
-    Q_UNUSED(running)
-    return outcome;
-}
+using testrig::launch;
+using testrig::Outcome;
 
 struct Rig
 {
@@ -108,7 +68,8 @@ struct Rig
             testing::run(auth.requestOtp(QStringLiteral("0555 12 34 56")));
         testing::run(auth.verifyOtp(challenge.challengeId, QStringLiteral("123456")));
         api = std::make_unique<StayApi>(client.get());
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<NoMemory>(), 1h);
+        stay = std::make_unique<StayController>(api.get(),
+                                                std::make_shared<alertfakes::FakeMemory>(), 1h);
         testing::run(stay->start());
         QVERIFY(!stay->units().isEmpty());
         openHost(language);

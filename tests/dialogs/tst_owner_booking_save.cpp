@@ -88,8 +88,8 @@ private Q_SLOTS:
         (*script)["p1"].units = {unit("u1", "Room 1"), unit("u2", "Room 2")};
         Script::install(*server, script);
         api = std::make_unique<StayApi>(client.get());
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<dialogrig::NoMemory>(),
-                                                1h);
+        stay = std::make_unique<StayController>(api.get(),
+                                                std::make_shared<alertfakes::FakeMemory>(), 1h);
         testing::run(stay->start());
         QVERIFY(!stay->units().isEmpty());
         applyUiLanguage(QStringLiteral("en"));

@@ -316,14 +316,18 @@ private Q_SLOTS:
         QPointer<StayController> stay = gate()->stay();
         QTRY_VERIFY_WITH_TIMEOUT(stay->current().has_value(), 5000);
         QPointer<HomeScreen> before = home();
-        QWidget *oldPage = home()->pageWidget();
+        // Watched, not compared by address: the page made anew may take the old one's memory.
+        // The first page comes once the member's rights are read.
+        QTRY_VERIFY_WITH_TIMEOUT(home()->pageWidget(), 5000);
+        QPointer<QWidget> oldPage = home()->pageWidget();
         services->locale->set(QStringLiteral("en"));
         QCOMPARE(window->windowTitle(), QStringLiteral("QUELMAR Stay"));
         QCOMPARE(window->layoutDirection(), Qt::LeftToRight);
         QCOMPARE(gate()->screen(), Gate::Screen::home);
         QCOMPARE(home(), before.data());
         QCOMPARE(gate()->stay(), stay.data());
-        QVERIFY(home()->pageWidget() != oldPage);
+        QVERIFY(!oldPage);
+        QVERIFY(home()->pageWidget());
         auto *entry = child<QPushButton>(home(), QStringLiteral("side-calendar"));
         QVERIFY(entry);
         // A doubled "&" is a plain one on a button.

@@ -66,7 +66,7 @@ void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows_data()
 void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows()
 {
     QFETCH(bool, inPlace);
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     auto *rows = new KeyedRows;
     r.show(rows);
     const std::function<void(QWidget *, const Item &)> update =
@@ -107,7 +107,7 @@ void KeyedRowsTest::rowsFollowTheServerThroughPollAndReload()
 {
     // Rows of the property's units, loaded through a loading view and synced again by every
     // refresh of the live state (the poll) and by every reload of the view.
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     StayController *stay = r.stay.get();
     const auto itemsOf = [](const QList<StayUnit> &units) {
         QList<Item> items;

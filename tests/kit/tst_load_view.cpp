@@ -20,7 +20,7 @@ QString dataPath(const QString &property)
     return u"/kit/data/"_s + property;
 }
 
-void serveData(rig::ScreenRig &r)
+void serveData(testrig::ScreenRig &r)
 {
     r.http().intercept("GET", u"/kit/data/*"_s, CannedReply::ok(QJsonObject{}));
 }
@@ -36,7 +36,7 @@ struct Shown
 // reports which property and key it asked for. `key` is read when the load starts.
 struct Fixture
 {
-    explicit Fixture(rig::ScreenRig &r, std::shared_ptr<QString> key)
+    explicit Fixture(testrig::ScreenRig &r, std::shared_ptr<QString> key)
     {
         StayController *stay = r.stay.get();
         ApiClient *client = r.client.get();
@@ -85,7 +85,7 @@ private Q_SLOTS:
 
 void LoadViewTest::spinnerOnlyUntilTheFirstData()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     serveData(r);
     const QString property = r.stay->current()->id;
     r.http().holdNext("GET", dataPath(property));
@@ -130,7 +130,7 @@ void LoadViewTest::firstFailureShowsTheErrorAndRetry()
     QFETCH(QString, language);
     QFETCH(CannedReply, refusal);
     QFETCH(QString, want);
-    rig::ScreenRig r({.language = language});
+    testrig::ScreenRig r({.language = language});
     serveData(r);
     const QString property = r.stay->current()->id;
     r.http().intercept("GET", dataPath(property), refusal);
@@ -156,7 +156,7 @@ void LoadViewTest::firstFailureShowsTheErrorAndRetry()
 
 void LoadViewTest::failedReloadKeepsTheData()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     serveData(r);
     const QString property = r.stay->current()->id;
     Fixture f(r, std::make_shared<QString>(u"k"_s));
@@ -173,7 +173,7 @@ void LoadViewTest::failedReloadKeepsTheData()
 
 void LoadViewTest::lateAnswerForAnOldKeyIsDropped()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     serveData(r);
     const QString property = r.stay->current()->id;
     auto key = std::make_shared<QString>(u"march"_s);
@@ -196,7 +196,7 @@ void LoadViewTest::lateAnswerForAnOldKeyIsDropped()
 
 void LoadViewTest::lateAnswerForAnOldPropertyIsDropped()
 {
-    rig::ScreenRig r({.start = false});
+    testrig::ScreenRig r({.start = false});
     r.startAs(u"OWNER"_s, {u"bookings.view"_s}, true);
     serveData(r);
     QCOMPARE(r.stay->properties().size(), 2);
@@ -227,7 +227,7 @@ void LoadViewTest::lateAnswerForAnOldPropertyIsDropped()
 
 void LoadViewTest::overlappingReloadsLetTheNewestWin()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     serveData(r);
     const QString property = r.stay->current()->id;
     auto key = std::make_shared<QString>(u"first"_s);

@@ -33,7 +33,7 @@ QCoro::Task<bool> submitNote(QWidget *screen, ApiClient *client, QJsonObject bod
 
 // A payment-like form: a note field and one client reference made before the dialog, posted
 // through the run helper on every Save.
-std::shared_ptr<rig::Outcome<bool>> openNoteDialog(rig::ScreenRig &r, QWidget *screen)
+std::shared_ptr<testrig::Outcome<bool>> openNoteDialog(testrig::ScreenRig &r, QWidget *screen)
 {
     auto *note = opsField(u"kit-note"_s, u"Note"_s, {.hint = u"What happened"_s});
     const QString ref = newRef(u"pay"_s);
@@ -44,7 +44,7 @@ std::shared_ptr<rig::Outcome<bool>> openNoteDialog(rig::ScreenRig &r, QWidget *s
                                {u"clientRef"_s, ref}};
         return submitNote(screen, client, body);
     };
-    return rig::launch(opsDialog(screen, {note}, submit, u"Add a payment"_s));
+    return testrig::launch(opsDialog(screen, {note}, submit, u"Add a payment"_s));
 }
 
 } // namespace
@@ -63,14 +63,14 @@ private Q_SLOTS:
 
 void OpsDialogTest::doubleSaveSubmitsOnce()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     auto *screen = new QWidget;
     r.show(screen);
     r.http().intercept("POST", u"/kit/payments"_s, CannedReply::ok(QJsonObject{}).after(150ms));
     auto outcome = openNoteDialog(r, screen);
-    QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+    QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
     QVERIFY(dialog);
-    const rig::Probe in{dialog};
+    const testrig::Probe in{dialog};
     in.type(u"kit-note"_s, u"cash"_s);
 
     in.click(u"ops-dialog-save"_s);
@@ -90,14 +90,14 @@ void OpsDialogTest::doubleSaveSubmitsOnce()
 
 void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     auto *screen = new QWidget;
     r.show(screen);
     r.http().intercept("POST", u"/kit/payments"_s, CannedReply::error(409, u"OVERPAID"_s));
     auto outcome = openNoteDialog(r, screen);
-    QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+    QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
     QVERIFY(dialog);
-    const rig::Probe in{dialog};
+    const testrig::Probe in{dialog};
     in.type(u"kit-note"_s, u"too much"_s);
     in.click(u"ops-dialog-save"_s);
     QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 2000));
@@ -124,19 +124,19 @@ void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
 
 void OpsDialogTest::cancelAndEscape()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     auto *screen = new QWidget;
     r.show(screen);
     auto outcome = openNoteDialog(r, screen);
-    QDialog *dialog = rig::dialog(u"ops-dialog"_s);
+    QDialog *dialog = testrig::dialog(u"ops-dialog"_s);
     QVERIFY(dialog);
-    rig::Probe{dialog}.click(u"ops-dialog-cancel"_s);
+    testrig::Probe{dialog}.click(u"ops-dialog-cancel"_s);
     QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
     QVERIFY(!*outcome->value);
     QCOMPARE(r.http().count("POST", u"/kit/payments"_s), 0);
 
     outcome = openNoteDialog(r, screen);
-    dialog = rig::dialog(u"ops-dialog"_s);
+    dialog = testrig::dialog(u"ops-dialog"_s);
     QVERIFY(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
@@ -144,7 +144,7 @@ void OpsDialogTest::cancelAndEscape()
 
     // The window going away ends the dialog with false.
     outcome = openNoteDialog(r, screen);
-    QVERIFY(rig::dialog(u"ops-dialog"_s));
+    QVERIFY(testrig::dialog(u"ops-dialog"_s));
     r.window.reset();
     QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
     QVERIFY(!*outcome->value);
@@ -152,25 +152,25 @@ void OpsDialogTest::cancelAndEscape()
 
 void OpsDialogTest::pickYmdAnswersInTheWireForm()
 {
-    rig::ScreenRig r({.language = u"ar"_s});
+    testrig::ScreenRig r({.language = u"ar"_s});
     auto *screen = new QWidget;
     r.show(screen);
     const QDate today = QDate::currentDate();
     const QString last = QDate(today.year(), 12, 31).toString(Qt::ISODate);
 
-    rig::whenShown(u"ops-date-dialog"_s, [&](QDialog *d) {
+    testrig::whenShown(u"ops-date-dialog"_s, [&](QDialog *d) {
         auto *calendar = d->findChild<QCalendarWidget *>(u"ops-date-calendar"_s);
         QCOMPARE(calendar->maximumDate(), QDate(today.year(), 12, 31));
         QCOMPARE(calendar->minimumDate(), QDate(today.year() - 1, 1, 1));
         // Digits stay ASCII in Arabic.
         QCOMPARE(calendar->locale().toString(25), u"25"_s);
         calendar->setSelectedDate(QDate(today.year(), 3, 7));
-        rig::Probe{d}.click(u"ops-date-ok"_s);
+        testrig::Probe{d}.click(u"ops-date-ok"_s);
     });
     const auto picked = testing::run(pickYmd(screen, u"2026-02-01"_s, last));
     QCOMPARE(picked, std::optional<QString>(QStringLiteral("%1-03-07").arg(today.year())));
 
-    rig::whenShown(u"ops-date-dialog"_s, [](QDialog *d) { d->reject(); });
+    testrig::whenShown(u"ops-date-dialog"_s, [](QDialog *d) { d->reject(); });
     QCOMPARE(testing::run(pickYmd(screen, std::nullopt)), std::optional<QString>());
 }
 

@@ -132,7 +132,7 @@ void OpsRunTest::errorTextOfOtherFailures()
 
 void OpsRunTest::runShowsTheFailureOrTheDoneText()
 {
-    rig::ScreenRig r;
+    testrig::ScreenRig r;
     auto *screen = new QWidget;
     r.show(screen);
     r.http().intercept("POST", u"/kit/refused"_s, CannedReply::error(409, u"NOT_AVAILABLE"_s));
@@ -168,14 +168,14 @@ void OpsRunTest::runShowsTheFailureOrTheDoneText()
 
 void OpsRunTest::runShowsTheServersWordsOnlyInArabic_data()
 {
-    rig::languageRows();
+    testrig::languageRows();
     QTest::newRow("fr") << "fr";
 }
 
 void OpsRunTest::runShowsTheServersWordsOnlyInArabic()
 {
     QFETCH(QString, language);
-    rig::ScreenRig r({.language = language});
+    testrig::ScreenRig r({.language = language});
     auto *screen = new QWidget;
     r.show(screen);
     r.http().intercept("POST", u"/kit/refused"_s,

@@ -1,4 +1,5 @@
-#include "more_rig.h"
+#include "more_images.h"
+#include "support/screen_rig.h"
 
 #include "data/help_api.h"
 #include "support/fake_server.h"
@@ -8,9 +9,11 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+using namespace std::chrono_literals;
+
 namespace {
 // The page over the scripted server, for the replies the development server never gives.
-struct ScriptedHelp : WindowProbe
+struct ScriptedHelp : testrig::Probe
 {
     ScriptedHelp() : locale(QStringLiteral("en"))
     {
@@ -21,6 +24,7 @@ struct ScriptedHelp : WindowProbe
         client = std::make_unique<ApiClient>(server.baseUrl(), store.get(), options);
         api = std::make_unique<HelpApi>(client.get());
         window = std::make_unique<QWidget>();
+        root = window.get();
         window->resize(800, 900);
         new QVBoxLayout(window.get());
         appearance = std::make_unique<Appearance>(&locale, window.get(), [] { return false; });
@@ -46,6 +50,7 @@ struct ScriptedHelp : WindowProbe
     std::unique_ptr<PersistentTokenStore> store;
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<HelpApi> api;
+    std::unique_ptr<QWidget> window;
     std::unique_ptr<Appearance> appearance;
     QList<QUrl> opened;
 };
@@ -71,7 +76,7 @@ private Q_SLOTS:
     // open requests.
     void requestSentAndListed()
     {
-        MoreRig rig;
+        testrig::ScreenRig rig({.size = QSize(900, 900), .start = false});
         rig.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         auto *page = new AgentHelpPage(rig.stay->helpApi(), rig.stay->current()->id);
         QList<QUrl> opened;
@@ -272,16 +277,16 @@ private Q_SLOTS:
         QCOMPARE(isContactLink(QUrl(url)), allowed);
     }
 
-    void writesScreenshots_data() { addLanguageRows(); }
+    void writesScreenshots_data() { testrig::languageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        MoreRig rig(language);
+        testrig::ScreenRig rig({.language = language, .size = QSize(900, 900), .start = false});
         rig.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         rig.window->resize(700, 1000);
         rig.show(new AgentHelpPage(rig.stay->helpApi(), rig.stay->current()->id));
         QTRY_VERIFY(rig.shown(QStringLiteral("help-help-0")));
-        rig.screenshot(QStringLiteral("agent-help-") + language);
+        rig.screenshot(QStringLiteral("agent-help"));
     }
 };
 

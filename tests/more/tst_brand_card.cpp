@@ -1,4 +1,5 @@
-#include "more_rig.h"
+#include "more_images.h"
+#include "support/screen_rig.h"
 
 #include "data/ruvo_rado_api.h"
 #include "ui/more/brand_card.h"
@@ -11,7 +12,7 @@ namespace {
 struct BrandFixture
 {
     explicit BrandFixture(bool withPicker, const QString &language = QStringLiteral("en"))
-        : rig(language)
+        : rig({.language = language, .size = QSize(900, 900), .start = false})
     {
         rig.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         orgId = rig.stay->current()->id;
@@ -30,7 +31,7 @@ struct BrandFixture
     void upload(BrandKind kind, QColor color)
     {
         testing::run(
-            rig.stayApi->gaps()->uploadBrand(orgId, kind, encodedImage("PNG", color), "brand.png"));
+            rig.api->gaps()->uploadBrand(orgId, kind, encodedImage("PNG", color), "brand.png"));
     }
 
     bool enabled(const QString &key) const
@@ -39,7 +40,7 @@ struct BrandFixture
         return button && button->isEnabled();
     }
 
-    MoreRig rig;
+    testrig::ScreenRig rig;
     QString orgId;
     PropertyBrandCard *card;
     std::optional<PickedImage> nextImage;
@@ -99,7 +100,7 @@ private Q_SLOTS:
         for (const char *key :
              {"brand-COVER-upload", "brand-COVER-remove", "brand-LOGO-upload", "brand-LOGO-remove"})
             QVERIFY2(f.enabled(QString::fromLatin1(key)), key);
-        const BrandImages images = testing::run(f.rig.stayApi->gaps()->brand(f.orgId));
+        const BrandImages images = testing::run(f.rig.api->gaps()->brand(f.orgId));
         QVERIFY(images.cover && images.logo);
         QCOMPARE(f.rig.find<NetPhoto>(QStringLiteral("brand-COVER-img"))->url(),
                  photoUrl(Env::apiUrl(), *images.cover));
@@ -140,7 +141,7 @@ private Q_SLOTS:
         f.rig.show(f.card);
         QTRY_VERIFY(f.rig.shown(QStringLiteral("brand-LOGO-img")));
         if (action == QLatin1String("remove-gone")) // removed meanwhile elsewhere
-            testing::run(f.rig.stayApi->gaps()->removeBrand(f.orgId, BrandKind::logo));
+            testing::run(f.rig.api->gaps()->removeBrand(f.orgId, BrandKind::logo));
         if (action.endsWith(QLatin1String("-offline")))
             f.rig.server.reset();
         if (action.startsWith(QLatin1String("remove"))) {
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), action == QLatin1String("remove"));
     }
 
-    void writesScreenshots_data() { addLanguageRows(); }
+    void writesScreenshots_data() { testrig::languageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.card->loaded());
         QTRY_COMPARE(f.rig.find<NetPhoto>(QStringLiteral("brand-COVER-img"))->state(),
                      NetPhoto::State::loaded);
-        f.rig.screenshot(QStringLiteral("brand-card-") + language);
+        f.rig.screenshot(QStringLiteral("brand-card"));
     }
 };
 

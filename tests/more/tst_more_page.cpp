@@ -1,4 +1,6 @@
-#include "more_rig.h"
+#include "more_images.h"
+#include "support/screen_rig.h"
+#include "ui/kit/navigator.h"
 
 #include "packages/partner_pay/partner_account_page.h"
 #include "ui/home/stay_page.h"
@@ -16,7 +18,7 @@ bool hasTile(StayPage page)
 struct MoreFixture
 {
     explicit MoreFixture(const QString &language = QStringLiteral("en"), bool dark = false)
-        : rig(language, dark)
+        : rig({.language = language, .dark = dark, .size = QSize(900, 900), .start = false})
     {}
 
     void open()
@@ -53,7 +55,7 @@ struct MoreFixture
         return labels;
     }
 
-    MoreRig rig;
+    testrig::ScreenRig rig;
     MorePage *page = nullptr;
     QList<StayPage> opened;
 };
@@ -246,7 +248,7 @@ private Q_SLOTS:
 
     void writesScreenshots_data()
     {
-        addLanguageRows();
+        testrig::languageRows();
         QTest::newRow("ar-dark") << "ar";
     }
     void writesScreenshots()
@@ -257,8 +259,7 @@ private Q_SLOTS:
         f.rig.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         f.rig.window->resize(600, 1900);
         f.open();
-        f.rig.screenshot(QStringLiteral("more-page-") +
-                         QString::fromLatin1(QTest::currentDataTag()));
+        f.rig.screenshot(QStringLiteral("more-page"));
     }
 };
 

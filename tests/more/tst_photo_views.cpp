@@ -1,4 +1,5 @@
-#include "more_rig.h"
+#include "more_images.h"
+#include "support/screen_rig.h"
 
 #include "data/api_exception.h"
 #include "support/fake_server.h"
@@ -100,7 +101,7 @@ private:
     QPointer<PhotoStrip> m_strip;
 };
 
-bool allLoaded(const MoreRig &rig, int count)
+bool allLoaded(const testrig::ScreenRig &rig, int count)
 {
     for (int i = 0; i < count; ++i) {
         auto *photo = rig.find<NetPhoto>(QStringLiteral("photo-%1").arg(i));
@@ -240,10 +241,10 @@ private Q_SLOTS:
     // removed, each change shown again from the saved list.
     void photoAddedMadeCoverAndRemoved()
     {
-        MoreRig rig;
+        testrig::ScreenRig rig({.size = QSize(900, 900), .start = false});
         rig.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         const QString unitId = rig.stay->units().first().id;
-        auto *owner = new PhotoOwner(rig.stayApi.get(), rig.stay->current()->id, unitId);
+        auto *owner = new PhotoOwner(rig.api.get(), rig.stay->current()->id, unitId);
         rig.show(owner);
         QVERIFY(rig.shown(QStringLiteral("photo-add")));
 
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QTRY_COMPARE(owner->finished, before + 1);
         QCOMPARE(owner->photos, (QStringList{added[0], added[1]}));
         // What the server keeps is what the strip shows.
-        const QList<StayUnit> units = testing::run(rig.stayApi->units(rig.stay->current()->id));
+        const QList<StayUnit> units = testing::run(rig.api->units(rig.stay->current()->id));
         for (const StayUnit &u : units) {
             if (u.id == unitId)
                 QCOMPARE(u.photos, owner->photos);
@@ -311,11 +312,11 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, failure);
         QFETCH(QString, text);
-        MoreRig rig(language);
+        testrig::ScreenRig rig({.language = language, .size = QSize(900, 900), .start = false});
         rig.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         const QString orgId = rig.stay->current()->id;
         const QString unitId = rig.stay->units().first().id;
-        auto *owner = new PhotoOwner(rig.stayApi.get(), orgId, unitId);
+        auto *owner = new PhotoOwner(rig.api.get(), orgId, unitId);
         owner->nextBytes = encodedImage("PNG");
         if (failure == QLatin1String("format")) {
             owner->nextBytes = "%PDF-1.4 not a picture";
@@ -324,7 +325,7 @@ private Q_SLOTS:
         } else if (failure == QLatin1String("count")) {
             // The property already holds as many images as the server keeps.
             for (int i = 0; i < 100; ++i)
-                testing::run(rig.stayApi->uploadImage(orgId, owner->nextBytes, "p.png"));
+                testing::run(rig.api->uploadImage(orgId, owner->nextBytes, "p.png"));
         }
         rig.show(owner);
         if (failure == QLatin1String("network"))
@@ -360,28 +361,27 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QFETCH(QString, text);
-        QCOMPARE(photoErrorText(MoreStrings::of(QStringLiteral("en")), code), text);
+        QCOMPARE(photoErrorText(MoreStrings::forLanguage(QStringLiteral("en")), code), text);
     }
 
     // The strip in both directions, for a person to look at.
-    void writesScreenshots_data() { addLanguageRows(); }
+    void writesScreenshots_data() { testrig::languageRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        MoreRig rig(language);
+        testrig::ScreenRig rig({.language = language, .size = QSize(900, 900), .start = false});
         rig.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         const QString orgId = rig.stay->current()->id;
         QStringList photos;
         for (QColor c : {QColor(Qt::darkCyan), QColor(Qt::darkYellow), QColor(Qt::darkRed)})
-            photos << testing::run(
-                rig.stayApi->uploadImage(orgId, encodedImage("PNG", c), "p.png"));
+            photos << testing::run(rig.api->uploadImage(orgId, encodedImage("PNG", c), "p.png"));
         photos << QStringLiteral("/media/missing.png");
         rig.window->resize(520, 200);
         rig.show(new PhotoStrip(photos, {}, false));
         QTRY_VERIFY(allLoaded(rig, 3));
         QTRY_COMPARE(rig.find<NetPhoto>(QStringLiteral("photo-3"))->state(),
                      NetPhoto::State::failed);
-        rig.screenshot(QStringLiteral("photo-strip-") + language);
+        rig.screenshot(QStringLiteral("photo-strip"));
     }
 };
 

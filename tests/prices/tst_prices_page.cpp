@@ -27,12 +27,12 @@ class TestPricesPage : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<rig::ScreenRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     PricesPage *page = nullptr;
 
-    void open(rig::Options options = {})
+    void open(testrig::Options options = {})
     {
-        rig = std::make_unique<rig::ScreenRig>(options);
+        rig = std::make_unique<testrig::ScreenRig>(options);
         page = new PricesPage(rig->stay.get());
         rig->show(page);
     }
@@ -219,7 +219,7 @@ private slots:
         QFETCH(QString, checkIn);
         QFETCH(QString, checkOut);
         QFETCH(qint64, depositBp);
-        rig = std::make_unique<rig::ScreenRig>(rig::Options{.start = false});
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.start = false});
         rig->server->market().saveSettings({{QStringLiteral("cancellationPolicy"), "FLEXIBLE"},
                                             {QStringLiteral("depositBp"), 2550},
                                             {QStringLiteral("checkInTime"), "14:00"},
@@ -257,7 +257,7 @@ private slots:
 
     void propertyWithoutSettings()
     {
-        rig = std::make_unique<rig::ScreenRig>(rig::Options{.start = false});
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.start = false});
         rig->server->market().clearSettings();
         testing::run(rig->stay->start());
         page = new PricesPage(rig->stay.get());
@@ -283,17 +283,52 @@ private slots:
         QVERIFY(rig->stay->settings());
     }
 
+    // A refused or unanswered save shows the code's text in the page's language; the fields
+    // keep what was typed and the Save is pressable again.
+    void failedSaveShowsTheCode_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("answered"); // false: the connection closes without a reply
+        QTest::addColumn<QString>("message");
+        const QString price = QStringLiteral("price-save-unit-101");
+        const QString unit = kUnits + QStringLiteral("unit-101");
+        const QString policy = QStringLiteral("policy-save");
+        QTest::newRow("price refused, en")
+            << "en" << price << unit << true << "It has upcoming confirmed bookings.";
+        QTest::newRow("price refused, ar")
+            << "ar" << price << unit << true << "عليها حجوزات مؤكدة قادمة.";
+        QTest::newRow("price unanswered, en")
+            << "en" << price << unit << false
+            << "Cannot reach the server. Make sure it is running.";
+        QTest::newRow("policy unanswered, ar")
+            << "ar" << policy << kSettings << false << "تعذّر الاتصال بالخادم. تأكد أنه يعمل.";
+        QTest::newRow("policy refused, en")
+            << "en" << policy << kSettings << true << "It has upcoming confirmed bookings.";
+    }
     void failedSaveShowsTheCode()
     {
-        open();
-        rig->http().intercept("PUT", kUnits + QStringLiteral("unit-101"),
-                              CannedReply::error(409, QStringLiteral("UNIT_HAS_BOOKINGS")));
+        QFETCH(QString, language);
+        QFETCH(QString, save);
+        QFETCH(QString, path);
+        QFETCH(bool, answered);
+        QFETCH(QString, message);
+        open({.language = language});
+        rig->http().intercept("PUT", path,
+                              answered
+                                  ? CannedReply::error(409, QStringLiteral("UNIT_HAS_BOOKINGS"))
+                                  : CannedReply::dropped());
         retype(QStringLiteral("price-unit-101"), QStringLiteral("7000"));
-        rig->click(QStringLiteral("price-save-unit-101"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig->message(),
-                                  QStringLiteral("It has upcoming confirmed bookings."), 5000);
+        retype(QStringLiteral("deposit-field"), QStringLiteral("30"));
+        rig->click(save);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->message(), message, 5000);
+        // Qt's HTTP stack itself sends a write again once when the connection closes unanswered.
+        if (answered)
+            QCOMPARE(sent("PUT", path).size(), 1);
         QCOMPARE(rig->text(QStringLiteral("price-unit-101")), QStringLiteral("7000"));
-        QVERIFY(rig->find(QStringLiteral("price-save-unit-101"))->isEnabled());
+        QCOMPARE(rig->text(QStringLiteral("deposit-field")), QStringLiteral("30"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig->find(save)->isEnabled(), 3000);
     }
 
     // The page is reached from the sidebar of a wide window, from the floating bar of a narrow
@@ -314,8 +349,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, entry);
         QFETCH(bool, allowed);
-        rig = std::make_unique<rig::ScreenRig>(
-            rig::Options{.size = QSize(width, 800), .start = false});
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.size = QSize(width, 800), .start = false});
         if (entry == QStringLiteral("policy-banner"))
             rig->server->market().clearSettings();
         if (!allowed) {
@@ -346,7 +381,7 @@ private slots:
         home->release();
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
     void screenshots()
     {
         QFETCH(QString, language);

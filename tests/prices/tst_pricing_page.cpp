@@ -48,7 +48,7 @@ class TestPricingPage : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<rig::ScreenRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     PricingPage *page = nullptr;
 
     StayUnit unit(const QString &id) const
@@ -60,9 +60,9 @@ class TestPricingPage : public QObject
         return {};
     }
 
-    void open(const QString &unitId, rig::Options options = {})
+    void open(const QString &unitId, testrig::Options options = {})
     {
-        rig = std::make_unique<rig::ScreenRig>(options);
+        rig = std::make_unique<testrig::ScreenRig>(options);
         page = new PricingPage(rig->stay.get(), unit(unitId));
         rig->show(page);
         waitLoaded();
@@ -86,10 +86,10 @@ class TestPricingPage : public QObject
     }
 
     // The shown rule form, looked into as a person sees it.
-    rig::Probe form() const
+    testrig::Probe form() const
     {
-        QDialog *d = rig::dialog(QStringLiteral("ops-dialog"));
-        return rig::Probe{d};
+        QDialog *d = testrig::dialog(QStringLiteral("ops-dialog"));
+        return testrig::Probe{d};
     }
 
     void drag(int from, int to) const
@@ -103,7 +103,7 @@ class TestPricingPage : public QObject
     // Answers the date picker the form opens with `day`.
     void pickDate(const QString &button, const QDate &day) const
     {
-        rig::whenShown(QStringLiteral("ops-date-dialog"), [day](QDialog *d) {
+        testrig::whenShown(QStringLiteral("ops-date-dialog"), [day](QDialog *d) {
             d->findChild<QCalendarWidget *>()->setSelectedDate(day);
             d->findChild<QPushButton *>(QStringLiteral("ops-date-ok"))->click();
         });
@@ -359,6 +359,63 @@ private slots:
         QCOMPARE(page->version(), 0);
     }
 
+    // A refused removal shows its message, in Arabic the server's own words; the rule stays
+    // and can be removed again.
+    void failedRemovalKeepsTheRule_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << "en"
+                            << "Not possible in the current state";
+        QTest::newRow("ar") << "ar"
+                            << "القاعدة مستعملة في حجز قائم";
+    }
+    void failedRemovalKeepsTheRule()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        open(QStringLiteral("unit-s1"), {.language = language});
+        const QString path = kUnitPath + QStringLiteral("unit-s1/price-rules/rule-2");
+        rig->http().intercept("DELETE", path,
+                              CannedReply::error(409, QStringLiteral("RULE_IN_USE"),
+                                                 QStringLiteral("القاعدة مستعملة في حجز قائم")));
+        rig->click(QStringLiteral("rule-del-rule-2"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->message(), message, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->find(QStringLiteral("rule-del-rule-2"))->isEnabled(), 3000);
+        QVERIFY(rig->shown(QStringLiteral("rule-rule-2")));
+        QCOMPARE(rig->http().requestsTo("DELETE", path).size(), 1);
+        // Only the two requests of the first load: the list was not loaded again.
+        QCOMPARE(sent("GET", QStringLiteral("unit-s1/price-rules")).size(), 1);
+    }
+
+    // The load fails when either of its two requests does; Retry loads both again.
+    void failedLoadOffersRetry_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QByteArray>("later"); // the answer to the retry
+        QTest::newRow("rules") << "unit-s1/price-rules" << QByteArray("[]");
+        QTest::newRow("calendar") << "unit-s1/price-calendar" << QByteArray(R"({"days":[]})");
+    }
+    void failedLoadOffersRetry()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QByteArray, later);
+        rig = std::make_unique<testrig::ScreenRig>();
+        rig->http().intercept("GET", kUnitPath + failing, CannedReply::error(500, "INTERNAL"));
+        page = new PricingPage(rig->stay.get(), unit(QStringLiteral("unit-s1")));
+        rig->show(page);
+        QVERIFY(rig->waitShown(QStringLiteral("ops-load-error")));
+        QVERIFY(!grid());
+        QVERIFY(!rig->find(QStringLiteral("pricing-save")));
+        rig->http().intercept("GET", kUnitPath + failing, CannedReply::raw(200, later));
+        rig->click(QStringLiteral("ops-retry"));
+        waitLoaded();
+        QVERIFY(!rig->shown(QStringLiteral("ops-load-error")));
+        QVERIFY(rig->shown(QStringLiteral("pricing-save")));
+        QCOMPARE(sent("GET", QStringLiteral("unit-s1/price-rules")).size(), 2);
+        QCOMPARE(sent("GET", QStringLiteral("unit-s1/price-calendar")).size(), 2);
+    }
+
     void savePricing_data()
     {
         QTest::addColumn<QString>("weekly");
@@ -486,18 +543,18 @@ private slots:
 
     void openedFromThePricesPage()
     {
-        rig = std::make_unique<rig::ScreenRig>();
+        rig = std::make_unique<testrig::ScreenRig>();
         rig->show(new PricesPage(rig->stay.get()));
         rig->click(QStringLiteral("price-smart-unit-a1"));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PricingPage *>(topPage(rig->window.get())), 3000);
         auto *opened = qobject_cast<PricingPage *>(topPage(rig->window.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(rig::Probe{opened}.text(QStringLiteral("pricing-title")),
+        QTRY_COMPARE_WITH_TIMEOUT(testrig::Probe{opened}.text(QStringLiteral("pricing-title")),
                                   QStringLiteral("Smart pricing · Sea apartment"), 3000);
         popPage(opened);
         QTRY_VERIFY_WITH_TIMEOUT(!topPage(rig->window.get()), 3000);
     }
 
-    void screenshots_data() { rig::screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
     void screenshots()
     {
         QFETCH(QString, language);
@@ -509,22 +566,22 @@ private slots:
         PriceCalendarGrid *g = grid();
         send(g, QEvent::MouseButtonPress, g->dayRect(9).center());
         send(g, QEvent::MouseMove, g->dayRect(16).center());
-        QVERIFY(rig::saveShot(g, QStringLiteral("pricing-drag-") +
-                                     QLatin1String(QTest::currentDataTag())));
+        QVERIFY(testrig::saveShot(g, QStringLiteral("pricing-drag-") +
+                                         QLatin1String(QTest::currentDataTag())));
         send(g, QEvent::MouseButtonRelease, g->dayRect(16).center());
-        QDialog *d = rig::dialog(QStringLiteral("ops-dialog"));
+        QDialog *d = testrig::dialog(QStringLiteral("ops-dialog"));
         QVERIFY(d);
         QCoreApplication::processEvents(); // its layout settles
-        QVERIFY(rig::saveShot(d, QStringLiteral("pricing-special-form-") +
-                                     QLatin1String(QTest::currentDataTag())));
-        rig::closeDialogs();
+        QVERIFY(testrig::saveShot(d, QStringLiteral("pricing-special-form-") +
+                                         QLatin1String(QTest::currentDataTag())));
+        testrig::closeDialogs();
         QTRY_VERIFY_WITH_TIMEOUT(!page->formOpen(), 3000);
         rig->click(QStringLiteral("add-weekend"));
-        d = rig::dialog(QStringLiteral("ops-dialog"));
+        d = testrig::dialog(QStringLiteral("ops-dialog"));
         QVERIFY(d);
         QCoreApplication::processEvents();
-        QVERIFY(rig::saveShot(d, QStringLiteral("pricing-weekend-form-") +
-                                     QLatin1String(QTest::currentDataTag())));
+        QVERIFY(testrig::saveShot(d, QStringLiteral("pricing-weekend-form-") +
+                                         QLatin1String(QTest::currentDataTag())));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
+#include "platform/file_services.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -40,7 +41,7 @@
 #include <memory>
 #include <optional>
 
-namespace rig {
+namespace testrig {
 
 using namespace std::chrono_literals;
 
@@ -51,6 +52,8 @@ struct Options
     QSize size = QSize(1000, 900);
     // Load the live state at once (as the demo owner); false leaves it to startAs().
     bool start = true;
+    // The time of the server and of the live state (the system's when none).
+    std::function<QDateTime()> clock = {};
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -160,6 +163,19 @@ inline std::shared_ptr<Outcome<bool>> launch(QCoro::Task<> task)
     return outcome;
 }
 
+// Answers the save dialog for as long as it lives (the path for the suggested name, or none for
+// a cancelled dialog); files are saved even in test mode meanwhile.
+struct SaveDialogAnswer
+{
+    explicit SaveDialogAnswer(file_services::SaveAnswer answer)
+    {
+        file_services::answerSaveDialogWith(std::move(answer));
+    }
+    ~SaveDialogAnswer() { file_services::answerSaveDialogWith({}); }
+    SaveDialogAnswer(const SaveDialogAnswer &) = delete;
+    SaveDialogAnswer &operator=(const SaveDialogAnswer &) = delete;
+};
+
 inline void closeDialogs()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -242,6 +258,8 @@ struct ScreenRig : Probe
         serverOptions.port = 0;
         serverOptions.requestEvery = 0ms;
         serverOptions.signIn.fixedCode = QStringLiteral("123456");
+        if (options.clock)
+            serverOptions.clock = options.clock;
         server = std::make_unique<devserver::DevServer>(serverOptions);
         server->http().setLogging(true); // tests count what reached the server
         QJsonObject config{{QStringLiteral("apiUrl"), server->baseUrl()}};
@@ -259,7 +277,7 @@ struct ScreenRig : Probe
         testing::run(auth->verify(QStringLiteral("123456")));
         api = std::make_unique<StayApi>(client.get());
         // A poll too slow to interfere: tests refresh when they want the server's news.
-        stay = std::make_unique<StayController>(api.get(), memory, 1h);
+        stay = std::make_unique<StayController>(api.get(), memory, 1h, options.clock);
         AlertPlatform platform;
         platform.sound = sound;
         platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
@@ -339,4 +357,4 @@ struct ScreenRig : Probe
     std::unique_ptr<Appearance> appearance;
 };
 
-} // namespace rig
+} // namespace testrig

@@ -184,10 +184,10 @@ private Q_SLOTS:
         owner.setAlphaF(0.55);
         QTest::newRow("ical block") << "BLOCK"
                                     << "ICAL"
-                                    << "" << qm.subtle << qm.ink;
+                                    << "" << qm.tint << qm.ink;
         QTest::newRow("block") << "BLOCK"
                                << "MANUAL"
-                               << "" << qm.outline << QColor(Qt::white);
+                               << "" << qm.blocked << QColor(Qt::white);
         QTest::newRow("front desk, requested") << "BOOKING"
                                                << "REQUESTED"
                                                << "OWNER" << owner << QColor(0xFF16254F);
@@ -208,7 +208,7 @@ private Q_SLOTS:
                                    << "" << qm.muted << QColor(Qt::white);
         QTest::newRow("other") << "BOOKING"
                                << "NO_SHOW"
-                               << "" << qm.subtle << QColor(Qt::white);
+                               << "" << qm.tint << QColor(Qt::white);
     }
 
     void colours()

@@ -343,6 +343,9 @@ void DevServer::addRoutes()
     addAuditRoutes();
     addExpensesRoutes();
     addPortfolioRoutes();
+    // After the booking file: the hub lists the invoices that it keeps.
+    addReportsRoutes();
+    addGuestsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

@@ -5,6 +5,7 @@
 #include "support/fake_server.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -105,6 +106,25 @@ private:
     QJsonObject member() const;
     // A 403 FORBIDDEN refusal unless the member holds the permission.
     void requirePermission(const QString &permission) const;
+    struct ReportsState;
+    struct GuestsState;
+    void addReportsRoutes();
+    void addGuestsRoutes();
+    bool memberCan(const QString &permission) const;
+    // The period report of the nights from day `from` up to day `to` (day numbers, `to` left out).
+    QJsonObject report(qint64 from, qint64 to) const;
+    // The count and average rating of the reviews written before `before`.
+    QJsonObject reviewFigures(const QString &before) const;
+    // The invoices issued so far (kept with the booking file), in the order issued.
+    struct IssuedInvoice
+    {
+        QString bookingId;
+        QString code;
+        QDateTime issuedAt;
+    };
+    QList<IssuedInvoice> issuedInvoices() const;
+    // Issues the demo's invoice of a booking at `at` (none when it already has one).
+    void issueDemoInvoice(const QString &bookingId, const QDateTime &at);
     // Properties the More area's test aid adds to the partner's list.
     QJsonArray extraOrganizations() const;
     std::shared_ptr<AccountState> m_account;
@@ -115,6 +135,8 @@ private:
     std::shared_ptr<TimelineState> m_timeline;
     std::shared_ptr<AuditState> m_audit;
     std::shared_ptr<ExpensesState> m_expenses;
+    std::shared_ptr<ReportsState> m_reports;
+    std::shared_ptr<GuestsState> m_guests;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

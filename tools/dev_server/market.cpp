@@ -228,6 +228,10 @@ void Market::buildDemo()
             held.respondBy = held.createdAt.addSecs(60 * kRespondMinutes);
         }
     }
+    // A guest who cancelled a stay that was to begin today, so the month always has one.
+    Stay &cancelled = addStay(m_units.at(8), t, t + 2, kCancelled, QStringLiteral("REQUEST"),
+                              createdBefore(t, 12));
+    cancelled.reason = QStringLiteral("Change of plans");
 }
 
 Stay &Market::addStay(const Unit &unit, qint64 first, qint64 end, const QString &status,

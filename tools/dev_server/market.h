@@ -186,6 +186,12 @@ public:
     // A new guest request on a free unit taking requests; none when nothing is free.
     std::optional<Stay> addRequest();
 
+    // What the back-office routes read: the units and stays in the order they were made, and
+    // what a booking has been paid.
+    const QList<Unit> &unitList() const { return m_units; }
+    const QList<Stay> &stayList() const { return m_stays; }
+    qint64 paidFor(const QString &bookingId) const { return paid(bookingId); }
+
     const Stay *findStay(const QString &id) const;
     QString unitName(const QString &unitId) const;
     QJsonObject unitNames(const QString &unitId) const;

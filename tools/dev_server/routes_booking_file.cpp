@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 // The booking file's side of the development server: the folio and its payments, the invoice,
 // the guests register with masked ID numbers, changes and the internal note, the conversation
@@ -770,10 +771,32 @@ struct DevServer::BookingFileState
     }
 };
 
+QList<DevServer::IssuedInvoice> DevServer::issuedInvoices() const
+{
+    QList<IssuedInvoice> out;
+    for (auto it = m_bookingFile->invoices.cbegin(); it != m_bookingFile->invoices.cend(); ++it)
+        out.append(IssuedInvoice{it.key(), it->code, it->issuedAt});
+    std::sort(out.begin(), out.end(), [](const IssuedInvoice &a, const IssuedInvoice &b) {
+        return std::tie(a.issuedAt, a.code) < std::tie(b.issuedAt, b.code);
+    });
+    return out;
+}
+
+void DevServer::issueDemoInvoice(const QString &bookingId, const QDateTime &at)
+{
+    BookingFileState &st = *m_bookingFile;
+    if (st.invoices.contains(bookingId))
+        return;
+    st.invoices.insert(bookingId, Invoice{QStringLiteral("INV-%1-%2")
+                                              .arg(at.date().year())
+                                              .arg(st.nextInvoice++, 4, 10, QLatin1Char('0')),
+                                          at});
+}
+
 void DevServer::addBookingFileRoutes()
 {
     m_bookingFile = std::make_shared<BookingFileState>(m_market, [this](const QString &permission) {
-        return currentMember()
+        return member()
             .value(QLatin1String("permissions"))
             .toArray()
             .contains(QJsonValue(permission));

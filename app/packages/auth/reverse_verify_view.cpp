@@ -7,6 +7,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
 #include "ui/kit/qr_code_view.h"
 
 #include <QClipboard>
@@ -55,13 +56,6 @@ private:
     QColor m_color;
 };
 
-QLabel *plainLabel(const QString &text, QmTextStyle style, QWidget *parent, int weight = 0)
-{
-    auto *label = new BidiText(text, parent);
-    QmThemeContext::setTextStyle(label, style, weight);
-    return label;
-}
-
 QPushButton *makeButton(const QString &text, const char *variant, const QString &key,
                         QWidget *parent)
 {
@@ -92,7 +86,7 @@ QIcon messageIcon(const QColor &color)
     // Three dots cut out of the bubble.
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(color); // any colour: the clear mode only cuts
     for (int i = 0; i < 3; ++i)
         p.drawEllipse(QPointF(14 + i * 10, 20), 3, 3);
     return QIcon(pixmap);
@@ -267,13 +261,13 @@ QWidget *ReverseVerifyView::buildEnded()
         endedText = s.expired();
     else if (m_outcome == Outcome::Locked)
         endedText = s.locked();
-    auto *ended = plainLabel(endedText, QmTextStyle::bodyLarge, panel);
+    auto *ended = label(endedText, QmTextStyle::bodyLarge, 0, Wrap::yes, panel);
     ended->setObjectName(QStringLiteral("rsms-ended"));
     QmThemeContext::setColorRole(ended, "danger");
     column->addWidget(ended);
 
     if (m_error && m_outcome != Outcome::Failed) {
-        auto *error = plainLabel(*m_error, QmTextStyle::bodyMedium, panel);
+        auto *error = label(*m_error, QmTextStyle::bodyMedium, 0, Wrap::yes, panel);
         error->setObjectName(QStringLiteral("rsms-error"));
         QmThemeContext::setColorRole(error, "danger");
         column->addWidget(error);
@@ -305,8 +299,8 @@ QWidget *ReverseVerifyView::buildPending()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    column->addWidget(plainLabel(s.title(), QmTextStyle::titleLarge, panel));
-    column->addWidget(plainLabel(s.help(), QmTextStyle::bodyMedium, panel));
+    column->addWidget(label(s.title(), QmTextStyle::titleLarge, 0, Wrap::yes, panel));
+    column->addWidget(label(s.help(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
 
     const auto note = [&](const QString &key, const QString &text, bool isError) {
         auto *label = new BidiText(text);
@@ -346,17 +340,17 @@ QWidget *ReverseVerifyView::buildPending()
     auto *details = new QVBoxLayout;
     details->setSpacing(8);
     if (m_builtWide) {
-        auto *scan = plainLabel(s.scan(), QmTextStyle::bodySmall, panel);
+        auto *scan = label(s.scan(), QmTextStyle::bodySmall, 0, Wrap::yes, panel);
         scan->setObjectName(QStringLiteral("rsms-scan"));
         details->addWidget(scan);
     }
 
     auto *toGroup = new FlowLayout(nullptr, 8);
-    toGroup->addWidget(plainLabel(s.to() + QStringLiteral(" (") +
-                                      operatorDisplayName(m_challenge.op) + QStringLiteral("):"),
-                                  QmTextStyle::bodyMedium, panel));
-    auto *receiver = plainLabel(ltrPart(localPhone(m_challenge.receiverPhone)),
-                                QmTextStyle::bodyLarge, panel, 700);
+    toGroup->addWidget(label(s.to() + QStringLiteral(" (") + operatorDisplayName(m_challenge.op) +
+                                 QStringLiteral("):"),
+                             QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
+    auto *receiver = label(ltrPart(localPhone(m_challenge.receiverPhone)), QmTextStyle::bodyLarge,
+                           700, Wrap::yes, panel);
     receiver->setObjectName(QStringLiteral("rsms-receiver"));
     receiver->setLayoutDirection(Qt::LeftToRight);
     receiver->setWordWrap(false);
@@ -370,7 +364,7 @@ QWidget *ReverseVerifyView::buildPending()
 
     auto *codeGroup = new FlowLayout(nullptr, 8);
     codeGroup->addWidget(
-        plainLabel(s.code() + QStringLiteral(":"), QmTextStyle::bodyMedium, panel));
+        label(s.code() + QStringLiteral(":"), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
     auto *body = new BidiText(ltrPart(m_challenge.smsBody), panel);
     body->setObjectName(QStringLiteral("rsms-body"));
     body->setLayoutDirection(Qt::LeftToRight);
@@ -413,7 +407,7 @@ QWidget *ReverseVerifyView::buildPending()
     column->addLayout(actions);
 
     if (m_pickerOpen) {
-        column->addWidget(plainLabel(s.pickNetwork(), QmTextStyle::bodyMedium, panel));
+        column->addWidget(label(s.pickNetwork(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
         auto *operators = new FlowLayout(nullptr, 8);
         for (const Operator op : kOperators) {
             if (op == m_challenge.op)

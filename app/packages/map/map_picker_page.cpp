@@ -3,8 +3,10 @@
 #include "data/geocode_api.h"
 #include "l10n/language.h"
 #include "packages/map/picker_rules.h"
+#include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/start_step.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,7 +37,7 @@ QPixmap markerPixmap(const QColor &colour)
     path.arcTo(QRectF(2, 1, 32, 32), 180, -180);
     path.cubicTo(34, 22, 32, 30, 18, 47);
     p.fillPath(path, colour);
-    p.setBrush(Qt::white);
+    p.setBrush(QmColors::light().white);
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(18, 17), 6, 6);
     return pixmap;
@@ -57,16 +59,13 @@ QCoro::Task<std::optional<LatLng>> currentPosition()
 MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, GeocodeApi *geo,
                              std::optional<GeoPlace> start, QString title, QWidget *parent)
     : QDialog(parent), m_colors(colors), m_config(std::move(config)), m_geo(geo),
-      m_text(MapPickerStrings::of(uiLang(parent))), m_lang(uiLang(parent)),
+      m_text(MapPickerStrings::forLanguage(uiLang(parent))), m_lang(uiLang(parent)),
       m_debounce(new QTimer(this))
 {
     setObjectName(QStringLiteral("map-picker"));
     setWindowTitle(title);
     m_debounce->setSingleShot(true);
-    connect(m_debounce, &QTimer::timeout, this, [this] {
-        auto task = resolve(m_sequence);
-        Q_UNUSED(task)
-    });
+    connect(m_debounce, &QTimer::timeout, this, [this] { startStep(resolve(m_sequence)); });
 
     m_center = start ? LatLng{start->lat, start->lng} : m_config.defaultCenter;
     m_pinned = start.has_value();
@@ -95,10 +94,7 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_go);
     page->addLayout(searchRow);
-    const auto search = [this] {
-        auto task = runSearch();
-        Q_UNUSED(task)
-    };
+    const auto search = [this] { startStep(runSearch()); };
     connect(m_search, &QLineEdit::returnPressed, this, search);
     connect(m_go, &QToolButton::clicked, this, search);
 
@@ -164,10 +160,7 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     locateButton->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 20px;").arg(qssColor(m_colors.surface)));
     overlay->addWidget(locateButton, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    connect(locateButton, &QToolButton::clicked, this, [this] {
-        auto task = locate();
-        Q_UNUSED(task)
-    });
+    connect(locateButton, &QToolButton::clicked, this, [this] { startStep(locate()); });
 
     connect(m_map, &MapView::cameraChanged, this, &MapPickerPage::onCamera);
     connect(m_map, &MapView::tapped, this,

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "l10n/string_table.h"
+
 #include <QString>
 
 // The picker's texts in one language: French for "fr", English for "en", Arabic otherwise.
-class MapPickerStrings
+class MapPickerStrings : public StringTable<MapPickerStrings>
 {
 public:
-    static MapPickerStrings of(const QString &lang);
-
-    // The chosen language's text, else the Arabic one.
-    QString t(const char *key) const;
+    static const TextTable &texts();
 
     QString searchHint() const { return t("searchHint"); }
     QString searchEmpty() const { return t("searchEmpty"); }
@@ -28,6 +27,5 @@ public:
     QString pinFirst() const { return t("pinFirst"); }
 
 private:
-    explicit MapPickerStrings(int language) : m_language(language) {}
-    int m_language; // 0 Arabic, 1 French, 2 English
+    QString t(const char *key) const { return (*this)(QString::fromLatin1(key)); }
 };

@@ -1,6 +1,7 @@
 #include "packages/map/map_view.h"
 
 #include "config/env.h"
+#include "theme/qm_colors.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -167,8 +168,8 @@ void MapView::paintEvent(QPaintEvent *)
                 continue;
             }
             // Placeholder: a faint grid where the tile is still loading or cannot be had.
-            painter.fillRect(target, QColor(0xEA, 0xEA, 0xEA));
-            painter.setPen(QColor(0xD4, 0xD4, 0xD4));
+            painter.fillRect(target, QmColors::light().tileFill);
+            painter.setPen(QmColors::light().tileLine);
             painter.drawRect(target);
         }
     }

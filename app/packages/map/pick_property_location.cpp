@@ -13,8 +13,8 @@ QCoro::Task<std::optional<GeoPlace>> pickPropertyLocation(QWidget *context, Geoc
 {
     const QmColors &qm = QmThemeContext::qm(context);
     MapPickerColors colors;
-    colors.accent = QColor::fromRgba(0xFF6B3FD4);
-    colors.onAccent = Qt::white;
+    colors.accent = qm.violet;
+    colors.onAccent = qm.white;
     colors.mapBackground = qm.tint;
     colors.panel = qm.tint;
     colors.surface = qm.surface;

@@ -50,5 +50,5 @@ void PartnerAccountPage::retranslate()
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // An arrow pointing to the start side; no icon set is guaranteed.
     m_back->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
-    m_title->setText(PartnerPayStrings::of(uiLang(this))(QStringLiteral("title")));
+    m_title->setText(PartnerPayStrings::forLanguage(uiLang(this))(QStringLiteral("title")));
 }

@@ -13,13 +13,7 @@ const TextTable &table()
 }
 } // namespace
 
-PartnerPayStrings PartnerPayStrings::of(const QString &language)
+const TextTable &PartnerPayStrings::texts()
 {
-    return PartnerPayStrings(textColumn(language));
-}
-
-QString PartnerPayStrings::operator()(const QString &key,
-                                      const QMap<QString, QString> &values) const
-{
-    return lookupText(table(), m_column, key, values);
+    return table();
 }

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QMap>
+#include "l10n/string_table.h"
+
 #include <QString>
 
 // The partner account screens' texts in one language ("fr", "en"; Arabic for any other code). A
 // key missing in that language falls back to Arabic, then to the key itself.
-class PartnerPayStrings
+class PartnerPayStrings : public StringTable<PartnerPayStrings>
 {
 public:
-    static PartnerPayStrings of(const QString &language);
-    QString operator()(const QString &key, const QMap<QString, QString> &values = {}) const;
-
-private:
-    explicit PartnerPayStrings(int column) : m_column(column) {}
-    int m_column;
+    static const TextTable &texts();
 };

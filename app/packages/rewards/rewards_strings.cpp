@@ -13,12 +13,7 @@ const TextTable &table()
 }
 } // namespace
 
-RewardsStrings RewardsStrings::of(const QString &language)
+const TextTable &RewardsStrings::texts()
 {
-    return RewardsStrings(textColumn(language));
-}
-
-QString RewardsStrings::operator()(const QString &key, const QMap<QString, QString> &values) const
-{
-    return lookupText(table(), m_column, key, values);
+    return table();
 }

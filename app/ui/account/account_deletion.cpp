@@ -7,7 +7,10 @@
 #include "ui/account/deletion_strings.h"
 #include "ui/account/legal_links.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/start_step.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -16,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
@@ -78,7 +80,7 @@ AccountDeletionScreen::AccountDeletionScreen(AuthV2Api *api, std::optional<QStri
     outer->setContentsMargins(0, 0, 0, 0);
     m_page = new AccountPage(560, this);
     outer->addWidget(m_page);
-    m_error = accountText(QString(), QmTextStyle::bodyMedium, m_page->columnWidget());
+    m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_page->columnWidget());
     m_error->setObjectName(QStringLiteral("delete-error"));
     QmThemeContext::setColorRole(m_error, "danger");
     m_page->column()->addWidget(m_error);
@@ -126,7 +128,7 @@ void AccountDeletionScreen::changeEvent(QEvent *event)
 
 void AccountDeletionScreen::build()
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     m_page->setTitle(s.title());
     m_page->setBackAllowed(!m_deleted);
     m_error->setBidiText(m_runner.error().value_or(QString()));
@@ -145,11 +147,8 @@ void AccountDeletionScreen::build()
     if (m_loading) {
         next = new QWidget(host);
         auto *column = panelColumn(next);
-        auto *progress = new QProgressBar(next);
+        auto *progress = new Spinner(32, next);
         progress->setObjectName(QStringLiteral("delete-loading"));
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedWidth(160);
         column->addWidget(progress, 0, Qt::AlignHCenter);
     } else if (m_question) {
         next = buildQuestion(host);
@@ -171,16 +170,17 @@ void AccountDeletionScreen::build()
 
 QWidget *AccountDeletionScreen::buildQuestion(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     const QmColors &qm = QmThemeContext::qm(this);
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
     column->addWidget(accountGlyph(QStringLiteral("\u26A0"), 48, qm.danger, panel));
-    auto *title = accountText(s.lossTitle(m_question->points), QmTextStyle::titleLarge, panel, 700);
+    auto *title =
+        label(s.lossTitle(m_question->points), QmTextStyle::titleLarge, 700, Wrap::yes, panel);
     title->setObjectName(QStringLiteral("delete-loss-title"));
     QmThemeContext::setColorRole(title, "danger");
     column->addWidget(title);
-    column->addWidget(accountText(s.lossBody(), QmTextStyle::bodyMedium, panel));
+    column->addWidget(label(s.lossBody(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
     auto *confirm = dangerButton(QStringLiteral("delete-loss-confirm"), panel);
     confirm->setLabel(s.lossConfirm());
     confirm->setBusy(m_runner.busy());
@@ -193,7 +193,7 @@ QWidget *AccountDeletionScreen::buildQuestion(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildDeleted(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
     column->addWidget(
@@ -211,12 +211,12 @@ QWidget *AccountDeletionScreen::buildDeleted(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildReverse(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
-    auto *send = accountText(
-        s.sendSms(m_reverseChallenge->smsBody, localPhone(m_reverseChallenge->receiverPhone)),
-        QmTextStyle::bodyLarge, panel);
+    auto *send =
+        label(s.sendSms(m_reverseChallenge->smsBody, localPhone(m_reverseChallenge->receiverPhone)),
+              QmTextStyle::bodyLarge, 0, Wrap::yes, panel);
     send->setObjectName(QStringLiteral("delete-send-sms"));
     column->addWidget(send);
     auto *code = new BidiText(m_reverseChallenge->code, panel, Qt::AlignCenter);
@@ -239,14 +239,14 @@ QWidget *AccountDeletionScreen::buildReverse(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
-    auto *sent =
-        accountText(s.codeSent(localPhone(m_codeChallenge->phone)), QmTextStyle::bodyLarge, panel);
+    auto *sent = label(s.codeSent(localPhone(m_codeChallenge->phone)), QmTextStyle::bodyLarge, 0,
+                       Wrap::yes, panel);
     sent->setObjectName(QStringLiteral("delete-code-sent"));
     column->addWidget(sent);
-    QLabel *label = fieldLabel(panel);
+    QLabel *label = ::label({}, QmTextStyle::labelLarge, 0, Wrap::no, panel);
     label->setText(s.codeLabel());
     label->setBuddy(m_codeField);
     column->addWidget(label);
@@ -266,15 +266,15 @@ QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
 
 QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     auto *panel = new QWidget(parent);
     auto *column = panelColumn(panel);
-    column->addWidget(accountText(s.intro(), QmTextStyle::bodyLarge, panel, 600));
-    column->addWidget(accountText(s.erased(), QmTextStyle::bodyMedium, panel));
-    column->addWidget(accountText(s.kept(), QmTextStyle::bodyMedium, panel));
+    column->addWidget(label(s.intro(), QmTextStyle::bodyLarge, 600, Wrap::yes, panel));
+    column->addWidget(label(s.erased(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
+    column->addWidget(label(s.kept(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
 
     if (m_expired) {
-        auto *expired = accountText(s.expired(), QmTextStyle::bodyMedium, panel);
+        auto *expired = label(s.expired(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel);
         expired->setObjectName(QStringLiteral("delete-expired"));
         QmThemeContext::setColorRole(expired, "danger");
         column->addWidget(expired);
@@ -282,12 +282,12 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
 
     if (m_blockers && !m_blockers->isEmpty()) {
         QFrame *box = dangerBox(QStringLiteral("delete-blockers"), panel);
-        auto *title = accountText(s.blockedTitle(), QmTextStyle::bodyMedium, box, 700);
+        auto *title = label(s.blockedTitle(), QmTextStyle::bodyMedium, 700, Wrap::yes, box);
         QmThemeContext::setColorRole(title, "danger");
         box->layout()->addWidget(title);
         for (const QString &code : *m_blockers) {
-            auto *line = accountText(QStringLiteral("• ") + s.blocker(code).value_or(code),
-                                     QmTextStyle::bodyMedium, box);
+            auto *line = label(QStringLiteral("• ") + s.blocker(code).value_or(code),
+                               QmTextStyle::bodyMedium, 0, Wrap::yes, box);
             line->setObjectName(QStringLiteral("delete-blocker-") + code);
             box->layout()->addWidget(line);
         }
@@ -305,13 +305,13 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
         const qint64 points = m_preview.forfeitPoints;
         if (points > 0) {
             QFrame *box = dangerBox(QStringLiteral("delete-forfeit"), panel);
-            auto *text = accountText(s.forfeit(points), QmTextStyle::bodyMedium, box, 700);
+            auto *text = label(s.forfeit(points), QmTextStyle::bodyMedium, 700, Wrap::yes, box);
             QmThemeContext::setColorRole(text, "danger");
             box->layout()->addWidget(text);
             column->addWidget(box);
         }
         if (m_preview.cancelledApplications > 0) {
-            auto *apps = accountText(s.cancelApps(), QmTextStyle::bodyMedium, panel);
+            auto *apps = label(s.cancelApps(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel);
             apps->setObjectName(QStringLiteral("delete-cancel-apps"));
             column->addWidget(apps);
         }
@@ -332,16 +332,17 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
             connect(startButton, &QPushButton::clicked, this, &AccountDeletionScreen::start);
             column->addWidget(startButton);
         } else {
-            auto *hint = accountText(s.googleConfirm(), QmTextStyle::bodyMedium, panel);
+            auto *hint = label(s.googleConfirm(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel);
             hint->setObjectName(QStringLiteral("delete-google-hint"));
             column->addWidget(hint);
-            auto *unsupported = accountText(s.googleUnsupported(), QmTextStyle::bodyMedium, panel);
+            auto *unsupported =
+                label(s.googleUnsupported(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel);
             unsupported->setObjectName(QStringLiteral("delete-google-unsupported"));
             QmThemeContext::setColorRole(unsupported, "danger");
             column->addWidget(unsupported);
         }
     } else {
-        auto *noPhone = accountText(s.noPhone(), QmTextStyle::bodyMedium, panel);
+        auto *noPhone = label(s.noPhone(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel);
         noPhone->setObjectName(QStringLiteral("delete-no-phone"));
         QmThemeContext::setColorRole(noPhone, "danger");
         column->addWidget(noPhone);
@@ -353,7 +354,7 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
 void AccountDeletionScreen::addBack(QWidget *panel, QVBoxLayout *column)
 {
     auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
-    back->setText(DeletionStrings::of(language()).back());
+    back->setText(DeletionStrings::forLanguage(language()).back());
     back->setEnabled(!m_runner.busy());
     connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
     column->addWidget(back, 0, Qt::AlignHCenter);
@@ -386,12 +387,12 @@ QCoro::Task<> AccountDeletionScreen::load()
             co_return;
         qInfo().noquote() << "[account] deletion preview failed:" << e.what();
         m_loading = false;
-        m_runner.setError(DeletionStrings::of(language()).errGeneric());
+        m_runner.setError(DeletionStrings::forLanguage(language()).errGeneric());
     } catch (...) {
         if (!self || sequence != m_loadSequence)
             co_return;
         m_loading = false;
-        m_runner.setError(DeletionStrings::of(language()).errGeneric());
+        m_runner.setError(DeletionStrings::forLanguage(language()).errGeneric());
     }
 }
 
@@ -399,7 +400,7 @@ void AccountDeletionScreen::start()
 {
     if (m_runner.busy() || !m_acknowledged || !hasPhone())
         return;
-    m_runner.run([this] { return startSteps(); });
+    startStep(m_runner.run([this] { return startSteps(); }));
 }
 
 QCoro::Task<> AccountDeletionScreen::startSteps()
@@ -448,7 +449,7 @@ void AccountDeletionScreen::confirm()
         return;
     const QString challengeId = m_codeChallenge->challengeId;
     const QString code = m_codeField->text().trimmed();
-    m_runner.run([this, challengeId, code] { return confirmSteps(challengeId, code); });
+    startStep(m_runner.run([this, challengeId, code] { return confirmSteps(challengeId, code); }));
 }
 
 QCoro::Task<> AccountDeletionScreen::confirmSteps(QString challengeId, QString code)
@@ -467,7 +468,7 @@ void AccountDeletionScreen::finalizeLoss()
 {
     if (m_runner.busy() || !m_question)
         return;
-    m_runner.run([this, ticket = m_question->ticket] { return finalizeSteps(ticket); });
+    startStep(m_runner.run([this, ticket = m_question->ticket] { return finalizeSteps(ticket); }));
 }
 
 QCoro::Task<> AccountDeletionScreen::finalizeSteps(QString ticket)
@@ -565,7 +566,7 @@ void AccountDeletionScreen::openSms()
 
 QString AccountDeletionScreen::describe(const std::exception_ptr &failure) const
 {
-    const DeletionStrings s = DeletionStrings::of(language());
+    const DeletionStrings s = DeletionStrings::forLanguage(language());
     try {
         std::rethrow_exception(failure);
     } catch (const AuthV2Exception &e) {
@@ -614,6 +615,6 @@ void AccountDeletionTile::changeEvent(QEvent *event)
 
 void AccountDeletionTile::refresh()
 {
-    m_entry->setContent(DeletionStrings::of(uiLang(this)).tile(), QString(),
+    m_entry->setContent(DeletionStrings::forLanguage(uiLang(this)).tile(), QString(),
                         QmThemeContext::qm(this).danger, true);
 }

@@ -2,17 +2,12 @@
 
 #include "l10n/bidi_runs.h"
 
-QString AccountStrings::text(const char *key) const
-{
-    return lookupText(accountTable(), m_column, QString::fromLatin1(key));
-}
-
 QString AccountStrings::updateAvailable(const QString &version) const
 {
-    return text("updateAvailable") + ltrPart(version);
+    return (*this)(QStringLiteral("updateAvailable")) + ltrPart(version);
 }
 
-const TextTable &accountTable()
+const TextTable &AccountStrings::texts()
 {
     static const TextTable table{
         // Property registration.

@@ -14,21 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-BidiText *accountText(const QString &text, QmTextStyle style, QWidget *parent, int weight)
-{
-    auto *label = new BidiText(text, parent);
-    QmThemeContext::setTextStyle(label, style, weight);
-    return label;
-}
-
-QLabel *fieldLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(label, QmTextStyle::labelLarge);
-    return label;
-}
-
 QPushButton *accountButton(const QString &key, const char *variant, QWidget *parent)
 {
     auto *button = new QPushButton(parent);

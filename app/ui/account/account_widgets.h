@@ -21,10 +21,6 @@ class QVBoxLayout;
 
 // Building blocks of the account screens (phone change, account deletion, registration).
 
-// A read-only text in one style of the type scale, plain text, wrapped.
-BidiText *accountText(const QString &text, QmTextStyle style, QWidget *parent, int weight = 0);
-// The label above a field.
-QLabel *fieldLabel(QWidget *parent);
 QPushButton *accountButton(const QString &key, const char *variant, QWidget *parent);
 // A glyph drawn as text: no icon theme is guaranteed on the desktops we run on.
 QLabel *accountGlyph(const QString &glyph, int size, const QColor &color, QWidget *parent);

@@ -3,47 +3,31 @@
 #include "l10n/bidi_runs.h"
 #include "packages/auth/auth_v2_strings.h"
 
-DeletionStrings::DeletionStrings(QString language)
-    : m_language(std::move(language)), m_column(textColumn(m_language))
-{}
-
-DeletionStrings DeletionStrings::of(const QString &language)
-{
-    const int column = textColumn(language);
-    return DeletionStrings(column == 1   ? QStringLiteral("fr")
-                           : column == 2 ? QStringLiteral("en")
-                                         : QStringLiteral("ar"));
-}
-
-QString DeletionStrings::_t(const QString &key) const
-{
-    return lookupText(deletionTable(), m_column, key);
-}
-
 std::optional<QString> DeletionStrings::blocker(const QString &code) const
 {
     const QString key = QStringLiteral("b.") + code;
-    if (!deletionTable().contains(key))
+    if (!has(key))
         return std::nullopt;
-    return _t(key);
+    return (*this)(key);
 }
 
 QString DeletionStrings::codeSent(const QString &phone) const
 {
-    return fillPlaceholders(_t(QStringLiteral("codeSent")),
+    return fillPlaceholders((*this)(QStringLiteral("codeSent")),
                             {{QStringLiteral("p"), ltrPart(phone)}});
 }
 
 QString DeletionStrings::sendSms(const QString &smsBody, const QString &to) const
 {
     // One pass: a body that itself holds "{to}" stays as it is.
-    return fillPlaceholders(_t(QStringLiteral("sendSms")), {{QStringLiteral("b"), ltrPart(smsBody)},
-                                                            {QStringLiteral("to"), ltrPart(to)}});
+    return fillPlaceholders(
+        (*this)(QStringLiteral("sendSms")),
+        {{QStringLiteral("b"), ltrPart(smsBody)}, {QStringLiteral("to"), ltrPart(to)}});
 }
 
 QString DeletionStrings::withPoints(const char *key, qint64 points) const
 {
-    return fillPlaceholders(_t(QString::fromLatin1(key)),
+    return fillPlaceholders((*this)(QString::fromLatin1(key)),
                             {{QStringLiteral("n"), ltrPart(QString::number(points))}});
 }
 
@@ -62,7 +46,7 @@ QString DeletionStrings::lossTitle(qint64 points) const
     return withPoints("lossTitle", points);
 }
 
-const TextTable &deletionTable()
+const TextTable &DeletionStrings::texts()
 {
     static const TextTable table{
         {QStringLiteral("tile"), {u"حذف الحساب", u"Supprimer mon compte", u"Delete account"}},

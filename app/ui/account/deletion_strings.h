@@ -1,6 +1,6 @@
 #pragma once
 
-#include "l10n/text_table.h"
+#include "l10n/string_table.h"
 
 #include <QString>
 
@@ -8,16 +8,12 @@
 
 // The texts of the account deletion flow and of the legal links, in Arabic, French and English;
 // the blocker texts sit under "b." followed by the server's blocker code.
-class DeletionStrings
+// "fr" and "en" give their texts; any other code gives Arabic.
+class DeletionStrings : public StringTable<DeletionStrings>
 {
 public:
-    // "fr" and "en" give their texts; any other code gives Arabic.
-    static DeletionStrings of(const QString &language);
+    static const TextTable &texts();
 
-    QString language() const { return m_language; }
-
-    // The key's text in this language, else in Arabic, else the key itself.
-    QString _t(const QString &key) const;
     // The text of a blocker code (this language, then Arabic); none when neither has one.
     std::optional<QString> blocker(const QString &code) const;
 
@@ -59,13 +55,6 @@ public:
     QString lossTitle(qint64 points) const;
 
 private:
-    explicit DeletionStrings(QString language);
-    QString plain(const char *key) const { return _t(QString::fromLatin1(key)); }
+    QString plain(const char *key) const { return (*this)(QString::fromLatin1(key)); }
     QString withPoints(const char *key, qint64 points) const;
-
-    QString m_language;
-    int m_column;
 };
-
-// The three columns (Arabic, French, English) of every key.
-const TextTable &deletionTable();

@@ -56,7 +56,7 @@ void LegalLinksTiles::changeEvent(QEvent *event)
 
 void LegalLinksTiles::refresh()
 {
-    const DeletionStrings s = DeletionStrings::of(uiLang(this));
+    const DeletionStrings s = DeletionStrings::forLanguage(uiLang(this));
     m_privacy->setContent(s.privacy(), QString());
     m_terms->setContent(s.terms(), QString());
 }

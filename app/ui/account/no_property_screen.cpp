@@ -13,6 +13,7 @@
 #include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QColor kAccent = QColor::fromRgba(0xFF6B3FD4);
+const QColor kAccent = QmColors::light().violet;
 
 // The drop-down's arrow box: the shared style gives the field rounded corners but not this,
 // which Qt then draws outside the field in right-to-left layouts.
@@ -81,11 +82,11 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     offlineRow->setContentsMargins(0, 0, 0, 0);
     auto *offlineTexts = new QVBoxLayout;
     offlineTexts->setSpacing(4);
-    m_offlineText = accountText(QString(), QmTextStyle::bodyMedium, m_offline);
+    m_offlineText = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_offline);
     m_offlineText->setObjectName(QStringLiteral("reg-offline"));
     QmThemeContext::setColorRole(m_offlineText, "danger");
     offlineTexts->addWidget(m_offlineText);
-    m_refusedUrl = accountText(QString(), QmTextStyle::bodyMedium, m_offline);
+    m_refusedUrl = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_offline);
     m_refusedUrl->setObjectName(QStringLiteral("reg-refused-url"));
     QmThemeContext::setColorRole(m_refusedUrl, "danger");
     offlineTexts->addWidget(m_refusedUrl);
@@ -126,13 +127,13 @@ QString NoPropertyScreen::language() const
 void NoPropertyScreen::buildForm(QWidget *form)
 {
     QVBoxLayout *column = plainColumn(form, 12);
-    m_title = accountText(QString(), QmTextStyle::headlineSmall, form, 800);
+    m_title = label(QString(), QmTextStyle::headlineSmall, 800, Wrap::yes, form);
     column->addWidget(m_title);
-    m_intro = accountText(QString(), QmTextStyle::bodyMedium, form);
+    m_intro = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
     QmThemeContext::setColorRole(m_intro, "muted");
     column->addWidget(m_intro);
 
-    m_nameLabel = fieldLabel(form);
+    m_nameLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, form);
     column->addWidget(m_nameLabel);
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("reg-name"));
@@ -140,7 +141,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     m_nameLabel->setBuddy(m_name);
     column->addWidget(m_name);
 
-    m_wilayaLabel = fieldLabel(form);
+    m_wilayaLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, form);
     column->addWidget(m_wilayaLabel);
     m_wilayaBox = new WilayaBox(form);
     m_wilayaBox->setObjectName(QStringLiteral("reg-wilaya"));
@@ -155,7 +156,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     });
     column->addWidget(m_wilayaBox);
 
-    m_locationHeading = accountText(QString(), QmTextStyle::titleMedium, form, 700);
+    m_locationHeading = label(QString(), QmTextStyle::titleMedium, 700, Wrap::yes, form);
     column->addWidget(m_locationHeading);
     auto *placeContent = new QWidget;
     auto *placeRow = new QHBoxLayout(placeContent);
@@ -166,7 +167,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     placeRow->addWidget(m_placeGlyph);
     auto *placeTexts = new QVBoxLayout;
     placeTexts->setSpacing(2);
-    m_placeText = accountText(QString(), QmTextStyle::bodyMedium, placeContent, 700);
+    m_placeText = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes, placeContent);
     m_placeText->setObjectName(QStringLiteral("reg-location-text"));
     placeTexts->addWidget(m_placeText);
     m_placeChange = new QLabel(placeContent);
@@ -179,15 +180,15 @@ void NoPropertyScreen::buildForm(QWidget *form)
     card->setObjectName(QStringLiteral("reg-location"));
     column->addWidget(card);
 
-    m_errorLine = accountText(QString(), QmTextStyle::bodyMedium, form);
+    m_errorLine = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
     m_errorLine->setObjectName(QStringLiteral("reg-error"));
     QmThemeContext::setColorRole(m_errorLine, "danger");
     column->addWidget(m_errorLine);
 
     m_submit = new BusyButton(QStringLiteral("reg-submit"), form);
     m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: #ffffff; min-height: 52px; }")
-            .arg(kAccent.name()));
+        QStringLiteral("QPushButton { background-color: %1; color: %2; min-height: 52px; }")
+            .arg(kAccent.name(), QmColors::light().white.name()));
     connect(m_submit, &QPushButton::clicked, this, &NoPropertyScreen::submit);
     column->addWidget(m_submit);
     m_cancel = accountButton(QStringLiteral("reg-cancel"), "text", form);
@@ -219,35 +220,35 @@ void NoPropertyScreen::changeEvent(QEvent *event)
 
 void NoPropertyScreen::retranslate()
 {
-    const AccountStrings s(language());
-    m_refusedUrl->setBidiText(s.text("regRefusedUrl"));
-    m_retry->setText(s.text("regRetry"));
-    m_title->setBidiText(s.text("regTitle"));
-    m_intro->setBidiText(s.text("regIntro"));
-    m_nameLabel->setText(s.text("regName"));
-    m_wilayaLabel->setText(s.text("regWilaya"));
-    m_wilayaBox->setPlaceholderText(s.text("regWilaya"));
+    const auto s = AccountStrings::forLanguage(language());
+    m_refusedUrl->setBidiText(s(QStringLiteral("regRefusedUrl")));
+    m_retry->setText(s(QStringLiteral("regRetry")));
+    m_title->setBidiText(s(QStringLiteral("regTitle")));
+    m_intro->setBidiText(s(QStringLiteral("regIntro")));
+    m_nameLabel->setText(s(QStringLiteral("regName")));
+    m_wilayaLabel->setText(s(QStringLiteral("regWilaya")));
+    m_wilayaBox->setPlaceholderText(s(QStringLiteral("regWilaya")));
     fillWilayas();
-    m_locationHeading->setBidiText(s.text("regLocation"));
-    m_placeChange->setText(s.text("regChange"));
-    m_submit->setLabel(s.text("regSubmit"));
-    m_cancel->setText(s.text("regCancel"));
-    m_another->setText(s.text("regAnother"));
-    m_logout->setText(s.text("regLogout"));
+    m_locationHeading->setBidiText(s(QStringLiteral("regLocation")));
+    m_placeChange->setText(s(QStringLiteral("regChange")));
+    m_submit->setLabel(s(QStringLiteral("regSubmit")));
+    m_cancel->setText(s(QStringLiteral("regCancel")));
+    m_another->setText(s(QStringLiteral("regAnother")));
+    m_logout->setText(s(QStringLiteral("regLogout")));
     refresh();
 }
 
 void NoPropertyScreen::refresh()
 {
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     const QList<PropertyRef> &pending = m_stay->pendingProperties();
     // Until the server has told which properties the partner has, an empty list means nothing:
     // the form would invite a duplicate. Only the failure, Retry and sign-out show then.
     const bool known = m_stay->propertiesRead();
     const bool unreachable = m_stay->error() == QStringLiteral("NETWORK");
     m_offline->setVisible(!known || unreachable);
-    m_offlineText->setBidiText(
-        s.text(!known && !unreachable && m_stay->error() ? "regUnreadable" : "regOffline"));
+    m_offlineText->setBidiText(s(QString::fromLatin1(
+        !known && !unreachable && m_stay->error() ? "regUnreadable" : "regOffline")));
     m_refusedUrl->setVisible(Env::refusedApiUrl().has_value());
     const bool showForm = known && (m_addingAnother || pending.isEmpty() || m_unplaced.has_value());
     m_form->setVisible(showForm);
@@ -259,7 +260,7 @@ void NoPropertyScreen::refresh()
     // A property already created keeps its name and wilaya: only its place is sent again.
     m_name->setEnabled(!m_busy && !m_unplaced);
     m_wilayaBox->setEnabled(!m_busy && !m_unplaced);
-    m_placeText->setBidiText(m_place ? m_place->text : s.text("regPick"));
+    m_placeText->setBidiText(m_place ? m_place->text : s(QStringLiteral("regPick")));
     m_placeText->setMaximumHeight(m_placeText->fontMetrics().lineSpacing() * 2 + 4);
     m_placeChange->setVisible(m_place.has_value());
     m_placeChange->setStyleSheet(QStringLiteral("color: %1;").arg(accentTextColor(this).name()));
@@ -291,7 +292,7 @@ void NoPropertyScreen::rebuildCards()
 
 QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *parent)
 {
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     const QmColors &qm = QmThemeContext::qm(this);
     QString glyph = QStringLiteral("\u231B");
     QColor color = kAccent;
@@ -318,14 +319,16 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
     row->addWidget(accountGlyph(glyph, 32, textColor, content), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *name = accountText(property.nameFor(language()), QmTextStyle::titleMedium, content, 700);
+    auto *name =
+        label(property.nameFor(language()), QmTextStyle::titleMedium, 700, Wrap::yes, content);
     name->setObjectName(QStringLiteral("reg-status-name"));
     texts->addWidget(name);
-    auto *heading = accountText(s.text(title), QmTextStyle::bodyMedium, content, 700);
+    auto *heading =
+        label(s(QString::fromLatin1(title)), QmTextStyle::bodyMedium, 700, Wrap::yes, content);
     heading->setObjectName(QStringLiteral("reg-status-title"));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(textColor.name()));
     texts->addWidget(heading);
-    auto *body = accountText(s.text(text), QmTextStyle::bodySmall, content);
+    auto *body = label(s(QString::fromLatin1(text)), QmTextStyle::bodySmall, 0, Wrap::yes, content);
     QmThemeContext::setColorRole(body, "muted");
     texts->addWidget(body);
     row->addLayout(texts, 1);
@@ -339,32 +342,32 @@ QWidget *NoPropertyScreen::statusCard(const PropertyRef &property, QWidget *pare
 
 QString NoPropertyScreen::failureText(const std::exception_ptr &failure) const
 {
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &e) {
         if (e.code == QLatin1String("TOO_MANY_PENDING"))
-            return s.text("regErrTooMany");
+            return s(QStringLiteral("regErrTooMany"));
         if (e.status == 0)
-            return s.text("regOffline");
+            return s(QStringLiteral("regOffline"));
     } catch (const std::exception &e) {
         // A reply that did not read, or worse: the request may not have gone through.
         qWarning().noquote() << "[account] registration failed:" << e.what();
     } catch (...) {
     }
-    return s.text("regErrSend");
+    return s(QStringLiteral("regErrSend"));
 }
 
 void NoPropertyScreen::submit()
 {
     if (m_busy)
         return;
-    const AccountStrings s(language());
+    const auto s = AccountStrings::forLanguage(language());
     const QString name = m_name->text().trimmed();
     if (m_unplaced) {
         // The property exists: only its place is missing.
         if (!m_place) {
-            m_error = s.text("regErrPlace");
+            m_error = s(QStringLiteral("regErrPlace"));
             refresh();
             return;
         }
@@ -375,11 +378,11 @@ void NoPropertyScreen::submit()
         return;
     }
     if (name.size() < 2)
-        m_error = s.text("regErrName");
+        m_error = s(QStringLiteral("regErrName"));
     else if (!m_wilaya)
-        m_error = s.text("regErrWilaya");
+        m_error = s(QStringLiteral("regErrWilaya"));
     else if (!m_place)
-        m_error = s.text("regErrPlace");
+        m_error = s(QStringLiteral("regErrPlace"));
     if (name.size() < 2 || !m_wilaya || !m_place) {
         refresh();
         return;

@@ -6,7 +6,9 @@
 #include "packages/auth/auth_v2_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/start_step.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -85,7 +87,7 @@ PhoneChangeScreen::PhoneChangeScreen(AuthV2Api *api, std::optional<QString> curr
     QWidget *host = m_page->columnWidget();
     QVBoxLayout *column = m_page->column();
 
-    m_error = accountText(QString(), QmTextStyle::bodyMedium, host);
+    m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, host);
     m_error->setObjectName(QStringLiteral("phone-change-error"));
     QmThemeContext::setColorRole(m_error, "danger");
     column->addWidget(m_error);
@@ -121,33 +123,33 @@ void PhoneChangeScreen::buildForm(QWidget *form)
     QVBoxLayout *column = stageColumn(form);
     const bool confirming = m_mode != PhoneFlowMode::change;
     if (confirming) {
-        m_help = accountText(QString(), QmTextStyle::bodyMedium, form);
+        m_help = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
         m_help->setObjectName(QStringLiteral("phone-confirm-help"));
         column->addWidget(m_help);
         if (m_emergency) {
-            m_waiting = accountText(QString(), QmTextStyle::bodyMedium, form);
+            m_waiting = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
             m_waiting->setObjectName(QStringLiteral("phone-confirm-waiting"));
             QmThemeContext::setColorRole(m_waiting, "danger");
             column->addWidget(m_waiting);
         }
     } else {
         if (m_currentPhone && !m_currentPhone->isEmpty()) {
-            m_currentLabel = accountText(QString(), QmTextStyle::labelLarge, form);
+            m_currentLabel = label(QString(), QmTextStyle::labelLarge, 0, Wrap::yes, form);
             QmThemeContext::setColorRole(m_currentLabel, "muted");
             column->addWidget(m_currentLabel);
             // Isolated: left to right, on the reading direction's start side.
-            m_currentNumber = accountText(ltrPart(localPhone(*m_currentPhone)),
-                                          QmTextStyle::headlineSmall, form, 700);
+            m_currentNumber = label(ltrPart(localPhone(*m_currentPhone)),
+                                    QmTextStyle::headlineSmall, 700, Wrap::yes, form);
             m_currentNumber->setObjectName(QStringLiteral("phone-change-current"));
             column->addWidget(m_currentNumber);
         }
-        m_changeHelp = accountText(QString(), QmTextStyle::bodyMedium, form);
+        m_changeHelp = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
         column->addWidget(m_changeHelp);
     }
 
     // Verification paused: the user cannot confirm now, so there is nothing to type.
     const bool canType = !(confirming && m_emergency);
-    m_newLabel = fieldLabel(form);
+    m_newLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, form);
     m_newField = numberField(QStringLiteral("phone-change-new"), form);
     m_newField->setPlaceholderText(QStringLiteral("0661 23 45 67"));
     m_newField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -170,7 +172,7 @@ void PhoneChangeScreen::buildForm(QWidget *form)
     connect(m_startButton, &QPushButton::clicked, this, &PhoneChangeScreen::start);
 
     if (m_mode == PhoneFlowMode::change) {
-        m_signOutOthers = accountText(QString(), QmTextStyle::bodySmall, form);
+        m_signOutOthers = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes, form);
         QmThemeContext::setColorRole(m_signOutOthers, "muted");
         column->addWidget(m_signOutOthers);
     }
@@ -187,10 +189,10 @@ void PhoneChangeScreen::buildForm(QWidget *form)
 void PhoneChangeScreen::buildCode(QWidget *code)
 {
     QVBoxLayout *column = stageColumn(code);
-    m_codeSent = accountText(QString(), QmTextStyle::bodyLarge, code);
+    m_codeSent = label(QString(), QmTextStyle::bodyLarge, 0, Wrap::yes, code);
     m_codeSent->setObjectName(QStringLiteral("phone-change-code-sent"));
     column->addWidget(m_codeSent);
-    m_codeLabel = fieldLabel(code);
+    m_codeLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, code);
     column->addWidget(m_codeLabel);
     m_codeField = numberField(QStringLiteral("phone-change-code"), code);
     m_codeField->setMaxLength(6);
@@ -354,7 +356,7 @@ void PhoneChangeScreen::start()
 {
     if (!canStart())
         return;
-    m_runner.run([this, phone = typedPhone()] { return startSteps(phone); });
+    startStep(m_runner.run([this, phone = typedPhone()] { return startSteps(phone); }));
 }
 
 QCoro::Task<> PhoneChangeScreen::startSteps(QString phone)
@@ -379,7 +381,7 @@ void PhoneChangeScreen::confirm(bool fromEnter)
         return;
     const QString challengeId = m_codeChallenge->challengeId;
     const QString code = m_codeField->text().trimmed();
-    m_runner.run([this, challengeId, code] { return confirmSteps(challengeId, code); });
+    startStep(m_runner.run([this, challengeId, code] { return confirmSteps(challengeId, code); }));
 }
 
 QCoro::Task<> PhoneChangeScreen::confirmSteps(QString challengeId, QString code)

@@ -6,6 +6,7 @@
 #include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -28,7 +29,7 @@ UpdateBanner::UpdateBanner(UpdateController *updates, QWidget *parent)
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
     row->addWidget(accountGlyph(QStringLiteral("\u21E9"), 22, kOnNavy, this));
-    m_text = accountText(QString(), QmTextStyle::bodyMedium, this, 700);
+    m_text = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes, this);
     m_text->setObjectName(QStringLiteral("update-text"));
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(kOnNavy.name()));
     row->addWidget(m_text, 1);
@@ -71,10 +72,10 @@ void UpdateBanner::refresh()
     setVisible(shown);
     if (!shown)
         return;
-    const AccountStrings s(uiLang(this));
+    const auto s = AccountStrings::forLanguage(uiLang(this));
     m_text->setBidiText(s.updateAvailable(m_updates->offeredVersion().value_or(QString())));
-    m_later->setText(s.text("updateLater"));
-    m_download->setText(s.text("updateDownload"));
+    m_later->setText(s(QStringLiteral("updateLater")));
+    m_download->setText(s(QStringLiteral("updateDownload")));
 }
 
 void UpdateBanner::download()

@@ -8,6 +8,7 @@
 #include "ui/desk/desk_strings.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/label.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -36,14 +37,6 @@ struct DialogOwner
     }
 };
 
-QLabel *textLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A dialog with a bold title on top; the caller fills the middle and adds the buttons.
 QDialog *makeDialog(QWidget *context, const QString &key, const QString &title)
 {
@@ -55,7 +48,7 @@ QDialog *makeDialog(QWidget *context, const QString &key, const QString &title)
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    QLabel *heading = textLabel(title, dialog);
+    QLabel *heading = label(title, QmTextStyle::bodyMedium, 0, Wrap::yes, dialog);
     QmThemeContext::setTextStyle(heading, QmTextStyle::titleMedium, 700);
     column->addWidget(heading);
     return dialog;
@@ -130,13 +123,14 @@ QCoro::Task<std::optional<QString>> askReason(QWidget *context, QString title,
     DialogOwner owner{dialog};
     auto *column = static_cast<QVBoxLayout *>(dialog->layout());
     if (warning) {
-        QLabel *line = textLabel(*warning, dialog);
+        QLabel *line = label(*warning, QmTextStyle::bodyMedium, 0, Wrap::yes, dialog);
         line->setObjectName(QStringLiteral("reason-warning"));
         QmThemeContext::setColorRole(line, "danger");
         QmThemeContext::setTextStyle(line, QmTextStyle::bodyMedium, 700);
         column->addWidget(line);
     }
-    QLabel *label = textLabel(text(QStringLiteral("reason_label")), dialog);
+    QLabel *label = ::label(text(QStringLiteral("reason_label")), QmTextStyle::bodyMedium, 0,
+                            Wrap::yes, dialog);
     QmThemeContext::setColorRole(label, "muted");
     auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("reason-field"));
@@ -167,7 +161,8 @@ QCoro::Task<bool> confirmNoShow(QWidget *context, Booking booking)
     QDialog *dialog =
         makeDialog(context, QStringLiteral("noshow-dialog"), text(QStringLiteral("noshow_title")));
     if (booking.depositMinor >= 1) {
-        QLabel *line = textLabel(text(QStringLiteral("noshow_warning")), dialog);
+        QLabel *line = label(text(QStringLiteral("noshow_warning")), QmTextStyle::bodyMedium, 0,
+                             Wrap::yes, dialog);
         line->setObjectName(QStringLiteral("noshow-warning"));
         dialog->layout()->addWidget(line);
     }
@@ -192,7 +187,7 @@ QCoro::Task<bool> confirmEarlyCheckout(QWidget *context, StayController *stay, B
     const QString bodyText = text(QStringLiteral("early_body"),
                                   {{QStringLiteral("day"), longDay(context, booking.checkOut)},
                                    {QStringLiteral("n"), QString::number(early.released)}});
-    QLabel *body = textLabel(bodyText, dialog);
+    QLabel *body = label(bodyText, QmTextStyle::bodyMedium, 0, Wrap::yes, dialog);
     body->setObjectName(QStringLiteral("early-checkout-body"));
     dialog->layout()->addWidget(body);
     addButtons(dialog, text, QStringLiteral("early-checkout-confirm"));

@@ -14,6 +14,7 @@
 #include "ui/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/label.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/ops_strings.h"
 
@@ -234,12 +235,12 @@ QWidget *BookingSheet::header()
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     QLabel *guest =
-        desk::label(desk::inUiDirection(m_booking.guestLabel(), m_text.language()), top, true);
+        label(desk::inUiDirection(m_booking.guestLabel(), m_text.language()), Wrap::yes, top);
     guest->setObjectName(QStringLiteral("sheet-title"));
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     const QmColors &colors = QmThemeContext::qm(this);
     const QColor pillColor =
-        m_booking.status == BookingStatus::requested ? colors.warning : desk::accentViolet();
+        m_booking.status == BookingStatus::requested ? colors.warning : QmColors::light().violet;
     auto *pill = new OutlinePill(statusLabel(AppL10n::of(this), m_booking.status), pillColor,
                                  Qt::transparent, top);
     pill->setObjectName(QStringLiteral("sheet-status"));
@@ -266,12 +267,12 @@ QWidget *BookingSheet::row(const QString &key, const QString &label, const QStri
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     if (!label.isEmpty()) {
-        QLabel *name = desk::label(label, line, true);
+        QLabel *name = ::label(label, Wrap::yes, line);
         name->setObjectName(QStringLiteral("row-label"));
         QmThemeContext::setColorRole(name, "muted");
         layout->addWidget(name, 1);
     }
-    QLabel *shown = desk::label(value, line, true);
+    QLabel *shown = ::label(value, Wrap::yes, line);
     shown->setObjectName(QStringLiteral("row-value"));
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // the reading end
     QmThemeContext::setTextStyle(shown, QmTextStyle::bodyMedium, 700);
@@ -291,7 +292,7 @@ void BookingSheet::addPhoneRows()
         value->setLayoutDirection(Qt::LeftToRight);
         QmThemeContext::setColorRole(value, "muted");
         m_rows->addWidget(phone);
-        QLabel *hint = desk::label(m_ops(QStringLiteral("gp_hidden_hint")), m_body, true);
+        QLabel *hint = label(m_ops(QStringLiteral("gp_hidden_hint")), Wrap::yes, m_body);
         hint->setObjectName(QStringLiteral("sheet-phone-hidden"));
         QmThemeContext::setTextStyle(hint, QmTextStyle::bodySmall);
         QmThemeContext::setColorRole(hint, "muted");
@@ -299,9 +300,9 @@ void BookingSheet::addPhoneRows()
     }
     if (b.guestPhoneUnlockedUntil) {
         QLabel *until =
-            desk::label(m_ops(QStringLiteral("gp_unlocked_until"),
-                              {{QStringLiteral("time"), clockHm(*b.guestPhoneUnlockedUntil)}}),
-                        m_body, true);
+            label(m_ops(QStringLiteral("gp_unlocked_until"),
+                        {{QStringLiteral("time"), clockHm(*b.guestPhoneUnlockedUntil)}}),
+                  Wrap::yes, m_body);
         until->setObjectName(QStringLiteral("sheet-phone-unlocked"));
         QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
         QmThemeContext::setColorRole(until, "warning");

@@ -11,6 +11,7 @@
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr int kDayActionMinHeight = 40;
-
-QLabel *sectionTitle(const QString &text, QWidget *parent)
-{
-    QLabel *title = desk::label(text, parent, true);
-    QmThemeContext::setTextStyle(title, QmTextStyle::titleMedium, 700);
-    return title;
-}
 
 } // namespace
 
@@ -65,9 +59,9 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(sectionTitle(spec.title, list));
+    column->addWidget(label(spec.title, QmTextStyle::titleMedium, 700, Wrap::yes, list));
     if (bookings.isEmpty() && !spec.emptyText.isEmpty()) {
-        QLabel *empty = desk::label(spec.emptyText, list, true);
+        QLabel *empty = label(spec.emptyText, Wrap::yes, list);
         QmThemeContext::setColorRole(empty, "muted");
         column->addWidget(empty);
     }
@@ -81,10 +75,10 @@ QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
         const QString unit = m_stay->unitName(booking.unitId, booking.unitName, lang);
-        row->addWidget(desk::label(desk::inUiDirection(
-                                       booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
-                                   content, true),
-                       1);
+        row->addWidget(
+            label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
+                  Wrap::yes, content),
+            1);
         if (manage && spec.applies(booking)) {
             auto *button = new QPushButton(spec.actionLabel, content);
             button->setObjectName(QStringLiteral("day-action-") + booking.id);
@@ -142,9 +136,10 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(sectionTitle(text(QStringLiteral("room_status")), this));
+    column->addWidget(
+        label(text(QStringLiteral("room_status")), QmTextStyle::titleMedium, 700, Wrap::yes, this));
     if (units.isEmpty()) {
-        QLabel *empty = desk::label(text(QStringLiteral("no_units")), this, true);
+        QLabel *empty = label(text(QStringLiteral("no_units")), Wrap::yes, this);
         QmThemeContext::setColorRole(empty, "muted");
         column->addWidget(empty);
     }
@@ -169,10 +164,10 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(8);
         QLabel *name =
-            desk::label(desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
-                                                QString::number(unit.quantity),
-                                            text.language()),
-                        content, true);
+            label(desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
+                                          QString::number(unit.quantity),
+                                      text.language()),
+                  Wrap::yes, content);
         QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
         inner->addWidget(name);
         auto *pillRow = new QWidget(content);

@@ -156,27 +156,10 @@ QString pick(const QString &language, qint64 n, const PluralPhrases &ar, const P
 
 } // namespace
 
-DeskStrings DeskStrings::of(const QWidget *context)
-{
-    return forLanguage(uiLang(context));
-}
-
-DeskStrings DeskStrings::forLanguage(const QString &language)
-{
-    if (language == QLatin1String("fr") || language == QLatin1String("en"))
-        return DeskStrings(language);
-    return DeskStrings(QStringLiteral("ar"));
-}
-
-QString DeskStrings::operator()(const QString &key, const QMap<QString, QString> &values) const
-{
-    return lookupText(table(), textColumn(m_language), key, values);
-}
-
 QString DeskStrings::nights(qint64 n) const
 {
     return pick(
-        m_language, n,
+        language(), n,
         {.one = u"ليلة"_s, .two = u"ليلتان"_s, .few = u"{n} ليالٍ"_s, .other = u"{n} ليلة"_s},
         {.one = u"1 nuit"_s, .other = u"{n} nuits"_s},
         {.one = u"1 night"_s, .other = u"{n} nights"_s});
@@ -185,7 +168,7 @@ QString DeskStrings::nights(qint64 n) const
 QString DeskStrings::guests(qint64 n) const
 {
     return pick(
-        m_language, n,
+        language(), n,
         {.one = u"ضيف واحد"_s, .two = u"ضيفان"_s, .few = u"{n} ضيوف"_s, .other = u"{n} ضيفاً"_s},
         {.one = u"1 invité"_s, .other = u"{n} invités"_s},
         {.one = u"1 guest"_s, .other = u"{n} guests"_s});
@@ -193,11 +176,16 @@ QString DeskStrings::guests(qint64 n) const
 
 QString DeskStrings::newBookings(qint64 n) const
 {
-    return pick(m_language, n,
+    return pick(language(), n,
                 {.one = u"حجز جديد"_s,
                  .two = u"حجزان جديدان"_s,
                  .few = u"{n} حجوزات جديدة"_s,
                  .other = u"{n} حجزاً جديداً"_s},
                 {.one = u"1 nouvelle réservation"_s, .other = u"{n} nouvelles réservations"_s},
                 {.one = u"1 new booking"_s, .other = u"{n} new bookings"_s});
+}
+
+const TextTable &DeskStrings::texts()
+{
+    return table();
 }

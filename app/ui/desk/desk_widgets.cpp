@@ -14,19 +14,11 @@ QString inUiDirection(const QString &text, const QString &language)
     return QChar(isRightToLeft(language) ? 0x200F : 0x200E) + text;
 }
 
-QLabel *label(const QString &text, QWidget *parent, bool wrap)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(wrap);
-    return l;
-}
-
 void colorOnYellow(QWidget *widget, const char *role)
 {
     const QmColors &light = QmColors::light();
     const QByteArray name(role);
-    QColor color = darkInk();
+    QColor color = light.ink;
     if (name == "muted")
         color = light.muted;
     else if (name == "warning")
@@ -38,14 +30,26 @@ void colorOnYellow(QWidget *widget, const char *role)
         QStringLiteral("color: %1; background: transparent;").arg(qssColor(color)));
 }
 
+namespace {
+
+// The light palette's ink with an opacity: what stands on the yellow, in either theme.
+QColor inkAt(double opacity)
+{
+    QColor c = QmColors::light().ink;
+    c.setAlphaF(opacity);
+    return c;
+}
+
+} // namespace
+
 void filledOnYellow(QAbstractButton *button)
 {
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: #ffffff; min-height: 44px; }"
+        QStringLiteral("QPushButton { background-color: %1; color: %5; min-height: 44px; }"
                        "QPushButton:hover { background-color: %2; }"
                        "QPushButton:disabled { background-color: %3; color: %4; }")
-            .arg(qssColor(darkInk()), qssColor(darkInk().lighter(140)),
-                 qssColor(QColor::fromRgba(0x3316254F)), qssColor(QColor::fromRgba(0x9916254F))));
+            .arg(qssColor(inkAt(1)), qssColor(inkAt(1).lighter(140)), qssColor(inkAt(0.2)),
+                 qssColor(inkAt(0.6)), qssColor(QmColors::light().white)));
 }
 
 void outlinedOnYellow(QAbstractButton *button)
@@ -55,8 +59,7 @@ void outlinedOnYellow(QAbstractButton *button)
                        "%1; min-height: 44px; }"
                        "QPushButton:hover { background-color: %2; }"
                        "QPushButton:disabled { color: %3; border-color: %3; }")
-            .arg(qssColor(darkInk()), qssColor(QColor::fromRgba(0x1916254F)),
-                 qssColor(QColor::fromRgba(0x6616254F))));
+            .arg(qssColor(inkAt(1)), qssColor(inkAt(0.1)), qssColor(inkAt(0.4))));
 }
 
 } // namespace desk

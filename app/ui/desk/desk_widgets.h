@@ -10,27 +10,10 @@ class QWidget;
 // Small pieces the front-desk views share.
 namespace desk {
 
-// Colours that carry the same meaning on every screen.
-inline QColor accentViolet()
-{
-    return QColor::fromRgba(0xFF6B3FD4);
-}
-inline QColor highlightYellow()
-{
-    return QColor::fromRgba(0xFFFDC218);
-}
-inline QColor darkInk()
-{
-    return QColor::fromRgba(0xFF16254F);
-}
-
 // The text with the invisible mark of the UI language's direction in front, for a line that may
 // begin with outside data (a guest's name in Latin letters inside Arabic, or the reverse): a
 // label takes its direction, order and alignment from its first strong letter.
 QString inUiDirection(const QString &text, const QString &language);
-
-// A plain-text label (outside data never renders as markup).
-QLabel *label(const QString &text, QWidget *parent = nullptr, bool wrap = false);
 
 // Text on the highlight yellow stays on the light palette's colours, whatever the window's
 // brightness: the yellow does not change in the dark. `role` is a palette text role ("ink",

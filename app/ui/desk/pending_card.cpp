@@ -10,6 +10,7 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,10 +31,10 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     column->setSpacing(8);
 
     auto *top = new QHBoxLayout;
-    QLabel *guest = desk::label(desk::inUiDirection(m_booking.guestLabel(), lang), content);
+    QLabel *guest = label(desk::inUiDirection(m_booking.guestLabel(), lang), Wrap::no, content);
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     desk::colorOnYellow(guest, "ink");
-    QLabel *via = desk::label(text(QStringLiteral("via")), content);
+    QLabel *via = label(text(QStringLiteral("via")), Wrap::no, content);
     desk::colorOnYellow(via, "muted");
     top->addWidget(guest, 1);
     top->addWidget(via);
@@ -43,14 +44,14 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     const QString stayLine = unit + QStringLiteral(" · ") +
                              rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
                              QStringLiteral(" · ") + text.nights(m_booking.periods);
-    QLabel *line = desk::label(desk::inUiDirection(stayLine, lang), content, true);
+    QLabel *line = label(desk::inUiDirection(stayLine, lang), Wrap::yes, content);
     desk::colorOnYellow(line, "ink");
     column->addWidget(line);
 
     auto *payRow = new QHBoxLayout;
-    QLabel *pay = desk::label(text(QStringLiteral("pay_on_arrival")), content);
+    QLabel *pay = label(text(QStringLiteral("pay_on_arrival")), Wrap::no, content);
     desk::colorOnYellow(pay, "muted");
-    QLabel *total = desk::label(money(this, m_booking.totalMinor), content);
+    QLabel *total = label(money(this, m_booking.totalMinor), Wrap::no, content);
     total->setObjectName(QStringLiteral("pending-total-") + m_booking.id);
     QmThemeContext::setTextStyle(total, QmTextStyle::titleMedium, 800);
     desk::colorOnYellow(total, "ink");
@@ -65,11 +66,11 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
             [clock] { return clock ? clock->now() : QDateTime::currentDateTimeUtc(); },
             [text](QWidget *context, std::chrono::milliseconds left) -> QWidget * {
                 const bool over = left.count() <= 0;
-                QLabel *label = desk::label(
-                    over ? text(QStringLiteral("reply_over"))
-                         : text(QStringLiteral("reply_within"),
-                                {{QStringLiteral("time"), ltrIsolate(remaining(left))}}),
-                    context);
+                QLabel *label =
+                    ::label(over ? text(QStringLiteral("reply_over"))
+                                 : text(QStringLiteral("reply_within"),
+                                        {{QStringLiteral("time"), ltrIsolate(remaining(left))}}),
+                            Wrap::no, context);
                 QmThemeContext::setTextStyle(label, QmTextStyle::bodyMedium, 700);
                 desk::colorOnYellow(label, left.count() >= kCalmMs ? "warning" : "danger");
                 return label;
@@ -99,8 +100,8 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
         column->addLayout(buttons);
     }
 
-    auto *card = new QmCard(content, {.background = desk::highlightYellow(),
-                                      .border = desk::highlightYellow(),
+    auto *card = new QmCard(content, {.background = QmColors::light().amber,
+                                      .border = QmColors::light().amber,
                                       .onTap = [this] { openSheet(); }});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

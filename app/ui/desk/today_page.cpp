@@ -9,6 +9,7 @@
 #include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/format.h"
+#include "ui/kit/label.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/today_extras.h"
 
@@ -51,14 +52,15 @@ protected:
         path.lineTo(r.left() + kBandRadius, r.bottom());
         path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - kBandRadius);
         path.closeSubpath();
-        p.fillPath(path, desk::accentViolet());
+        p.fillPath(path, QmColors::light().violet);
     }
 };
 
 QLabel *onBand(const QString &text, QWidget *parent)
 {
-    QLabel *label = desk::label(text, parent, true);
-    label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    QLabel *label = ::label(text, Wrap::yes, parent);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(qssColor(QmColors::light().white)));
     return label;
 }
 
@@ -161,13 +163,13 @@ void TodayPage::rebuild()
     if (summary && summary->ownerCancellationsTotal > 0)
         items->addWidget(ownerCancelsCard(*summary));
 
-    QLabel *pendingTitle = desk::label(text(QStringLiteral("pending_title")), body, true);
+    QLabel *pendingTitle = label(text(QStringLiteral("pending_title")), Wrap::yes, body);
     pendingTitle->setObjectName(QStringLiteral("pending-title"));
     QmThemeContext::setTextStyle(pendingTitle, QmTextStyle::titleMedium, 700);
     items->addSpacing(4);
     items->addWidget(pendingTitle);
     if (m_stay->pending().isEmpty()) {
-        QLabel *none = desk::label(text(QStringLiteral("pending_none")), body, true);
+        QLabel *none = label(text(QStringLiteral("pending_none")), Wrap::yes, body);
         none->setObjectName(QStringLiteral("pending-none"));
         QmThemeContext::setColorRole(none, "muted");
         items->addWidget(none);
@@ -225,12 +227,13 @@ QWidget *TodayPage::header()
     }
     top->addLayout(names, 1);
     if (summary && summary->newBookings > 0) {
-        QLabel *pill = desk::label(text.newBookings(summary->newBookings), band);
+        QLabel *pill = label(text.newBookings(summary->newBookings), Wrap::no, band);
         pill->setObjectName(QStringLiteral("new-bookings-pill"));
         QmThemeContext::setTextStyle(pill, QmTextStyle::labelLarge, 700);
-        pill->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 14px; "
-                                           "padding: 6px 14px;")
-                                .arg(qssColor(desk::highlightYellow()), qssColor(desk::darkInk())));
+        pill->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2; border-radius: 14px; "
+                           "padding: 6px 14px;")
+                .arg(qssColor(QmColors::light().amber), qssColor(QmColors::light().ink)));
         top->addWidget(pill, 0, Qt::AlignTop);
     }
     column->addLayout(top);
@@ -261,20 +264,19 @@ QWidget *TodayPage::phoneUnlockCard(const GuestPhoneUnlock &unlock)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel *until = desk::label(
+    QLabel *until = label(
         ops(QStringLiteral("gp_unlocked_until"), {{QStringLiteral("time"), clockHm(unlock.until)}}),
-        content, true);
+        Wrap::yes, content);
     QmThemeContext::setTextStyle(until, QmTextStyle::bodyMedium, 700);
     QmThemeContext::setColorRole(until, "warning");
     column->addWidget(until);
-    column->addWidget(
-        desk::label(ops(QStringLiteral("gp_unlocked_booking"),
-                        {{QStringLiteral("n"), ltrIsolate(QLatin1Char('#') + number)},
-                         {QStringLiteral("name"), unlock.guestName.value_or(QString())}}),
-                    content, true));
+    column->addWidget(label(ops(QStringLiteral("gp_unlocked_booking"),
+                                {{QStringLiteral("n"), ltrIsolate(QLatin1Char('#') + number)},
+                                 {QStringLiteral("name"), unlock.guestName.value_or(QString())}}),
+                            Wrap::yes, content));
     if (unlock.guestPhone) {
         auto *row = new QHBoxLayout;
-        QLabel *phone = desk::label(ltrIsolate(*unlock.guestPhone), content);
+        QLabel *phone = label(ltrIsolate(*unlock.guestPhone), Wrap::no, content);
         phone->setObjectName(QStringLiteral("phone-unlock-phone-") + number);
         QmThemeContext::setTextStyle(phone, QmTextStyle::titleMedium, 700);
         phone->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -288,7 +290,7 @@ QWidget *TodayPage::phoneUnlockCard(const GuestPhoneUnlock &unlock)
         row->addWidget(copy);
         column->addLayout(row);
     }
-    QLabel *note = desk::label(ops(QStringLiteral("gp_unlocked_note")), content, true);
+    QLabel *note = label(ops(QStringLiteral("gp_unlocked_note")), Wrap::yes, content);
     QmThemeContext::setTextStyle(note, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(note, "muted");
     column->addWidget(note);
@@ -304,16 +306,15 @@ QWidget *TodayPage::ownerCancelsCard(const Summary &summary)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel *title = desk::label(ops(QStringLiteral("owner_cancels")), content, true);
+    QLabel *title = label(ops(QStringLiteral("owner_cancels")), Wrap::yes, content);
     QmThemeContext::setTextStyle(title, QmTextStyle::titleSmall, 700);
     QmThemeContext::setColorRole(title, "danger");
-    QLabel *line =
-        desk::label(ops(QStringLiteral("owner_cancels_line"),
-                        {{QStringLiteral("total"),
-                          ltrIsolate(QString::number(summary.ownerCancellationsTotal))},
-                         {QStringLiteral("last30"),
-                          ltrIsolate(QString::number(summary.ownerCancellations30Days))}}),
-                    content, true);
+    QLabel *line = label(ops(QStringLiteral("owner_cancels_line"),
+                             {{QStringLiteral("total"),
+                               ltrIsolate(QString::number(summary.ownerCancellationsTotal))},
+                              {QStringLiteral("last30"),
+                               ltrIsolate(QString::number(summary.ownerCancellations30Days))}}),
+                         Wrap::yes, content);
     line->setObjectName(QStringLiteral("owner-cancels-line"));
     column->addWidget(title);
     column->addWidget(line);

@@ -8,6 +8,7 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/start_step.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -92,14 +93,10 @@ public:
         m_save = new QPushButton(m_s("save"));
         m_save->setObjectName(QStringLiteral("block-save"));
         m_save->setMinimumSize(96, 44);
-        connect(m_save, &QPushButton::clicked, this, [this] {
-            auto task = save();
-            Q_UNUSED(task)
-        });
+        connect(m_save, &QPushButton::clicked, this, [this] { startStep(save()); });
         buildDialogFrame(this, m_s("block_title"), column, {cancel, m_save});
         drawBlocks();
-        auto task = load();
-        Q_UNUSED(task)
+        startStep(load());
     }
 
     void done(int result) override
@@ -139,8 +136,7 @@ private:
                 break;
             }
         }
-        auto task = load();
-        Q_UNUSED(task)
+        startStep(load());
     }
 
     void showError(const std::optional<QString> &text)
@@ -245,10 +241,7 @@ private:
             QPushButton *remove = textButton(m_s("block_remove"));
             remove->setObjectName(QStringLiteral("block-remove-") + b.id);
             remove->setEnabled(!m_removing.contains(b.id));
-            connect(remove, &QPushButton::clicked, this, [this, b] {
-                auto task = this->remove(b);
-                Q_UNUSED(task)
-            });
+            connect(remove, &QPushButton::clicked, this, [this, b] { startStep(this->remove(b)); });
             h->addWidget(remove);
             rows->addWidget(row);
             row->show();

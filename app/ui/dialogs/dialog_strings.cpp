@@ -185,37 +185,25 @@ const TextTable &table()
 }
 } // namespace
 
-DialogStrings DialogStrings::of(const QWidget *context)
-{
-    return forLanguage(uiLang(context));
-}
-
-DialogStrings DialogStrings::forLanguage(const QString &code)
-{
-    if (code == QLatin1String("fr") || code == QLatin1String("en"))
-        return DialogStrings(code);
-    return DialogStrings(QStringLiteral("ar"));
-}
-
-QString DialogStrings::operator()(const char *key, const QMap<QString, QString> &values) const
-{
-    return lookupText(table(), textColumn(m_language), QString::fromLatin1(key), values);
-}
-
 QString DialogStrings::capacity(qint64 maxGuests) const
 {
-    if (m_language == QLatin1String("fr"))
+    if (language() == QLatin1String("fr"))
         return pluralPick(
-            m_language, maxGuests,
+            language(), maxGuests,
             {.one = QStringLiteral("Cette unité accueille {n} invité au maximum"),
              .other = QStringLiteral("Cette unité accueille {n} invités au maximum")});
-    if (m_language == QLatin1String("en"))
-        return pluralPick(m_language, maxGuests,
+    if (language() == QLatin1String("en"))
+        return pluralPick(language(), maxGuests,
                           {.one = QStringLiteral("This unit sleeps 1 guest at most"),
                            .other = QStringLiteral("This unit sleeps {n} guests at most")});
-    return pluralPick(m_language, maxGuests,
+    return pluralPick(language(), maxGuests,
                       {.one = QStringLiteral("هذه الوحدة تتسع لضيف واحد كحد أقصى"),
                        .two = QStringLiteral("هذه الوحدة تتسع لضيفين كحد أقصى"),
                        .few = QStringLiteral("هذه الوحدة تتسع لـ {n} ضيوف كحد أقصى"),
                        .other = QStringLiteral("هذه الوحدة تتسع لـ {n} ضيفاً كحد أقصى")});
+}
+
+const TextTable &DialogStrings::texts()
+{
+    return table();
 }

@@ -11,6 +11,8 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/start_step.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,19 +97,13 @@ public:
         m_change = textButton(m_s("ed_change"));
         m_change->setObjectName(QStringLiteral("ed-change-date"));
         m_change->setVisible(m_booking.periods > 1);
-        connect(m_change, &QPushButton::clicked, this, [this] {
-            auto task = pickDate();
-            Q_UNUSED(task)
-        });
+        connect(m_change, &QPushButton::clicked, this, [this] { startStep(pickDate()); });
         dateRow->addWidget(m_change);
         box->addLayout(dateRow);
 
-        m_progress = new QProgressBar;
+        m_progress = new Spinner(20);
         m_progress->setObjectName(QStringLiteral("ed-loading"));
-        m_progress->setRange(0, 0);
-        m_progress->setTextVisible(false);
-        m_progress->setFixedHeight(4);
-        box->addWidget(m_progress);
+        box->addWidget(m_progress, 0, Qt::AlignHCenter);
 
         m_figures = new QWidget;
         auto *rows = new QVBoxLayout(m_figures);
@@ -134,8 +129,7 @@ public:
             if (on == m_waive)
                 return;
             m_waive = on;
-            auto task = load();
-            Q_UNUSED(task)
+            startStep(load());
         });
         rows->addWidget(m_waiveBox);
         m_reason = new QLineEdit;
@@ -164,17 +158,11 @@ public:
         m_confirm = new QPushButton(m_s("ed_confirm"));
         m_confirm->setObjectName(QStringLiteral("ed-confirm"));
         m_confirm->setMinimumSize(120, 44);
-        connect(m_confirm, &QPushButton::clicked, this, [this] {
-            auto task = confirm();
-            Q_UNUSED(task)
-        });
+        connect(m_confirm, &QPushButton::clicked, this, [this] { startStep(confirm()); });
         buildDialogFrame(this, m_s("ed_title"), column, {m_cancel, m_confirm});
         redraw();
         // The first preview is asked once the dialog has been drawn.
-        QTimer::singleShot(0, this, [this] {
-            auto task = load();
-            Q_UNUSED(task)
-        });
+        QTimer::singleShot(0, this, [this] { startStep(load()); });
     }
 
     bool recorded() const { return m_recorded; }
@@ -352,7 +340,7 @@ private:
     QLabel *m_errorBox;
     QLabel *m_date;
     QPushButton *m_change;
-    QProgressBar *m_progress;
+    Spinner *m_progress;
     QWidget *m_figures;
     QLabel *m_consumedNights;
     QLabel *m_releasedNights;

@@ -12,6 +12,8 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/label.h"
+#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
@@ -52,21 +54,13 @@ QPushButton *chip(const QString &text, const QString &key)
     return b;
 }
 
-QLabel *smallTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QmThemeContext::setTextStyle(label, QmTextStyle::titleSmall, 700);
-    return label;
-}
-
+// A muted note under a field.
 QLabel *mutedLine(const QString &key)
 {
-    auto *label = new QLabel;
-    label->setObjectName(key);
-    label->setWordWrap(true);
-    QmThemeContext::setTextStyle(label, QmTextStyle::bodySmall);
-    QmThemeContext::setColorRole(label, "muted");
-    return label;
+    auto *line = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    line->setObjectName(key);
+    QmThemeContext::setColorRole(line, "muted");
+    return line;
 }
 
 class OwnerBookingDialog : public QDialog
@@ -96,10 +90,7 @@ public:
         m_debounce = new QTimer(this);
         m_debounce->setSingleShot(true);
         m_debounce->setInterval(kQuoteDelayMs);
-        connect(m_debounce, &QTimer::timeout, this, [this] {
-            auto task = quote(m_sequence);
-            Q_UNUSED(task)
-        });
+        connect(m_debounce, &QTimer::timeout, this, [this] { startStep(quote(m_sequence)); });
 
         auto *column = new QWidget;
         column->setFixedWidth(440);
@@ -134,10 +125,7 @@ public:
         m_datesText->setAttribute(Qt::WA_TransparentForMouseEvents);
         datesRow->addWidget(icon);
         datesRow->addWidget(m_datesText, 1);
-        connect(m_dates, &QPushButton::clicked, this, [this] {
-            auto task = pickDates();
-            Q_UNUSED(task)
-        });
+        connect(m_dates, &QPushButton::clicked, this, [this] { startStep(pickDates()); });
         addField(box, m_s("ob_dates"), m_dates);
 
         m_guests = new QLineEdit(QStringLiteral("2"));
@@ -160,7 +148,7 @@ public:
 
         // Presence and payment.
         box->addSpacing(8);
-        box->addWidget(smallTitle(m_s("ob_status")));
+        box->addWidget(label(m_s("ob_status"), QmTextStyle::titleSmall, 700));
         auto *presence = new QHBoxLayout;
         m_presentYes = chip(m_s("ob_present"), QStringLiteral("ob-present-yes"));
         presence->addWidget(m_presentYes);
@@ -177,7 +165,7 @@ public:
         m_payment = new QWidget;
         auto *payment = new QVBoxLayout(m_payment);
         payment->setContentsMargins(0, 4, 0, 0);
-        payment->addWidget(smallTitle(m_s("ob_payment")));
+        payment->addWidget(label(m_s("ob_payment"), QmTextStyle::titleSmall, 700));
         auto *plans = new QHBoxLayout;
         const std::pair<const char *, const char *> planChips[] = {
             {"FULL", "ob_pay_full"}, {"PER_NIGHT", "ob_pay_night"}, {"NONE", "ob_pay_later"}};
@@ -198,7 +186,7 @@ public:
 
         // Discount.
         box->addSpacing(8);
-        box->addWidget(smallTitle(m_s("ob_discount_title")));
+        box->addWidget(label(m_s("ob_discount_title"), QmTextStyle::titleSmall, 700));
         auto *kinds = new QHBoxLayout;
         const std::pair<const char *, const char *> kindChips[] = {
             {"", "ob_disc_none"}, {"FIXED", "ob_disc_fixed"}, {"PERCENT", "ob_disc_percent"}};
@@ -247,10 +235,7 @@ public:
         m_save = new QPushButton(m_s("ob_save"));
         m_save->setObjectName(QStringLiteral("ob-save"));
         m_save->setMinimumSize(120, 44);
-        connect(m_save, &QPushButton::clicked, this, [this] {
-            auto task = save();
-            Q_UNUSED(task)
-        });
+        connect(m_save, &QPushButton::clicked, this, [this] { startStep(save()); });
         const QString title =
             walkIn ? OpsStrings::of(parent)(QStringLiteral("wi_title")) : m_s("ob_title");
         QScrollArea *scroll = buildDialogFrame(this, title, column, {m_cancel, m_save}, below);

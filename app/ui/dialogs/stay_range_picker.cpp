@@ -10,6 +10,7 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/start_step.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -197,8 +198,7 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
 
     recompute();
     redraw();
-    auto task = load();
-    Q_UNUSED(task)
+    startStep(load());
 }
 
 std::optional<StayRange> StayRangePicker::range() const
@@ -271,8 +271,7 @@ void StayRangePicker::go(int step)
 {
     m_month = m_month.addMonths(step);
     redraw();
-    auto task = load();
-    Q_UNUSED(task)
+    startStep(load());
 }
 
 void StayRangePicker::tap(qint64 day)
@@ -333,12 +332,12 @@ QWidget *StayRangePicker::dayCell(qint64 day)
     const bool inside = m_arrival && m_departure && *m_arrival < day && day < *m_departure;
     DayCell::Look look;
     if (selected)
-        look.background = QColor(0xFF6B3FD4);
+        look.background = qm.violet;
     else if (inside)
         look.background = qm.brandSoft;
     else if (full && !past)
         look.background = faded(qm.danger, 0.12);
-    look.text = selected ? QColor(Qt::white) : past ? faded(qm.muted, 0.45) : qm.ink;
+    look.text = selected ? qm.white : past ? faded(qm.muted, 0.45) : qm.ink;
     look.bold = selected;
     look.struck = full && !selected;
     const QDate date = parseCalendarDay(ymdOf(day));

@@ -13,6 +13,7 @@
 #include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
 #include "ui/kit/start_step.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QColor kAccent = desk::accentViolet();
+const QColor kAccent = QmColors::light().violet;
 
 QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking booking)
 {
@@ -45,7 +46,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
       m_debounce(new QTimer(this))
 {
     m_column = pageColumn(this, m_scroll);
-    m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
+    m_title = label({}, QmTextStyle::headlineSmall, 800);
     m_column->addWidget(m_title);
     m_search->setObjectName(QStringLiteral("bookings-search"));
     m_search->addAction(lineIcon(LineIcon::search, QmThemeContext::qm(this).muted),
@@ -211,8 +212,8 @@ void BookingsPage::rebuild()
             chip->setChecked(tab == m_tab);
             chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:checked { "
                                                "background-color: %2; border-color: %2; color: "
-                                               "#ffffff; }")
-                                    .arg(qssColor(qm.ink), qssColor(kAccent)));
+                                               "%3; }")
+                                    .arg(qssColor(qm.ink), qssColor(kAccent), qssColor(qm.white)));
             connect(chip, &QPushButton::clicked, this, [this, tab] {
                 m_tab = tab;
                 rebuild();
@@ -221,7 +222,7 @@ void BookingsPage::rebuild()
         }
         column->addWidget(chips);
     } else {
-        auto *all = textLabel(t(QStringLiteral("search_all")), QmTextStyle::bodySmall);
+        auto *all = label(t(QStringLiteral("search_all")), QmTextStyle::bodySmall);
         all->setObjectName(QStringLiteral("search-all"));
         QmThemeContext::setColorRole(all, "muted");
         column->addWidget(all);
@@ -229,7 +230,7 @@ void BookingsPage::rebuild()
 
     const QList<Booking> shown = items();
     if (shown.isEmpty()) {
-        auto *none = textLabel(t(QStringLiteral("no_bookings")), QmTextStyle::bodyMedium);
+        auto *none = label(t(QStringLiteral("no_bookings")), QmTextStyle::bodyMedium);
         none->setObjectName(QStringLiteral("bookings-empty"));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 24, 0, 24);
@@ -240,7 +241,7 @@ void BookingsPage::rebuild()
         column->addWidget(row(b));
 
     if (m_query.isEmpty() && m_tab == Tab::past) {
-        auto *days = textLabel(t.lastDays(m_stay->pastDays()), QmTextStyle::bodySmall);
+        auto *days = label(t.lastDays(m_stay->pastDays()), QmTextStyle::bodySmall);
         days->setObjectName(QStringLiteral("past-days"));
         days->setAlignment(Qt::AlignCenter);
         QmThemeContext::setColorRole(days, "muted");
@@ -278,16 +279,16 @@ QWidget *BookingsPage::row(const Booking &b)
     line->setSpacing(12);
     auto *start = new QVBoxLayout;
     start->setSpacing(4);
-    start->addWidget(textLabel(b.guestLabel(), QmTextStyle::titleSmall, 700));
-    auto *where = textLabel(m_stay->unitName(b.unitId, b.unitName, lang) + QStringLiteral(" · ") +
-                                rangeLabel(this, b.checkIn, b.checkOut),
-                            QmTextStyle::bodySmall);
+    start->addWidget(label(b.guestLabel(), QmTextStyle::titleSmall, 700));
+    auto *where = label(m_stay->unitName(b.unitId, b.unitName, lang) + QStringLiteral(" · ") +
+                            rangeLabel(this, b.checkIn, b.checkOut),
+                        QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(where, "muted");
     start->addWidget(where);
     line->addLayout(start, 1);
     auto *end = new QVBoxLayout;
     end->setSpacing(4);
-    auto *total = textLabel(money(this, b.totalMinor), QmTextStyle::titleSmall, 700);
+    auto *total = label(money(this, b.totalMinor), QmTextStyle::titleSmall, 700);
     total->setAlignment(Qt::AlignRight);
     end->addWidget(total, 0, Qt::AlignRight);
     end->addWidget(

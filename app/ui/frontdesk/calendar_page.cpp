@@ -18,6 +18,7 @@
 #include "ui/frontdesk/gantt_view.h"
 #include "ui/frontdesk/housekeeping_pills.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
 #include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
@@ -36,10 +37,10 @@
 
 namespace {
 
-const QColor kOwnerColour(0xFF0B7F8A);
-const QColor kMarketColour = desk::accentViolet();
-const QColor kHighlight = desk::highlightYellow();
-const QColor kOnHighlight = desk::darkInk();
+const QColor kOwnerColour = QmColors::light().owner;
+const QColor kMarketColour = QmColors::light().violet;
+const QColor kHighlight = QmColors::light().amber;
+const QColor kOnHighlight = QmColors::light().ink;
 constexpr int kWideWindow = 900;
 
 // A 16 px square with 4 px corners, put beside its label by a layout.
@@ -73,7 +74,7 @@ QWidget *legendEntry(const QColor &fill, const QString &label, std::optional<QCo
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new LegendSquare(fill, border));
-    row->addWidget(textLabel(label, QmTextStyle::bodySmall), 1);
+    row->addWidget(::label(label, QmTextStyle::bodySmall), 1);
     return entry;
 }
 
@@ -181,7 +182,7 @@ QWidget *CalendarPage::buildHeader()
     auto *header = new QWidget;
     auto *flow = new FlowLayout(header, 12);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(textLabel(t(QStringLiteral("cal_title")), QmTextStyle::headlineSmall, 800));
+    flow->addWidget(label(t(QStringLiteral("cal_title")), QmTextStyle::headlineSmall, 800));
 
     auto *chip = new QFrame;
     chip->setObjectName(QStringLiteral("month-chip"));
@@ -200,7 +201,7 @@ QWidget *CalendarPage::buildHeader()
     next->setObjectName(QStringLiteral("month-next"));
     next->setToolTip(QStringLiteral("›"));
     next->setArrowType(rtl ? Qt::LeftArrow : Qt::RightArrow);
-    auto *label = textLabel(monthYear(this, m_stay->calendarMonth()), QmTextStyle::titleSmall, 700);
+    auto *label = ::label(monthYear(this, m_stay->calendarMonth()), QmTextStyle::titleSmall, 700);
     label->setObjectName(QStringLiteral("month-label"));
     label->setAlignment(Qt::AlignCenter);
     chipRow->addWidget(prev);
@@ -304,7 +305,7 @@ QWidget *CalendarPage::buildBottom()
     auto *hkColumn = new QVBoxLayout(hkBody);
     hkColumn->setContentsMargins(0, 0, 0, 0);
     hkColumn->setSpacing(12);
-    hkColumn->addWidget(textLabel(t(QStringLiteral("hk_status")), QmTextStyle::titleMedium, 700));
+    hkColumn->addWidget(label(t(QStringLiteral("hk_status")), QmTextStyle::titleMedium, 700));
     hkColumn->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance"))));
     auto *hkCard = new QmCard(hkBody);
     hkCard->setObjectName(QStringLiteral("cal-housekeeping"));
@@ -322,7 +323,7 @@ QWidget *CalendarPage::buildBottom()
     auto *legendColumn = new QVBoxLayout(legendBody);
     legendColumn->setContentsMargins(0, 0, 0, 0);
     legendColumn->setSpacing(8);
-    legendColumn->addWidget(textLabel(t(QStringLiteral("legend")), QmTextStyle::titleMedium, 700));
+    legendColumn->addWidget(label(t(QStringLiteral("legend")), QmTextStyle::titleMedium, 700));
     legendColumn->addWidget(
         legendEntry(kMarketColour, t(QStringLiteral("legend_marketplace")), std::nullopt));
     legendColumn->addWidget(

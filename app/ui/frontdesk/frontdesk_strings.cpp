@@ -79,23 +79,6 @@ const TextTable &table()
 }
 } // namespace
 
-FrontdeskStrings FrontdeskStrings::of(const QWidget *context)
-{
-    return forLanguage(uiLang(context));
-}
-
-FrontdeskStrings FrontdeskStrings::forLanguage(const QString &language)
-{
-    const int column = textColumn(language);
-    static const char *const kCodes[] = {"ar", "fr", "en"};
-    return FrontdeskStrings(QString::fromLatin1(kCodes[column]), column);
-}
-
-QString FrontdeskStrings::operator()(const QString &key, const QMap<QString, QString> &values) const
-{
-    return lookupText(table(), m_column, key, values);
-}
-
 QString FrontdeskStrings::newBookings(qint64 count) const
 {
     return (*this)(QStringLiteral("new_count"), {{QStringLiteral("n"), QString::number(count)}});
@@ -104,20 +87,20 @@ QString FrontdeskStrings::newBookings(qint64 count) const
 QString FrontdeskStrings::lastDays(qint64 days) const
 {
     PluralPhrases phrases;
-    if (m_column == 0) {
+    if (textColumn(language()) == 0) {
         phrases.one = QStringLiteral(u"آخر يوم");
         phrases.two = QStringLiteral(u"آخر يومين");
         phrases.few = QStringLiteral(u"آخر {n} أيام");
         phrases.many = QStringLiteral(u"آخر {n} يومًا");
         phrases.other = QStringLiteral(u"آخر {n} يوم");
-    } else if (m_column == 1) {
+    } else if (textColumn(language()) == 1) {
         phrases.one = QStringLiteral(u"Dernier jour");
         phrases.other = QStringLiteral(u"{n} derniers jours");
     } else {
         phrases.one = QStringLiteral(u"Last day");
         phrases.other = QStringLiteral(u"Last {n} days");
     }
-    return pluralPick(m_language, days, phrases);
+    return pluralPick(language(), days, phrases);
 }
 
 QString FrontdeskStrings::requestsTab(qint64 pending) const
@@ -126,4 +109,9 @@ QString FrontdeskStrings::requestsTab(qint64 pending) const
     if (pending <= 0)
         return label;
     return label + QStringLiteral(" (") + QString::number(pending) + QLatin1Char(')');
+}
+
+const TextTable &FrontdeskStrings::texts()
+{
+    return table();
 }

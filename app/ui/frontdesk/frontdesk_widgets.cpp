@@ -27,18 +27,6 @@ QVBoxLayout *pageColumn(QWidget *page, QScrollArea *scroll)
     return column;
 }
 
-QLabel *textLabel(const QString &text, QmTextStyle style, int weight)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    // At the start edge of the interface whatever the text's own direction (a Latin name in an
-    // Arabic window stays on the right).
-    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                        (QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
-    QmThemeContext::setTextStyle(label, style, weight);
-    return label;
-}
-
 void retire(QWidget *old)
 {
     if (!old)

@@ -31,7 +31,3 @@ void setButtonVariant(QPushButton *button, const char *variant, const QmColors &
 // Small icons drawn in one colour: a plus, a circle crossed by a bar (blocked), a magnifier.
 enum class LineIcon { plus, blocked, search };
 QIcon lineIcon(LineIcon kind, const QColor &colour);
-
-// A plain-text label in one style of the type scale, aligned to the start edge of the
-// interface.
-QLabel *textLabel(const QString &text, QmTextStyle style, int weight = 0);

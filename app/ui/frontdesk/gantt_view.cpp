@@ -19,8 +19,8 @@ constexpr int kBarHeight = 36;
 constexpr int kBarTop = 6;
 constexpr qreal kBarRadius = 8;
 constexpr int kTextPad = 8;
-const QColor kOwnerBar(0xFF0B7F8A);
-const QColor kMarketBar = desk::accentViolet();
+const QColor kOwnerBar = QmColors::light().owner;
+const QColor kMarketBar = QmColors::light().violet;
 
 bool drawn(BookingStatus s)
 {
@@ -442,7 +442,7 @@ void GanttView::paintEvent(QPaintEvent *event)
                 p.setPen(Qt::NoPen);
                 p.setBrush(bar.owner ? kOwnerBar : kMarketBar);
                 p.drawRoundedRect(QRectF(box), kBarRadius, kBarRadius);
-                p.setPen(Qt::white);
+                p.setPen(QmColors::light().white);
             }
             if (!bar.textReady) {
                 bar.text = chartText(barMetrics.elidedText(bar.label, Qt::ElideRight,

@@ -10,6 +10,7 @@
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/frontdesk/housekeeping_pills.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
 #include "ui/kit/start_step.h"
 
 #include <QEvent>
@@ -30,9 +31,9 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this))
 {
     m_column = pageColumn(this, m_scroll);
-    m_title = textLabel({}, QmTextStyle::headlineSmall, 800);
+    m_title = label({}, QmTextStyle::headlineSmall, 800);
     m_column->addWidget(m_title);
-    m_explain = textLabel({}, QmTextStyle::bodyMedium);
+    m_explain = label({}, QmTextStyle::bodyMedium);
     m_explain->setWordWrap(true);
     QmThemeContext::setColorRole(m_explain, "muted");
     m_column->addWidget(m_explain);
@@ -74,8 +75,8 @@ void HousekeepingPage::rebuild()
         cards->addWidget(unitCard(unit));
     }
     if (!any) {
-        auto *none = textLabel(FrontdeskStrings::of(this)(QStringLiteral("hk_no_units")),
-                               QmTextStyle::bodyMedium);
+        auto *none = label(FrontdeskStrings::of(this)(QStringLiteral("hk_no_units")),
+                           QmTextStyle::bodyMedium);
         none->setObjectName(QStringLiteral("hk-empty"));
         none->setAlignment(Qt::AlignCenter);
         QmThemeContext::setColorRole(none, "muted");
@@ -94,9 +95,9 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(textLabel(unit.nameFor(uiLang(this)) + QStringLiteral(" · ") +
-                                    QString::number(unit.quantity),
-                                QmTextStyle::titleMedium, 700));
+    column->addWidget(
+        label(unit.nameFor(uiLang(this)) + QStringLiteral(" · ") + QString::number(unit.quantity),
+              QmTextStyle::titleMedium, 700));
     column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));
 
     // Changing the counts is housekeeping work: without the right the card only shows them.

@@ -6,6 +6,7 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/home/home_strings.h"
+#include "ui/kit/start_step.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kHighlight = 0xFFFDC218;
-constexpr QRgb kDarkInk = 0xFF16254F;
+const QRgb kHighlight = QmColors::light().amber.rgba();
+const QRgb kDarkInk = QmColors::light().ink.rgba();
 
 QString escaped(const QString &text)
 {
@@ -181,10 +182,7 @@ HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, AuthCont
         if (m_open)
             m_open(StayPage::prices);
     });
-    connect(m_enableAlerts, &QPushButton::clicked, this, [this] {
-        auto task = m_alerts->enable();
-        Q_UNUSED(task)
-    });
+    connect(m_enableAlerts, &QPushButton::clicked, this, [this] { startStep(m_alerts->enable()); });
 }
 
 void HomeBanners::refresh()

@@ -14,9 +14,25 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kAccent = 0xFF6B3FD4;
-constexpr QRgb kHighlight = 0xFFFDC218;
-constexpr QRgb kDarkInk = 0xFF16254F;
+const QRgb kAccent = QmColors::light().violet.rgba();
+const QRgb kHighlight = QmColors::light().amber.rgba();
+const QRgb kDarkInk = QmColors::light().ink.rgba();
+
+// The palette's white at an opacity, written as the style sheets write it.
+QString whiteAt(double opacity)
+{
+    const QColor w = QmColors::light().white;
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(w.red())
+        .arg(w.green())
+        .arg(w.blue())
+        .arg(opacity);
+}
+
+QString white()
+{
+    return qssColor(QmColors::light().white);
+}
 
 // A hotel front: no icon theme is guaranteed on the desktops we run on.
 class HotelMark : public QWidget
@@ -32,7 +48,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(kAccent));
         p.drawRoundedRect(rect(), 12, 12);
-        p.setBrush(Qt::white);
+        p.setBrush(QmColors::light().white);
         p.drawRect(QRectF(14, 12, 20, 24));
         p.setBrush(QColor::fromRgba(kAccent));
         for (int row = 0; row < 3; ++row) {
@@ -82,10 +98,10 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
     names->setSpacing(2);
     m_propertyName = new QLabel(this);
     m_propertyName->setTextFormat(Qt::PlainText);
-    m_propertyName->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    m_propertyName->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(white()));
     m_propertyName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_product = new QLabel(this);
-    m_product->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.7);"));
+    m_product->setStyleSheet(QStringLiteral("color: %1;").arg(whiteAt(0.7)));
     names->addWidget(m_propertyName);
     names->addWidget(m_product);
     header->addLayout(names, 1);
@@ -96,13 +112,15 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 0.3); "
-        "border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    scroll->setStyleSheet(
+        QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+            "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: %1; "
+            "border-radius: 3px; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(whiteAt(0.3)));
     auto *list = new QWidget(scroll);
     m_entries = new QVBoxLayout(list);
     m_entries->setContentsMargins(0, 0, 10, 0);
@@ -113,8 +131,8 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
 
     auto *status = new QFrame(this);
     status->setObjectName(QStringLiteral("sidebar-status"));
-    status->setStyleSheet(QStringLiteral("#sidebar-status { background: rgba(255, 255, 255, "
-                                         "0.08); border-radius: 12px; }"));
+    status->setStyleSheet(QStringLiteral("#sidebar-status { background: %1; border-radius: 12px; }")
+                              .arg(whiteAt(0.08)));
     auto *statusColumn = new QVBoxLayout(status);
     statusColumn->setContentsMargins(12, 10, 12, 10);
     m_sync = new QLabel(status);
@@ -124,7 +142,7 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
         QStringLiteral("color: %1; font-weight: 700;").arg(qssColor(QColor::fromRgba(kHighlight))));
     m_noDouble = new QLabel(status);
     m_noDouble->setWordWrap(true);
-    m_noDouble->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.75);"));
+    m_noDouble->setStyleSheet(QStringLiteral("color: %1;").arg(whiteAt(0.75)));
     statusColumn->addWidget(m_sync);
     statusColumn->addWidget(m_noDouble);
     column->addWidget(status);
@@ -184,11 +202,11 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
                                 "text-align: %3; font-weight: 700; }")
                      .arg(qssColor(QColor::fromRgba(kHighlight)),
                           qssColor(QColor::fromRgba(kDarkInk)), QStringLiteral("left"))
-               : QStringLiteral("QPushButton { background: transparent; color: white; border: "
+               : QStringLiteral("QPushButton { background: transparent; color: %2; border: "
                                 "none; border-radius: 10px; padding: 0 12px; min-height: 42px; "
                                 "text-align: %1; font-weight: 500; }"
-                                "QPushButton:hover { background: rgba(255, 255, 255, 0.08); }")
-                     .arg(QStringLiteral("left")));
+                                "QPushButton:hover { background: %3; }")
+                     .arg(QStringLiteral("left"), white(), whiteAt(0.08)));
     }
     m_shown = shown;
 }
@@ -236,9 +254,9 @@ void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizety
         entry->setProperty("navOn", on);
         entry->setStyleSheet(
             on ? QStringLiteral(
-                     "QPushButton { background: %1; color: white; border: none; "
+                     "QPushButton { background: %1; color: %2; border: none; "
                      "border-radius: 12px; min-height: 48px; padding: 0 4px; font-weight: 700; }")
-                     .arg(qssColor(QColor::fromRgba(kAccent)))
+                     .arg(qssColor(QColor::fromRgba(kAccent)), white())
                : QStringLiteral("QPushButton { background: transparent; color: %1; border: "
                                 "none; border-radius: 12px; }")
                      .arg(qssColor(qm.muted)));

@@ -12,10 +12,11 @@
 #include "ui/account/update_banner.h"
 #include "ui/home/home_banners.h"
 #include "ui/home/home_nav.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/start_step.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -48,11 +49,8 @@ HomeScreen::HomeScreen(StayController *stay, AlertController *alerts, AuthContro
     auto *rightStack = new QStackedLayout(right);
     m_spinner = new QWidget(right);
     auto *spinnerColumn = new QVBoxLayout(m_spinner);
-    auto *busy = new QProgressBar(m_spinner);
+    auto *busy = new Spinner(32, m_spinner);
     busy->setObjectName(QStringLiteral("home-loading"));
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(160);
     spinnerColumn->addStretch(1);
     spinnerColumn->addWidget(busy, 0, Qt::AlignCenter);
     spinnerColumn->addStretch(1);
@@ -119,8 +117,7 @@ void HomeScreen::showEvent(QShowEvent *event)
     QPointer<AlertController> alerts(m_home.alerts);
     m_home.stay->setOnConnectionLost([alerts] {
         if (alerts) {
-            auto task = alerts->connectionLost();
-            Q_UNUSED(task)
+            startStep(alerts->connectionLost());
         }
     });
     auto starting = m_home.stay->start();

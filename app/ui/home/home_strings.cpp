@@ -1,5 +1,7 @@
 #include "ui/home/home_strings.h"
 
+#include "ui/home/home_pages.h"
+
 #include "l10n/language.h"
 #include "l10n/plural.h"
 #include "l10n/text_format.h"
@@ -134,20 +136,14 @@ const char *sidebarKey(StayPage page)
 }
 } // namespace
 
-HomeStrings HomeStrings::of(const QWidget *context)
+const TextTable &HomeStrings::texts()
 {
-    return forLanguage(uiLang(context));
-}
-
-HomeStrings HomeStrings::forLanguage(const QString &language)
-{
-    return HomeStrings(isSupportedLanguage(language) ? language
-                                                     : QString::fromLatin1(kDefaultLanguage));
+    return table();
 }
 
 QString HomeStrings::t(const char *key) const
 {
-    return lookupText(table(), textColumn(m_language), QString::fromLatin1(key));
+    return (*this)(QString::fromLatin1(key));
 }
 
 QString HomeStrings::productName() const
@@ -157,7 +153,7 @@ QString HomeStrings::productName() const
 
 QString HomeStrings::sidebarLabel(StayPage page) const
 {
-    const OpsStrings ops = OpsStrings::forLanguage(m_language);
+    const OpsStrings ops = OpsStrings::forLanguage(language());
     switch (page) {
     case StayPage::timeline:
         return ops(QStringLiteral("nav_timeline"));
@@ -168,7 +164,7 @@ QString HomeStrings::sidebarLabel(StayPage page) const
     case StayPage::audit:
         return ops(QStringLiteral("nav_audit"));
     case StayPage::rewards:
-        return RewardsStrings::of(m_language)(QStringLiteral("title"));
+        return RewardsStrings::forLanguage(language())(QStringLiteral("title"));
     default:
         break;
     }
@@ -188,7 +184,7 @@ QString HomeStrings::floatingLabel(StayPage page) const
     case StayPage::prices:
         return t("nav.prices");
     case StayPage::rooms:
-        return OpsStrings::forLanguage(m_language)(QStringLiteral("nav_rooms"));
+        return OpsStrings::forLanguage(language())(QStringLiteral("nav_rooms"));
     default:
         return t("side.more");
     }
@@ -196,17 +192,7 @@ QString HomeStrings::floatingLabel(StayPage page) const
 
 QString HomeStrings::pageTitle(StayPage page) const
 {
-    const OpsStrings ops = OpsStrings::forLanguage(m_language);
-    switch (page) {
-    case StayPage::reviews:
-        return ops(QStringLiteral("nav_reviews"));
-    case StayPage::portfolio:
-        return ops(QStringLiteral("nav_portfolio"));
-    case StayPage::inbox:
-        return ops(QStringLiteral("nav_inbox"));
-    default:
-        return sidebarLabel(page);
-    }
+    return homePage(page).title.in(language());
 }
 
 QString HomeStrings::notBuiltYet() const
@@ -283,15 +269,15 @@ QString HomeStrings::enableSoundAlerts() const
 QString HomeStrings::newRequestsTitle(qsizetype count) const
 {
     PluralPhrases phrases;
-    if (m_language == QLatin1String("fr")) {
+    if (language() == QLatin1String("fr")) {
         phrases.one = QStringLiteral("Nouvelle demande de réservation");
         phrases.other = QStringLiteral("{n} nouvelles demandes");
-    } else if (m_language == QLatin1String("en")) {
+    } else if (language() == QLatin1String("en")) {
         phrases.one = QStringLiteral("New booking request");
         phrases.other = QStringLiteral("{n} new booking requests");
     } else {
         phrases.one = QStringLiteral("طلب حجز جديد");
         phrases.other = QStringLiteral("{n} طلبات حجز جديدة");
     }
-    return pluralPick(m_language, count, phrases);
+    return pluralPick(language(), count, phrases);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/string_table.h"
 #include "ui/home/stay_page.h"
 
 #include <QString>
@@ -7,13 +8,10 @@
 class QWidget;
 
 // The signed-in shell's texts: navigation, banners, status lines and placeholder pages.
-class HomeStrings
+class HomeStrings : public StringTable<HomeStrings>
 {
 public:
-    static HomeStrings of(const QWidget *context);
-    static HomeStrings forLanguage(const QString &language);
-
-    QString language() const { return m_language; }
+    static const TextTable &texts();
 
     QString productName() const;
     // The page's entry in the sidebar; also the title of its page.
@@ -45,8 +43,5 @@ public:
     QString newRequestsTitle(qsizetype count) const;
 
 private:
-    explicit HomeStrings(QString language) : m_language(std::move(language)) {}
     QString t(const char *key) const;
-
-    QString m_language;
 };

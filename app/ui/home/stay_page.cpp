@@ -1,6 +1,7 @@
 #include "ui/home/stay_page.h"
 
 #include "state/stay_controller.h"
+#include "ui/home/home_pages.h"
 
 const std::array<StayPage, kStayPageCount> &allStayPages()
 {
@@ -15,12 +16,7 @@ const std::array<StayPage, kStayPageCount> &allStayPages()
 
 QString stayPageName(StayPage page)
 {
-    static const std::array<const char *, kStayPageCount> names{
-        "today",        "calendar", "units",    "prices",    "more",   "bookings",
-        "housekeeping", "reports",  "settings", "invite",    "points", "rewards",
-        "rooms",        "timeline", "audit",    "expenses",  "guests", "reviews",
-        "invoices",     "channels", "staff",    "portfolio", "inbox"};
-    return QString::fromLatin1(names[static_cast<std::size_t>(page)]);
+    return QString::fromLatin1(homePage(page).name);
 }
 
 std::optional<StayPage> stayPageNamed(const QString &name)
@@ -34,45 +30,7 @@ std::optional<StayPage> stayPageNamed(const QString &name)
 
 QString stayPagePermission(StayPage page)
 {
-    switch (page) {
-    case StayPage::today:
-    case StayPage::calendar:
-    case StayPage::bookings:
-    case StayPage::timeline:
-        return QStringLiteral("bookings.view");
-    case StayPage::units:
-    case StayPage::channels:
-        return QStringLiteral("units.edit");
-    case StayPage::prices:
-        return QStringLiteral("pricing.edit");
-    case StayPage::housekeeping:
-    case StayPage::rooms:
-        return QStringLiteral("rooms.view");
-    case StayPage::reports:
-    case StayPage::portfolio:
-        return QStringLiteral("reports.view");
-    case StayPage::settings:
-    case StayPage::invite:
-        return QStringLiteral("settings.edit");
-    case StayPage::audit:
-        return QStringLiteral("audit.close");
-    case StayPage::expenses:
-        return QStringLiteral("expenses.manage");
-    case StayPage::guests:
-    case StayPage::reviews:
-        return QStringLiteral("guests.view");
-    case StayPage::invoices:
-        return QStringLiteral("invoices.issue");
-    case StayPage::staff:
-        return QStringLiteral("staff.manage");
-    case StayPage::inbox:
-        return QStringLiteral("messages.use");
-    case StayPage::more:
-    case StayPage::points:
-    case StayPage::rewards:
-        return {};
-    }
-    return QStringLiteral("rooms.view");
+    return QString::fromLatin1(homePage(page).permission);
 }
 
 bool pageAllowed(const StayController &stay, StayPage page)

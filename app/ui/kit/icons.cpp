@@ -1,5 +1,8 @@
 #include "ui/kit/icons.h"
 
+#include "theme/qm_theme.h"
+
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
@@ -40,4 +43,32 @@ QIcon materialIcon(const QString &name, const QColor &color, int size)
     QIcon icon;
     icon.addPixmap(materialPixmap(name, color, size, ratio));
     return icon;
+}
+
+PaletteIcon::PaletteIcon(QString name, const char *colour, QWidget *parent)
+    : QLabel(parent), m_name(std::move(name)), m_colour(colour)
+{
+    setFixedSize(24, 24);
+    setAlignment(Qt::AlignCenter);
+}
+
+void PaletteIcon::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        refresh();
+    QLabel::changeEvent(event);
+}
+
+void PaletteIcon::showEvent(QShowEvent *event)
+{
+    refresh();
+    QLabel::showEvent(event);
+}
+
+void PaletteIcon::refresh()
+{
+    const QColor colour = QmThemeContext::qm(this)
+                              .named(QString::fromLatin1(m_colour))
+                              .value_or(QmThemeContext::qm(this).ink);
+    setPixmap(materialPixmap(m_name, colour, 24, devicePixelRatioF()));
 }

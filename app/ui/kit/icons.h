@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QString>
 
@@ -11,3 +12,21 @@
 bool hasMaterialIcons();
 QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal ratio = 1);
 QIcon materialIcon(const QString &name, const QColor &color, int size = 24);
+
+// A 24-pixel icon in one of the palette's named colours ("violet", "danger"), redrawn when the
+// window's palette changes, so it follows a light/dark switch.
+class PaletteIcon : public QLabel
+{
+public:
+    PaletteIcon(QString name, const char *colour, QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+
+    QString m_name;
+    const char *m_colour;
+};

@@ -1,5 +1,6 @@
 #include "ui/kit/qr_view.h"
 
+#include "theme/qm_colors.h"
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -7,7 +8,7 @@
 #include <QImage>
 
 namespace {
-const QColor kDarkInk(0xFF16254F);
+const QColor kDarkInk = QmColors::light().ink;
 
 QAccessibleInterface *qrAccessible(const QString &className, QObject *object)
 {
@@ -20,7 +21,7 @@ QrCodeStyle qrViewStyle()
 {
     QrCodeStyle style;
     style.dark = kDarkInk;
-    style.light = QColor(Qt::white);
+    style.light = QmColors::light().white;
     style.quietModules = 1;
     style.bleed = 0.5;
     return style;
@@ -67,7 +68,7 @@ std::optional<QByteArray> captureQrPng(const QString &key)
         return std::nullopt;
     QImage image(view->size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
-    image.fill(Qt::white);
+    image.fill(QmColors::light().white);
     view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QByteArray png;
     QBuffer buffer(&png);

@@ -8,10 +8,10 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/spinner.h"
 #include "ui/more/more_strings.h"
-#include "ui/more/plain_label.h"
 #include "ui/more/support_card.h"
 
 #include <QComboBox>
@@ -68,7 +68,7 @@ AgentHelpPage::AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent)
     m_back->setCursor(Qt::PointingHandCursor);
     connect(m_back, &QPushButton::clicked, this, [this] { popPage(this); });
     barRow->addWidget(m_back);
-    m_title = plainLabel(QString(), bar, QmTextStyle::titleLarge, 800);
+    m_title = label(QString(), QmTextStyle::titleLarge, 800, Wrap::yes, bar);
     m_title->setObjectName(QStringLiteral("help-title"));
     barRow->addWidget(m_title, 1);
     column->addWidget(bar);
@@ -90,7 +90,7 @@ void AgentHelpPage::buildForm()
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_topicLabel = plainLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
+    m_topicLabel = label(QString(), QmTextStyle::labelLarge, 600, Wrap::yes, m_form);
     column->addWidget(m_topicLabel);
     m_topicBox = new QComboBox(m_form);
     m_topicBox->setObjectName(QStringLiteral("help-topic"));
@@ -101,7 +101,7 @@ void AgentHelpPage::buildForm()
         m_topic = code.isEmpty() ? QStringLiteral("OTHER") : code;
     });
     column->addSpacing(8);
-    m_messageLabel = plainLabel(QString(), m_form, QmTextStyle::labelLarge, 600);
+    m_messageLabel = label(QString(), QmTextStyle::labelLarge, 600, Wrap::yes, m_form);
     column->addWidget(m_messageLabel);
     m_message = new QPlainTextEdit(m_form);
     m_message->setObjectName(QStringLiteral("help-message"));
@@ -111,7 +111,7 @@ void AgentHelpPage::buildForm()
     m_message->setMinimumHeight(line * 3 + 20);
     m_message->setMaximumHeight(line * 6 + 20);
     column->addWidget(m_message);
-    m_counter = plainLabel(QString(), m_form, QmTextStyle::bodySmall);
+    m_counter = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes, m_form);
     m_counter->setObjectName(QStringLiteral("help-counter"));
     m_counter->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     QmThemeContext::setColorRole(m_counter, "muted");
@@ -241,23 +241,23 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
     column->setSpacing(4);
     const QString code = topics().contains(request.topic) ? request.topic : QStringLiteral("OTHER");
     auto *head = new QHBoxLayout;
-    head->addWidget(plainLabel(s(QStringLiteral("topic_") + code) + QStringLiteral(" · ") +
-                                   helpRequestDate(request.createdAt),
-                               content, QmTextStyle::titleSmall, 700),
+    head->addWidget(label(s(QStringLiteral("topic_") + code) + QStringLiteral(" · ") +
+                              helpRequestDate(request.createdAt),
+                          QmTextStyle::titleSmall, 700, Wrap::yes, content),
                     1);
     const bool open = request.status == QLatin1String("OPEN");
-    auto *status = plainLabel(s(open ? QStringLiteral("waiting") : QStringLiteral("handled")),
-                              content, QmTextStyle::labelMedium, 700);
+    auto *status = label(s(open ? QStringLiteral("waiting") : QStringLiteral("handled")),
+                         QmTextStyle::labelMedium, 700, Wrap::yes, content);
     status->setObjectName(QStringLiteral("help-status"));
     status->setWordWrap(false);
     status->setStyleSheet(
         QStringLiteral("color: %1;").arg(qssColor(open ? colors.danger : colors.link)));
     head->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(head);
-    column->addWidget(plainLabel(request.message, content, QmTextStyle::bodyMedium));
+    column->addWidget(label(request.message, QmTextStyle::bodyMedium, 0, Wrap::yes, content));
     if (request.response && !request.response->isEmpty()) {
-        auto *response = plainLabel(QStringLiteral("↳ ") + *request.response, content,
-                                    QmTextStyle::bodyMedium, 600);
+        auto *response = label(QStringLiteral("↳ ") + *request.response, QmTextStyle::bodyMedium,
+                               600, Wrap::yes, content);
         response->setObjectName(QStringLiteral("help-response"));
         response->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(colors.link)));
         column->addWidget(response);
@@ -291,7 +291,8 @@ void AgentHelpPage::rebuild()
     } else if (m_load == Load::failed) {
         auto *box = new QWidget(content);
         auto *column = new QVBoxLayout(box);
-        auto *text = plainLabel(s(QStringLiteral("load_failed")), box, QmTextStyle::bodyLarge);
+        auto *text =
+            label(s(QStringLiteral("load_failed")), QmTextStyle::bodyLarge, 0, Wrap::yes, box);
         text->setObjectName(QStringLiteral("help-load-failed"));
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
@@ -310,7 +311,8 @@ void AgentHelpPage::rebuild()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
 
-        auto *note = plainLabel(s(QStringLiteral("help_note")), list, QmTextStyle::bodyMedium);
+        auto *note =
+            label(s(QStringLiteral("help_note")), QmTextStyle::bodyMedium, 0, Wrap::yes, list);
         note->setObjectName(QStringLiteral("help-note"));
         QmThemeContext::setColorRole(note, "muted");
         column->addWidget(note);
@@ -322,7 +324,7 @@ void AgentHelpPage::rebuild()
             const QString line = state.hasAgent ? s(QStringLiteral("your_agent")) +
                                                       state.agentName.value_or(QStringLiteral("—"))
                                                 : s(QStringLiteral("no_agent"));
-            auto *agent = plainLabel(line, list, QmTextStyle::titleSmall, 700);
+            auto *agent = label(line, QmTextStyle::titleSmall, 700, Wrap::yes, list);
             agent->setObjectName(QStringLiteral("help-agent"));
             column->addWidget(agent);
         }
@@ -332,8 +334,8 @@ void AgentHelpPage::rebuild()
         m_form->show();
 
         if (state.requests.isEmpty()) {
-            auto *empty =
-                plainLabel(s(QStringLiteral("no_requests")), list, QmTextStyle::bodyMedium);
+            auto *empty = label(s(QStringLiteral("no_requests")), QmTextStyle::bodyMedium, 0,
+                                Wrap::yes, list);
             empty->setObjectName(QStringLiteral("help-empty"));
             empty->setAlignment(Qt::AlignCenter);
             QmThemeContext::setColorRole(empty, "muted");

@@ -5,10 +5,10 @@
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/label.h"
 #include "ui/kit/spinner.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
-#include "ui/more/plain_label.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>
@@ -203,9 +203,9 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(plainLabel(
+    column->addWidget(label(
         ops(kind == BrandKind::logo ? QStringLiteral("brand_logo") : QStringLiteral("brand_cover")),
-        side, QmTextStyle::titleSmall, 700));
+        QmTextStyle::titleSmall, 700, Wrap::yes, side));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     if (m_canUpload) {
@@ -263,9 +263,10 @@ void PropertyBrandCard::rebuild()
     auto *head = new QVBoxLayout(m_header);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(4);
-    head->addWidget(
-        plainLabel(ops(QStringLiteral("brand_title")), m_header, QmTextStyle::titleLarge, 800));
-    auto *hint = plainLabel(ops(QStringLiteral("brand_hint")), m_header, QmTextStyle::bodySmall);
+    head->addWidget(label(ops(QStringLiteral("brand_title")), QmTextStyle::titleLarge, 800,
+                          Wrap::yes, m_header));
+    auto *hint =
+        label(ops(QStringLiteral("brand_hint")), QmTextStyle::bodySmall, 0, Wrap::yes, m_header);
     QmThemeContext::setColorRole(hint, "muted");
     head->addWidget(hint);
 

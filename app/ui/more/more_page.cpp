@@ -18,8 +18,10 @@
 #include "ui/account/legal_links.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/format.h"
+#include "ui/home/home_pages.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/start_step.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/more_strings.h"
 #include "ui/ops/ops_strings.h"
@@ -32,41 +34,23 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-const QColor kAccent(0xFF6B3FD4);
+const QColor kAccent = QmColors::light().violet;
 
-enum class Texts { more, ops, rewards };
-
-struct PageTile
+// The pages with a tile, in the tiles' order.
+QList<const PageRow *> tileRows()
 {
-    StayPage page;
-    Texts texts;
-    const char *label; // key in its text table
-    const char *icon;  // Material icon name
-    const char *key;
-};
-
-constexpr PageTile kPageTiles[] = {
-    {StayPage::portfolio, Texts::ops, "nav_portfolio", "dashboard", "more-portfolio"},
-    {StayPage::inbox, Texts::ops, "nav_inbox", "forum", "more-inbox"},
-    {StayPage::bookings, Texts::more, "bookings", "event_note", "more-bookings"},
-    {StayPage::rooms, Texts::ops, "nav_rooms", "cleaning_services", "more-rooms"},
-    {StayPage::housekeeping, Texts::more, "housekeeping", "cleaning_services", "more-housekeeping"},
-    {StayPage::timeline, Texts::ops, "nav_timeline", "view_timeline", "more-timeline"},
-    {StayPage::audit, Texts::ops, "nav_audit", "fact_check", "more-audit"},
-    {StayPage::guests, Texts::ops, "nav_guests", "groups", "more-guests"},
-    {StayPage::reviews, Texts::ops, "nav_reviews", "star_rate", "more-reviews"},
-    {StayPage::invoices, Texts::ops, "nav_invoices", "receipt", "more-invoices"},
-    {StayPage::expenses, Texts::ops, "nav_expenses", "payments", "more-expenses"},
-    {StayPage::channels, Texts::ops, "nav_channels", "sync_alt", "more-channels"},
-    {StayPage::staff, Texts::ops, "nav_staff", "badge", "more-staff"},
-    {StayPage::settings, Texts::more, "settings", "settings", "more-settings"},
-    {StayPage::reports, Texts::more, "reports", "bar_chart", "more-reports"},
-    {StayPage::invite, Texts::more, "invite", "qr_code", "more-invite"},
-    {StayPage::points, Texts::more, "points", "stars", "more-points"},
-    {StayPage::rewards, Texts::rewards, "title", "redeem", "more-rewards"},
-};
+    QList<const PageRow *> rows;
+    for (const PageRow &row : homePages()) {
+        if (row.tile >= 0)
+            rows.append(&row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const PageRow *a, const PageRow *b) { return a->tile < b->tile; });
+    return rows;
+}
 
 bool isOwnerOrManager(const StayController &stay)
 {
@@ -163,9 +147,9 @@ QWidget *languageSwitch(QWidget *parent, LocaleController *locale)
 QList<StayPage> MorePage::tilePages(const StayController &stay)
 {
     QList<StayPage> pages;
-    for (const PageTile &t : kPageTiles) {
-        if (tileShown(stay, t.page))
-            pages.append(t.page);
+    for (const PageRow *row : tileRows()) {
+        if (tileShown(stay, row->page))
+            pages.append(row->page);
     }
     return pages;
 }
@@ -223,9 +207,7 @@ void MorePage::refresh()
 void MorePage::rebuild()
 {
     const QString lang = uiLang(this);
-    const MoreStrings s = MoreStrings::of(lang);
-    const OpsStrings ops = OpsStrings::forLanguage(lang);
-    const RewardsStrings rewards = RewardsStrings::of(lang);
+    const MoreStrings s = MoreStrings::forLanguage(lang);
     const StayController &stay = *m_stay;
 
     // A tile may be the sender of this rebuild (a property switch): delete the old list later.
@@ -246,26 +228,23 @@ void MorePage::rebuild()
     column->addWidget(title);
     column->addSpacing(8);
 
-    for (const PageTile &t : kPageTiles) {
-        if (!tileShown(stay, t.page))
+    for (const PageRow *row : tileRows()) {
+        if (!tileShown(stay, row->page))
             continue;
-        const QString key = QString::fromLatin1(t.label);
-        const QString label = t.texts == Texts::ops       ? ops(key)
-                              : t.texts == Texts::rewards ? rewards(key)
-                                                          : s(key);
-        const StayPage page = t.page;
-        column->addWidget(tile(content, label, QString::fromLatin1(t.icon),
-                               QString::fromLatin1(t.key), [this, page] {
+        const StayPage page = row->page;
+        column->addWidget(tile(content, row->tileText.in(lang), QString::fromLatin1(row->icon),
+                               QStringLiteral("more-") + QString::fromLatin1(row->name),
+                               [this, page] {
                                    if (m_openPage)
                                        m_openPage(page);
                                }));
     }
 
     if (isOwnerOrManager(stay)) {
-        column->addWidget(tile(content, PartnerPayStrings::of(lang)(QStringLiteral("title")),
-                               QStringLiteral("account_balance_wallet"),
-                               QStringLiteral("more-pay-account"),
-                               [this] { openPayAccount(this, m_stay); }));
+        column->addWidget(
+            tile(content, PartnerPayStrings::forLanguage(lang)(QStringLiteral("title")),
+                 QStringLiteral("account_balance_wallet"), QStringLiteral("more-pay-account"),
+                 [this] { openPayAccount(this, m_stay); }));
         column->addWidget(
             tile(content, s(QStringLiteral("agent_help")), QStringLiteral("support_agent"),
                  QStringLiteral("more-agent-help"), [this] {
@@ -294,7 +273,7 @@ void MorePage::rebuild()
                                    s(QStringLiteral("switch_property")) + QStringLiteral(": ") +
                                        property.nameFor(lang),
                                    QStringLiteral("swap_horiz"), QString(),
-                                   [this, property] { m_stay->select(property); }));
+                                   [this, property] { startStep(m_stay->select(property)); }));
         }
     }
 
@@ -323,7 +302,7 @@ void openPayAccount(QWidget *context, StayController *stay)
     if (!context || !stay || !stay->current())
         return;
     const QmColors &palette = QmThemeContext::qm(context);
-    const PartnerPayColors colors{palette.success, palette.danger, palette.muted, palette.warning};
+    const PartnerPayColors colors{palette.success, palette.danger, palette.muted, palette.amber};
     PartnerAccountPage::ReceiptPicker picker;
     if (!isTestMode()) {
         picker = []() -> QCoro::Task<std::optional<ReceiptFile>> {

@@ -113,21 +113,6 @@ const TextTable &table()
 }
 } // namespace
 
-MoreStrings MoreStrings::of(const QString &language)
-{
-    return MoreStrings(textColumn(language));
-}
-
-MoreStrings MoreStrings::of(const QWidget *context)
-{
-    return of(uiLang(context));
-}
-
-QString MoreStrings::operator()(const QString &key, const QMap<QString, QString> &values) const
-{
-    return lookupText(table(), m_column, key, values);
-}
-
 QString photoErrorText(const MoreStrings &strings, const QString &code)
 {
     if (code == QLatin1String("UNSUPPORTED_FILE"))
@@ -140,4 +125,9 @@ QString photoErrorText(const MoreStrings &strings, const QString &code)
     if (code == QLatin1String("NETWORK"))
         return strings(QStringLiteral("photo_err_network"));
     return strings(QStringLiteral("photo_err_generic"));
+}
+
+const TextTable &MoreStrings::texts()
+{
+    return table();
 }

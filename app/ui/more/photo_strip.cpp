@@ -17,9 +17,9 @@
 namespace {
 constexpr int kSide = 72;
 constexpr int kOverhang = 6; // the remove button reaches this far outside the photo
-const QColor kAccent(0xFF6B3FD4);
-const QColor kAmber(0xFFFDC218);
-const QColor kDarkInk(0xFF16254F);
+const QColor kAccent = QmColors::light().violet;
+const QColor kAmber = QmColors::light().amber;
+const QColor kDarkInk = QmColors::light().ink;
 
 // A round button holding one icon: the photos' remove and make-cover buttons.
 class RoundIconButton : public QAbstractButton

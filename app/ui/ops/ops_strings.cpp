@@ -1,10 +1,5 @@
 #include "ui/ops/ops_strings.h"
 
-#include "l10n/language.h"
-
-#include <QHash>
-#include <QWidget>
-
 namespace {
 
 struct Row
@@ -579,34 +574,18 @@ constexpr Row kRows[] = {
     {"brand_failed", u"تعذّر الحفظ.", u"Échec de l'enregistrement.", u"Could not save."},
 };
 
-// Key to row, built once on first use.
-const QHash<QString, const Row *> &index()
-{
-    static const QHash<QString, const Row *> rows = [] {
-        QHash<QString, const Row *> byKey;
-        byKey.reserve(std::size(kRows));
-        for (const Row &row : kRows)
-            byKey.insert(QString::fromLatin1(row.key), &row);
-        return byKey;
-    }();
-    return rows;
-}
-
 } // namespace
 
-OpsStrings OpsStrings::of(const QWidget *context)
+const TextTable &OpsStrings::texts()
 {
-    return OpsStrings(uiLang(context));
-}
-
-OpsStrings OpsStrings::forLanguage(const QString &code)
-{
-    return OpsStrings(code);
-}
-
-bool OpsStrings::has(const QString &key)
-{
-    return index().contains(key);
+    static const TextTable table = [] {
+        TextTable byKey;
+        byKey.reserve(std::size(kRows));
+        for (const Row &row : kRows)
+            byKey.insert(QString::fromLatin1(row.key), {row.ar, row.fr, row.en});
+        return byKey;
+    }();
+    return table;
 }
 
 QStringList OpsStrings::keys()
@@ -616,20 +595,4 @@ QStringList OpsStrings::keys()
     for (const Row &row : kRows)
         all.append(QString::fromLatin1(row.key));
     return all;
-}
-
-QString OpsStrings::operator()(const QString &key, const QMap<QString, QString> &values) const
-{
-    QString text = key;
-    if (const Row *row = index().value(key)) {
-        if (m_language == QLatin1String("fr"))
-            text = QString::fromUtf16(row->fr);
-        else if (m_language == QLatin1String("en"))
-            text = QString::fromUtf16(row->en);
-        else
-            text = QString::fromUtf16(row->ar);
-    }
-    for (auto v = values.cbegin(); v != values.cend(); ++v)
-        text.replace(QLatin1Char('{') + v.key() + QLatin1Char('}'), v.value());
-    return text;
 }

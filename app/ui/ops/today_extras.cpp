@@ -26,38 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An icon of the accent colour that follows the window's palette.
-class AccentIcon : public QLabel
-{
-public:
-    explicit AccentIcon(QString name) : m_name(std::move(name))
-    {
-        setFixedSize(24, 24);
-        setAlignment(Qt::AlignCenter);
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
-            refresh();
-        QLabel::changeEvent(event);
-    }
-    void showEvent(QShowEvent *event) override
-    {
-        refresh();
-        QLabel::showEvent(event);
-    }
-
-private:
-    void refresh()
-    {
-        setPixmap(materialPixmap(m_name, QmThemeContext::qm(this).violet, 24, devicePixelRatioF()));
-    }
-
-    QString m_name;
-};
-
 // A centred label of at most two lines; what does not fit ends in an ellipsis.
 class TwoLineLabel : public QLabel
 {
@@ -252,7 +220,7 @@ QWidget *TodayExtras::actionTile(const QString &key, const QString &icon, const 
     auto *lines = new QVBoxLayout(content);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
-    lines->addWidget(new AccentIcon(icon), 0, Qt::AlignHCenter);
+    lines->addWidget(new PaletteIcon(icon, "violet"), 0, Qt::AlignHCenter);
     auto *caption = new TwoLineLabel(text);
     caption->setObjectName(key + u"-label"_s);
     QmThemeContext::setTextStyle(caption, QmTextStyle::labelMedium, 700);

@@ -211,7 +211,8 @@ PricesPage::PricesPage(StayController *stay, QWidget *parent)
     connect(m_policies, &QButtonGroup::buttonToggled, this, [this] { updatePolicySave(); });
     m_deposit = opsField(QStringLiteral("deposit-field"), {}, {.type = OpsInput::number});
     column->addWidget(m_deposit);
-    m_hoursHeading = label({}, QmTextStyle::titleSmall, 800, Wrap::yes);
+    m_hoursHeading = label({}, QmTextStyle::titleMedium, 700, Wrap::yes);
+    column->addSpacing(8);
     column->addWidget(m_hoursHeading);
     auto *times = new QHBoxLayout;
     times->setSpacing(12);

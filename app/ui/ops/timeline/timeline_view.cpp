@@ -16,11 +16,11 @@ constexpr int kBarTop = 4;   // from the lane's top
 constexpr qreal kBarRadius = 8;
 constexpr int kTextPad = 8;
 constexpr int kBoxRadius = 12;
-const QColor kSelection = [] {
-    QColor c(0xFFFDC218);
-    c.setAlphaF(0.5);
+QColor faded(QColor c, qreal opacity)
+{
+    c.setAlphaF(opacity);
     return c;
-}();
+}
 
 QString dayKey(const QString &day)
 {
@@ -39,37 +39,33 @@ QString itemKey(const QString &itemId)
 
 } // namespace
 
-// The palette's "tint" is the pale panel colour (`subtle` here), its "blocked" the grey-blue
-// outline, its "amber" the brand yellow.
 QColor timelineBarColor(const TimelineItem &item, const QmColors &qm)
 {
     const QString status = item.status.value_or(QString());
     if (item.isBlock())
-        return status == QLatin1String("ICAL") ? qm.subtle : qm.outline;
-    if (item.source == QLatin1String("OWNER")) {
-        QColor c(0xFF6B3FD4);
-        c.setAlphaF(0.55);
-        return c;
-    }
+        return status == QLatin1String("ICAL") ? qm.tint : qm.blocked;
+    if (item.source == QLatin1String("OWNER"))
+        return faded(qm.violet, 0.55);
     if (status == QLatin1String("REQUESTED"))
-        return QColor(0xFFFDC218);
+        return qm.amber;
     if (status == QLatin1String("CONFIRMED"))
-        return QColor(0xFF6B3FD4);
+        return qm.violet;
     if (status == QLatin1String("CHECKED_IN"))
         return qm.success;
     if (status == QLatin1String("COMPLETED"))
         return qm.muted;
-    return qm.subtle;
+    return qm.tint;
 }
 
 QColor timelineLabelColor(const TimelineItem &item, const QmColors &qm)
 {
     const QString status = item.status.value_or(QString());
+    // Navy on amber in both palettes.
     if (status == QLatin1String("REQUESTED"))
-        return QColor(0xFF16254F);
+        return qm.onBrand;
     if (status == QLatin1String("ICAL"))
         return qm.ink;
-    return Qt::white;
+    return qm.white;
 }
 
 std::optional<std::pair<int, int>> TimelineView::columnsOf(const QStringList &days,
@@ -422,13 +418,30 @@ void TimelineView::paintEvent(QPaintEvent *event)
         const QRect box = nameRect(row);
         p.fillRect(QRect(box.x(), box.y(), box.width(), 1), qm.line);
         if (!row.textReady) {
-            row.text = chartText(chartTwoLines(row.name, m_nameFont, kNameWidth - 2 * kTextPad),
-                                 m_nameFont);
+            // Lines stacked by their ink, not by the font's line height: the Arabic faces' tall
+            // lines would not fit two in a one-lane row.
+            row.lines = chartTwoLines(row.name, m_nameFont, kNameWidth - 2 * kTextPad)
+                            .split(QLatin1Char('\n'));
+            const QFontMetricsF fm(m_nameFont);
+            constexpr qreal kGap = 3;
+            QList<QRectF> ink;
+            qreal height = -kGap;
+            for (const QString &line : std::as_const(row.lines)) {
+                ink.append(fm.tightBoundingRect(line));
+                height += ink.last().height() + kGap;
+            }
+            row.at.clear();
+            qreal top = (box.height() - height) / 2;
+            for (qsizetype l = 0; l < row.lines.size(); ++l) {
+                const qreal advance = fm.horizontalAdvance(row.lines.at(l));
+                const qreal x = rtl ? box.width() - kTextPad - advance : kTextPad;
+                row.at.append(QPointF(x, top - ink.at(l).top()));
+                top += ink.at(l).height() + kGap;
+            }
             row.textReady = true;
         }
-        const QSizeF size = row.text.size();
-        const int x = rtl ? box.right() - kTextPad - int(size.width()) : box.left() + kTextPad;
-        p.drawStaticText(QPoint(x, box.top() + int((box.height() - size.height()) / 2)), row.text);
+        for (qsizetype l = 0; l < row.lines.size(); ++l)
+            p.drawText(box.topLeft() + row.at.at(l), row.lines.at(l));
     }
     p.restore();
 
@@ -440,7 +453,7 @@ void TimelineView::paintEvent(QPaintEvent *event)
         p.fillRect(QRect(cell.x(), 0, 1, kHeaderHeight), qm.line);
         const bool today = m_input.timeline.days.at(c) == m_input.today;
         p.setFont(today ? m_todayFont : m_dayFont);
-        p.setPen(today ? QColor(0xFF6B3FD4) : qm.muted);
+        p.setPen(today ? qm.violet : qm.muted);
         const QStaticText &number = m_dayNumbers.at(c);
         const QSizeF size = number.size();
         p.drawStaticText(QPoint(cell.x() + int((cell.width() - size.width()) / 2),
@@ -466,7 +479,7 @@ void TimelineView::paintEvent(QPaintEvent *event)
         if (chosen && m_press.row == i) {
             p.fillRect(QRect(columnX(chosen->first) + 1, top + 1,
                              (chosen->last - chosen->first + 1) * kDayWidth - 1, row.height - 1),
-                       kSelection);
+                       faded(qm.amber, 0.5));
         }
         p.setRenderHint(QPainter::Antialiasing, true);
         for (Bar &bar : row.bars) {

@@ -123,7 +123,8 @@ private:
     {
         QString unitId;
         QString name;
-        QStaticText text;
+        QStringList lines; // the name in at most two lines, made when first painted
+        QList<QPointF> at; // each line's baseline start from the name cell's top-left
         bool textReady = false;
         int top = 0; // from the first row's top
         int height = 0;

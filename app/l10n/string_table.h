@@ -1,0 +1,42 @@
+#pragma once
+
+#include "l10n/language.h"
+#include "l10n/text_table.h"
+
+#include <QMap>
+#include <QString>
+
+class QWidget;
+
+// The one face of a table of texts. A table maps a key to three texts (Arabic, French,
+// English); a view of it is bound to one language code, and reads French for "fr", English for
+// "en", Arabic for any other code (language() gives the code as it was given).
+// Lookup gives the language's text, else the Arabic one, else the key itself, with every
+// "{name}" replaced; counted texts go through pluralPick (l10n/plural.h); has() tells whether the
+// table holds a key. A table class derives from StringTable<itself> and gives its texts with
+// `static const TextTable &texts()`.
+template <typename Table> class StringTable
+{
+public:
+    static Table forLanguage(const QString &code)
+    {
+        Table view;
+        view.m_language = code;
+        return view;
+    }
+    // In the language of the view.
+    static Table of(const QWidget *context) { return forLanguage(uiLang(context)); }
+    static bool has(const QString &key) { return Table::texts().contains(key); }
+
+    QString language() const { return m_language; }
+    QString operator()(const QString &key, const QMap<QString, QString> &values = {}) const
+    {
+        return lookupText(Table::texts(), textColumn(m_language), key, values);
+    }
+
+protected:
+    StringTable() = default;
+
+private:
+    QString m_language = QStringLiteral("ar");
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "domain/property_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+class BusyButton;
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class StayController;
+
+// Whether the property may report the guest of a booking: never a front-desk guest; otherwise
+// once the guest has arrived (checked in, completed or no-show). The server holds the rest of the
+// rule (one report per booking, up to 7 days after check-out).
+bool canComplainAboutGuest(const Booking &booking);
+
+// Reads whether the guest was already reported: tells so, or opens the report dialog and waits
+// for it. A failed read counts as no report.
+QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking booking);
+
+// The report-a-guest dialog: a reason, details (required for "Other"), Send once.
+class ComplaintDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ComplaintDialog(StayController *stay, Booking booking, QWidget *parent);
+
+private:
+    bool valid() const;
+    void refresh();
+    static QCoro::Task<> send(QPointer<ComplaintDialog> self);
+
+    StayController *m_stay;
+    Booking m_booking;
+    QButtonGroup *m_reasons;
+    QPlainTextEdit *m_note;
+    QLabel *m_error;
+    QPushButton *m_cancel;
+    BusyButton *m_send;
+    bool m_sending = false;
+};

@@ -1,0 +1,239 @@
+#include "ui/ops/booking_file/invoice_tab.h"
+
+#include "data/api_exception.h"
+#include "data/ops_api.h"
+#include "l10n/language.h"
+#include "state/stay_controller.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/format.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/kv.h"
+#include "ui/kit/label.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/documents.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QEvent>
+#include <QJsonValue>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 minorOf(const QJsonObject &o, const char *key)
+{
+    return qint64(o.value(QLatin1String(key)).toDouble());
+}
+
+QCoro::Task<InvoiceState> readInvoice(OpsApi *ops, QString org, QString bookingId)
+{
+    // No co_await inside an initialiser: GCC 12 mishandles the temporary it makes there.
+    InvoiceState state;
+    std::exception_ptr failure;
+    try {
+        QJsonObject invoice = co_await ops->invoice(org, bookingId);
+        state.invoice = std::move(invoice);
+    } catch (const ApiException &e) {
+        // "Not found" is the server's way of saying that nothing has been issued yet.
+        if (e.status != 404)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return state;
+}
+
+QCoro::Task<> issueInto(OpsApi *ops, QString org, QString bookingId,
+                        std::shared_ptr<std::optional<QJsonObject>> issued)
+{
+    *issued = co_await ops->issueInvoice(org, bookingId);
+}
+
+// Both states of the tab, built once and switched in place.
+class InvoiceView : public QWidget
+{
+public:
+    InvoiceView()
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+
+        none = label({}, QmTextStyle::bodyMedium);
+        none->setObjectName(u"inv-none"_s);
+        QmThemeContext::setColorRole(none, "muted");
+        issue = new BusyButton(u"inv-issue"_s);
+        noneBox = new QWidget;
+        auto *noneColumn = new QVBoxLayout(noneBox);
+        noneColumn->setContentsMargins(0, 0, 0, 0);
+        noneColumn->setSpacing(12);
+        noneColumn->addWidget(none);
+        noneColumn->addWidget(issue, 0, Qt::AlignLeading);
+        column->addWidget(noneBox);
+
+        auto *figures = new QWidget;
+        auto *box = new QVBoxLayout(figures);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        code = label({}, QmTextStyle::titleLarge, 800, Wrap::yes);
+        code->setObjectName(u"inv-code"_s);
+        box->addWidget(code);
+        box->addSpacing(8);
+        box->addWidget(divider());
+        box->addSpacing(8);
+        total = new KV({}, {}, true);
+        total->setValueKey(u"inv-total"_s);
+        paid = new KV({}, {});
+        paid->setValueKey(u"inv-paid"_s);
+        due = new KV({}, {});
+        due->setValueKey(u"inv-due"_s);
+        tax = new KV({}, {});
+        tax->setValueKey(u"inv-tax"_s);
+        box->addWidget(total);
+        box->addWidget(paid);
+        box->addWidget(due);
+        box->addWidget(tax);
+        print = new QPushButton;
+        print->setObjectName(u"inv-print"_s);
+        invoiceBox = new QWidget;
+        auto *invoiceColumn = new QVBoxLayout(invoiceBox);
+        invoiceColumn->setContentsMargins(0, 0, 0, 0);
+        invoiceColumn->setSpacing(12);
+        invoiceColumn->addWidget(new QmCard(figures));
+        invoiceColumn->addWidget(print, 0, Qt::AlignLeading);
+        column->addWidget(invoiceBox);
+    }
+
+    void fill(const InvoiceState &state)
+    {
+        const OpsStrings text = OpsStrings::of(this);
+        none->setText(text(u"inv_none"_s));
+        issue->setLabel(text(u"inv_issue"_s));
+        issue->setAccessibleName(text(u"inv_issue"_s));
+        noneBox->setVisible(!state.invoice);
+        invoiceBox->setVisible(state.invoice.has_value());
+        print->setText(text(u"inv_print"_s));
+        print->setAccessibleName(text(u"inv_print"_s));
+        print->setIcon(materialIcon(u"print"_s, QmThemeContext::qm(this).onBrand, 18));
+        if (!state.invoice)
+            return;
+        const QJsonObject &o = *state.invoice;
+        const QJsonValue c = o.value(QLatin1String("code"));
+        code->setText(
+            text(u"inv_number"_s,
+                 {{u"c"_s, c.isString() ? c.toString() : QString::number(c.toInteger())}}));
+        total->setLabel(text(u"inv_total"_s));
+        total->setValue(money(this, minorOf(o, "totalMinor")));
+        paid->setLabel(text(u"inv_paid"_s));
+        paid->setValue(money(this, minorOf(o, "paidMinor")));
+        due->setLabel(text(u"inv_due"_s));
+        due->setValue(money(this, minorOf(o, "dueMinor")));
+        const qint64 stayTax = minorOf(o, "stayTaxMinor");
+        tax->setLabel(text(u"inv_tax"_s));
+        tax->setValue(money(this, stayTax));
+        tax->setVisible(stayTax > 0);
+    }
+
+    QLabel *none;
+    BusyButton *issue;
+    QWidget *noneBox;
+    QLabel *code;
+    KV *total;
+    KV *paid;
+    KV *due;
+    KV *tax;
+    QPushButton *print;
+    QWidget *invoiceBox;
+};
+
+} // namespace
+
+InvoiceTab::InvoiceTab(StayController *stay, Booking booking, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_booking(std::move(booking)),
+      m_issued(std::make_shared<std::optional<QJsonObject>>())
+{
+    setObjectName(u"bf-invoice"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    OpsApi *ops = stay->ops();
+    const QString bookingId = m_booking.id;
+    QPointer<StayController> live(stay);
+    const auto issued = m_issued;
+    m_view = new LoadView<InvoiceState>(
+        stay,
+        [ops, live, bookingId, issued]() -> QCoro::Task<InvoiceState> {
+            if (*issued) {
+                InvoiceState shown;
+                shown.invoice = *issued;
+                co_return shown;
+            }
+            const QString org = live && live->current() ? live->current()->id : QString();
+            co_return co_await readInvoice(ops, org, bookingId);
+        },
+        [this](QWidget *current, const InvoiceState &state, const std::function<void()> &) {
+            return build(current, state);
+        });
+    column->addWidget(m_view);
+}
+
+QWidget *InvoiceTab::build(QWidget *current, const InvoiceState &state)
+{
+    auto *view = static_cast<InvoiceView *>(current);
+    if (!view) {
+        view = new InvoiceView;
+        connect(view->issue, &QPushButton::clicked, this,
+                [this] { startStep(issue(QPointer<InvoiceTab>(this))); });
+        connect(view->print, &QPushButton::clicked, this,
+                [this] { startStep(print(QPointer<InvoiceTab>(this))); });
+    }
+    view->fill(state);
+    return view;
+}
+
+QCoro::Task<> InvoiceTab::issue(QPointer<InvoiceTab> self)
+{
+    if (!self || !self->m_stay->current())
+        co_return;
+    auto *button = self->findChild<BusyButton *>(u"inv-issue"_s);
+    if (button)
+        button->setBusy(true);
+    QPointer<BusyButton> busy(button);
+    OpsApi *ops = self->m_stay->ops();
+    const QString org = self->m_stay->current()->id;
+    const QString bookingId = self->m_booking.id;
+    const auto issued = self->m_issued;
+    const std::function<QCoro::Task<>()> action = [ops, org, bookingId, issued] {
+        return issueInto(ops, org, bookingId, issued);
+    };
+    const bool ok = co_await opsRun(self, action);
+    if (busy)
+        busy->setBusy(false);
+    if (!self || !ok)
+        co_return;
+    self->m_view->setKey(u"issued-"_s + QString::number(++self->m_writes));
+}
+
+QCoro::Task<> InvoiceTab::print(QPointer<InvoiceTab> self)
+{
+    if (!self || !self->m_view->data() || !self->m_view->data()->invoice)
+        co_return;
+    const QJsonObject invoice = *self->m_view->data()->invoice;
+    const QString lang = uiLang(self);
+    const std::function<QString()> build = [invoice, lang] { return invoiceHtml(invoice, lang); };
+    co_await printDocument(self, build);
+}
+
+void InvoiceTab::changeEvent(QEvent *event)
+{
+    if ((event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) &&
+        m_view->hasData())
+        m_view->reload();
+    QWidget::changeEvent(event);
+}

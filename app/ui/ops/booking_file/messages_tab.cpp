@@ -1,0 +1,465 @@
+#include "ui/ops/booking_file/messages_tab.h"
+
+#include "data/ops_api.h"
+#include "state/stay_controller.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/label.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/ops_dialog.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/ops_page.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxMessage = 1000;
+constexpr int kBubbleWidth = 420;
+
+struct MessageRow
+{
+    QString id;
+    bool fromHost = false;
+    QString body;
+
+    bool operator==(const MessageRow &) const = default;
+};
+
+struct TemplateRow
+{
+    QString id;
+    QString title;
+    QString body;
+
+    bool operator==(const TemplateRow &) const = default;
+};
+
+// A button's text shows "&" as a shortcut mark unless it is doubled.
+QString buttonText(QString text)
+{
+    return text.replace(u'&', u"&&"_s);
+}
+
+// One message: the property's on the accent colour at the end of the line, the guest's on the
+// pale panel colour at the start.
+class Bubble : public QWidget
+{
+public:
+    Bubble(const QString &text, bool fromHost) : m_fromHost(fromHost)
+    {
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(12, 12, 12, 12);
+        m_text = label(text, QmTextStyle::bodyMedium, 0, Wrap::yes);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QmThemeContext::setColorRole(m_text, "ink");
+        box->addWidget(m_text);
+        setMaximumWidth(kBubbleWidth);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    }
+
+    QLabel *text() const { return m_text; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        recolour();
+        QWidget::showEvent(event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            recolour();
+        QWidget::changeEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const QmColors &qm = QmThemeContext::qm(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 16, 16);
+        p.fillPath(shape, m_fromHost ? qm.violet : qm.tint);
+    }
+
+private:
+    // White on the violet: the palette's white is the light surface and the dark ink.
+    void recolour()
+    {
+        if (!m_fromHost)
+            return;
+        const char *role =
+            QmThemeContext::qm(this).brightness == QmBrightness::light ? "surface" : "ink";
+        if (role == m_role)
+            return;
+        m_role = role;
+        QmThemeContext::setColorRole(m_text, role);
+    }
+
+    bool m_fromHost;
+    QLabel *m_text;
+    const char *m_role = "ink";
+};
+
+QWidget *messageRow(const MessageRow &m)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *bubble = new Bubble(m.body, m.fromHost);
+    bubble->setObjectName(u"msg-"_s + m.id);
+    if (m.fromHost)
+        line->addStretch(1);
+    line->addWidget(bubble);
+    if (!m.fromHost)
+        line->addStretch(1);
+    return row;
+}
+
+QCoro::Task<ChatThread> readThread(OpsApi *ops, QString org, QString bookingId,
+                                   std::shared_ptr<QList<Template>> kept)
+{
+    ChatThread thread;
+    // The conversation decides: a failed read shows as one, never as an empty conversation.
+    thread.messages = co_await ops->messages(org, bookingId);
+    try {
+        *kept = co_await ops->templates(org);
+    } catch (...) {
+        // The quick replies stay as they were.
+    }
+    thread.templates = *kept;
+    co_return thread;
+}
+
+QCoro::Task<> sendRequest(OpsApi *ops, QString org, QString bookingId, QString text)
+{
+    co_await ops->sendMessage(org, bookingId, text);
+}
+
+QCoro::Task<> templateRequest(OpsApi *ops, QString org, QString title, QString body)
+{
+    co_await ops->saveTemplate(org, title, body);
+}
+
+QCoro::Task<bool> submitTemplate(QPointer<QWidget> context, QPointer<OpsField> title,
+                                 QPointer<OpsField> body, OpsApi *ops, QString org)
+{
+    if (!context || !title || !body)
+        co_return false;
+    const QString t = title->text().trimmed();
+    const QString b = body->text().trimmed();
+    if (t.isEmpty() || b.isEmpty())
+        co_return false;
+    const std::function<QCoro::Task<>()> action = [ops, org, t, b] {
+        return templateRequest(ops, org, t, b);
+    };
+    co_return co_await opsRun(context, action);
+}
+
+class ThreadView : public QWidget
+{
+public:
+    explicit ThreadView(bool canReply, bool mayAddTemplates)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (!canReply) {
+            noAccount = label({}, QmTextStyle::bodyMedium, 0, Wrap::yes);
+            noAccount->setObjectName(u"ms-no-account"_s);
+            QmThemeContext::setColorRole(noAccount, "muted");
+            column->addWidget(noAccount);
+            column->addSpacing(12);
+        }
+        none = label({}, QmTextStyle::bodyMedium);
+        none->setObjectName(u"ms-none"_s);
+        QmThemeContext::setColorRole(none, "muted");
+        column->addWidget(none);
+        messages = new KeyedRows(nullptr, 8);
+        auto *list = new QWidget;
+        auto *listColumn = new QVBoxLayout(list);
+        listColumn->setContentsMargins(0, 0, 4, 0);
+        listColumn->addWidget(messages);
+        listColumn->addStretch();
+        scroll = new FitScrollArea(460);
+        scroll->setObjectName(u"ms-list"_s);
+        scroll->setWidget(list);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        column->addWidget(scroll);
+        if (!canReply)
+            return;
+
+        column->addSpacing(12);
+        auto *chipRow = new QWidget;
+        auto *chipLine = new QHBoxLayout(chipRow);
+        chipLine->setContentsMargins(0, 0, 0, 0);
+        chipLine->setSpacing(8);
+        chips = new KeyedRows(nullptr, 8, QBoxLayout::LeftToRight);
+        chipLine->addWidget(chips);
+        if (mayAddTemplates) {
+            addTemplate = new QPushButton;
+            addTemplate->setObjectName(u"tpl-new"_s);
+            addTemplate->setProperty("qmVariant", u"chip"_s);
+            addTemplate->setIconSize(QSize(18, 18));
+            chipLine->addWidget(addTemplate);
+        }
+        chipLine->addStretch();
+        auto *chipScroll = new QScrollArea;
+        chipScroll->setObjectName(u"ms-templates"_s);
+        chipScroll->setWidget(chipRow);
+        chipScroll->setWidgetResizable(true);
+        chipScroll->setFrameShape(QFrame::NoFrame);
+        chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        chipScroll->setFixedHeight(48);
+        column->addWidget(chipScroll);
+        column->addSpacing(8);
+
+        auto *composeRow = new QHBoxLayout;
+        composeRow->setSpacing(8);
+        compose = opsField(u"ms-field"_s, {}, OpsFieldOptions{.maxLines = 4});
+        compose->labelWidget()->hide();
+        composeRow->addWidget(compose, 1);
+        sendButton = new BusyButton(u"ms-send"_s);
+        sendButton->setIconSize(QSize(22, 22));
+        composeRow->addWidget(sendButton, 0, Qt::AlignTop);
+        column->addLayout(composeRow);
+        // The field takes at most the longest message the server accepts.
+        QObject::connect(compose, &OpsField::textChanged, compose,
+                         [field = compose](const QString &t) {
+                             if (t.size() <= kMaxMessage)
+                                 return;
+                             field->setText(t.left(kMaxMessage));
+                             if (auto *edit = qobject_cast<QPlainTextEdit *>(field->editor()))
+                                 edit->moveCursor(QTextCursor::End);
+                         });
+    }
+
+    void scrollToEnd()
+    {
+        QTimer::singleShot(0, scroll, [s = QPointer<QScrollArea>(scroll)] {
+            if (s)
+                s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum());
+        });
+    }
+
+    QLabel *noAccount = nullptr;
+    QLabel *none;
+    KeyedRows *messages;
+    QScrollArea *scroll;
+    KeyedRows *chips = nullptr;
+    QPushButton *addTemplate = nullptr;
+    OpsField *compose = nullptr;
+    BusyButton *sendButton = nullptr;
+};
+
+} // namespace
+
+MessagesTab::MessagesTab(StayController *stay, QString bookingId, bool canReply, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_bookingId(std::move(bookingId)), m_canReply(canReply),
+      m_templates(std::make_shared<QList<Template>>())
+{
+    setObjectName(u"bf-messages"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    OpsApi *ops = stay->ops();
+    const QString id = m_bookingId;
+    QPointer<StayController> live(stay);
+    const auto kept = m_templates;
+    m_view = new LoadView<ChatThread>(
+        stay,
+        [ops, live, id, kept]() -> QCoro::Task<ChatThread> {
+            const QString org = live && live->current() ? live->current()->id : QString();
+            co_return co_await readThread(ops, org, id, kept);
+        },
+        [this](QWidget *current, const ChatThread &thread, const std::function<void()> &) {
+            return build(current, thread);
+        });
+    column->addWidget(m_view);
+}
+
+QString MessagesTab::composeText() const
+{
+    auto *field = findChild<OpsField *>();
+    return field ? field->text() : QString();
+}
+
+void MessagesTab::load()
+{
+    m_view->reload();
+}
+
+QWidget *MessagesTab::build(QWidget *current, const ChatThread &thread)
+{
+    auto *view = static_cast<ThreadView *>(current);
+    const OpsStrings text = OpsStrings::of(this);
+    if (!view) {
+        view = new ThreadView(m_canReply, m_stay->me().can(u"settings.edit"_s));
+        if (view->sendButton) {
+            connect(view->sendButton, &QPushButton::clicked, this,
+                    [this] { startStep(send(QPointer<MessagesTab>(this))); });
+        }
+        if (view->addTemplate) {
+            connect(view->addTemplate, &QPushButton::clicked, this,
+                    [this] { startStep(newTemplate(QPointer<MessagesTab>(this))); });
+        }
+    }
+    if (view->noAccount)
+        view->noAccount->setText(text(u"ms_no_account"_s));
+    view->none->setText(text(u"ms_none"_s));
+    view->none->setVisible(m_canReply && thread.messages.isEmpty());
+    QList<MessageRow> rows;
+    for (const ChatMessage &m : thread.messages)
+        rows.append({m.id, m.sender == QLatin1String("HOST"), m.body});
+    const int before = view->messages->count();
+    view->messages->sync<MessageRow>(rows, &MessageRow::id, messageRow);
+    view->scroll->setVisible(!rows.isEmpty());
+    if (view->messages->count() != before)
+        view->scrollToEnd();
+
+    if (view->chips) {
+        QList<TemplateRow> chips;
+        for (const Template &t : thread.templates)
+            chips.append({t.id, t.title, t.body});
+        QPointer<MessagesTab> self(this);
+        view->chips->sync<TemplateRow>(
+            chips, &TemplateRow::id, [self](const TemplateRow &t) -> QWidget * {
+                auto *chip = new QPushButton(buttonText(t.title));
+                chip->setObjectName(u"tpl-"_s + t.id);
+                chip->setProperty("qmVariant", u"chip"_s);
+                chip->setAccessibleName(t.title);
+                chip->setCursor(Qt::PointingHandCursor);
+                const Template tpl{t.id, t.title, t.body};
+                QObject::connect(chip, &QPushButton::clicked, chip,
+                                 [self, tpl] { startStep(applyTemplate(self, tpl)); });
+                return chip;
+            });
+    }
+    if (view->addTemplate) {
+        view->addTemplate->setText(text(u"ms_templates"_s));
+        view->addTemplate->setAccessibleName(text(u"ms_templates"_s));
+        view->addTemplate->setIcon(materialIcon(u"add"_s, QmThemeContext::qm(this).ink, 18));
+    }
+    if (view->compose) {
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(view->compose->editor())) {
+            edit->setPlaceholderText(text(u"ms_hint"_s));
+            edit->setAccessibleName(text(u"ms_hint"_s));
+        }
+        view->sendButton->setIcon(materialIcon(u"send"_s, QmThemeContext::qm(this).onBrand, 22));
+        view->sendButton->setAccessibleName(text(u"ms_send"_s));
+        view->sendButton->setToolTip(text(u"ms_send"_s));
+    }
+    return view;
+}
+
+QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
+{
+    if (!self || !self->m_stay->current())
+        co_return;
+    auto *field = self->findChild<OpsField *>();
+    auto *button = self->findChild<BusyButton *>(u"ms-send"_s);
+    if (!field || !button || button->isBusy())
+        co_return;
+    const QString text = field->text().trimmed();
+    if (text.isEmpty())
+        co_return;
+    OpsApi *ops = self->m_stay->ops();
+    const QString org = self->m_stay->current()->id;
+    const QString bookingId = self->m_bookingId;
+    const std::function<QCoro::Task<>()> action = [ops, org, bookingId, text] {
+        return sendRequest(ops, org, bookingId, text);
+    };
+    QPointer<OpsField> compose(field);
+    QPointer<BusyButton> busy(button);
+    // One press, one message: the button stays unavailable until the answer.
+    button->setBusy(true);
+    const bool ok = co_await opsRun(self, action);
+    if (busy)
+        busy->setBusy(false);
+    if (!self || !ok)
+        co_return;
+    if (compose)
+        compose->setText({});
+    self->load();
+}
+
+QCoro::Task<> MessagesTab::applyTemplate(QPointer<MessagesTab> self, Template tpl)
+{
+    if (!self || !self->m_stay->current())
+        co_return;
+    OpsApi *ops = self->m_stay->ops();
+    const QString org = self->m_stay->current()->id;
+    QString text = tpl.body;
+    try {
+        text = co_await ops->previewTemplate(org, self->m_bookingId, tpl.id);
+    } catch (...) {
+        // Not filled in: the template's own text, variables and all.
+    }
+    if (!self)
+        co_return;
+    if (auto *field = self->findChild<OpsField *>())
+        field->setText(text);
+}
+
+QCoro::Task<> MessagesTab::newTemplate(QPointer<MessagesTab> self)
+{
+    if (!self || !self->m_stay->current())
+        co_return;
+    const OpsStrings text = OpsStrings::of(self);
+    auto *title = opsField(u"tpl-title"_s, text(u"ms_template_title"_s));
+    auto *body = opsField(u"tpl-body"_s, text(u"ms_template_body"_s),
+                          OpsFieldOptions{.hint = text(u"ms_vars_hint"_s), .maxLines = 4});
+    auto *vars = label(text(u"ms_vars_hint"_s), QmTextStyle::bodySmall, 0, Wrap::yes);
+    vars->setObjectName(u"tpl-vars"_s);
+    QmThemeContext::setColorRole(vars, "muted");
+    OpsApi *ops = self->m_stay->ops();
+    const QString org = self->m_stay->current()->id;
+    QPointer<QWidget> context(self.data());
+    QPointer<OpsField> titleField(title), bodyField(body);
+    const std::function<QCoro::Task<bool>()> submit = [context, titleField, bodyField, ops, org] {
+        return submitTemplate(context, titleField, bodyField, ops, org);
+    };
+    const QList<QWidget *> children{title, body, vars};
+    const bool saved = co_await opsDialog(self, children, submit, text(u"ms_templates"_s));
+    if (!self || !saved)
+        co_return;
+    self->load();
+}
+
+void MessagesTab::changeEvent(QEvent *event)
+{
+    if ((event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) &&
+        m_view->hasData())
+        m_view->reload();
+    QWidget::changeEvent(event);
+}
+
+QCoro::Task<> openConversation(QWidget *context, StayController *stay, QString bookingId,
+                               QString title)
+{
+    if (!context || !stay)
+        co_return;
+    auto *page = new OpsPage(title);
+    page->setObjectName(u"ms-page"_s);
+    page->addBody(new MessagesTab(stay, std::move(bookingId), true));
+    co_await pushPage(context, page);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "domain/ops_report_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class OpsPage;
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class StayController;
+template <typename T> class LoadView;
+
+// The selected property's expenses of one month: the total, the total per category and each
+// expense, with a dialog that records a new one and a button on each that deletes it.
+class ExpensesPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The eight categories, in the order the dialog lists them.
+    static const QStringList &categories();
+
+    explicit ExpensesPage(StayController *stay, QWidget *parent = nullptr);
+
+    // The first day of the month shown.
+    QDate month() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retext();
+    void step(int months);
+    void applyKey();
+    void reloadList();
+    QWidget *buildList(const ExpensesList &list);
+    void remove(const QString &expenseId, QAbstractButton *button);
+    static QCoro::Task<> removeStep(QPointer<ExpensesPage> self, QPointer<StayController> stay,
+                                    QString expenseId, QPointer<QAbstractButton> button);
+    static QCoro::Task<> addStep(QPointer<ExpensesPage> self, QPointer<StayController> stay);
+
+    StayController *m_stay;
+    OpsPage *m_page;
+    QAbstractButton *m_prev;
+    QAbstractButton *m_next;
+    QLabel *m_monthLabel;
+    QPushButton *m_add;
+    LoadView<ExpensesList> *m_load;
+    mutable std::optional<QDate> m_month; // set when first needed
+    int m_reload = 0;
+};

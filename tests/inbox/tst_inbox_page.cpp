@@ -1,0 +1,289 @@
+// The inbox against the development server: the figures and timers as the server gives them,
+// the filter, a conversation opened as a page, the reply target, and how members reach it.
+
+#include "data/ops_api.h"
+#include "state/stay_controller.h"
+#include "support/screen_rig.h"
+#include "theme/qm_theme.h"
+#include "theme/stat_card.h"
+#include "ui/home/home_screen.h"
+#include "ui/kit/navigator.h"
+#include "ui/ops/inbox/inbox_page.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+const QString kOrg = QStringLiteral("org-yasmine");
+const QString kInbox = QStringLiteral("/organizations/org-yasmine/stay/inbox");
+const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
+} // namespace
+
+class TestInboxPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void durations_data()
+    {
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("timer");
+        QTest::newRow("zero") << qint64(0) << "0 min"
+                              << "0 min left to reply";
+        QTest::newRow("under an hour") << qint64(45) << "45 min"
+                                       << "45 min left to reply";
+        QTest::newRow("whole hours") << qint64(120) << "2 h"
+                                     << "2 h left to reply";
+        QTest::newRow("hours and minutes") << qint64(135) << "2 h 15 min"
+                                           << "2 h 15 min left to reply";
+        QTest::newRow("late") << qint64(-75) << ""
+                              << "Late by 1 h 15 min";
+        QTest::newRow("late by minutes") << qint64(-1) << ""
+                                         << "Late by 1 min";
+    }
+
+    void durations()
+    {
+        QFETCH(qint64, minutes);
+        QFETCH(QString, duration);
+        QFETCH(QString, timer);
+        if (!duration.isEmpty())
+            QCOMPARE(InboxPage::dur(en, minutes), duration);
+        QCOMPARE(InboxPage::left(en, minutes), timer);
+    }
+
+    void replyTarget_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("minutes"); // -1: refused
+        QTest::newRow("lowest") << "5" << qint64(5);
+        QTest::newRow("highest") << "1440" << qint64(1440);
+        QTest::newRow("spaces around") << " 90 " << qint64(90);
+        QTest::newRow("too short") << "4" << qint64(-1);
+        QTest::newRow("too long") << "1441" << qint64(-1);
+        QTest::newRow("fraction") << "1.5" << qint64(-1);
+        QTest::newRow("with a unit") << "90 min" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("negative") << "-30" << qint64(-1);
+        QTest::newRow("Arabic digits") << "٩٠" << qint64(-1);
+    }
+
+    void replyTarget()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, minutes);
+        const std::optional<qint64> read = InboxPage::replyTarget(typed);
+        QCOMPARE(read.value_or(-1), minutes);
+    }
+
+    // The figures and times are the server's, as loaded.
+    void figuresAndTimersFromTheServer()
+    {
+        testrig::ScreenRig r;
+        const Inbox held = testing::run(r.stay->ops()->inbox(kOrg, false));
+        auto *page = new InboxPage(r.stay.get());
+        r.show(page);
+        QVERIFY(r.waitShown("ib-stat-awaiting"));
+        QCOMPARE(r.text("page-title"), en("ib_title"));
+        QCOMPARE(r.text("ib-stat-awaiting"), "2");
+        QCOMPARE(r.text("ib-stat-overdue"), "1");
+        QCOMPARE(r.text("ib-stat-avg"), InboxPage::dur(en, *held.avgReplyMinutes));
+        auto *overdue = r.find<StatCard>("ib-card-overdue");
+        QVERIFY(overdue->backgroundColor() != QmThemeContext::qm(page).surface);
+        QCOMPARE(r.text("ib-target-line"), "Reply target: 1 h");
+
+        const Conversation late = held.conversations.at(0);
+        const Conversation waiting = held.conversations.at(1);
+        QVERIFY(late.overdue && !waiting.overdue);
+        QCOMPARE(r.text("ib-timer-" + late.bookingId), InboxPage::left(en, *late.minutesLeft));
+        QVERIFY(r.text("ib-timer-" + late.bookingId).startsWith("Late by"));
+        QCOMPARE(r.find("ib-timer-" + late.bookingId)->property("qmColor").toString(), "danger");
+        QCOMPARE(r.text("ib-timer-" + waiting.bookingId),
+                 InboxPage::left(en, *waiting.minutesLeft));
+        QVERIFY(r.text("ib-timer-" + waiting.bookingId).endsWith("left to reply"));
+        QCOMPARE(r.find("ib-timer-" + waiting.bookingId)->property("qmColor").toString(),
+                 "warning");
+        QCOMPARE(r.text("ib-unread-" + late.bookingId), QString::number(late.unread));
+        QCOMPARE(r.text("ib-heading-" + late.bookingId),
+                 "#" + QString::number(late.number) + " · " + *late.guestName);
+        // Answered conversations have no timer and no unread count.
+        for (const Conversation &c : held.conversations.mid(2)) {
+            QVERIFY(r.shown("ib-" + c.bookingId));
+            QVERIFY(!r.shown("ib-timer-" + c.bookingId));
+            QVERIFY(!r.shown("ib-unread-" + c.bookingId));
+            QCOMPARE(r.find("ib-last-" + c.bookingId)->accessibleName(),
+                     c.lastSender == "HOST" ? "You: " + c.lastBody : c.lastBody);
+        }
+        QCOMPARE(r.find("ib-last-" + late.bookingId)->accessibleName(), late.lastBody);
+    }
+
+    void filterAsksTheServer()
+    {
+        testrig::ScreenRig r;
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ib-filter-all"));
+        QCOMPARE(r.find("ib-filter-all")->accessibleName().isEmpty(), false);
+        QVERIFY(r.find<QAbstractButton>("ib-filter-all")->isChecked());
+        QCOMPARE(r.http().requestsTo("GET", kInbox).last().query, QString());
+        r.click("ib-filter-awaiting");
+        QTRY_COMPARE(r.http().count("GET", kInbox), 2);
+        QCOMPARE(r.http().requestsTo("GET", kInbox).last().query, "filter=AWAITING");
+        QVERIFY(r.waitShown("ib-filter-awaiting"));
+        QVERIFY(r.find<QAbstractButton>("ib-filter-awaiting")->isChecked());
+        const Inbox waiting = testing::run(r.stay->ops()->inbox(kOrg, true));
+        QTRY_COMPARE(r.root->findChildren<QWidget *>(QRegularExpression("^ib-bk-")).size(),
+                     waiting.conversations.size());
+        // The chosen chip again changes nothing.
+        r.click("ib-filter-awaiting");
+        testing::settle();
+        QCOMPARE(r.http().count("GET", kInbox), 3); // two of the page's, one of the test's
+        QVERIFY(r.find<QAbstractButton>("ib-filter-awaiting")->isChecked());
+        r.click("ib-filter-all");
+        QTRY_COMPARE(r.http().count("GET", kInbox), 4);
+        QCOMPARE(r.http().requestsTo("GET", kInbox).last().query, QString());
+    }
+
+    // A conversation opens as its own page; closing it reads the inbox again.
+    void conversationOpensAsAPage()
+    {
+        testrig::ScreenRig r;
+        const Inbox held = testing::run(r.stay->ops()->inbox(kOrg, false));
+        const Conversation late = held.conversations.first();
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ib-unread-" + late.bookingId));
+        const int reads = r.http().count("GET", kInbox);
+        r.click("ib-" + late.bookingId);
+        QVERIFY(r.waitShown("ms-page"));
+        QWidget *conversation = r.find("ms-page");
+        QCOMPARE(testrig::Probe{conversation}.text("page-title"),
+                 "#" + QString::number(late.number) + " · " + *late.guestName);
+        QVERIFY(testrig::Probe{conversation}.waitShown("ms-field"));
+        r.screenshot("inbox-conversation");
+        popPage(conversation);
+        QTRY_COMPARE(r.http().count("GET", kInbox), reads + 1);
+        // Read now: no unread count any more.
+        QTRY_VERIFY(r.shown("ib-" + late.bookingId) && !r.shown("ib-unread-" + late.bookingId));
+    }
+
+    void replyTargetSaved()
+    {
+        testrig::ScreenRig r;
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ib-settings"));
+        QCOMPARE(r.find("ib-settings")->accessibleName(), en("ib_settings"));
+        r.click("ib-settings");
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
+        QVERIFY(d);
+        const testrig::Probe in{d};
+        auto *target = in.find<QLineEdit>("ib-target");
+        QCOMPARE(target->text(), "60");
+        QVERIFY(in.find<QCheckBox>("ib-notify")->isChecked());
+        const QString path = "/organizations/" + kOrg + "/stay/message-settings";
+        for (const char *refused : {"4", "1441", "1.5"}) {
+            target->setText(QString::fromLatin1(refused));
+            in.click("ops-dialog-save");
+            QTRY_COMPARE(r.message(), en("ib_target_range"));
+            QVERIFY(d && d->isVisible());
+        }
+        QCOMPARE(r.http().count("PUT", path), 0);
+        target->setText("90");
+        in.find<QCheckBox>("ib-notify")->setChecked(false);
+        in.click("ops-dialog-save");
+        QTRY_VERIFY(!d);
+        QCOMPARE(r.http().requestsTo("PUT", path).first().json().toObject(),
+                 QJsonObject({{"replyTargetMinutes", 90}, {"notifyOverdue", false}}));
+        QTRY_COMPARE(r.text("ib-target-line"), "Reply target: 1 h 30 min");
+        QCOMPARE(r.message(), en("saved"));
+    }
+
+    void noTargetSettingWithoutTheRight()
+    {
+        testrig::ScreenRig r({.start = false});
+        r.startAs("RECEPTION", {"bookings.view", "messages.use"});
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ib-target-line"));
+        QVERIFY(!r.shown("ib-settings"));
+    }
+
+    // What a sparse answer shows: the defaults, a dash for the average, the empty line.
+    void emptyInbox()
+    {
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kInbox, CannedReply::ok(QJsonObject()));
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ib-empty"));
+        QCOMPARE(r.text("ib-empty"), en("ib_empty"));
+        QCOMPARE(r.text("ib-stat-avg"), "\u2014");
+        QCOMPARE(r.text("ib-target-line"), "Reply target: 1 h");
+        QCOMPARE(r.find<StatCard>("ib-card-overdue")->backgroundColor(),
+                 QmThemeContext::qm(r.window.get()).surface);
+    }
+
+    void failedLoadOffersRetry()
+    {
+        testrig::ScreenRig r;
+        int calls = 0;
+        r.http().intercept("GET", kInbox, [&calls](const RecordedRequest &) {
+            return ++calls == 1 ? CannedReply::error(500, "DOWN") : CannedReply::ok(QJsonObject());
+        });
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ops-load-error"));
+        QVERIFY(!r.shown("ib-filter-all"));
+        r.click("ops-retry");
+        QVERIFY(r.waitShown("ib-filter-all"));
+    }
+
+    // The inbox is one of the More page's entries, for members who may write to guests.
+    void reachedFromTheMorePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("wide, messages")
+            << 1200 << QStringList{"bookings.view", "messages.use"} << true;
+        QTest::newRow("narrow, messages")
+            << 700 << QStringList{"bookings.view", "messages.use"} << true;
+        QTest::newRow("without messages") << 1200 << QStringList{"bookings.view"} << false;
+    }
+
+    void reachedFromTheMorePage()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, listed);
+        testrig::ScreenRig r({.size = QSize(width, 800), .start = false});
+        r.startAs("RECEPTION", permissions);
+        auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
+        r.show(home);
+        const QString more = width >= 900 ? "side-more" : "nav-more";
+        QVERIFY(r.waitShown(more));
+        r.click(more);
+        QVERIFY(r.waitShown("more-page"));
+        QCOMPARE(r.shown("more-inbox"), listed);
+        if (!listed)
+            return;
+        r.click("more-inbox");
+        QVERIFY(r.waitShown("inbox"));
+        QVERIFY(r.waitShown("ib-filter-all"));
+        QCOMPARE(home->shownPage(), std::optional(StayPage::inbox));
+    }
+
+    void screenshots_data() { testrig::screenshotRows(); }
+
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        testrig::ScreenRig r({.language = language, .dark = dark});
+        r.show(new InboxPage(r.stay.get()));
+        QVERIFY(r.waitShown("ib-stat-awaiting"));
+        r.screenshot("inbox");
+    }
+};
+
+QTEST_MAIN(TestInboxPage)
+#include "tst_inbox_page.moc"
