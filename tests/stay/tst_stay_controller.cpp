@@ -405,11 +405,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(c->error(), 5000);
         const int ticks = c->tick();
         QCOMPARE(c->summary()->pendingRequests, 4);
+        // The tick at which the new booking first shows (under load the test may look later).
+        int shownAt = -1;
+        connect(c.get(), &StayController::changed, c.get(), [&] {
+            if (shownAt < 0 && idsOf(c->confirmed()).contains("c3"))
+                shownAt = c->tick();
+        });
         p1.bookings.append(booking("c3", 8, "CONFIRMED", "2026-03-11", "2026-03-13"));
         script->broken.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(c->tick() > ticks && !c->error(), 5000);
-        QCOMPARE(c->tick(), ticks + 1);
-        QVERIFY(idsOf(c->confirmed()).contains("c3"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownAt >= 0 && !c->error(), 5000);
+        QCOMPARE(shownAt, ticks + 1);
         QVERIFY(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED") >= before + 2);
     }
 
