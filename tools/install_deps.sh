@@ -3,7 +3,7 @@
 # already present.
 set -euo pipefail
 packages=(
-    cmake ninja-build ccache g++ pkg-config clang-format
+    cmake ninja-build ccache g++ lld pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-translations-l10n qcoro-qt6-dev qtkeychain-qt6-dev
     libicu-dev libqrencode-dev libgl-dev

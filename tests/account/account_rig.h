@@ -104,7 +104,7 @@ struct AccountRig
     {
         // The screens go first, then what they borrow.
         window.reset();
-        testing::settle(20ms);
+        testing::drain();
         applyUiLanguage(QStringLiteral("en"));
     }
 
@@ -156,7 +156,7 @@ struct AccountRig
         const QString folder =
             fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
         QDir().mkpath(folder);
-        testing::settle(50ms);
+        testing::drain();
         QVERIFY(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
 

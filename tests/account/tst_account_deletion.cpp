@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(opened.urls.size(), 1);
         QVERIFY(opened.urls.first().toString().startsWith(u"sms:+213770000001?body=QM"_s));
 
-        testing::settle(100ms);
+        QVERIFY(testing::landed(rig->client.get()));
         QVERIFY(rig->shown(u"delete-send-sms"_s));
         rig->shift = 6; // the SMS has arrived
         QTRY_VERIFY(rig->shown(u"account-deleted"_s));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         server.on("POST", u"/me/deletion/start"_s, CannedReply::ok(challenge));
         server.on("POST", u"/me/deletion/status"_s,
                   CannedReply::ok(QJsonObject{{"status", "DELETED"}}).after(400ms));
-        open(scripted.v2(), u"+213555123456"_s);
+        QPointer<AccountDeletionScreen> screen = open(scripted.v2(), u"+213555123456"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
@@ -308,13 +308,11 @@ private Q_SLOTS:
         QTRY_VERIFY(server.count("POST", u"/me/deletion/status"_s) >= 1);
         rig->click(u"delete-back"_s);
         QVERIFY(rig->shown(u"delete-ack"_s));
-        testing::settle(700ms);
+        QVERIFY(testing::quiet(scripted.client.get())); // the late answer has come
         QVERIFY(!rig->shown(u"account-deleted"_s));
         QVERIFY(rig->shown(u"delete-ack"_s));
         // Back stops the poll.
-        const int asked = server.count("POST", u"/me/deletion/status"_s);
-        testing::settle(200ms);
-        QCOMPARE(server.count("POST", u"/me/deletion/status"_s), asked);
+        QVERIFY(screen && !testing::ticking(screen));
         rig->window.reset();
     }
 

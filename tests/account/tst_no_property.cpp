@@ -59,7 +59,7 @@ class TestNoProperty : public QObject
         QVERIFY(card);
         QTest::mouseClick(card, Qt::LeftButton);
         QTRY_COMPARE(pickerStarts.size(), picks + 1);
-        testing::settle(10ms);
+        QVERIFY(testing::quiet(rig->client.get()));
     }
 
     void chooseWilaya(const QString &code)
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void cleanup()
     {
         rig->window.reset();
-        testing::settle(20ms);
+        testing::drain();
         if (stay)
             stay->dispose();
         stay.reset();

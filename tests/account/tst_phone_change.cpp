@@ -216,7 +216,7 @@ private Q_SLOTS:
         rig->click(u"phone-change-start"_s);
         QTRY_COMPARE(scripted.server.count("POST", u"/auth/phone/start"_s), 1);
         delete screen;
-        testing::settle(400ms);
+        QVERIFY(testing::quiet(scripted.client.get())); // the late answer has come
         QVERIFY(sessions.isEmpty());
     }
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig->shown(u"phone-change-new"_s));
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"rsms-view"_s));
-        testing::settle(100ms);
+        QVERIFY(testing::landed(rig->client.get()));
         QVERIFY(sessions.isEmpty());
         rig->shift = 6; // the SMS has arrived
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
         rig->screenshot(u"phone-change-done-"_s + suffix);
         rig->window->layout()->itemAt(0)->widget()->deleteLater();
-        testing::settle(20ms);
+        testing::drain();
         rig->show(open(PhoneFlowMode::confirm, u"+213555123456"_s, true, true));
         rig->screenshot(u"phone-confirm-paused-"_s + suffix);
     }

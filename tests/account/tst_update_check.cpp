@@ -231,9 +231,8 @@ private Q_SLOTS:
         testing::run(updates->start());
         QTRY_VERIFY(server.count("GET", u"/m"_s) >= 3);
         updates->dispose();
-        const int asked = server.count("GET", u"/m"_s);
-        testing::settle(200ms);
-        QCOMPARE(server.count("GET", u"/m"_s), asked);
+        QVERIFY(testing::quiet(updates.get()));
+        QVERIFY(!testing::ticking(updates.get()));
     }
 
     void nothingInTestMode()
@@ -245,7 +244,8 @@ private Q_SLOTS:
         auto updates = controller(server.baseUrl() + u"/m"_s);
         testing::run(updates->start());
         testing::run(updates->check());
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(updates.get()));
+        QVERIFY(!testing::ticking(updates.get()));
         QCOMPARE(server.count("GET", u"/m"_s), 0);
         QVERIFY(!updates->show());
     }

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace alertfakes;
 
@@ -40,6 +41,16 @@ struct Fixture
         source->clock = at(seconds);
         const int before = source->reads;
         QTRY_VERIFY_WITH_TIMEOUT(source->reads >= before + 2, 2000);
+    }
+
+    // Lets the ring timer tick twice more at the current time (a stopped one does nothing more).
+    void letTheTimerLook()
+    {
+        QTimer *ring = controller ? controller->findChild<QTimer *>() : nullptr;
+        if (!ring || !ring->isActive())
+            return;
+        QSignalSpy ticks(ring, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 2000);
     }
 
     std::shared_ptr<FakeSound> sound = std::make_shared<FakeSound>();
@@ -96,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(f.sound->stops, 1);
         f.source->clock = f.at(60);
         f.source->poll(list);
-        QTest::qWait(10 * kTick.count());
+        f.letTheTimerLook();
         QCOMPARE(f.sound->plays.size(), 1);
 
         FakeSource restarted(f.memory);
@@ -124,7 +135,7 @@ private Q_SLOTS:
         f.source->acknowledge("b");
         QCOMPARE(f.sound->stops, 1);
         f.source->clock = f.at(24);
-        QTest::qWait(10 * kTick.count());
+        f.letTheTimerLook();
         QCOMPARE(timeline(f), "0:N 12:N");
     }
 
@@ -147,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(changed.count() >= 2);
         QCOMPARE(f.sound->stops, 1);
         f.source->clock = f.at(5);
-        QTest::qWait(10 * kTick.count());
+        f.letTheTimerLook();
         QCOMPARE(f.sound->plays.size(), 1);
 
         // While sound is off the test sound stays silent.
@@ -297,7 +308,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.sound->playsDone, 1);
         f.source->poll({item("a", 1, f.at(0)), item("b", 2, f.at(0))});
         f.source->clock = f.at(60);
-        QTest::qWait(10 * kTick.count());
+        f.letTheTimerLook();
         if (!deleteIt) {
             QVERIFY(f.controller->soundEnabled());
             testing::run(f.controller->testSound());
@@ -342,7 +353,7 @@ private Q_SLOTS:
         f.controller->attach(f.source.get());
         f.source->poll({item("a", 1, f.at(0))});
         f.source.reset();
-        QTest::qWait(10 * kTick.count());
+        f.letTheTimerLook();
         f.controller->stop();
         f.controller->dispose();
         QCOMPARE(f.sound->plays.size(), 1);

@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle();
+        testing::drain();
         ctl.reset();
         api.reset();
         device.reset();
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(ctl->trust().partnerNeedsConfirm());
         QVERIFY(ctl->phoneConfirmPostponed());
         QVERIFY(!ctl->showPhoneConfirm());
-        testing::settle();
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(server->count("GET", "/me"), 0);
 
         // The same identity on the next emergency access of this installation.
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(!store->tokens());
         waitForStorage();
         QVERIFY(!backend->entries.contains(kSessionEntry));
-        testing::settle();
+        QVERIFY(testing::quiet(client.get()));
         QVERIFY(server->requests().isEmpty());
     }
 
@@ -610,7 +610,7 @@ private Q_SLOTS:
         signInByCode();
         QTRY_COMPARE(server->count("GET", "/me"), 1);
         testing::run(ctl->logout());
-        testing::settle(500ms);
+        QVERIFY(testing::quiet(client.get())); // the late answer has come
         QCOMPARE(ctl->trust(), PhoneTrustStatus());
         QVERIFY(!ctl->showPhoneConfirm());
     }
@@ -730,7 +730,7 @@ private Q_SLOTS:
         testing::run(ctl->continueUnverified("0555123456"));
         testing::run(ctl->checkTrust());
         const QString deviceId = testing::run(awaitFuture(device->id()));
-        testing::settle();
+        QVERIFY(testing::quiet(client.get()));
         qInstallMessageHandler(previous);
 
         QCOMPARE(ctl->error(), AuthError::SessionExpired);
@@ -780,7 +780,7 @@ private Q_SLOTS:
         server->on("POST", "/auth/emergency/start", CannedReply::ok(auth_fixtures::session()));
         startUp();
         ctl.reset();
-        testing::settle();
+        QVERIFY(testing::quiet(client.get()));
         server->clearLog();
         AuthSession session(client.get(), backend);
         QCOMPARE(session.controller->stage(), AuthStage::SignedIn);

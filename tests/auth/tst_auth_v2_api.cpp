@@ -93,7 +93,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle();
+        testing::drain();
         auth.reset();
         stopRig();
     }

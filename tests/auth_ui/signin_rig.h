@@ -54,7 +54,7 @@ struct SignInRig
     {
         // The screen goes first, then what it borrows.
         window.reset();
-        testing::settle(20ms);
+        testing::drain();
     }
 
     // Puts `screen` into the window and shows it.

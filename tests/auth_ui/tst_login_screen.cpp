@@ -43,7 +43,7 @@ class TestLoginScreen : public QObject
         screen = new LoginScreen(rig->auth.get(), &rig->locale, timing);
         rig->show(screen);
         QTRY_COMPARE(rig->server.count("GET", "/auth/methods"), 1);
-        testing::settle(50ms);
+        QVERIFY(testing::quiet(rig->client.get()));
     }
 
     void type(const QString &key, const QString &text)
@@ -184,7 +184,7 @@ private Q_SLOTS:
 
         type(u"staff-code-field"_s, u"12345"_s);
         rig->click(u"staff-code-submit"_s);
-        testing::settle(50ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QVERIFY(!rig->shown(u"auth-error"_s));
 
         type(u"staff-code-field"_s, u"123456"_s);
@@ -221,7 +221,7 @@ private Q_SLOTS:
         screen = new LoginScreen(rig->auth.get(), &rig->locale);
         rig->show(screen);
         QTRY_VERIFY(rig->server.count("GET", "/auth/methods") >= 1);
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->text(u"login-send"_s), u"Send code"_s);
         QVERIFY(!rig->shown(u"emergency-continue"_s));
         QVERIFY(!rig->shown(u"auth-error"_s));
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(!rig->auth->reverseChallenge());
         QTRY_VERIFY(rig->shown(u"login-phone"_s));
         QCOMPARE(rig->find<QLineEdit>(u"login-phone"_s)->text(), u"0555123456"_s);
-        testing::settle(50ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QVERIFY(!screen->reverseView());
         QVERIFY(!rig->window->findChild<ReverseVerifyView *>());
     }
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->server.count("POST", "/auth/otp/request"), 1);
         delete screen;
         QTRY_COMPARE(rig->auth->stage(), AuthStage::Code);
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(rig->client.get()));
     }
 
     void testEnvBanner_data()
@@ -355,7 +355,7 @@ private Q_SLOTS:
         auto *child = new QLabel(u"screen"_s);
         auto *banner = new TestEnvBanner(load, child);
         rig->show(banner);
-        testing::settle(200ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(banner->isOn(), on);
         QCOMPARE(rig->shown(u"test-env-banner"_s), on);
         QVERIFY(child->isVisible());
@@ -372,7 +372,7 @@ private Q_SLOTS:
         const int asked = rig->server.count("GET", "/auth/methods");
         banner->hide();
         banner->show();
-        testing::settle(50ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->server.count("GET", "/auth/methods"), asked);
     }
 
@@ -385,7 +385,7 @@ private Q_SLOTS:
         rig->show(banner);
         QTRY_COMPARE(rig->server.count("GET", "/auth/methods"), 1);
         delete banner;
-        testing::settle(300ms);
+        QVERIFY(testing::quiet(rig->client.get()));
     }
 };
 

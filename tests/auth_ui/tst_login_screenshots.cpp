@@ -64,13 +64,13 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.shown("emergency-continue"));
         rig.click("staff-code-open");
         rig.find<QLineEdit>("login-phone")->setText("0555 12 34 56");
-        testing::settle(100ms);
+        testing::drain();
         save(rig.window.get(), QStringLiteral("login-phone-") + suffix);
 
         rig.click("login-send");
         QTRY_VERIFY(rig.shown("rsms-send"));
         rig.window->resize(1000, 1100);
-        testing::settle(100ms);
+        testing::drain();
         save(rig.window.get(), QStringLiteral("login-reverse-sms-") + suffix);
     }
 };

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -86,11 +87,23 @@ class TestReverseVerifyView : public QObject
         return view;
     }
 
-    // Lets the tick see the new time.
+    // Moves the clock on and waits until a tick has shown the new time.
     void advance(std::chrono::seconds by)
     {
+        const QString before = rig->text(u"rsms-waiting"_s);
         now = now.addSecs(by.count());
-        testing::settle(60ms);
+        QTRY_VERIFY(rig->text(u"rsms-waiting"_s) != before);
+    }
+
+    // Whether the view still asks for the status: its poll timer runs.
+    static bool polling(const ReverseVerifyView *view)
+    {
+        for (const QTimer *t : view->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+            if (t->isActive() && !t->isSingleShot() &&
+                t->intervalAsDuration() == view->pollPeriod())
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -117,14 +130,12 @@ private Q_SLOTS:
         ReverseVerifyView *view = open();
         QCOMPARE(view->pollPeriod(), 60ms);
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Verified);
-        testing::settle(300ms); // the replies still on their way arrive
+        QVERIFY(testing::quiet(rig->client.get())); // the replies still on their way arrive
         QVERIFY(rig->server.count("POST", "/auth/verify/status") >= 3);
         QCOMPARE(verifiedCalls, 1);
         QCOMPARE(deliveredSession, auth_fixtures::session());
         QCOMPARE(rig->text(u"rsms-verified"_s), u"Confirmed ✓"_s);
-        const int polls = rig->server.count("POST", "/auth/verify/status");
-        testing::settle(200ms);
-        QCOMPARE(rig->server.count("POST", "/auth/verify/status"), polls);
+        QVERIFY(!polling(view));
         const auto first = rig->server.requestsTo("POST", "/auth/verify/status").first();
         QCOMPARE(first.json().toObject(),
                  (QJsonObject{{"requestId", "req-1"}, {"pollToken", "poll-1"}}));
@@ -188,13 +199,11 @@ private Q_SLOTS:
                        CannedReply::ok(QJsonObject{{"status", state}}));
         ReverseVerifyView *view = open();
         QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 1);
-        testing::settle(200ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(int(view->outcome()), outcome);
         QCOMPARE(cancelCalls, cancels);
         // Polling has stopped.
-        const int polls = rig->server.count("POST", "/auth/verify/status");
-        testing::settle(200ms);
-        QCOMPARE(rig->server.count("POST", "/auth/verify/status"), polls);
+        QVERIFY(!polling(view));
         if (!ended.isEmpty()) {
             QCOMPARE(rig->text(u"rsms-ended"_s), ended);
             QCOMPARE(rig->shown(u"rsms-renew"_s), renewable);
@@ -234,9 +243,8 @@ private Q_SLOTS:
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Expired);
         QCOMPARE(rig->text(u"rsms-ended"_s), u"The code has expired."_s);
         QCOMPARE(rig->text(u"rsms-renew"_s), u"New code"_s);
-        const int polls = rig->server.count("POST", "/auth/verify/status");
-        testing::settle(200ms);
-        QCOMPARE(rig->server.count("POST", "/auth/verify/status"), polls);
+        QVERIFY(testing::quiet(rig->client.get()));
+        QVERIFY(!polling(view));
 
         rig->click(u"rsms-renew"_s);
         // Busy while the request runs: a second press sends nothing.
@@ -289,7 +297,7 @@ private Q_SLOTS:
         rig->click(u"rsms-renew"_s);
         // (The network layer may resend a request whose connection was dropped.)
         QTRY_VERIFY(rig->server.count("POST", "/auth/verify/start") >= 1);
-        testing::settle(200ms);
+        QVERIFY(testing::landed(rig->client.get()));
         QCOMPARE(cancelCalls, cancels);
         if (!error.isEmpty()) {
             QCOMPARE(rig->text(u"rsms-error"_s), error);
@@ -317,7 +325,7 @@ private Q_SLOTS:
         rig->server.on("POST", "/auth/verify/status", reply);
         ReverseVerifyView *view = open();
         QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 2);
-        testing::settle(50ms);
+        QVERIFY(testing::landed(rig->client.get()));
         QCOMPARE(view->outcome(), ReverseVerifyView::Outcome::Pending);
         if (error.isEmpty())
             QVERIFY(!rig->shown(u"rsms-error"_s));
@@ -399,7 +407,7 @@ private Q_SLOTS:
         rig->click(u"rsms-other-network"_s);
         rig->click(u"rsms-op-OOREDOO"_s);
         QTRY_COMPARE(view->challenge().requestId, u"req-9"_s);
-        testing::settle(400ms);
+        QVERIFY(testing::landed(rig->client.get()));
         QCOMPARE(view->outcome(), ReverseVerifyView::Outcome::Pending);
     }
 
@@ -529,7 +537,7 @@ private Q_SLOTS:
             QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 1);
         }
         delete view;
-        testing::settle(400ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(verifiedCalls, 0);
         QCOMPARE(cancelCalls, 0);
     }

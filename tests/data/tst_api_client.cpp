@@ -93,7 +93,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle(20ms);
+        testing::drain();
         api.reset();
         store.reset();
         server.reset();
@@ -328,6 +328,34 @@ private Q_SLOTS:
         QCOMPARE(e.status, 503);
         QCOMPARE(e.code, QStringLiteral("MAINT"));
         QCOMPARE(server->count("GET", QStringLiteral("/r")), 3);
+    }
+
+    // The client goes while a read waits to retry: the read ends as a network failure and
+    // nothing more is sent.
+    void clientDeletedWhileAReadWaitsToRetry()
+    {
+        ApiClientOptions options = fastOptions();
+        options.readRetryDelays = {500ms};
+        makeClient(options);
+        server->on("GET", QStringLiteral("/r"), CannedReply::raw(503, {}));
+        std::optional<QJsonValue> value;
+        std::exception_ptr error;
+        bool done = false;
+        testing::capture(api->getJson(QStringLiteral("/r")), &value, &error, &done);
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/r")), 1);
+        QTRY_VERIFY(testing::answered(api.get())); // the first answer is read: the wait begins
+        QVERIFY(!done);
+        api.reset();
+        QTRY_VERIFY(done);
+        QVERIFY(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiException &e) {
+            QCOMPARE(e.status, 0);
+            QCOMPARE(e.code, QStringLiteral("NETWORK"));
+        }
+        QCOMPARE(server->count("GET", QStringLiteral("/r")), 1);
+        makeClient();
     }
 
     void writesAreNeverRepeated_data()

@@ -1232,7 +1232,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle(10ms);
+        testing::drain();
         api.reset();
         stopRig();
     }

@@ -98,7 +98,7 @@ inline void closeDialogs()
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
             d->reject();
     }
-    testing::settle(20ms);
+    testing::drain();
 }
 
 // The text of the message bar shown in `window`, or empty.
@@ -136,7 +136,7 @@ struct Window
     {
         closeDialogs();
         widget.reset();
-        testing::settle(20ms);
+        testing::drain();
         applyUiLanguage(QStringLiteral("en"));
     }
 
@@ -184,7 +184,7 @@ struct ScriptedStay : ApiRig
     ~ScriptedStay()
     {
         stay->dispose();
-        testing::settle(20ms);
+        testing::drain();
         stay.reset();
         api.reset();
         stopRig();

@@ -369,7 +369,7 @@ private Q_SLOTS:
         QTRY_VERIFY(done);
         // A narrow window: the sheet takes the whole width.
         window->widget->resize(400, 700);
-        testing::settle();
+        testing::drain();
         done = false;
         sheet = open(booking(), &done);
         QCOMPARE(sheet->width(), 400);
@@ -508,9 +508,14 @@ private Q_SLOTS:
         QDialog *sheet = open(b, &done);
         if (asked) {
             // Said no first: nothing is sent and the sheet stays.
-            whenShown(QStringLiteral("early-checkout-dialog"), [](QDialog *d) { d->reject(); });
+            bool refused = false;
+            whenShown(QStringLiteral("early-checkout-dialog"), [&refused](QDialog *d) {
+                d->reject();
+                refused = true;
+            });
             click(sheet, QStringLiteral("sheet-checkout"));
-            testing::settle(200ms);
+            QTRY_VERIFY(refused);
+            QVERIFY(testing::quiet(rig->client.get()));
             QCOMPARE(rig->server->requestsTo("POST", path).size(), 0);
             QVERIFY(sheet->isVisible());
             whenShown(QStringLiteral("early-checkout-dialog"), [](QDialog *d) { d->accept(); });

@@ -291,7 +291,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(window->find<QPushButton>(QStringLiteral("decline-b1")), Qt::LeftButton);
         QTRY_VERIFY(window->find<QPushButton>(QStringLiteral("decline-b1"))->isEnabled());
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 0);
     }
 
@@ -333,7 +333,8 @@ private Q_SLOTS:
         QTest::mouseClick(b, Qt::LeftButton);
         QTRY_VERIFY(!b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
-        testing::settle(700ms);
+        QTRY_COMPARE(rig->server->requestsTo("POST", path).size(), 1);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 1);
         QCOMPARE(message(window->widget.get()), QString());
     }
@@ -413,7 +414,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(noShow, Qt::LeftButton);
         QTRY_VERIFY(noShow->isEnabled());
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 0);
     }
 
@@ -597,7 +598,7 @@ private Q_SLOTS:
         Window window(language, dark);
         window.widget->resize(1000, 3400);
         window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
-        testing::settle(200ms);
+        QVERIFY(testing::quiet(live.client.get()));
         const QDir folder(screenshotFolder());
         QVERIFY(window.widget->grab().save(folder.filePath("today-" + suffix + ".png")));
 
@@ -607,14 +608,14 @@ private Q_SLOTS:
         });
         QVERIFY(inHouse != all.cend());
         window.widget->resize(1000, 900);
-        testing::settle(100ms);
+        testing::drain();
         QTest::mouseClick(window.find(QStringLiteral("in-house-") + inHouse->id), Qt::LeftButton);
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QVERIFY(sheet);
-        testing::settle(200ms);
+        QVERIFY(testing::quiet(live.client.get()));
         QVERIFY(sheet->grab().save(folder.filePath("sheet-" + suffix + ".png")));
         sheet->reject();
-        testing::settle(50ms);
+        testing::drain();
     }
 };
 

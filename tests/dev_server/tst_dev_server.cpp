@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle();
+        testing::drain();
         stay.reset();
         session.reset();
         device.reset();

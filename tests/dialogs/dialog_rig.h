@@ -109,7 +109,7 @@ struct Rig
     void stop()
     {
         host.reset();
-        testing::settle(20ms);
+        testing::drain();
         if (stay)
             stay->dispose();
         stay.reset();
@@ -195,7 +195,7 @@ struct Rig
         const QString folder =
             fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
         QDir().mkpath(folder);
-        testing::settle(50ms);
+        testing::drain();
         w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 };

@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(rig.shown(QStringLiteral("block-error")));
         QCOMPARE(rig.text(QStringLiteral("block-error")), QStringLiteral("Check the fields."));
         QVERIFY(rig.child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(rig.client.get()));
         QCOMPARE(blocksOf(QStringLiteral("unit-101")).size(), 0);
         QVERIFY(!outcome->done);
     }

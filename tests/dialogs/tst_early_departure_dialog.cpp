@@ -68,7 +68,7 @@ private Q_SLOTS:
         rig.child<QPushButton>(QStringLiteral("ed-confirm"))->click();
         QCOMPARE(rig.text(QStringLiteral("ed-error")),
                  QStringLiteral("Enter the waiver reason (3 characters minimum)."));
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(rig.client.get()));
         QCOMPARE(rig.server->market().findStay(booking.id)->checkOut, booking.checkOut);
 
         rig.child<QLineEdit>(QStringLiteral("ed-waive-reason"))->setText(QStringLiteral(" abc "));

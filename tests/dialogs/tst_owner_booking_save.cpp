@@ -103,7 +103,7 @@ private Q_SLOTS:
     void cleanup()
     {
         host.reset();
-        testing::settle(20ms);
+        testing::drain();
         stay->dispose();
         stay.reset();
         api.reset();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 1);
         child<QLineEdit>("ob-guests")->setText(QStringLiteral("1"));
         QTRY_COMPARE(child<QLabel>("ob-total-final")->text(), money(100000));
-        QTest::qWait(1000); // the late answer for 2 guests has come and gone
+        QVERIFY(testing::quiet(client.get())); // the late answer for 2 guests has come and gone
         QCOMPARE(server->requestsTo("POST", kQuote).size(), 2);
         QCOMPARE(child<QLabel>("ob-total-final")->text(), money(100000));
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         child<QLineEdit>("ob-guests")->setText(QStringLiteral("2"));
         QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 3);
         child<QLineEdit>("ob-guests")->clear();
-        QTest::qWait(1000);
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(child<QLabel>("ob-total-final")->text(), QStringLiteral("—"));
         QCOMPARE(child<QLabel>("ob-quote-state")->text(),
                  QStringLiteral("Pick the dates to calculate the price."));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         emit units->activated(other);
         QCOMPARE(child<QLabel>("ob-dates-text")->text(),
                  QStringLiteral("Choose check-in and check-out"));
-        QTest::qWait(1000); // the answer for the first unit has come and gone
+        QVERIFY(testing::quiet(client.get())); // the answer for the first unit has come and gone
         QCOMPARE(child<QLabel>("ob-total-final")->text(), QStringLiteral("—"));
         QCOMPARE(child<QLabel>("ob-quote-state")->text(),
                  QStringLiteral("Pick the dates to calculate the price."));

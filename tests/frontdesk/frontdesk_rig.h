@@ -144,7 +144,7 @@ struct Rig
     {
         if (stay)
             stay->dispose();
-        testing::settle();
+        testing::drain();
         stay.reset();
         api.reset();
         client.reset();
@@ -199,7 +199,7 @@ template <typename Page> struct PageFixture
         applyUiLanguage(language);
         page = std::make_unique<Page>(rig.stay.get());
         showThemed(page.get(), language, size, brightness);
-        QTest::qWait(50);
+        (void)testing::quiet(rig.client.get());
         return page.get();
     }
 
@@ -230,7 +230,7 @@ template <typename Page> struct PageFixture
         openPage(language, size, dark ? QmBrightness::dark : QmBrightness::light);
         if (prepare)
             prepare(page.get());
-        QTest::qWait(300); // a first rebuild under load may still be laying out
+        QVERIFY(testing::quiet(rig.client.get()));
         QVERIFY(saveShot(page.get(), name + QLatin1Char('-') + QTest::currentDataTag()));
     }
 };

@@ -163,7 +163,7 @@ private Q_SLOTS:
         field()->setText(QStringLiteral("azerty"));
         QTRY_COMPARE(shownIds(), QStringList{newer});
         QCOMPARE(searches(), 2);
-        testing::settle(2000ms); // the slow answer has come by now
+        QVERIFY(testing::quiet(rig.client.get())); // the slow answer has come
         QCOMPARE(shownIds(), QStringList{newer});
         Q_UNUSED(older)
     }
@@ -181,7 +181,8 @@ private Q_SLOTS:
         QVERIFY(shownIds().contains(target.id));
         QCOMPARE(searches(), 0);
         QTRY_COMPARE(searches(), 1);
-        testing::settle(400ms);
+        QVERIFY(testing::quiet(rig.client.get()));
+        QVERIFY(!testing::scheduled(page.get())); // no other search waits its turn
         QCOMPARE(searches(), 1);
         bool whole = false;
         for (const QByteArray &line : rig.proxy->requestLines)
@@ -214,7 +215,7 @@ private Q_SLOTS:
         const Booking target = rig.stay->upcoming().first();
         field()->setText(QString::number(target.number));
         QTRY_VERIFY(searches() >= 1);
-        testing::settle(300ms);
+        QVERIFY(testing::quiet(rig.client.get()));
         QVERIFY(shownIds().contains(target.id));
     }
 };

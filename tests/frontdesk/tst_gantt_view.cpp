@@ -1,5 +1,6 @@
 #include "domain/stay_days.h"
 #include "l10n/ui_language.h"
+#include "support/async_test.h"
 #include "theme/qm_theme.h"
 #include "ui/frontdesk/gantt_view.h"
 
@@ -77,7 +78,8 @@ class TestGanttView : public QObject
         view->setInput(std::move(input));
         view->resize(width, view->sizeHint().height());
         view->show();
-        QTest::qWait(20);
+        (void)QTest::qWaitForWindowExposed(view.get());
+        testing::drain();
         return view.get();
     }
 
@@ -240,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(g->itemRect("today-column").width(), 44);
         g->scrollBar()->setValue(0);
         g->setInput(march({unit("u1", 1)}, {}, {}, QStringLiteral("2026-03-25")));
-        QTest::qWait(30);
+        testing::drain();
         QCOMPARE(g->scrollBar()->value(), 0);
     }
 
@@ -258,7 +260,7 @@ private Q_SLOTS:
         GanttView *g = shown(
             march({unit("u1", 1)}, {}, {}, today.isEmpty() ? std::nullopt : std::optional(today)),
             600);
-        QTest::qWait(30);
+        testing::drain();
         QVERIFY(!g->itemKeys().contains("today-column"));
         QCOMPARE(g->scrollBar()->value(), 0);
     }

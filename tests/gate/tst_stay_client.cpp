@@ -101,7 +101,7 @@ class TestStayClient : public QObject
     {
         window.reset();
         services.reset();
-        testing::settle();
+        testing::drain();
     }
 
     void signIn()
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!stay->hasAlert(), 5000);
         QTRY_VERIFY(!child<QWidget>(home(), QStringLiteral("alert-banner"))->isVisible());
         const qsizetype played = sound->plays.size();
-        QTest::qWait(200);
+        QTRY_VERIFY(!testing::ticking(gate()->alerts())); // nothing is left to ring
         QCOMPARE(sound->plays.size(), played);
     }
 
@@ -295,13 +295,13 @@ private Q_SLOTS:
         startClient();
         signIn();
         QTRY_VERIFY_WITH_TIMEOUT(gate()->stay()->current().has_value(), 5000);
-        QTest::qWait(300);
+        QVERIFY(testing::quiet(services->client.get()));
         for (const QString &lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
             services->locale->set(lang);
             for (const QSize size : {QSize(1366, 820), QSize(820, 900)}) {
                 window->resize(size);
                 home()->openPage(StayPage::today);
-                QTest::qWait(300);
+                QVERIFY(testing::quiet(services->client.get()));
                 window->grab().save(QStringLiteral("%1/home-%2-%3.png")
                                         .arg(folder, lang, QString::number(size.width())));
             }

@@ -118,8 +118,8 @@ private Q_SLOTS:
         device.reset();
         authApi.reset();
         api.reset();
-        // Reads still retrying against a dropped server end before their client goes.
-        testing::settle(200ms);
+        // Answers still on their way are read before their client goes.
+        QVERIFY(testing::quiet(client.get()));
         stopRig();
     }
 

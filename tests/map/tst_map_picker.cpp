@@ -112,7 +112,7 @@ private Q_SLOTS:
     void cleanup()
     {
         page.reset();
-        testing::settle();
+        testing::drain();
         geo.reset();
         client.reset();
         store.reset();
@@ -136,7 +136,8 @@ private Q_SLOTS:
         openPage();
         search(QStringLiteral("Alger"));
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("map-result-0")) != nullptr);
-        testing::settle(std::chrono::milliseconds(300));
+        QVERIFY(testing::quiet(client.get()));
+        QVERIFY(testing::quiet(page.get())); // the tiles
         const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
         const QString folder =
             fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
@@ -202,7 +203,7 @@ private Q_SLOTS:
     {
         openPage();
         search(QStringLiteral("  ti  ")); // two letters after trimming: nothing is sent
-        QTest::qWait(50);
+        QVERIFY(testing::quiet(client.get()));
         QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("map-result-0")));
         search(QStringLiteral("  A+B "));
         QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QPushButton *>(QStringLiteral("map-result-0")),

@@ -1,4 +1,5 @@
 #include "packages/map/map_view.h"
+#include "support/async_test.h"
 #include "support/fake_server.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ private Q_SLOTS:
         view->grab();
         view->moveTo(kSetif, 14);
         view->grab();
-        QTest::qWait(100);
+        QVERIFY(testing::quiet(view.get()));
         QCOMPARE(tileRequests(), afterZoom);
         QCOMPARE(view->networkFetches(), afterZoom);
     }
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(tileRequests(), visibleTiles(*view).size(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(view->hasTile(13, tx + 1, ty) || view->hasTile(13, tx - 1, ty),
                                  5000);
-        QTest::qWait(50);
+        QVERIFY(testing::quiet(view.get()));
         QVERIFY(!view->hasTile(13, tx, ty));
         const QImage shot = view->grab().toImage();
         const QColor atCentre = shot.pixelColor(200, 150);
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(atCentre.red(), atCentre.green()); // grey placeholder, nothing alarming
         // No retry storm while the view stays open.
         view->grab();
-        QTest::qWait(50);
+        QVERIFY(testing::quiet(view.get()));
         QCOMPARE(server->count("GET", brokenTile), 1);
     }
 

@@ -32,7 +32,7 @@ struct ScriptedHelp : testrig::Probe
     ~ScriptedHelp()
     {
         window.reset();
-        testing::settle(20ms);
+        testing::drain();
     }
 
     AgentHelpPage *open()

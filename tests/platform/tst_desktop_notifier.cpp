@@ -57,7 +57,7 @@ private slots:
         m_foreground = true;
         DesktopNotifier n = notifier();
         n.show("#1", "t");
-        testing::settle();
+        testing::drain();
         QCOMPARE(m_flashes, 0);
         QVERIFY(m_sender->sent.isEmpty());
         QCOMPARE(n.lastId(), 0);
@@ -98,7 +98,7 @@ private slots:
         DesktopNotifier n = notifier();
         QTest::ignoreMessage(QtWarningMsg, "[toast] تعذّر الإشعار: refused");
         n.show("b", "t");
-        testing::settle();
+        testing::drain();
         QCOMPARE(m_flashes, 1);
     }
 

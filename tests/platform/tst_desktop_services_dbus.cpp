@@ -87,11 +87,12 @@ private slots:
         service.click(shown.id);
         QTRY_COMPARE(clicks, 1);
 
-        // Clicks on other programs' notifications and other actions are not ours.
+        // Clicks on other programs' notifications and other actions are not ours. A click of
+        // ours sent after them arrives after them.
         service.click(shown.id + 100);
         service.click(shown.id, QStringLiteral("other"));
-        testing::settle(std::chrono::milliseconds(200));
-        QCOMPARE(clicks, 1);
+        service.click(shown.id);
+        QTRY_COMPARE(clicks, 2);
     }
 
     void aClickRunsTheLatestAction()
@@ -145,13 +146,18 @@ private slots:
         QTRY_COMPARE(service.shown().size(), 1);
         QCOMPARE(flashes, 1);
         // The service may show it before the sender has read the reply that tells it the id;
-        // clicks on an id it does not know yet are (rightly) ignored, so click until one lands.
+        // clicks on an id it does not know yet are (rightly) ignored, so click until one lands
+        // (one more may be on its way when it does).
         const uint id = service.shown().constFirst().id;
-        for (int i = 0; i < 100 && raised == 0; ++i) {
-            service.click(id);
-            QTest::qWait(20);
-        }
-        QCOMPARE(raised, 1);
+        const bool landed = QTest::qWaitFor(
+            [&] {
+                if (raised == 0)
+                    service.click(id);
+                return raised > 0;
+            },
+            2000);
+        QVERIFY(landed);
+        QVERIFY(raised >= 1);
     }
 
     void noServiceIsLoggedOnceAndNothingFails()
@@ -171,7 +177,7 @@ private slots:
         DesktopNotifier notifier(std::make_shared<DbusNotificationSender>(noBus()),
                                  AppWindowOps{[] { return false; }, [] {}, [] {}});
         notifier.show("b", "t");
-        testing::settle(std::chrono::milliseconds(100));
+        testing::drain();
         QCOMPARE(notifier.lastId(), 1);
     }
 

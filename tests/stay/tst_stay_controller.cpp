@@ -15,6 +15,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <ctime>
 
@@ -169,7 +170,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        testing::settle(20ms);
+        testing::drain();
         api.reset();
         client.reset();
         store.reset();
@@ -276,7 +277,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 13, 10000);
         const int ticks = c->tick();
         c->dispose();
-        testing::settle(150ms);
+        QVERIFY(testing::quiet(client.get()));
         // A full load begins with the member then the summary (M S), a light tick with the
         // summary (S); each reads the pending requests after its summary.
         QString sequence;
@@ -301,7 +302,7 @@ private Q_SLOTS:
         auto c = started(40ms);
         QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 5, 10000);
         c->dispose();
-        testing::settle(100ms);
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED"), 2);
         QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CHECKED_IN"), 2);
     }
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= ticks + 7, 5000); // a full tick fails too
         QCOMPARE(lost, 1);
         const qsizetype changesWhileOffline = changes.size();
-        testing::settle(100ms);
+        QTRY_VERIFY(c->tick() >= ticks + 10); // more failed ticks
         QCOMPARE(changes.size(), changesWhileOffline);
 
         script->offline = false;
@@ -404,11 +405,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(c->error(), 5000);
         const int ticks = c->tick();
         QCOMPARE(c->summary()->pendingRequests, 4);
+        // The tick at which the new booking first shows (under load the test may look later).
+        int shownAt = -1;
+        connect(c.get(), &StayController::changed, c.get(), [&] {
+            if (shownAt < 0 && idsOf(c->confirmed()).contains("c3"))
+                shownAt = c->tick();
+        });
         p1.bookings.append(booking("c3", 8, "CONFIRMED", "2026-03-11", "2026-03-13"));
         script->broken.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(c->tick() > ticks && !c->error(), 5000);
-        QCOMPARE(c->tick(), ticks + 1);
-        QVERIFY(idsOf(c->confirmed()).contains("c3"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownAt >= 0 && !c->error(), 5000);
+        QCOMPARE(shownAt, ticks + 1);
         QVERIFY(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED") >= before + 2);
     }
 
@@ -457,7 +463,14 @@ private Q_SLOTS:
         QVERIFY(c->online());
         QVERIFY(!c->summary());
         QCOMPARE(countOf("/organizations/p1/stay/summary"), 0);
-        testing::settle(150ms);
+        // Its timer fires and nothing is asked.
+        QTimer *timer = c->findChild<QTimer *>();
+        QVERIFY(timer);
+        if (timer->isActive()) {
+            QSignalSpy fired(timer, &QTimer::timeout);
+            QTRY_VERIFY(fired.count() >= 3);
+        }
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(c->tick(), 0);
         QCOMPARE(server->requests().size(), 2); // the properties and the member
     }
@@ -498,7 +511,7 @@ private Q_SLOTS:
         rule.code = "OLD";
         testing::capture(c->saveOrgRules({rule}), &lateRules->code, &lateRules->error,
                          &lateRules->done);
-        testing::settle(20ms);
+        QTRY_COMPARE(server->count("PUT", "/organizations/p1/stay/rules"), 1);
 
         QCoro::Task<> switching = c->select(c->properties()[1]);
         // Nothing of p1 is left from the moment of the switch.
@@ -520,7 +533,7 @@ private Q_SLOTS:
         QVERIFY(c->meKnown());
 
         QTRY_VERIFY_WITH_TIMEOUT(lateReload->done && lateRules->done, 5000);
-        testing::settle(50ms);
+        QVERIFY(testing::quiet(client.get()));
         QVERIFY(!lateReload->error);
         QCOMPARE(*lateRules->code, ActionCode()); // the write itself went through
         QCOMPARE(c->current()->id, "p2");
@@ -932,9 +945,11 @@ private Q_SLOTS:
         QVERIFY(!c->hasAlert());
         const int stops = sound->stops;
         QVERIFY(stops >= 1);
-        testing::settle(100ms);
+        int ticks = c->tick();
+        QTRY_VERIFY(c->tick() >= ticks + 2); // the live state has looked again
         const qsizetype plays = sound->plays.size();
-        testing::settle(100ms);
+        ticks = c->tick();
+        QTRY_VERIFY(c->tick() >= ticks + 2);
         QCOMPARE(sound->plays.size(), plays);
         QCOMPARE(notifier->shown.size(), 1);
 
@@ -962,7 +977,7 @@ private Q_SLOTS:
         QTRY_VERIFY(c->tick() >= 1);
         script->offline = true;
         c->dispose();
-        testing::settle(300ms);
+        QVERIFY(testing::quiet(client.get()));
         QTRY_VERIFY(reload->done && action->done);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(lost, 0);
@@ -985,7 +1000,7 @@ private Q_SLOTS:
         c->dispose();
         c.reset();
         QTRY_VERIFY_WITH_TIMEOUT(reload->done && action->done, 5000);
-        testing::settle(200ms);
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE(*action->code, ActionCode());
     }
 };

@@ -40,10 +40,10 @@ struct ApiRig
         client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), options);
     }
 
-    // Lets late replies land, then takes the stack down from the top.
+    // Runs what is queued, then takes the stack down from the top.
     void stopRig()
     {
-        testing::settle(std::chrono::milliseconds(10));
+        testing::drain();
         client.reset();
         store.reset();
         backend.reset();

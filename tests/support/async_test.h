@@ -3,6 +3,9 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -90,10 +93,91 @@ inline void run(QCoro::Task<> task, std::chrono::milliseconds limit = std::chron
         std::rethrow_exception(owned->error);
 }
 
-// Lets queued events run for a while (for work started in the background).
+// Lets queued events run for a while. Prefer drain() or waiting for the event itself.
 inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(50))
 {
     QTest::qWait(int(time.count()));
+}
+
+// Runs what is queued now (posted events, deferred deletions) and waits for nothing else: what
+// a deleted screen left behind goes before what it borrowed.
+inline void drain()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Whether nothing that `owner` (an ApiClient, or anything that owns its network manager) asked
+// for is still on its way: every reply has been read and handed on. A test waits for it, with
+// QTRY_VERIFY, where an answer still travelling could change what it checks next.
+inline bool answered(const QObject *owner)
+{
+    for (const auto *manager : owner->findChildren<QNetworkAccessManager *>()) {
+        for (const QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Runs what is queued, waits until the answers on their way now have been read and handed on
+// (ones asked for later do not count) and runs what they queued. Where requests keep coming (a
+// poll), quiet() may never see a moment without one.
+[[nodiscard]] inline bool landed(const QObject *owner, int timeout = 5000)
+{
+    drain();
+    QList<QPointer<QNetworkReply>> onTheirWay;
+    for (auto *manager : owner->findChildren<QNetworkAccessManager *>()) {
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning())
+                onTheirWay.append(reply);
+        }
+    }
+    const bool done = QTest::qWaitFor(
+        [&onTheirWay] {
+            for (const QPointer<QNetworkReply> &reply : std::as_const(onTheirWay)) {
+                if (reply && reply->isRunning())
+                    return false;
+            }
+            return true;
+        },
+        timeout);
+    drain();
+    return done;
+}
+
+// Whether `owner` keeps a repeating timer of its own running: a poll that has stopped has none.
+inline bool ticking(const QObject *owner)
+{
+    for (const QTimer *timer : owner->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (timer->isActive() && !timer->isSingleShot())
+            return true;
+    }
+    return false;
+}
+
+// Whether `owner` has any timer of its own running, a single shot included: something is still
+// to come (a search that waits for the typing to stop, say).
+inline bool scheduled(const QObject *owner)
+{
+    for (const QTimer *timer : owner->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (timer->isActive())
+            return true;
+    }
+    return false;
+}
+
+// Runs what is queued, waits until nothing `owner` asked for is on its way (see answered()) and
+// runs what the answers queued. For a check that something did not happen, that a late answer
+// changed nothing, or a picture of a screen that has loaded.
+[[nodiscard]] inline bool quiet(const QObject *owner, int timeout = 5000)
+{
+    drain();
+    const bool done = QTest::qWaitFor([owner] { return answered(owner); }, timeout);
+    drain();
+    return done;
 }
 
 } // namespace testing

@@ -182,7 +182,7 @@ inline void closeDialogs()
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
             d->done(QDialog::Rejected);
     }
-    testing::settle(20ms);
+    testing::drain();
 }
 
 // Looks into a widget the way a person sees it: shown controls by key.
@@ -301,10 +301,10 @@ struct ScreenRig : Probe
         // The screens go first, then what they borrow.
         closeDialogs();
         window.reset();
-        testing::settle(20ms);
+        testing::drain();
         stay->dispose();
         alerts->dispose();
-        testing::settle(20ms);
+        testing::drain();
         Env::resetToDefaults();
         applyUiLanguage(QStringLiteral("en"));
     }

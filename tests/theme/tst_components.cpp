@@ -1,4 +1,5 @@
 #include "state/locale_controller.h"
+#include "support/async_test.h"
 #include "theme/countdown.h"
 #include "theme/message_bar.h"
 #include "theme/outline_pill.h"
@@ -230,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLabel *>(countdown->current())->text(), u"-1000"_s);
         delete countdown;
         const qsizetype calls = seen.size();
-        QTest::qWait(30);
+        testing::drain();
         QCOMPARE(seen.size(), calls);
     }
 };

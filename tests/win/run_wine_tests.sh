@@ -37,14 +37,27 @@ trap cleanup EXIT
 [ -n "$build_dir" ] || build_dir="$work"
 mkdir -p "$build_dir"
 exe="$build_dir/win_helpers_test.exe"
+# One object per file, through ccache when there is one (paths relative to the tree, as in the
+# main build), so that a second run or another clone compiles nothing again.
+compile=(x86_64-w64-mingw32-g++)
+if command -v ccache >/dev/null; then
+    compile=(env CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 ccache x86_64-w64-mingw32-g++)
+fi
+objects=()
+for src in tests/win/win_helpers_test.cpp runner/win/command_line.cpp runner/win/window_frame.cpp \
+        runner/window_geometry.cpp app/platform/win/theme_mode_win.cpp; do
+    object="$build_dir/$(basename "${src%.cpp}").o"
+    if ! "${compile[@]}" -std=c++20 -O1 -Wall -Wextra -DUNICODE -D_UNICODE -I"$root/runner" \
+            -I"$root/app" -c "$root/$src" -o "$object"; then
+        echo "the Win32 helper checks do not build"
+        exit 1
+    fi
+    objects+=("$object")
+done
 # Static C++ and GCC runtimes: wine then needs no DLL beyond its own.
-if ! x86_64-w64-mingw32-g++ -std=c++20 -O1 -Wall -Wextra -DUNICODE -D_UNICODE \
-        -static -static-libgcc -static-libstdc++ -I"$root/runner" -I"$root/app" \
-        "$root/tests/win/win_helpers_test.cpp" "$root/runner/win/command_line.cpp" \
-        "$root/runner/win/window_frame.cpp" "$root/runner/window_geometry.cpp" \
-        "$root/app/platform/win/theme_mode_win.cpp" \
+if ! x86_64-w64-mingw32-g++ -static -static-libgcc -static-libstdc++ "${objects[@]}" \
         -lshell32 -ldwmapi -ladvapi32 -lgdi32 -o "$exe"; then
-    echo "the Win32 helper checks do not build"
+    echo "the Win32 helper checks do not link"
     exit 1
 fi
 
