@@ -137,6 +137,9 @@ private:
     std::shared_ptr<ExpensesState> m_expenses;
     std::shared_ptr<ReportsState> m_reports;
     std::shared_ptr<GuestsState> m_guests;
+    struct UnitsState;
+    void addUnitsRoutes();
+    std::shared_ptr<UnitsState> m_units;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

@@ -18,6 +18,7 @@
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
 #include "ui/ops/timeline/timeline_page.h"
+#include "ui/ops/units/units_page.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ const QList<PageRow> &homePages()
          "apartment",
          kNoTile,
          {T::home, "side.units"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new UnitsPage(h.stay, p); }},
         {StayPage::prices,
          "prices",
          "pricing.edit",
