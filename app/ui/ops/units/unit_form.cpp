@@ -231,6 +231,9 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
         box->addWidget(stepper(QStringLiteral("hk-dirty"), t("dirty"), &m_dirty));
     }
     box->addStretch(1);
+    // Long names show from their beginning.
+    for (QLineEdit *line : findChildren<QLineEdit *>())
+        line->setCursorPosition(0);
 
     connect(this, &EditDialog::saveClicked, this,
             [this] { startStep(save(QPointer<UnitForm>(this))); });
