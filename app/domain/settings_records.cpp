@@ -98,7 +98,8 @@ NameRequests NameRequests::fromJson(const QJsonObject &o)
     const QJsonObject current = objectOrEmpty(o, "current");
     const QList<QJsonObject> requests = objectsOrEmpty(o, "requests");
     NameRequests n;
-    n.pending = optionalString(o, "pending");
+    // A blank or non-text id is no request: withdrawing it would name no request at all.
+    n.pending = nameIn(o, "pending");
     n.currentFr = nameIn(current, "displayNameFr");
     n.currentEn = nameIn(current, "displayNameEn");
 

@@ -170,7 +170,9 @@ CannedReply DevServer::dispatch(const RecordedRequest &request)
             if (!r.anyOrg && r.pattern.value(0) == QLatin1String("organizations") &&
                 r.pattern.value(1) == QLatin1String("{}") && call.args.value(0) != Market::kOrgId)
                 throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such property")};
-            if (!request.body.trimmed().isEmpty()) {
+            if (request.header("content-type").startsWith("multipart/form-data")) {
+                call.parts = request.multipart();
+            } else if (!request.body.trimmed().isEmpty()) {
                 const QJsonDocument doc = QJsonDocument::fromJson(request.body);
                 if (!doc.isObject())
                     throw Refusal{400, QStringLiteral("VALIDATION"),
@@ -247,8 +249,6 @@ void DevServer::addRoutes()
     route("PUT", "organizations/{}/stay/rules", [&m](const Call &c) {
         return QJsonObject{{QStringLiteral("rules"), m.saveRules(c.body)}};
     });
-    route("GET", "organizations/{}/profile-requests",
-          [&m](const Call &) { return m.nameRequests(); });
 
     // Units, blocks and housekeeping.
     route("GET", "organizations/{}/stay/units", [&m](const Call &) { return m.units(); });
@@ -327,12 +327,6 @@ void DevServer::addRoutes()
         return QJsonObject();
     });
 
-    // Operations lists that have nothing in them yet.
-    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance",
-                             "organizations/{}/stay/staff"}) {
-        route("GET", path, [](const Call &) { return QJsonArray(); });
-    }
-
     addAccountRoutes();
     addDeskRoutes();
     addMoreRoutes();
@@ -345,6 +339,11 @@ void DevServer::addRoutes()
     // After the booking file: the hub lists the invoices that it keeps.
     addReportsRoutes();
     addGuestsRoutes();
+    addChannelsRoutes();
+    addMoneyRoutes();
+    addRoomsRoutes();
+    addStaffRoutes();
+    addSettingsRoutes();
     // After the More area: the unit form's routes wrap the units routes it set.
     addUnitsRoutes();
 }

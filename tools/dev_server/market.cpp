@@ -340,9 +340,25 @@ QJsonObject Market::profile() const
     return {{QStringLiteral("name"), QString::fromUtf8("دار الياسمين")},
             {QStringLiteral("wilayaCode"), QStringLiteral("42")},
             {QStringLiteral("status"), QStringLiteral("ACTIVE")},
-            {QStringLiteral("address"), QStringLiteral("Route de la Corniche, Tipaza")},
-            {QStringLiteral("lat"), 36.5921},
-            {QStringLiteral("lng"), 2.4476}};
+            {QStringLiteral("address"), m_address},
+            {QStringLiteral("lat"), m_lat},
+            {QStringLiteral("lng"), m_lng}};
+}
+
+void Market::saveLocation(const QJsonObject &body)
+{
+    require(QStringLiteral("settings.edit"));
+    const QJsonValue lat = body.value(QLatin1String("lat"));
+    const QJsonValue lng = body.value(QLatin1String("lng"));
+    const QString address = body.value(QLatin1String("address")).toString().trimmed();
+    // Algeria's bounds, as the map picker keeps them.
+    if (!lat.isDouble() || !lng.isDouble() || lat.toDouble() < 18.9 || lat.toDouble() > 37.2 ||
+        lng.toDouble() < -8.7 || lng.toDouble() > 12.0 || address.isEmpty() || address.size() > 300)
+        throw Refusal{400, QStringLiteral("VALIDATION"),
+                      QStringLiteral("lat and lng within Algeria, and an address")};
+    m_lat = lat.toDouble();
+    m_lng = lng.toDouble();
+    m_address = address;
 }
 
 QJsonObject Market::summary() const
@@ -575,14 +591,6 @@ QJsonArray Market::rooms() const
                         {QStringLiteral("departuresToday"), departures}});
     }
     return out;
-}
-
-QJsonObject Market::nameRequests() const
-{
-    return {{QStringLiteral("current"),
-             QJsonObject{{QStringLiteral("displayNameFr"), QStringLiteral("Dar El Yasmine")},
-                         {QStringLiteral("displayNameEn"), QStringLiteral("Dar El Yasmine")}}},
-            {QStringLiteral("requests"), QJsonArray()}};
 }
 
 const Stay *Market::findStay(const QString &id) const

@@ -148,7 +148,6 @@ public:
     // Refuses (403 FORBIDDEN) a change that the member's permissions do not allow.
     void require(const QString &permission) const;
     QJsonArray rooms() const;
-    QJsonObject nameRequests() const;
 
     // Front-desk actions; each throws Refusal when it does not apply.
     void confirm(const QString &id);
@@ -174,6 +173,8 @@ public:
     // The unit, or a NOT_FOUND refusal.
     const Unit &unitById(const QString &id) const { return unit(id); }
     QJsonArray saveRules(const QJsonObject &body);
+    // The property's place on the map: `lat`, `lng` and `address` (settings.edit).
+    void saveLocation(const QJsonObject &body);
 
     // The booking file: money taken or given back at the desk (a refund is negative), changes
     // of a running stay, and the internal note.
@@ -265,6 +266,9 @@ private:
     QString m_checkOutTime = QStringLiteral("12:00");
     qint64 m_nextNumber = 1041;
     qint64 m_nextBlock = 1;
+    double m_lat = 36.5921;
+    double m_lng = 2.4476;
+    QString m_address = QStringLiteral("Route de la Corniche, Tipaza");
     int m_guestTurn = 0;
 };
 

@@ -375,7 +375,12 @@ void DevServer::addAccountRoutes()
                            {QStringLiteral("displayName"), name},
                            {QStringLiteral("status"), p.status}};
     });
-    route("PUT", "organizations/{}/location", [&a](const Call &c) {
+    route("PUT", "organizations/{}/location", [&a, this](const Call &c) {
+        // The demo property's place is the market's; the others are the ones registered here.
+        if (c.args.at(0) == Market::kOrgId) {
+            m_market.saveLocation(c.body);
+            return QJsonObject();
+        }
         const auto it = std::find_if(a.properties.begin(), a.properties.end(),
                                      [&c](const AccountState::Registered &p) {
                                          return p.id == c.args.at(0) && p.userId == c.userId;

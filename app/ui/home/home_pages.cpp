@@ -10,13 +10,17 @@
 #include "ui/more/more_page.h"
 #include "ui/more/more_strings.h"
 #include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/channels/channels_page.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/inbox/inbox_page.h"
+#include "ui/ops/money/money_pages.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
+#include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/staff/staff_page.h"
 #include "ui/ops/timeline/timeline_page.h"
 #include "ui/ops/units/units_page.h"
 
@@ -128,7 +132,7 @@ const QList<PageRow> &homePages()
          "qr_code",
          15,
          {T::more, "invite"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeInvitePage(h.stay, p); }},
         {StayPage::points,
          "points",
          "",
@@ -136,7 +140,7 @@ const QList<PageRow> &homePages()
          "stars",
          16,
          {T::more, "points"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makePointsPage(h.stay, p); }},
         {StayPage::rewards,
          "rewards",
          "",
@@ -144,7 +148,7 @@ const QList<PageRow> &homePages()
          "redeem",
          17,
          {T::rewards, "title"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeRewardsPage(h.stay, p); }},
         {StayPage::rooms,
          "rooms",
          "rooms.view",
@@ -152,7 +156,7 @@ const QList<PageRow> &homePages()
          "cleaning_services",
          3,
          {T::ops, "nav_rooms"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new RoomsPage(h.stay, p); }},
         {StayPage::timeline,
          "timeline",
          "bookings.view",
@@ -214,7 +218,7 @@ const QList<PageRow> &homePages()
          "sync_alt",
          11,
          {T::ops, "nav_channels"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new ChannelsPage(h.stay, p); }},
         {StayPage::staff,
          "staff",
          "staff.manage",
@@ -222,7 +226,7 @@ const QList<PageRow> &homePages()
          "badge",
          12,
          {T::ops, "nav_staff"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new StaffPage(h.stay, h.auth, p); }},
         {StayPage::portfolio,
          "portfolio",
          "reports.view",

@@ -1,0 +1,386 @@
+#include "ui/ops/staff/staff_page.h"
+
+#include "data/auth_v2_records.h"
+#include "data/ops_api.h"
+#include "l10n/text_format.h"
+#include "state/auth_controller.h"
+#include "state/stay_controller.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+#include "ui/kit/ops_dialog.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/staff/staff_rules.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString roleText(const OpsStrings &t, const QString &role)
+{
+    return t(u"role_"_s + role);
+}
+
+// The number as a person reads it: local form, kept left to right inside any text.
+QString phoneText(const QString &phone)
+{
+    return ltrIsolate(localPhone(phone));
+}
+
+// The member's name, else the phone, else nothing.
+QString displayName(const StaffMember &m)
+{
+    if (m.fullName && !m.fullName->trimmed().isEmpty())
+        return *m.fullName;
+    if (m.phone && !m.phone->trimmed().isEmpty())
+        return phoneText(*m.phone);
+    return {};
+}
+
+QString plainDisplayName(const StaffMember &m)
+{
+    if (m.fullName && !m.fullName->trimmed().isEmpty())
+        return *m.fullName;
+    return m.phone ? localPhone(*m.phone) : QString();
+}
+
+QCoro::Task<> addNow(OpsApi *ops, QString org, QJsonObject body)
+{
+    co_await ops->addStaff(org, body);
+}
+
+QCoro::Task<> updateNow(OpsApi *ops, QString org, QString userId, QJsonObject body)
+{
+    co_await ops->updateStaff(org, userId, body);
+}
+
+QCoro::Task<> removeNow(OpsApi *ops, QString org, QString userId)
+{
+    co_await ops->removeStaff(org, userId);
+}
+
+// Runs the form's checks, then the request. The PIN travels only in the body.
+QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<QLabel> error, OpsApi *ops,
+                             QString org, std::optional<QString> userId, StaffInput input)
+{
+    if (!staffInputValid(input)) {
+        if (error) {
+            error->setText(OpsStrings::of(error)(u"err_validation"_s));
+            error->show();
+        }
+        co_return false;
+    }
+    const QJsonObject body = staffBody(input);
+    std::function<QCoro::Task<>()> action;
+    if (userId) {
+        const QString id = *userId;
+        action = [ops, org, id, body] { return updateNow(ops, org, id, body); };
+    } else {
+        action = [ops, org, body] { return addNow(ops, org, body); };
+    }
+    co_return co_await opsRun(context, action);
+}
+
+// Asks before a member is removed; true only for Confirm.
+QCoro::Task<bool> confirmRemoval(QWidget *context, QString who)
+{
+    const OpsStrings t = OpsStrings::of(context);
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(u"staff-del-dialog"_s);
+    QLabel *body = label(who, QmTextStyle::bodyMedium, 0, Wrap::yes);
+    body->setObjectName(u"staff-del-who"_s);
+    auto *cancel = textButton(t(u"cancel"_s));
+    cancel->setObjectName(u"staff-del-cancel"_s);
+    auto *confirm = new QPushButton(t(u"confirm"_s));
+    confirm->setObjectName(u"staff-del-confirm"_s);
+    confirm->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);
+    cancel->setMinimumHeight(kDialogButtonMinHeight);
+    buildDialogFrame(dialog, t(u"sf_remove"_s), body, {cancel, confirm});
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    const int result = co_await waitForDialog(dialog);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+} // namespace
+
+StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent)
+    : OpsPage(QString(), parent), m_stay(stay)
+{
+    if (auth && auth->user())
+        m_self = auth->user()->id;
+    setObjectName(u"staff-page"_s);
+    m_add = new QPushButton;
+    m_add->setObjectName(u"sf-new"_s);
+    m_add->setMinimumHeight(44);
+    m_add->setCursor(Qt::PointingHandCursor);
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { startStep(formStep(this, std::nullopt)); });
+    setActions({m_add});
+
+    const auto load = [stay]() -> QCoro::Task<QList<StaffMember>> {
+        if (!stay->current())
+            throw std::runtime_error("no property selected");
+        return stay->ops()->staff(stay->current()->id);
+    };
+    const auto build = [this](QWidget *, const QList<StaffMember> &members,
+                              const std::function<void()> &) { return buildList(members); };
+    m_load = new LoadView<QList<StaffMember>>(stay, load, build);
+    m_load->setObjectName(u"sf-load"_s);
+    addBody(m_load);
+    m_builtRole = stay->me().role;
+    connect(stay, &StayController::changed, this, &StaffPage::followRole);
+    retext();
+    m_load->setKey(QString::number(m_reload));
+}
+
+void StaffPage::retext()
+{
+    const OpsStrings t = OpsStrings::of(this);
+    setTitle(t(u"nav_staff"_s));
+    m_add->setText(t(u"sf_add"_s));
+    m_add->setAccessibleName(t(u"sf_add"_s));
+    m_add->setIcon(materialIcon(u"person_add"_s, QmThemeContext::qm(this).onBrand));
+    m_add->setEnabled(!rolesOffered(m_stay->me().role).isEmpty());
+}
+
+void StaffPage::changeEvent(QEvent *event)
+{
+    OpsPage::changeEvent(event);
+    const auto type = event->type();
+    if (type == QEvent::LanguageChange || type == QEvent::LocaleChange ||
+        type == QEvent::StyleChange)
+        retext();
+}
+
+void StaffPage::reloadList()
+{
+    ++m_reload;
+    m_load->setKey(QString::number(m_reload));
+}
+
+// The buttons on the cards follow the signed-in member's role when the server changes it.
+void StaffPage::followRole()
+{
+    m_add->setEnabled(!rolesOffered(m_stay->me().role).isEmpty());
+    if (m_stay->me().role != m_builtRole && m_load->hasData())
+        reloadList();
+}
+
+QWidget *StaffPage::buildList(const QList<StaffMember> &members)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    const QString myRole = m_stay->me().role;
+    m_builtRole = myRole;
+    auto *body = new QWidget;
+    body->setObjectName(u"sf-list"_s);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    bool staffBesidesOwner = false;
+    for (const StaffMember &m : members) {
+        staffBesidesOwner = staffBesidesOwner || m.role != u"OWNER";
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        QLabel *name = label(displayName(m), QmTextStyle::bodyLarge, 800, Wrap::yes);
+        name->setObjectName(u"staff-name-"_s + m.userId);
+        lines->addWidget(name);
+        QStringList details{roleText(t, m.role)};
+        if (m.phone && !m.phone->trimmed().isEmpty())
+            details << phoneText(*m.phone);
+        if (m.hasPin)
+            details << t(u"sf_has_pin"_s);
+        if (m.pinLocked)
+            details << t(u"sf_locked"_s);
+        QLabel *second = label(details.join(u" · "_s), QmTextStyle::bodySmall, 0, Wrap::yes);
+        second->setObjectName(u"staff-line-"_s + m.userId);
+        QmThemeContext::setColorRole(second, m.pinLocked ? "danger" : "muted");
+        lines->addWidget(second);
+        row->addLayout(lines, 1);
+
+        if (mayEdit(myRole, m)) {
+            auto *edit = new QToolButton;
+            edit->setObjectName(u"staff-edit-"_s + m.userId);
+            edit->setAutoRaise(true);
+            edit->setCursor(Qt::PointingHandCursor);
+            edit->setIcon(materialIcon(u"edit"_s, qm.ink));
+            edit->setIconSize(QSize(22, 22));
+            edit->setMinimumSize(44, 44);
+            edit->setToolTip(t(u"bf_edit"_s));
+            edit->setAccessibleName(t(u"bf_edit"_s) + u" · "_s + plainDisplayName(m));
+            const StaffMember member = m;
+            connect(edit, &QToolButton::clicked, this,
+                    [this, member] { startStep(formStep(this, member)); });
+            row->addWidget(edit, 0, Qt::AlignVCenter);
+        }
+        if (mayRemove(myRole, m, m_self)) {
+            auto *del = new QToolButton;
+            del->setObjectName(u"staff-del-"_s + m.userId);
+            del->setAutoRaise(true);
+            del->setCursor(Qt::PointingHandCursor);
+            del->setIcon(materialIcon(u"delete_outline"_s, qm.danger));
+            del->setIconSize(QSize(22, 22));
+            del->setMinimumSize(44, 44);
+            del->setToolTip(t(u"delete"_s));
+            del->setAccessibleName(t(u"delete"_s) + u" · "_s + plainDisplayName(m));
+            const StaffMember member = m;
+            QPointer<QAbstractButton> button(del);
+            connect(del, &QToolButton::clicked, this,
+                    [this, member, button] { startStep(removeStep(this, member, button)); });
+            row->addWidget(del, 0, Qt::AlignVCenter);
+        }
+        auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12)});
+        card->setObjectName(u"staff-"_s + m.userId);
+        column->addWidget(card);
+    }
+    if (!staffBesidesOwner) {
+        QLabel *none = label(t(u"sf_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
+        none->setObjectName(u"sf-none"_s);
+        QmThemeContext::setColorRole(none, "muted");
+        column->addWidget(none);
+    }
+    return body;
+}
+
+QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffMember> member)
+{
+    if (!self || !self->m_stay->current())
+        co_return;
+    const OpsStrings t = OpsStrings::of(self);
+    const QStringList roles = rolesOffered(self->m_stay->me().role);
+    if (roles.isEmpty())
+        co_return;
+    const bool isNew = !member.has_value();
+    QList<QWidget *> children;
+
+    OpsField *phone = nullptr;
+    if (isNew) {
+        phone = opsField(u"sf-phone"_s, t(u"phone"_s), OpsFieldOptions{.type = OpsInput::phone});
+        children << phone;
+    }
+    OpsField *name = opsField(
+        u"sf-name"_s, t(u"name"_s),
+        OpsFieldOptions{.text = member ? member->fullName.value_or(QString()) : QString()});
+    children << name;
+
+    auto *roleBox = new QWidget;
+    auto *roleColumn = new QVBoxLayout(roleBox);
+    roleColumn->setContentsMargins(0, 0, 0, 12);
+    roleColumn->setSpacing(6);
+    roleColumn->addWidget(label(t(u"sf_role"_s), QmTextStyle::labelLarge));
+    auto *role = new QComboBox;
+    role->setObjectName(u"sf-role"_s);
+    role->setAccessibleName(t(u"sf_role"_s));
+    role->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (const QString &r : roles)
+        role->addItem(roleText(t, r), r);
+    role->setCurrentIndex(member ? std::max<qsizetype>(0, roles.indexOf(member->role)) : 0);
+    roleColumn->addWidget(role);
+    children << roleBox;
+
+    OpsField *pin =
+        opsField(u"sf-pin"_s, t(u"sf_pin"_s), OpsFieldOptions{.type = OpsInput::number});
+    if (auto *pinEdit = qobject_cast<QLineEdit *>(pin->editor())) {
+        // A secret: masked, never offered to input-method prediction or the clipboard.
+        pinEdit->setEchoMode(QLineEdit::Password);
+        pinEdit->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData |
+                                     Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
+        pinEdit->setAccessibleName(t(u"sf_pin"_s));
+    }
+    auto *pinBox = new QWidget;
+    auto *pinColumn = new QVBoxLayout(pinBox);
+    pinColumn->setContentsMargins(0, 12, 0, 0);
+    pinColumn->setSpacing(0);
+    pinColumn->addWidget(pin);
+    QLabel *hint = label(t(u"sf_pin_hint"_s), QmTextStyle::bodySmall, 0, Wrap::yes);
+    QmThemeContext::setColorRole(hint, "muted");
+    pinColumn->addWidget(hint);
+    children << pinBox;
+
+    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
+    error->setObjectName(u"sf-error"_s);
+    error->setContentsMargins(0, 12, 0, 0);
+    QmThemeContext::setColorRole(error, "danger");
+    error->hide();
+    children << error;
+
+    OpsApi *ops = self->m_stay->ops();
+    const QString org = self->m_stay->current()->id;
+    const std::optional<QString> userId =
+        member ? std::optional<QString>(member->userId) : std::nullopt;
+    QPointer<OpsField> phoneField(phone);
+    QPointer<OpsField> nameField(name);
+    QPointer<QComboBox> roleField(role);
+    QPointer<OpsField> pinField(pin);
+    QPointer<QLabel> errorLine(error);
+    const std::function<QCoro::Task<bool>()> submit = [ops, org, userId, phoneField, nameField,
+                                                       roleField, pinField, errorLine] {
+        StaffInput input;
+        input.isNew = !userId;
+        input.phone = phoneField ? phoneField->text() : QString();
+        input.name = nameField ? nameField->text() : QString();
+        input.role = roleField ? roleField->currentData().toString() : QString();
+        input.pin = pinField ? pinField->text() : QString();
+        // Failures show over the dialog, which keeps what was typed.
+        return saveMember(QPointer<QWidget>(nameField.data()), errorLine, ops, org, userId, input);
+    };
+    QString title = t(u"sf_add"_s);
+    if (member)
+        title = plainDisplayName(*member);
+    const bool saved = co_await opsDialog(self, children, submit, title);
+    if (saved && self)
+        self->reloadList();
+}
+
+QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member,
+                                    QPointer<QAbstractButton> button)
+{
+    if (!self || !self->m_stay->current())
+        co_return;
+    const bool yes = co_await confirmRemoval(self, plainDisplayName(member));
+    if (!yes || !self || !self->m_stay->current())
+        co_return;
+    if (button)
+        button->setEnabled(false); // one press removes once
+    OpsApi *ops = self->m_stay->ops();
+    const QString org = self->m_stay->current()->id;
+    const QString userId = member.userId;
+    const std::function<QCoro::Task<>()> action = [ops, org, userId] {
+        return removeNow(ops, org, userId);
+    };
+    const bool removed = co_await opsRun(self, action);
+    if (!self)
+        co_return;
+    if (removed)
+        self->reloadList();
+    else if (button)
+        button->setEnabled(true);
+}

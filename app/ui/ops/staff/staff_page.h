@@ -1,0 +1,48 @@
+#pragma once
+
+#include "domain/setup_records.h"
+#include "ui/kit/ops_page.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class AuthController;
+class QAbstractButton;
+class QPushButton;
+class StayController;
+template <typename T> class LoadView;
+
+// The property's members (the owner and the staff) with a form that adds a member by phone or
+// changes one's name, role and PIN, and a button that removes one. The signed-in member's role
+// decides which roles are offered and which members can be changed; the signed-in user (from
+// `auth`) is never offered for removal.
+class StaffPage : public OpsPage
+{
+    Q_OBJECT
+public:
+    explicit StaffPage(StayController *stay, AuthController *auth = nullptr,
+                       QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retext();
+    void reloadList();
+    void followRole();
+    QWidget *buildList(const QList<StaffMember> &members);
+    static QCoro::Task<> formStep(QPointer<StaffPage> self, std::optional<StaffMember> member);
+    static QCoro::Task<> removeStep(QPointer<StaffPage> self, StaffMember member,
+                                    QPointer<QAbstractButton> button);
+
+    StayController *m_stay;
+    QString m_self; // the signed-in user's id
+    QPushButton *m_add;
+    LoadView<QList<StaffMember>> *m_load;
+    int m_reload = 0;
+    QString m_builtRole; // the signed-in member's role the list was built for
+};
