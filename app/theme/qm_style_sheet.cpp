@@ -48,6 +48,9 @@ QPushButton[qmVariant="chip"] {
     min-height: 32px; padding: 0 12px; font-size: @labelMediumSize; font-weight: @labelMediumWeight;
 }
 QPushButton[qmVariant="chip"]:checked { background-color: @brand; color: @onBrand; border-color: @brand; }
+QPushButton[qmVariant="accent"], QPushButton[qmVariant="accent"]:hover {
+    background-color: @violet; color: @white;
+}
 QPushButton[qmVariant="outlined"]:disabled {
     background-color: transparent; color: @muted; border-color: @line;
 }

@@ -245,7 +245,6 @@ void DevServer::addRoutes()
         m.saveSettings(c.body);
         return QJsonObject();
     });
-    open("GET", "stay/catalog", [](const Call &) { return Market::catalog(); });
     route("GET", "organizations/{}/stay/rules", [&m](const Call &) { return m.rules(); });
     route("PUT", "organizations/{}/stay/rules", [&m](const Call &c) {
         return QJsonObject{{QStringLiteral("rules"), m.saveRules(c.body)}};
@@ -345,6 +344,8 @@ void DevServer::addRoutes()
     addRoomsRoutes();
     addStaffRoutes();
     addSettingsRoutes();
+    // After the More area: the unit form's routes wrap the units routes it set.
+    addUnitsRoutes();
 }
 
 void DevServer::requirePermission(const QString &permission) const

@@ -154,6 +154,9 @@ private:
     void addSettingsRoutes();
     std::shared_ptr<StaffState> m_staff;
     std::shared_ptr<SettingsState> m_settings;
+    struct UnitsState;
+    void addUnitsRoutes();
+    std::shared_ptr<UnitsState> m_units;
     CannedReply dispatch(const RecordedRequest &request);
     // Runs a request once: a write that comes again with the same "Idempotency-Key" gets the
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).

@@ -553,31 +553,6 @@ QJsonObject Market::settings() const
             {QStringLiteral("checkOutTime"), m_checkOutTime}};
 }
 
-QJsonObject Market::catalog()
-{
-    auto item = [](const char *code, const char *category, const char *icon, QJsonObject name,
-                   const char *valueKind) {
-        return QJsonObject{{QStringLiteral("code"), QString::fromLatin1(code)},
-                           {QStringLiteral("name"), name},
-                           {QStringLiteral("category"), QString::fromLatin1(category)},
-                           {QStringLiteral("icon"), QString::fromLatin1(icon)},
-                           {QStringLiteral("valueKind"), QString::fromLatin1(valueKind)}};
-    };
-    return {
-        {QStringLiteral("amenities"),
-         QJsonArray{item("WIFI", "COMFORT", "wifi", names("واي فاي", "Wi-Fi", "Wi-Fi"), "NONE"),
-                    item("AIR_CONDITIONING", "COMFORT", "ac",
-                         names("تكييف", "Climatisation", "Air conditioning"), "NONE"),
-                    item("PARKING", "ACCESS", "parking", names("موقف سيارات", "Parking", "Parking"),
-                         "NONE")}},
-        {QStringLiteral("rules"),
-         QJsonArray{item("NO_SMOKING", "HOUSE", "no_smoking",
-                         names("ممنوع التدخين", "Non-fumeur", "No smoking"), "NONE"),
-                    item("QUIET_HOURS", "HOUSE", "quiet",
-                         names("ساعات الهدوء", "Heures calmes", "Quiet hours"), "TIME")}},
-    };
-}
-
 QJsonObject Market::ownerMember()
 {
     return {{QStringLiteral("role"), QStringLiteral("OWNER")},
@@ -1141,6 +1116,111 @@ void Market::setPricing(const QString &unitId, const QJsonObject &body)
 void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
 {
     unit(unitId).quantity = quantity;
+}
+
+namespace {
+// A whole number of at least `low` under `key`, or a VALIDATION refusal; `kept` when absent.
+qint64 countOf(const QJsonObject &body, const char *key, qint64 low, qint64 high, qint64 kept)
+{
+    const QJsonValue v = body.value(QLatin1String(key));
+    if (v.isUndefined())
+        return kept;
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d != double(qint64(d)) || qint64(d) < low || qint64(d) > high)
+        throw refused(400, "VALIDATION",
+                      QStringLiteral("%1 must be a whole number from %2 to %3")
+                          .arg(QLatin1String(key))
+                          .arg(low)
+                          .arg(high));
+    return qint64(d);
+}
+
+// The unit's core fields as the body changes them; refuses a bad value.
+Unit unitWith(Unit u, const QJsonObject &body)
+{
+    u.maxGuests = countOf(body, "maxGuests", 1, 50, u.maxGuests);
+    u.quantity = countOf(body, "quantity", 1, 500, u.quantity);
+    u.minNights = countOf(body, "minNights", 1, 365, u.minNights);
+    u.priceMinor = countOf(body, "priceMinor", 100, Market::kMaxPriceMinor, u.priceMinor);
+    const QJsonValue mode = body.value(QLatin1String("bookingMode"));
+    if (!mode.isUndefined()) {
+        if (mode != QLatin1String("INSTANT") && mode != QLatin1String("REQUEST"))
+            throw refused(400, "VALIDATION", QStringLiteral("bookingMode"));
+        u.bookingMode = mode.toString();
+    }
+    const QJsonValue names = body.value(QLatin1String("nameI18n"));
+    if (!names.isUndefined()) {
+        if (!names.isObject())
+            throw refused(400, "VALIDATION", QStringLiteral("nameI18n"));
+        const QJsonObject n = names.toObject();
+        if ((!n.value(QLatin1String("fr")).isUndefined() &&
+             !n.value(QLatin1String("fr")).isString()) ||
+            (!n.value(QLatin1String("en")).isUndefined() &&
+             !n.value(QLatin1String("en")).isString()) ||
+            n.value(QLatin1String("fr")).toString().size() > 120 ||
+            n.value(QLatin1String("en")).toString().size() > 120)
+            throw refused(400, "VALIDATION", QStringLiteral("nameI18n"));
+        u.nameFr = n.value(QLatin1String("fr")).toString().trimmed();
+        u.nameEn = n.value(QLatin1String("en")).toString().trimmed();
+    }
+    const QJsonValue active = body.value(QLatin1String("active"));
+    if (!active.isUndefined()) {
+        if (!active.isBool())
+            throw refused(400, "VALIDATION", QStringLiteral("active"));
+        u.active = active.toBool();
+    }
+    return u;
+}
+} // namespace
+
+QString Market::createUnit(const QJsonObject &body)
+{
+    const std::optional<QString> name = text(body, "name");
+    if (!name || name->size() > 120)
+        throw refused(400, "VALIDATION", QStringLiteral("name is required"));
+    const QString category = body.value(QLatin1String("category")).toString();
+    if (category != QLatin1String("HOTEL") && category != QLatin1String("APARTMENT") &&
+        category != QLatin1String("TOURIST"))
+        throw refused(400, "VALIDATION", QStringLiteral("category"));
+    for (const char *key : {"maxGuests", "quantity", "priceMinor", "minNights", "bookingMode"}) {
+        if (!body.contains(QLatin1String(key)))
+            throw refused(400, "VALIDATION",
+                          QStringLiteral("%1 is required").arg(QLatin1String(key)));
+    }
+    Unit u;
+    u.nameAr = *name;
+    u.category = category;
+    u = unitWith(u, body);
+    u.active = true;
+    for (const Unit &other : std::as_const(m_units)) {
+        if (other.nameAr.compare(u.nameAr, Qt::CaseInsensitive) == 0)
+            throw refused(409, "UNIT_EXISTS", QStringLiteral("a unit has this name"));
+    }
+    int next = int(m_units.size()) + 1;
+    auto taken = [this](const QString &id) {
+        return std::any_of(m_units.cbegin(), m_units.cend(),
+                           [&id](const Unit &x) { return x.id == id; });
+    };
+    while (taken(QStringLiteral("unit-n") + QString::number(next)))
+        ++next;
+    u.id = QStringLiteral("unit-n") + QString::number(next);
+    m_units.append(u);
+    return u.id;
+}
+
+void Market::editUnit(const QString &unitId, const QJsonObject &body)
+{
+    Unit &u = unit(unitId);
+    const Unit next = unitWith(u, body);
+    if (u.active && !next.active) {
+        const qint64 today = todayNumber();
+        for (const Stay &s : std::as_const(m_stays)) {
+            if (s.unitId == unitId && occupies(s.status) && dayNumber(s.checkOut) > today)
+                throw refused(409, "UNIT_HAS_BOOKINGS",
+                              QStringLiteral("the unit has bookings to come"));
+        }
+    }
+    u = next;
 }
 
 } // namespace devserver

@@ -140,7 +140,6 @@ public:
     QJsonArray stays(const StayFilter &filter) const;
     // {"configured": false} after clearSettings() until the next save.
     QJsonObject settings() const;
-    static QJsonObject catalog();
     QJsonArray rules() const { return m_rules; }
     // The signed-in member's role and permissions: an owner with all of them unless a test set
     // others.
@@ -199,6 +198,14 @@ public:
 
     // Tests of the housekeeping page need units of several copies; the demo's have one each.
     void setUnitQuantity(const QString &unitId, qint64 quantity);
+
+    // The unit form's writes; each refuses as the marketplace would (VALIDATION, UNIT_EXISTS,
+    // UNIT_HAS_BOOKINGS) before it changes anything. A new unit takes its name, category,
+    // counts, price and mode from the body and gives its id; an edit changes the French and
+    // English names, counts, price, mode and whether the unit is bookable (a key left out keeps
+    // its value). Photos and housekeeping are not theirs.
+    QString createUnit(const QJsonObject &body);
+    void editUnit(const QString &unitId, const QJsonObject &body);
 
 private:
     struct Priced

@@ -22,6 +22,7 @@
 #include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/staff/staff_page.h"
 #include "ui/ops/timeline/timeline_page.h"
+#include "ui/ops/units/units_page.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ const QList<PageRow> &homePages()
          "apartment",
          kNoTile,
          {T::home, "side.units"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new UnitsPage(h.stay, p); }},
         {StayPage::prices,
          "prices",
          "pricing.edit",

@@ -52,6 +52,13 @@ PaletteIcon::PaletteIcon(QString name, const char *colour, QWidget *parent)
     setAlignment(Qt::AlignCenter);
 }
 
+PaletteIcon::PaletteIcon(QString name, const char *colour, int size, QWidget *parent)
+    : PaletteIcon(std::move(name), colour, parent)
+{
+    m_size = size;
+    setFixedSize(size, size);
+}
+
 void PaletteIcon::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
@@ -70,5 +77,5 @@ void PaletteIcon::refresh()
     const QColor colour = QmThemeContext::qm(this)
                               .named(QString::fromLatin1(m_colour))
                               .value_or(QmThemeContext::qm(this).ink);
-    setPixmap(materialPixmap(m_name, colour, 24, devicePixelRatioF()));
+    setPixmap(materialPixmap(m_name, colour, m_size, devicePixelRatioF()));
 }

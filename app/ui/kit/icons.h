@@ -19,6 +19,8 @@ class PaletteIcon : public QLabel
 {
 public:
     PaletteIcon(QString name, const char *colour, QWidget *parent = nullptr);
+    // The same icon `size` pixels square.
+    PaletteIcon(QString name, const char *colour, int size, QWidget *parent = nullptr);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -29,4 +31,5 @@ private:
 
     QString m_name;
     const char *m_colour;
+    int m_size = 24;
 };

@@ -1,0 +1,450 @@
+#include "ui/ops/units/unit_form.h"
+
+#include "l10n/app_l10n.h"
+#include "l10n/language.h"
+#include "state/stay_controller.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/dialog_wait.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/start_step.h"
+#include "ui/more/more_strings.h"
+#include "ui/more/photo_strip.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/units/trait_checklists.h"
+#include "ui/ops/units/units_texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kNameLength = 120;
+constexpr int kTextLength = 1000;
+
+QLineEdit *lineOf(const OpsField *field)
+{
+    return qobject_cast<QLineEdit *>(field->editor());
+}
+
+// A text that reads the same way in every interface language.
+void setDirection(OpsField *field, Qt::LayoutDirection direction)
+{
+    field->editor()->setLayoutDirection(direction);
+    if (auto *line = lineOf(field))
+        line->setAlignment((direction == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight) |
+                           Qt::AlignAbsolute);
+}
+
+// Keeps a multi-line field within `most` characters; with a counter, shows how many it holds.
+void limitLines(OpsField *field, int most, QLabel *counter = nullptr)
+{
+    auto *lines = qobject_cast<QPlainTextEdit *>(field->editor());
+    const auto apply = [lines, most, counter] {
+        const QString text = lines->toPlainText();
+        if (text.size() > most) {
+            QTextCursor cursor = lines->textCursor();
+            const int at = std::min<int>(cursor.position(), most);
+            lines->setPlainText(text.left(most));
+            cursor = lines->textCursor();
+            cursor.setPosition(at);
+            lines->setTextCursor(cursor);
+        }
+        if (counter)
+            counter->setText(QString::number(lines->toPlainText().size()) + QLatin1Char('/') +
+                             QString::number(most));
+    };
+    QObject::connect(lines, &QPlainTextEdit::textChanged, lines, apply);
+    apply();
+}
+
+QLabel *heading(const QString &text)
+{
+    QLabel *title = label(text, QmTextStyle::titleSmall, 700, Wrap::yes);
+    title->setContentsMargins(0, 8, 0, 8);
+    return title;
+}
+
+QComboBox *choice(const QString &key, const QString &caption,
+                  const QList<std::pair<QString, QString>> &items, const QString &current)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(key);
+    box->setAccessibleName(caption);
+    for (const auto &[value, text] : items)
+        box->addItem(text, value);
+    const int at = box->findData(current);
+    box->setCurrentIndex(at >= 0 ? at : 0);
+    box->setMinimumHeight(40);
+    return box;
+}
+
+// A drop-down with its caption above, 12 below.
+QWidget *captioned(const QString &caption, QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(6);
+    QLabel *title = label(caption, QmTextStyle::labelLarge, 0, Wrap::yes);
+    title->setBuddy(field);
+    column->addWidget(title);
+    column->addWidget(field);
+    return box;
+}
+
+QCoro::Task<std::optional<PickedImage>> systemPicker()
+{
+    co_return co_await pickImage();
+}
+} // namespace
+
+UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUnit> unit,
+                   UnitImagePicker picker)
+    : EditDialog(context,
+                 unitsText(uiLang(context),
+                           unit ? QStringLiteral("edit_unit") : QStringLiteral("add_unit")),
+                 QStringLiteral("unit-form"), QStringLiteral("unit-save"),
+                 QStringLiteral("unit-error")),
+      m_stay(stay), m_unit(std::move(unit)), m_picker(std::move(picker))
+{
+    if (!m_picker)
+        m_picker = systemPicker;
+    m_upload.set(true); // no upload running
+    const QString lang = uiLang(context);
+    const auto t = [&lang](const char *key) { return unitsText(lang, QString::fromLatin1(key)); };
+    const UnitDraft d = UnitDraft::from(m_unit);
+    m_photos = d.photos;
+    m_amenities = d.amenities;
+    m_rules = d.rules;
+    m_cleaning = d.cleaning;
+    m_dirty = d.dirty;
+    QVBoxLayout *box = fields();
+
+    m_name = opsField(QStringLiteral("unit-name"), t("name"), {.text = d.name});
+    m_name->setEnabled(!editing());
+    lineOf(m_name)->setMaxLength(kNameLength);
+    box->addWidget(m_name);
+    m_nameFr = opsField(QStringLiteral("unit-name-fr"), t("name") + t("in_fr"), {.text = d.nameFr});
+    m_nameEn = opsField(QStringLiteral("unit-name-en"), t("name") + t("in_en"), {.text = d.nameEn});
+    for (OpsField *f : {m_nameFr, m_nameEn}) {
+        lineOf(f)->setMaxLength(kNameLength);
+        setDirection(f, Qt::LeftToRight);
+    }
+    box->addWidget(pair(m_nameFr, m_nameEn));
+
+    m_category =
+        choice(QStringLiteral("unit-category"), t("type"),
+               {{QStringLiteral("HOTEL"), unitCategoryLabel(lang, QStringLiteral("HOTEL"))},
+                {QStringLiteral("APARTMENT"), unitCategoryLabel(lang, QStringLiteral("APARTMENT"))},
+                {QStringLiteral("TOURIST"), unitCategoryLabel(lang, QStringLiteral("TOURIST"))}},
+               d.category);
+    m_category->setEnabled(!editing());
+    box->addWidget(captioned(t("type"), m_category));
+
+    m_desc =
+        opsField(QStringLiteral("unit-desc"), t("description"), {.maxLines = 3, .text = d.desc});
+    auto *counter = label(QString(), QmTextStyle::bodySmall);
+    counter->setObjectName(QStringLiteral("unit-desc-count"));
+    QmThemeContext::setColorRole(counter, "muted");
+    limitLines(m_desc, kTextLength, counter);
+    box->addWidget(m_desc);
+    counter->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    box->addWidget(counter);
+
+    box->addWidget(heading(OpsStrings::forLanguage(lang)(QStringLiteral("st_desc_i18n"))));
+    m_descAr =
+        opsField(QStringLiteral("unit-desc-ar"), t("lang_ar"), {.maxLines = 2, .text = d.descAr});
+    setDirection(m_descAr, Qt::RightToLeft);
+    m_descFr =
+        opsField(QStringLiteral("unit-desc-fr"), t("lang_fr"), {.maxLines = 2, .text = d.descFr});
+    m_descEn =
+        opsField(QStringLiteral("unit-desc-en"), t("lang_en"), {.maxLines = 2, .text = d.descEn});
+    for (OpsField *f : {m_descFr, m_descEn})
+        setDirection(f, Qt::LeftToRight);
+    for (OpsField *f : {m_descAr, m_descFr, m_descEn}) {
+        limitLines(f, kTextLength);
+        box->addWidget(f);
+    }
+
+    if (!editing()) {
+        m_address = opsField(QStringLiteral("unit-address"), t("address"), {.text = d.address});
+        box->addWidget(m_address);
+    }
+
+    m_price = opsField(QStringLiteral("unit-price"), t("price"),
+                       {.type = OpsInput::number, .text = d.price});
+    setDirection(m_price, Qt::LeftToRight);
+    m_minNights = opsField(QStringLiteral("unit-minNights"), t("min_nights"),
+                           {.type = OpsInput::number, .text = d.minNights});
+    box->addWidget(pair(m_price, m_minNights));
+    m_guests = opsField(QStringLiteral("unit-guests"), t("max_guests"),
+                        {.type = OpsInput::number, .text = d.guests});
+    m_qty = opsField(QStringLiteral("unit-qty"), t("quantity"),
+                     {.type = OpsInput::number, .text = d.qty});
+    box->addWidget(pair(m_guests, m_qty));
+
+    m_mode =
+        choice(QStringLiteral("unit-mode"), t("mode"),
+               {{QStringLiteral("INSTANT"), bookingModeLabel(lang, QStringLiteral("INSTANT"))},
+                {QStringLiteral("REQUEST"), bookingModeLabel(lang, QStringLiteral("REQUEST"))}},
+               d.mode);
+    box->addWidget(captioned(t("mode"), m_mode));
+
+    box->addWidget(heading(t("photos")));
+    m_stripHolder = new QWidget;
+    auto *stripBox = new QVBoxLayout(m_stripHolder);
+    stripBox->setContentsMargins(0, 0, 0, 4);
+    box->addWidget(m_stripHolder);
+    m_photoError = label(QString(), QmTextStyle::bodyMedium, 600, Wrap::yes);
+    m_photoError->setObjectName(QStringLiteral("photo-error"));
+    QmThemeContext::setColorRole(m_photoError, "danger");
+    m_photoError->hide();
+    box->addWidget(m_photoError);
+    refreshStrip();
+
+    const StayCatalog catalog = stay ? stay->catalog() : StayCatalog();
+    box->addWidget(heading(t("amenities")));
+    box->addWidget(new AmenityChecklist(
+        catalog.amenities, m_amenities, [this](const QStringList &chosen) { m_amenities = chosen; },
+        this));
+    box->addWidget(heading(t("unit_rules")));
+    box->addWidget(new RuleChecklist(
+        catalog.rules, m_rules, [this](const QList<RuleSel> &rules) { m_rules = rules; }, this));
+
+    if (editing()) {
+        m_active = new QCheckBox(t("bookable"));
+        m_active->setObjectName(QStringLiteral("unit-active"));
+        m_active->setChecked(d.active);
+        m_active->setMinimumHeight(40);
+        box->addSpacing(8);
+        box->addWidget(m_active);
+        box->addWidget(heading(t("housekeeping")));
+        box->addWidget(stepper(QStringLiteral("hk-cleaning"), t("being_cleaned"), &m_cleaning));
+        box->addWidget(stepper(QStringLiteral("hk-dirty"), t("dirty"), &m_dirty));
+    }
+    box->addStretch(1);
+    // Long names show from their beginning.
+    for (QLineEdit *line : findChildren<QLineEdit *>())
+        line->setCursorPosition(0);
+
+    connect(this, &EditDialog::saveClicked, this,
+            [this] { startStep(save(QPointer<UnitForm>(this))); });
+}
+
+QWidget *UnitForm::pair(QWidget *start, QWidget *end)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    line->addWidget(start, 1, Qt::AlignTop);
+    line->addWidget(end, 1, Qt::AlignTop);
+    return row;
+}
+
+QWidget *UnitForm::stepper(const QString &key, const QString &caption, qint64 *value)
+{
+    const QString lang = uiLang(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    line->setSpacing(8);
+    line->addWidget(label(caption, QmTextStyle::bodyLarge), 1);
+    auto *minus = new QToolButton;
+    minus->setObjectName(key + QStringLiteral("-minus"));
+    minus->setIcon(materialIcon(QStringLiteral("remove_circle_outline"), qm.violet));
+    minus->setIconSize(QSize(24, 24));
+    minus->setAutoRaise(true);
+    minus->setMinimumSize(40, 40);
+    minus->setAccessibleName(unitsText(lang, QStringLiteral("decrease")) + QStringLiteral(" · ") +
+                             caption);
+    auto *shown = label(QString::number(*value), QmTextStyle::titleMedium, 700);
+    shown->setObjectName(key);
+    shown->setMinimumWidth(28);
+    shown->setAlignment(Qt::AlignCenter);
+    shown->setAccessibleName(caption);
+    auto *plus = new QToolButton;
+    plus->setObjectName(key + QStringLiteral("-plus"));
+    plus->setIcon(materialIcon(QStringLiteral("add_circle_outline"), qm.violet));
+    plus->setIconSize(QSize(24, 24));
+    plus->setAutoRaise(true);
+    plus->setMinimumSize(40, 40);
+    plus->setAccessibleName(unitsText(lang, QStringLiteral("increase")) + QStringLiteral(" · ") +
+                            caption);
+    line->addWidget(minus);
+    line->addWidget(shown);
+    line->addWidget(plus);
+    const auto show = [value, shown, minus] {
+        shown->setText(QString::number(*value));
+        minus->setEnabled(*value > 0);
+    };
+    connect(minus, &QToolButton::clicked, row, [value, show] {
+        if (*value > 0)
+            --*value;
+        show();
+    });
+    connect(plus, &QToolButton::clicked, row, [value, show] {
+        ++*value;
+        show();
+    });
+    show();
+    return row;
+}
+
+void UnitForm::refreshStrip()
+{
+    // The strip keeps nothing: it is made again from the list after every change.
+    QPointer<UnitForm> self(this);
+    PhotoStrip::Actions actions;
+    actions.add = [self] {
+        if (self)
+            startStep(addPhoto(self));
+    };
+    actions.remove = [self](int index) {
+        if (!self)
+            return;
+        self->m_photos = withoutPhoto(self->m_photos, index);
+        self->refreshStrip();
+    };
+    actions.makeCover = [self](int index) {
+        if (!self)
+            return;
+        self->m_photos = withCover(self->m_photos, index);
+        self->refreshStrip();
+    };
+    auto *strip = new PhotoStrip(m_photos, actions, m_uploading, m_stripHolder);
+    m_stripHolder->layout()->addWidget(strip);
+    strip->show(); // now, not at the next turn of the event loop: no frame without the strip
+    if (m_strip) {
+        m_strip->hide();
+        m_strip->deleteLater();
+    }
+    m_strip = strip;
+}
+
+void UnitForm::setPhotoError(const std::optional<QString> &text)
+{
+    m_photoError->setText(text.value_or(QString()));
+    m_photoError->setVisible(text.has_value());
+}
+
+UnitDraft UnitForm::draft() const
+{
+    UnitDraft d;
+    d.name = m_name->text();
+    d.nameFr = m_nameFr->text();
+    d.nameEn = m_nameEn->text();
+    d.category = m_category->currentData().toString();
+    d.desc = m_desc->text();
+    d.descAr = m_descAr->text();
+    d.descFr = m_descFr->text();
+    d.descEn = m_descEn->text();
+    d.address = m_address ? m_address->text() : QString();
+    d.price = m_price->text();
+    d.minNights = m_minNights->text();
+    d.guests = m_guests->text();
+    d.qty = m_qty->text();
+    d.mode = m_mode->currentData().toString();
+    d.photos = m_photos;
+    d.amenities = m_amenities;
+    d.rules = m_rules;
+    d.active = m_active ? m_active->isChecked() : true;
+    d.cleaning = m_cleaning;
+    d.dirty = m_dirty;
+    return d;
+}
+
+QCoro::Task<> UnitForm::addPhoto(QPointer<UnitForm> self)
+{
+    if (!self || self->m_uploading)
+        co_return;
+    const UnitImagePicker picker = self->m_picker;
+    const std::optional<PickedImage> picked = co_await picker();
+    if (!self || !picked || !self->isVisible() || self->m_uploading)
+        co_return;
+    QPointer<StayController> stay = self->m_stay;
+    if (!stay)
+        co_return;
+    self->m_uploading = true;
+    SharedFuture<bool> done;
+    self->m_upload = done;
+    self->setPhotoError(std::nullopt);
+    self->refreshStrip();
+    const ActionResult<QString> result = co_await stay->uploadPhoto(picked->name, picked->bytes);
+    // A save waiting on this upload goes on (or stops) whatever became of the dialog.
+    const bool added = result.value.has_value() && !result.value->isEmpty();
+    if (self) {
+        self->m_uploading = false;
+        if (added)
+            self->m_photos.append(*result.value);
+        else
+            self->setPhotoError(photoErrorText(MoreStrings::of(self),
+                                               result.error.value_or(QStringLiteral("UPLOAD"))));
+        self->refreshStrip();
+    }
+    done.set(added);
+}
+
+QCoro::Task<> UnitForm::save(QPointer<UnitForm> self)
+{
+    if (!self || self->saving())
+        co_return;
+    const QString checkFields = unitsText(self, "check_fields");
+    if (!unitBody(self->draft(), self->editing())) {
+        self->setError(checkFields);
+        co_return;
+    }
+    self->setSaving(true);
+    self->setError(std::nullopt);
+    if (self->m_uploading) {
+        const SharedFuture<bool> upload = self->m_upload;
+        const bool added = co_await upload;
+        if (!self)
+            co_return;
+        if (!added) {
+            // The photo's error is shown; the unit is not saved without it behind the user's back.
+            self->setSaving(false);
+            co_return;
+        }
+    }
+    // Read again: the photo list has the upload's photo now.
+    const std::optional<QJsonObject> body = unitBody(self->draft(), self->editing());
+    QPointer<StayController> stay = self->m_stay;
+    if (!body || !stay) {
+        self->setSaving(false);
+        self->setError(checkFields);
+        co_return;
+    }
+    const std::optional<QString> id =
+        self->m_unit ? std::optional<QString>(self->m_unit->id) : std::nullopt;
+    const ActionCode code = co_await stay->saveUnit(id, *body);
+    if (!self || !self->isVisible())
+        co_return;
+    if (!code) {
+        self->accept();
+        co_return;
+    }
+    self->setSaving(false);
+    self->setError(errorText(AppL10n::of(self), *code));
+}
+
+QCoro::Task<> showUnitForm(QWidget *context, StayController *stay, std::optional<StayUnit> unit,
+                           UnitImagePicker picker)
+{
+    if (!context || !stay)
+        co_return;
+    auto *form = new UnitForm(context, stay, std::move(unit), std::move(picker));
+    QPointer<UnitForm> guard(form);
+    co_await waitForDialog(form);
+    if (guard)
+        guard->deleteLater();
+}

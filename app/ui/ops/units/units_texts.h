@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The texts of the units page, the unit form, the catalogue checklists and the property rules
+// dialog, in Arabic, French and English ("fr", "en"; Arabic for any other code).
+
+QString unitsText(const QString &lang, const QString &key);
+QString unitsText(const QWidget *context, const char *key);
+
+// The title of a catalogue category; a category it does not know shows as its own code.
+QString traitCategoryLabel(const QString &lang, const QString &category);
+// "Hotel (room)", "Apartment", and "Tourist stay" for any other category.
+QString unitCategoryLabel(const QString &lang, const QString &category);
+// The form's label of a booking mode ("On request (I reply in time)"), and the card's short one
+// ("On request").
+QString bookingModeLabel(const QString &lang, const QString &mode);
+QString bookingModeShort(const QString &lang, const QString &mode);
+// "No rules", "1 rule", "3 rules".
+QString ruleCountText(const QString &lang, qint64 count);
