@@ -207,7 +207,7 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         open(r);
         QVERIFY(r.waitShown(QStringLiteral("feed-") + feed));
-        QCOMPARE(r.text(QStringLiteral("feed-name-") + feed), title);
+        QCOMPARE(r.text(QStringLiteral("feed-title-") + feed), title);
         QCOMPARE(r.text(QStringLiteral("feed-status-") + feed), status);
         QCOMPARE(r.find(QStringLiteral("feed-status-") + feed)->property("qmColor").toString(),
                  colour);
@@ -534,6 +534,7 @@ private Q_SLOTS:
         QTest::newRow("a path from the root") << "/v1/ical/units/abc.ics" << true;
         QTest::newRow("user info to another host") << "@evil.example/x.ics" << false;
         QTest::newRow("two slashes") << "//evil.example/x.ics" << false;
+        QTest::newRow("the unit's path fails to load") << "" << false;
     }
 
     // The address is the origin of the server address (its "/v1" dropped) and the path, shown
@@ -544,8 +545,10 @@ private Q_SLOTS:
         QFETCH(QString, served);
         QFETCH(bool, shown);
         testrig::ScreenRig r;
+        // No path served: the read fails.
         r.http().intercept("GET", path(QStringLiteral("/units/unit-a2/ical")),
-                           CannedReply::ok(QJsonObject{{"path", served}}));
+                           served.isEmpty() ? CannedReply::error(500, QStringLiteral("INTERNAL"))
+                                            : CannedReply::ok(QJsonObject{{"path", served}}));
         r.http().intercept(
             "GET", path(QStringLiteral("/units/unit-a2/ical/exports")),
             CannedReply::ok(QJsonArray{QJsonObject{
@@ -563,6 +566,10 @@ private Q_SLOTS:
             QVERIFY(!r.shown(QStringLiteral("export-url-x1")));
             QVERIFY(!r.shown(QStringLiteral("export-copy-x1")));
             QCOMPARE(r.text(QStringLiteral("export-fetched-x1")), en("ic_never_fetched"));
+            // The heading and the hint stand without an address, and nothing is said.
+            QCOMPARE(card->findChild<BidiText *>(QStringLiteral("ical-url-unit-a2"))->text(),
+                     QString());
+            QVERIFY(r.message().isEmpty());
             return;
         }
         QVERIFY(r.waitShown(QStringLiteral("ical-url-unit-a2")));

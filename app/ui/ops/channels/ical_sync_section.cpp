@@ -190,10 +190,7 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     buttonColumn->addStretch();
     buttonColumn->addWidget(m_addExport);
     exportRow->addLayout(buttonColumn);
-    auto *exportBox = new QVBoxLayout;
-    exportBox->setContentsMargins(0, 0, 0, 0);
-    exportBox->addLayout(exportRow);
-    column->addLayout(exportBox);
+    column->addLayout(exportRow);
 
     retext();
     reload();
@@ -290,7 +287,7 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     first->setSpacing(8);
     QLabel *name = label(f.name + QStringLiteral(" · ") + platformText(t, f.platform),
                          QmTextStyle::bodyLarge, 700, Wrap::yes);
-    name->setObjectName(QStringLiteral("feed-name-") + f.id);
+    name->setObjectName(QStringLiteral("feed-title-") + f.id);
     first->addWidget(name, 1);
     const FeedStatus status = feedStatus(f);
     QLabel *statusText = label(t(status.key), QmTextStyle::bodyMedium, 700);
@@ -327,20 +324,17 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     auto *log = new QPushButton(t(QStringLiteral("ic_log")));
     log->setObjectName(QStringLiteral("feed-log-") + f.id);
     log->setProperty("qmVariant", QStringLiteral("text"));
-    log->setCheckable(false);
-    auto *del = new QToolButton;
-    del->setObjectName(QStringLiteral("feed-del-") + f.id);
-    del->setIcon(materialIcon(QStringLiteral("delete_outline"), qm.danger));
-    del->setToolTip(t(QStringLiteral("delete")));
-    for (QAbstractButton *b :
-         {static_cast<QAbstractButton *>(sync), static_cast<QAbstractButton *>(toggle),
-          static_cast<QAbstractButton *>(log), static_cast<QAbstractButton *>(del)}) {
+    for (QPushButton *b : {sync, toggle, log}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(36);
-        b->setAccessibleName(b->text().isEmpty() ? t(QStringLiteral("delete")) : b->text());
+        b->setAccessibleName(b->text());
         b->setAccessibleDescription(f.name);
         buttons->addWidget(b);
     }
+    QToolButton *del =
+        iconButton(QStringLiteral("feed-del-") + f.id, QStringLiteral("delete_outline"), qm.danger,
+                   t(QStringLiteral("delete")) + QStringLiteral(" · ") + f.name);
+    buttons->addWidget(del);
     column->addWidget(buttonRow);
 
     OpsApi *ops = m_ops;
