@@ -7,8 +7,8 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 
 using namespace std::chrono_literals;
@@ -247,7 +247,8 @@ private Q_SLOTS:
             QVERIFY2(text.contains(ltrIsolate(QStringLiteral("50%"))) ||
                          text.contains(ltrIsolate(QStringLiteral("100%"))),
                      key);
-            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(?<![\u2066\\d])\\d+%"))), key);
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(?<![\u2066\\d])\\d+%"))),
+                     key);
         }
     }
 
