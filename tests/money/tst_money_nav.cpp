@@ -94,7 +94,7 @@ private Q_SLOTS:
         testrig::ScreenRig r({.size = QSize(700, 900), .start = false});
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions());
         HomeScreen *home = openHome(r);
-        for (const QString &page : {"points", "rewards", "invite"}) {
+        for (const QString &page : QStringList{"points", "rewards", "invite"}) {
             r.click(QStringLiteral("nav-more"));
             QVERIFY(r.waitShown(QStringLiteral("more-") + page));
             r.click(QStringLiteral("more-") + page);

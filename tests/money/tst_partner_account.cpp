@@ -1,4 +1,6 @@
+#include "data/invite_api.h"
 #include "data/partner_pay_api.h"
+#include "data/points_api.h"
 #include "data/stay_partner_pay_api.h"
 #include "l10n/money.h"
 #include "packages/partner_pay/partner_account_page.h"
@@ -94,6 +96,15 @@ class TestPartnerAccount : public QObject
                 return QString::fromUtf8(p.body);
         }
         return QStringLiteral("<none>");
+    }
+
+    static bool dialogShown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"pay-dialog" && w->isVisible())
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -371,8 +382,7 @@ private Q_SLOTS:
         // Reloaded: the new proof is listed, under review.
         QTRY_VERIFY(r.shown(QStringLiteral("pay-proof-proof-4")));
         QCOMPARE(r.text(QStringLiteral("pay-proof-status-proof-4")), en("payPending"));
-        QVERIFY(!testrig::dialog(QStringLiteral("pay-dialog")) ||
-                !testrig::dialog(QStringLiteral("pay-dialog"))->isVisible());
+        QVERIFY(!dialogShown());
     }
 
     void refusals_data()
@@ -453,8 +463,9 @@ private Q_SLOTS:
         QVERIFY(!d.shown(QStringLiteral("pay-receipt")));
         QVERIFY(!d.find(QStringLiteral("pay-submit"))->isEnabled());
         QVERIFY(!d.shown(QStringLiteral("pay-method")));
+        QPointer<QWidget> dialog = d.root;
         d.click(QStringLiteral("pay-cancel"));
-        QTRY_VERIFY(!d.root->isVisible() || !testrig::dialog(QStringLiteral("pay-dialog")));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
         QVERIFY(r.message().isEmpty());
         QCOMPARE(r.http().count("GET", kBalance), 1);
     }
@@ -565,6 +576,51 @@ private Q_SLOTS:
         QFETCH(qint64, minor);
         QCOMPARE(parseDinarsToMinor(text),
                  minor < 0 ? std::optional<qint64>() : std::optional<qint64>(minor));
+    }
+
+    void orgIdsStayOneSegment_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("balance") << "balance"
+                                 << "/organizations/a%2Fb%3Fc%23d/balance";
+        QTest::newRow("proofs") << "proofs"
+                                << "/organizations/a%2Fb%3Fc%23d/payment-proofs";
+        QTest::newRow("statement") << "statement"
+                                   << "/organizations/a%2Fb%3Fc%23d/account-statement";
+        QTest::newRow("points") << "points"
+                                << "/organizations/a%2Fb%3Fc%23d/points";
+        QTest::newRow("rewards") << "rewards"
+                                 << "/organizations/a%2Fb%3Fc%23d/rewards";
+        QTest::newRow("invite") << "invite"
+                                << "/organizations/a%2Fb%3Fc%23d/invite";
+    }
+
+    // An organisation id with "/", "?" or "#" stays inside its one path segment everywhere here.
+    void orgIdsStayOneSegment()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, path);
+        testrig::ScreenRig r;
+        const QString org = QStringLiteral("a/b?c#d");
+        try {
+            if (which == u"balance")
+                testing::run(r.api->pay()->balance(org));
+            else if (which == u"proofs")
+                testing::run(r.api->pay()->view(org));
+            else if (which == u"statement")
+                testing::run(r.api->pay()->statement(org, QStringLiteral("2025-01-01"),
+                                                     QStringLiteral("2025-01-31")));
+            else if (which == u"points")
+                testing::run(r.stay->pointsApi()->summary(org));
+            else if (which == u"rewards")
+                testing::run(r.stay->pointsApi()->rewards(org));
+            else
+                testing::run(r.stay->inviteApi()->info(org));
+        } catch (...) {
+            // No such property on the server: only the path matters here.
+        }
+        QCOMPARE(r.http().requestsTo("GET", path).size(), 1);
     }
 
     void monthRanges_data()

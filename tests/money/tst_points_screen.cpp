@@ -388,6 +388,21 @@ private Q_SLOTS:
         QTRY_VERIFY(r.find(QStringLiteral("pts-redeem"))->isEnabled());
     }
 
+    // "What does pending mean?" explains, and its one button closes the explanation.
+    void pendingExplained()
+    {
+        testrig::ScreenRig r;
+        open(r);
+        r.click(QStringLiteral("pts-pending-what"));
+        QPointer<QDialog> d = testrig::dialog(QStringLiteral("pts-pending-dialog"));
+        QVERIFY(d);
+        const testrig::Probe in{d};
+        QCOMPARE(in.text(QStringLiteral("pts-pending-body")), en("pts_pending_body"));
+        in.click(QStringLiteral("pts-pending-ok"));
+        QTRY_VERIFY(!d || !d->isVisible());
+        QCOMPARE(r.text(QStringLiteral("pts-fraction-note")), en("pts_fraction_note"));
+    }
+
     void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
