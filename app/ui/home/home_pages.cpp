@@ -17,6 +17,7 @@
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
+#include "ui/ops/settings/settings_page.h"
 #include "ui/ops/staff/staff_page.h"
 #include "ui/ops/timeline/timeline_page.h"
 
@@ -120,7 +121,9 @@ const QList<PageRow> &homePages()
          "settings",
          13,
          {T::more, "settings"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) {
+             return new SettingsPage(h.stay, h.alerts, h.open, p);
+         }},
         {StayPage::invite,
          "invite",
          "settings.edit",
