@@ -105,6 +105,7 @@ struct IcalFeed
     std::optional<QString> lastError;
 
     static IcalFeed fromJson(const QJsonObject &o);
+    bool operator==(const IcalFeed &) const = default;
     bool failing() const { return lastStatus == QLatin1String("ERROR"); }
 };
 
@@ -118,6 +119,7 @@ struct IcalSyncLog
     QString at;
 
     static IcalSyncLog fromJson(const QJsonObject &o);
+    bool operator==(const IcalSyncLog &) const = default;
 };
 
 struct IcalImport
@@ -128,6 +130,7 @@ struct IcalImport
     qint64 skipped = 0;
 
     static IcalImport fromJson(const QJsonObject &o);
+    bool operator==(const IcalImport &) const = default;
 };
 
 struct IcalExport
@@ -139,6 +142,7 @@ struct IcalExport
     qint64 fetchCount = 0;
 
     static IcalExport fromJson(const QJsonObject &o);
+    bool operator==(const IcalExport &) const = default;
 };
 
 struct IcalConflict
@@ -153,4 +157,5 @@ struct IcalConflict
     json::NameMap unitNameI18n;
 
     static IcalConflict fromJson(const QJsonObject &o);
+    bool operator==(const IcalConflict &) const = default;
 };

@@ -6,8 +6,9 @@
 
 using namespace std::chrono_literals;
 
-// The timeline, the audit, the expenses and the portfolio pages reached from the sidebar and
-// from the More page, each as the member's permissions allow, and never a placeholder.
+// The timeline, the audit, the expenses, the portfolio and the channels pages reached from the
+// sidebar and from the More page, each as the member's permissions allow, and never a
+// placeholder.
 class TestBackOfficeNav : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,12 @@ private Q_SLOTS:
         QTest::newRow("portfolio") << "portfolio"
                                    << "PortfolioPage"
                                    << "reports.view" << false;
+        QTest::newRow("channels") << "channels"
+                                  << "ChannelsPage"
+                                  << "units.edit" << true;
+        QTest::newRow("rooms") << "rooms"
+                               << "RoomsPage"
+                               << "rooms.view" << true;
     }
 
     // With the permission: the sidebar entry (where it has one) and the More page's tile open
@@ -94,7 +101,8 @@ private Q_SLOTS:
         testrig::ScreenRig r(options);
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         HomeScreen *home = openHome(r);
-        for (const QString &page : {"timeline", "audit", "expenses", "portfolio"}) {
+        for (const QString &page :
+             {"timeline", "audit", "expenses", "portfolio", "channels", "rooms"}) {
             r.click(QStringLiteral("nav-more"));
             QVERIFY(r.waitShown(QStringLiteral("more-") + page));
             r.click(QStringLiteral("more-") + page);
@@ -103,6 +111,22 @@ private Q_SLOTS:
                 2000));
             QVERIFY(shownClass(home) != u"PlaceholderPage");
         }
+    }
+
+    // A member who may see the rooms but not the bookings finds them on the floating bar.
+    void roomsOnTheFloatingBar()
+    {
+        testrig::Options options;
+        options.start = false;
+        options.size = QSize(700, 900);
+        testrig::ScreenRig r(options);
+        r.startAs(QStringLiteral("HOUSEKEEPING"),
+                  {QStringLiteral("rooms.view"), QStringLiteral("housekeeping.work")});
+        HomeScreen *home = openHome(r);
+        home->openPage(StayPage::more);
+        QVERIFY(r.waitShown(QStringLiteral("nav-rooms")));
+        r.click(QStringLiteral("nav-rooms"));
+        QVERIFY(QTest::qWaitFor([&] { return shownClass(home) == u"RoomsPage"; }, 2000));
     }
 };
 

@@ -199,8 +199,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.rig.shown(QStringLiteral("partner-account-page")));
         auto *account = f.rig.find<PartnerAccountPage>(QStringLiteral("partner-account-page"));
         QVERIFY(!account->canPickReceipt());
-        QCOMPARE(f.rig.find<QLabel>(QStringLiteral("partner-account-title"))->text(),
-                 QStringLiteral("My account with Quelmar"));
+        QCOMPARE(account->title(), QStringLiteral("My account with Quelmar"));
         QCOMPARE(topPage(f.rig.window.get()), account);
         f.rig.click(QStringLiteral("page-back"));
         QTRY_VERIFY(!f.rig.shown(QStringLiteral("partner-account-page")));

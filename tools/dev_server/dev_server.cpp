@@ -170,7 +170,9 @@ CannedReply DevServer::dispatch(const RecordedRequest &request)
             if (!r.anyOrg && r.pattern.value(0) == QLatin1String("organizations") &&
                 r.pattern.value(1) == QLatin1String("{}") && call.args.value(0) != Market::kOrgId)
                 throw Refusal{404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such property")};
-            if (!request.body.trimmed().isEmpty()) {
+            if (request.header("content-type").startsWith("multipart/form-data")) {
+                call.parts = request.multipart();
+            } else if (!request.body.trimmed().isEmpty()) {
                 const QJsonDocument doc = QJsonDocument::fromJson(request.body);
                 if (!doc.isObject())
                     throw Refusal{400, QStringLiteral("VALIDATION"),
@@ -327,32 +329,37 @@ void DevServer::addRoutes()
     });
 
     // Operations lists that have nothing in them yet.
-    for (const char *path : {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance"}) {
-        route("GET", path, [](const Call &) { return QJsonArray(); });
+    for (const char *path : {"organizations/{}/stay/staff"}) {
+        for (const char *path :
+             {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance"}) {
+            route("GET", path, [](const Call &) { return QJsonArray(); });
+        }
+
+        addAccountRoutes();
+        addDeskRoutes();
+        addMoreRoutes();
+        addBookingFileRoutes();
+        addPricesRoutes();
+        addTimelineRoutes();
+        addAuditRoutes();
+        addExpensesRoutes();
+        addPortfolioRoutes();
+        // After the booking file: the hub lists the invoices that it keeps.
+        addReportsRoutes();
+        addGuestsRoutes();
+        addChannelsRoutes();
+        addMoneyRoutes();
+        addRoomsRoutes();
+        addStaffRoutes();
+        addSettingsRoutes();
     }
 
-    addAccountRoutes();
-    addDeskRoutes();
-    addMoreRoutes();
-    addBookingFileRoutes();
-    addPricesRoutes();
-    addTimelineRoutes();
-    addAuditRoutes();
-    addExpensesRoutes();
-    addPortfolioRoutes();
-    // After the booking file: the hub lists the invoices that it keeps.
-    addReportsRoutes();
-    addGuestsRoutes();
-    addStaffRoutes();
-    addSettingsRoutes();
-}
-
-void DevServer::requirePermission(const QString &permission) const
-{
-    const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
-    if (!held.contains(permission))
-        throw Refusal{403, QStringLiteral("FORBIDDEN"),
-                      QStringLiteral("the member lacks %1").arg(permission)};
-}
+    void DevServer::requirePermission(const QString &permission) const
+    {
+        const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
+        if (!held.contains(permission))
+            throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                          QStringLiteral("the member lacks %1").arg(permission)};
+    }
 
 } // namespace devserver

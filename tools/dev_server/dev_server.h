@@ -68,6 +68,7 @@ private:
         QMap<QString, QString> query;
         QByteArray authorization;
         QString userId;
+        QList<RecordedRequest::Part> parts; // of a multipart upload
     };
     using Handler = std::function<QJsonValue(const Call &)>;
     struct Route
@@ -137,6 +138,16 @@ private:
     std::shared_ptr<ExpensesState> m_expenses;
     std::shared_ptr<ReportsState> m_reports;
     std::shared_ptr<GuestsState> m_guests;
+    struct ChannelsState;
+    void addChannelsRoutes();
+    std::shared_ptr<ChannelsState> m_channels;
+    struct MoneyState;
+    void addMoneyRoutes();
+    bool ownerOrManager() const;
+    std::shared_ptr<MoneyState> m_money;
+    struct RoomsState;
+    void addRoomsRoutes();
+    std::shared_ptr<RoomsState> m_rooms;
     struct StaffState;
     struct SettingsState;
     void addStaffRoutes();

@@ -10,13 +10,16 @@
 #include "ui/more/more_page.h"
 #include "ui/more/more_strings.h"
 #include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/channels/channels_page.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/inbox/inbox_page.h"
+#include "ui/ops/money/money_pages.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/portfolio/portfolio_page.h"
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
+#include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/settings/settings_page.h"
 #include "ui/ops/staff/staff_page.h"
 #include "ui/ops/timeline/timeline_page.h"
@@ -131,7 +134,7 @@ const QList<PageRow> &homePages()
          "qr_code",
          15,
          {T::more, "invite"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeInvitePage(h.stay, p); }},
         {StayPage::points,
          "points",
          "",
@@ -139,7 +142,7 @@ const QList<PageRow> &homePages()
          "stars",
          16,
          {T::more, "points"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makePointsPage(h.stay, p); }},
         {StayPage::rewards,
          "rewards",
          "",
@@ -147,7 +150,7 @@ const QList<PageRow> &homePages()
          "redeem",
          17,
          {T::rewards, "title"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return makeRewardsPage(h.stay, p); }},
         {StayPage::rooms,
          "rooms",
          "rooms.view",
@@ -155,7 +158,7 @@ const QList<PageRow> &homePages()
          "cleaning_services",
          3,
          {T::ops, "nav_rooms"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new RoomsPage(h.stay, p); }},
         {StayPage::timeline,
          "timeline",
          "bookings.view",
@@ -217,7 +220,7 @@ const QList<PageRow> &homePages()
          "sync_alt",
          11,
          {T::ops, "nav_channels"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) { return new ChannelsPage(h.stay, p); }},
         {StayPage::staff,
          "staff",
          "staff.manage",

@@ -35,11 +35,12 @@ QLocale pickerLocale(const QString &language)
 } // namespace
 
 QCoro::Task<std::optional<QString>> pickYmd(QWidget *context, std::optional<QString> initial,
-                                            std::optional<QString> last)
+                                            std::optional<QString> last,
+                                            std::optional<QString> firstDay)
 {
     const OpsStrings t = OpsStrings::of(context);
     const QDate today = QDate::currentDate();
-    const QDate first(today.year() - 1, 1, 1);
+    const QDate first = dayOf(firstDay).value_or(QDate(today.year() - 1, 1, 1));
     const QDate end = dayOf(last).value_or(QDate(today.year() + 3, 1, 1));
 
     auto *dialog = new QDialog(context ? context->window() : nullptr);

@@ -315,7 +315,7 @@ void openPayAccount(QWidget *context, StayController *stay)
     QPointer<QWidget> window = context->window();
     auto *page = new PartnerAccountPage(
         stay->api()->pay(), stay->current()->id,
-        [window](qint64 minor) { return money(window, minor); }, colors, std::move(picker), false,
+        [window](qint64 minor) { return money(window, minor); }, colors, std::move(picker),
         stay->api()->pay());
-    pushPage(context, page);
+    startStep(pushPage(context, page));
 }

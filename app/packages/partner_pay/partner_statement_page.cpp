@@ -1,0 +1,257 @@
+#include "packages/partner_pay/partner_statement_page.h"
+
+#include "data/partner_pay_api.h"
+#include "packages/partner_pay/partner_pay_strings.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/start_step.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+std::pair<QString, QString> monthRange(const QDate &date)
+{
+    const QDate first(date.year(), date.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    return {first.toString(QStringLiteral("yyyy-MM-dd")),
+            last.toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+QStringList statementLineKeys(const QList<StatementLine> &lines)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const StatementLine &l : lines) {
+        const QString base = QStringLiteral("st-line-") +
+                             (l.number ? QString::number(*l.number) : QStringLiteral("none"));
+        const int n = ++seen[base];
+        keys << (n == 1 ? base : base + QLatin1Char('-') + QString::number(n));
+    }
+    return keys;
+}
+
+PartnerStatementPage::PartnerStatementPage(PartnerStatementApi *api, QString orgId,
+                                           partnerpay::MoneyFormat money, PartnerPayColors colors,
+                                           QWidget *parent, partnerpay::Today today)
+    : OpsPage(QString(), parent, 720), m_api(api), m_orgId(std::move(orgId)),
+      m_money(std::move(money)), m_colors(colors),
+      m_today(today ? std::move(today) : partnerpay::Today([] { return QDate::currentDate(); }))
+{
+    setObjectName(QStringLiteral("partner-statement-page"));
+    const QDate now = m_today();
+    m_month = QDate(now.year(), now.month(), 1);
+
+    m_intro = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes);
+    partnerpay::paintText(m_intro, m_colors.muted);
+    addBody(m_intro);
+
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 8, 0, 8);
+    m_prev = new QToolButton;
+    m_prev->setObjectName(QStringLiteral("st-prev"));
+    m_next = new QToolButton;
+    m_next->setObjectName(QStringLiteral("st-next"));
+    for (QToolButton *b : {m_prev, m_next}) {
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(28, 28));
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    connect(m_prev, &QToolButton::clicked, this, [this] { go(-1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { go(1); });
+    m_monthLabel = label(QString(), QmTextStyle::titleMedium, 800);
+    m_monthLabel->setObjectName(QStringLiteral("st-month"));
+    m_monthLabel->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_prev);
+    row->addWidget(m_monthLabel, 1);
+    row->addWidget(m_next);
+    addBody(bar);
+    retext();
+    reload();
+}
+
+void PartnerStatementPage::go(int step)
+{
+    m_month = m_month.addMonths(step);
+    retext();
+    reload();
+}
+
+void PartnerStatementPage::reload()
+{
+    m_loading = true;
+    m_data.reset();
+    showState();
+    startStep(load(QPointer<PartnerStatementPage>(this), ++m_ticket));
+}
+
+QCoro::Task<> PartnerStatementPage::load(QPointer<PartnerStatementPage> self, quint64 ticket)
+{
+    PartnerStatementApi *api = self->m_api;
+    const QString org = self->m_orgId;
+    const auto [from, to] = monthRange(self->m_month);
+    std::optional<PartnerStatement> data;
+    try {
+        data = co_await api->statement(org, from, to);
+    } catch (...) {
+        data.reset();
+    }
+    if (!self || self->m_ticket != ticket)
+        co_return;
+    self->m_data = std::move(data);
+    self->m_loading = false;
+    self->showState();
+}
+
+void PartnerStatementPage::retext()
+{
+    const PartnerPayStrings t = PartnerPayStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    setTitle(t(QStringLiteral("stTitle")));
+    m_intro->setText(t(QStringLiteral("stIntro")));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The arrows point the way the months run on the reading line.
+    m_prev->setIcon(materialIcon(
+        rtl ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), qm.ink));
+    m_next->setIcon(materialIcon(
+        rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), qm.ink));
+    m_prev->setToolTip(t(QStringLiteral("stPrev")));
+    m_prev->setAccessibleName(t(QStringLiteral("stPrev")));
+    m_next->setToolTip(t(QStringLiteral("stNext")));
+    m_next->setAccessibleName(t(QStringLiteral("stNext")));
+    m_monthLabel->setText(payLtr(m_month.toString(QStringLiteral("yyyy-MM"))));
+    const QDate now = m_today();
+    m_next->setEnabled(QDate(now.year(), now.month(), 1) != m_month);
+}
+
+void PartnerStatementPage::changeEvent(QEvent *event)
+{
+    OpsPage::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange ||
+        event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange) {
+        retext();
+        if (event->type() != QEvent::StyleChange)
+            showState();
+    }
+}
+
+void PartnerStatementPage::showState()
+{
+    const PartnerPayStrings t = PartnerPayStrings::of(this);
+    QWidget *next = nullptr;
+    if (m_loading) {
+        next = new QWidget;
+        auto *box = new QHBoxLayout(next);
+        box->addStretch(1);
+        auto *spinner = new Spinner(28);
+        spinner->setObjectName(QStringLiteral("st-loading"));
+        box->addWidget(spinner);
+        box->addStretch(1);
+    } else if (!m_data) {
+        next = new QWidget;
+        auto *box = new QVBoxLayout(next);
+        box->setContentsMargins(0, 0, 0, 0);
+        QLabel *failed = label(t(QStringLiteral("loadFailed")));
+        failed->setObjectName(QStringLiteral("st-failed"));
+        failed->setAlignment(Qt::AlignCenter);
+        box->addWidget(failed);
+        QPushButton *retry = textButton(t(QStringLiteral("retry")));
+        retry->setObjectName(QStringLiteral("st-retry"));
+        connect(retry, &QPushButton::clicked, this, &PartnerStatementPage::reload);
+        box->addWidget(retry, 0, Qt::AlignHCenter);
+    } else {
+        next = buildStatement(*m_data);
+    }
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = next;
+    addBody(m_content);
+    m_content->show();
+}
+
+QWidget *PartnerStatementPage::buildStatement(const PartnerStatement &s)
+{
+    const PartnerPayStrings t = PartnerPayStrings::of(this);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("st-body"));
+    auto *box = new QVBoxLayout(body);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+
+    if (s.lines.isEmpty()) {
+        QLabel *empty = label(t(QStringLiteral("stEmpty")));
+        empty->setObjectName(QStringLiteral("st-empty"));
+        empty->setAlignment(Qt::AlignCenter);
+        box->addWidget(empty);
+    } else {
+        auto *list = new QWidget;
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(6);
+        const QStringList keys = statementLineKeys(s.lines);
+        for (int i = 0; i < s.lines.size(); ++i) {
+            const StatementLine &l = s.lines.at(i);
+            auto *row = new QWidget;
+            row->setObjectName(keys.at(i));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 4, 0, 4);
+            auto *text = new QVBoxLayout;
+            text->setSpacing(2);
+            const QString number = l.number ? QString::number(*l.number) : QStringLiteral("-");
+            text->addWidget(
+                label(t(QStringLiteral("stLine"), {{QStringLiteral("number"), payLtr(number)}}),
+                      QmTextStyle::bodyLarge, 700));
+            QString sub = payLtr(l.at.left(10));
+            if (l.orderMinor) {
+                sub +=
+                    QStringLiteral(" · ") + t(QStringLiteral("stLineAmount"),
+                                              {{QStringLiteral("amount"), m_money(*l.orderMinor)}});
+            }
+            QLabel *subtitle = label(sub, QmTextStyle::bodySmall);
+            partnerpay::paintText(subtitle, m_colors.muted);
+            text->addWidget(subtitle);
+            line->addLayout(text, 1);
+            line->addWidget(label(m_money(l.commissionMinor), QmTextStyle::bodyLarge, 800));
+            rows->addWidget(row);
+            if (i + 1 < s.lines.size())
+                rows->addWidget(divider());
+        }
+        box->addWidget(new QmCard(list));
+    }
+    if (s.truncated) {
+        QLabel *cut = label(t(QStringLiteral("stTruncated")), QmTextStyle::bodySmall);
+        cut->setObjectName(QStringLiteral("st-truncated"));
+        partnerpay::paintText(cut, m_colors.muted);
+        box->addWidget(cut);
+    }
+    box->addWidget(divider());
+    auto total = [&](const char *key, const char *objectName, qint64 minor,
+                     std::optional<QColor> colour) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(label(t(QLatin1String(key))), 1);
+        QLabel *value = label(m_money(minor), QmTextStyle::bodyLarge, 800);
+        value->setObjectName(QLatin1String(objectName));
+        if (colour)
+            partnerpay::paintText(value, *colour);
+        row->addWidget(value);
+        box->addLayout(row);
+    };
+    total("stDue", "st-due", s.dueMinor, std::nullopt);
+    if (s.usedMinor > 0)
+        total("stGift", "st-gift", s.usedMinor, std::nullopt);
+    total("stPaid", "st-paid", s.paidMinor, m_colors.positive);
+    total("stBalance", "st-balance", s.balanceMinor,
+          s.balanceMinor < 0 ? m_colors.negative : m_colors.positive);
+    return body;
+}

@@ -1,0 +1,48 @@
+#include "ui/ops/channels/channel_parts.h"
+
+#include "l10n/text_format.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/ops_field.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolButton>
+
+BidiText *addressLabel(const QString &key, const QString &address)
+{
+    BidiText *text = label(ltrIsolate(address), QmTextStyle::bodySmall, 0, Wrap::yes);
+    text->setObjectName(key);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setWordWrap(true);
+    return text;
+}
+
+QToolButton *iconButton(const QString &key, const QString &icon, const QColor &colour,
+                        const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(key);
+    button->setIcon(materialIcon(icon, colour));
+    button->setIconSize(QSize(22, 22));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumSize(40, 40);
+    return button;
+}
+
+void setFieldLabel(OpsField *field, const QString &text)
+{
+    if (auto *bidi = qobject_cast<BidiText *>(field->labelWidget()))
+        bidi->setBidiText(text);
+    else
+        field->labelWidget()->setText(text);
+    field->editor()->setAccessibleName(text);
+}
+
+void copyText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}

@@ -1,0 +1,152 @@
+#include "ui/ops/channels/ical_conflicts_banner.h"
+
+#include "data/ops_api.h"
+#include "domain/localized_name.h"
+#include "l10n/text_format.h"
+#include "state/stay_controller.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/label.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> resolveNow(OpsApi *ops, QString org, QString conflictId)
+{
+    co_await ops->resolveIcalConflict(org, conflictId);
+}
+
+} // namespace
+
+IcalConflictsBanner::IcalConflictsBanner(StayController *stay, QWidget *parent)
+    : QWidget(parent), m_ops(stay->ops()), m_org(stay->current() ? stay->current()->id : QString())
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 16);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_title = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
+    m_title->setObjectName(QStringLiteral("ical-conflicts-title"));
+    QmThemeContext::setColorRole(m_title, "danger");
+    column->addWidget(m_title);
+    m_hint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    QmThemeContext::setColorRole(m_hint, "muted");
+    column->addWidget(m_hint);
+    m_rows = new KeyedRows(nullptr, 8);
+    m_rows->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(m_rows);
+    QmCardOptions options;
+    options.padding = QMargins(16, 16, 16, 16);
+    m_card = new QmCard(content, options);
+    m_card->setObjectName(QStringLiteral("ical-conflicts"));
+    outer->addWidget(m_card);
+    setVisible(false); // no space at all until there is a conflict
+    reload();
+}
+
+void IcalConflictsBanner::reload()
+{
+    startStep(loadStep(this, m_ops, m_org));
+}
+
+void IcalConflictsBanner::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)
+        showConflicts(m_conflicts, true);
+}
+
+QCoro::Task<> IcalConflictsBanner::loadStep(QPointer<IcalConflictsBanner> self, OpsApi *ops,
+                                            QString org)
+{
+    QList<IcalConflict> conflicts;
+    try {
+        conflicts = co_await ops->icalConflicts(org);
+    } catch (...) {
+        co_return; // silent: the list stays as it was
+    }
+    if (self)
+        self->showConflicts(conflicts);
+}
+
+void IcalConflictsBanner::showConflicts(const QList<IcalConflict> &conflicts, bool remake)
+{
+    m_conflicts = conflicts;
+    if (remake)
+        m_rows->clear();
+    setVisible(!conflicts.isEmpty());
+    const OpsStrings t = OpsStrings::of(this);
+    m_title->setBidiText(t(QStringLiteral("ic_conflicts_title"),
+                           {{QStringLiteral("n"), QString::number(conflicts.size())}}));
+    m_hint->setBidiText(t(QStringLiteral("ic_conflicts_hint")));
+    m_rows->sync<IcalConflict>(
+        conflicts, [](const IcalConflict &c) { return c.id; },
+        [this](const IcalConflict &c) { return makeRow(c); });
+}
+
+QWidget *IcalConflictsBanner::makeRow(const IcalConflict &c)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("conflict-") + c.id);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(12);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    QLabel *title = label(localizedName(c.unitName, c.unitNameI18n, t.language()) +
+                              QStringLiteral(" · ") + c.feed,
+                          QmTextStyle::bodyLarge, 700, Wrap::yes);
+    title->setObjectName(QStringLiteral("conflict-title-") + c.id);
+    text->addWidget(title);
+    // Kept left to right as a whole: in Arabic the arrow would otherwise point from the last
+    // day to the first.
+    QString when = ltrIsolate(c.from + QStringLiteral(" \u2192 ") + c.to);
+    if (c.bookingNumber)
+        when += QStringLiteral(" · #") + QString::number(*c.bookingNumber);
+    QLabel *subtitle = label(when, QmTextStyle::bodySmall, 0, Wrap::yes);
+    subtitle->setObjectName(QStringLiteral("conflict-when-") + c.id);
+    QmThemeContext::setColorRole(subtitle, "muted");
+    text->addWidget(subtitle);
+    line->addLayout(text, 1);
+    auto *resolve = new QPushButton(t(QStringLiteral("ic_resolved")));
+    resolve->setObjectName(QStringLiteral("conflict-resolve-") + c.id);
+    resolve->setProperty("qmVariant", QStringLiteral("outlined"));
+    resolve->setMinimumHeight(40);
+    resolve->setCursor(Qt::PointingHandCursor);
+    resolve->setAccessibleName(t(QStringLiteral("ic_resolved")) + QStringLiteral(" · ") +
+                               title->text());
+    const QString id = c.id;
+    connect(resolve, &QPushButton::clicked, this, [this, id, resolve] {
+        resolve->setEnabled(false); // one resolution per press
+        startStep(resolveStep(this, id, resolve));
+    });
+    line->addWidget(resolve, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QCoro::Task<> IcalConflictsBanner::resolveStep(QPointer<IcalConflictsBanner> self,
+                                               QString conflictId, QPointer<QAbstractButton> button)
+{
+    OpsApi *ops = self->m_ops;
+    const QString org = self->m_org;
+    const std::function<QCoro::Task<>()> action = [ops, org, conflictId] {
+        return resolveNow(ops, org, conflictId);
+    };
+    const bool resolved = co_await opsRun(self, action, QStringLiteral("saved"));
+    if (button)
+        button->setEnabled(true);
+    if (resolved && self)
+        self->reload();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "domain/setup_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class BidiText;
+class KeyedRows;
+class OpsApi;
+class QAbstractButton;
+class QLabel;
+class QmCard;
+class StayController;
+
+// The property's calendar conflicts (an imported event over a confirmed booking), each with a
+// button that marks it resolved. Loads when created and after each resolution; takes no space
+// while it holds none.
+class IcalConflictsBanner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit IcalConflictsBanner(StayController *stay, QWidget *parent = nullptr);
+
+    void reload();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void showConflicts(const QList<IcalConflict> &conflicts, bool remake = false);
+    QWidget *makeRow(const IcalConflict &conflict);
+    static QCoro::Task<> loadStep(QPointer<IcalConflictsBanner> self, OpsApi *ops, QString org);
+    static QCoro::Task<> resolveStep(QPointer<IcalConflictsBanner> self, QString conflictId,
+                                     QPointer<QAbstractButton> button);
+
+    OpsApi *m_ops;
+    QString m_org;
+    QList<IcalConflict> m_conflicts;
+    QmCard *m_card;
+    BidiText *m_title;
+    BidiText *m_hint;
+    KeyedRows *m_rows;
+};

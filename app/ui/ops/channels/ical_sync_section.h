@@ -1,0 +1,93 @@
+#pragma once
+
+#include "domain/setup_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class BidiText;
+class BusyButton;
+class KeyedRows;
+class OpsApi;
+class OpsField;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class StayController;
+
+// One unit's calendar synchronisation: the other platforms' feeds that the server fetches (status,
+// last run, error, sync now, pause or resume, log, remove) with the form that adds one, and the
+// unit's named export links (fetch statistics, copy, remove) with the field that adds one. Loads
+// when created and after each change it makes; it does not poll.
+class IcalSyncSection : public QWidget
+{
+    Q_OBJECT
+public:
+    IcalSyncSection(StayController *stay, const QString &unitId, QWidget *parent = nullptr);
+
+    // Fetches the feeds, then the export links; a failure keeps what is shown.
+    void reload();
+
+    // One feed as its card shows it (with the log when it is the open one).
+    struct FeedItem
+    {
+        IcalFeed feed;
+        bool logOpen = false;
+        QList<IcalSyncLog> log;
+        bool operator==(const FeedItem &) const = default;
+    };
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retext();
+    void showLists(bool remake = false);
+    QWidget *makeFeedCard(const FeedItem &item);
+    QWidget *makeExportRow(const IcalExport &link);
+
+    void addFeed();
+    void addExport();
+    void toggleLog(const QString &feedId, QAbstractButton *button);
+    void copyExport(const QString &address);
+
+    static QCoro::Task<> loadStep(QPointer<IcalSyncSection> self, OpsApi *ops, QString org,
+                                  QString unitId);
+    static QCoro::Task<> addFeedStep(QPointer<IcalSyncSection> self, QJsonObject body);
+    static QCoro::Task<> addExportStep(QPointer<IcalSyncSection> self, QString name);
+    // Runs one change of a feed or link from its button (off meanwhile); on success reloads the
+    // section, and refreshes the live state when `refresh` is set.
+    static QCoro::Task<> changeStep(QPointer<IcalSyncSection> self,
+                                    std::function<QCoro::Task<>()> action,
+                                    QPointer<QAbstractButton> button, bool refresh);
+    static QCoro::Task<> logStep(QPointer<IcalSyncSection> self, QString feedId,
+                                 QPointer<QAbstractButton> button);
+
+    QPointer<StayController> m_stay;
+    OpsApi *m_ops;
+    QString m_org;
+    QString m_unitId;
+    QList<IcalFeed> m_feeds;
+    QList<IcalExport> m_exports;
+    std::optional<QString> m_openLog;
+    QList<IcalSyncLog> m_log;
+
+    BidiText *m_feedsTitle;
+    BidiText *m_feedsHint;
+    KeyedRows *m_feedRows;
+    OpsField *m_feedName;
+    OpsField *m_feedUrl;
+    QComboBox *m_platform;
+    QComboBox *m_interval;
+    BusyButton *m_addFeed;
+    BidiText *m_exportsTitle;
+    BidiText *m_exportsHint;
+    KeyedRows *m_exportRows;
+    OpsField *m_exportName;
+    BusyButton *m_addExport;
+};

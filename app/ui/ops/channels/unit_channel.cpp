@@ -1,0 +1,397 @@
+#include "ui/ops/channels/unit_channel.h"
+
+#include "config/env.h"
+#include "data/ops_api.h"
+#include "l10n/text_format.h"
+#include "state/stay_controller.h"
+#include "theme/message_bar.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
+#include "ui/kit/label.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/channels/channel_parts.h"
+#include "ui/ops/channels/ical_logic.h"
+#include "ui/ops/channels/ical_sync_section.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString resultText(const OpsStrings &t, const IcalImport &import)
+{
+    return t(QStringLiteral("ch_result"), {{QStringLiteral("e"), QString::number(import.events)},
+                                           {QStringLiteral("s"), QString::number(import.skipped)}});
+}
+
+// The path and the imports, each caught on its own so that both are always awaited.
+QCoro::Task<std::optional<QString>> fetchPath(OpsApi *ops, QString org, QString unitId)
+{
+    try {
+        co_return co_await ops->icalPath(org, unitId);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<IcalImport>>> fetchImports(OpsApi *ops, QString org, QString unitId)
+{
+    try {
+        co_return co_await ops->icalImports(org, unitId);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> rotateNow(OpsApi *ops, QString org, QString unitId, std::shared_ptr<QString> fresh)
+{
+    *fresh = co_await ops->icalPath(org, unitId, true);
+}
+
+QCoro::Task<> importNow(OpsApi *ops, QString org, QString unitId, QString name, QString ics,
+                        std::shared_ptr<IcalImport> made)
+{
+    *made = co_await ops->importIcal(org, unitId, name, ics);
+}
+
+QCoro::Task<> removeNow(OpsApi *ops, QString org, QString unitId, QString importId)
+{
+    co_await ops->removeIcalImport(org, unitId, importId);
+}
+
+QCoro::Task<> refreshLive(QPointer<StayController> stay)
+{
+    if (!stay)
+        co_return;
+    try {
+        co_await stay->refresh();
+    } catch (...) {
+        // Not the card's to report: it has reloaded already.
+    }
+}
+
+// "The old link stops working immediately. Continue?": true only for Confirm.
+QCoro::Task<bool> confirmRotation(QWidget *context)
+{
+    const OpsStrings t = OpsStrings::of(context);
+    auto *dialog = new QDialog(context->window());
+    dialog->setObjectName(QStringLiteral("rotate-dialog"));
+    QLabel *text = label(t(QStringLiteral("ch_rotate_warn")), QmTextStyle::bodyLarge, 0, Wrap::yes);
+    text->setObjectName(QStringLiteral("rotate-text"));
+    text->setMinimumWidth(320);
+    QPushButton *cancel = textButton(t(QStringLiteral("cancel")));
+    cancel->setObjectName(QStringLiteral("rotate-cancel"));
+    auto *confirm = new QPushButton(t(QStringLiteral("confirm")));
+    confirm->setObjectName(QStringLiteral("rotate-confirm"));
+    confirm->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);
+    buildDialogFrame(dialog, t(QStringLiteral("ch_rotate")), text, {cancel, confirm});
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    const int answer = co_await waitForDialog(dialog);
+    if (guard)
+        guard->deleteLater();
+    co_return answer == QDialog::Accepted;
+}
+
+} // namespace
+
+UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QString &unitName,
+                         QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
+      m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_name = label(unitName, QmTextStyle::titleLarge, 800, Wrap::yes);
+    m_name->setObjectName(QStringLiteral("channel-name-") + unitId);
+    column->addWidget(m_name);
+    column->addSpacing(12);
+    m_exportTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
+    column->addWidget(m_exportTitle);
+    column->addSpacing(6);
+
+    const QmColors &qm = QmThemeContext::qm(this);
+    m_addressRow = new QWidget;
+    auto *addressLine = new QHBoxLayout(m_addressRow);
+    addressLine->setContentsMargins(0, 0, 0, 4);
+    addressLine->setSpacing(8);
+    m_address = addressLabel(QStringLiteral("ical-url-") + unitId, QString());
+    addressLine->addWidget(m_address, 1);
+    m_copy = iconButton(QStringLiteral("ical-copy-") + unitId, QStringLiteral("content_copy"),
+                        qm.violet, QString());
+    m_rotate = iconButton(QStringLiteral("ical-rotate-") + unitId, QStringLiteral("autorenew"),
+                          qm.violet, QString());
+    addressLine->addWidget(m_copy);
+    addressLine->addWidget(m_rotate);
+    m_addressRow->hide(); // until the path has come
+    column->addWidget(m_addressRow);
+    connect(m_copy, &QToolButton::clicked, this, [this] {
+        if (const std::optional<QString> address = exportAddress()) {
+            copyText(*address);
+            showMessage(this, OpsStrings::of(this)(QStringLiteral("copied")));
+        }
+    });
+    connect(m_rotate, &QToolButton::clicked, this, [this] {
+        m_rotate->setEnabled(false); // one rotation at a time
+        startStep(rotateStep(this));
+    });
+
+    m_exportHint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    QmThemeContext::setColorRole(m_exportHint, "muted");
+    m_exportHint->setContentsMargins(0, 0, 0, 16);
+    column->addWidget(m_exportHint);
+
+    m_section = new IcalSyncSection(stay, unitId);
+    m_section->setObjectName(QStringLiteral("ical-sync-") + unitId);
+    column->addWidget(m_section);
+    column->addSpacing(16);
+
+    column->addWidget(divider());
+    m_importTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
+    m_importTitle->setContentsMargins(0, 12, 0, 4);
+    column->addWidget(m_importTitle);
+    m_importHint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    QmThemeContext::setColorRole(m_importHint, "muted");
+    m_importHint->setContentsMargins(0, 0, 0, 12);
+    column->addWidget(m_importHint);
+    m_importName = opsField(QStringLiteral("ical-name-") + unitId, QString());
+    column->addWidget(m_importName);
+    m_ics = opsField(QStringLiteral("ical-ics-") + unitId, QString(),
+                     OpsFieldOptions{.maxLines = 4, .type = OpsInput::multiline});
+    m_ics->editor()->setLayoutDirection(Qt::LeftToRight); // iCal text reads left to right
+    column->addWidget(m_ics);
+    m_run = new BusyButton(QStringLiteral("ical-run-") + unitId);
+    m_run->setMinimumHeight(44);
+    m_run->setCursor(Qt::PointingHandCursor);
+    connect(m_run, &QPushButton::clicked, this, &UnitChannel::runImport);
+    auto *runRow = new QHBoxLayout;
+    runRow->addWidget(m_run);
+    runRow->addStretch();
+    column->addLayout(runRow);
+    m_result = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
+    m_result->setObjectName(QStringLiteral("ical-result-") + unitId);
+    QmThemeContext::setColorRole(m_result, "success");
+    m_result->setContentsMargins(0, 8, 0, 0);
+    m_result->hide();
+    column->addWidget(m_result);
+
+    m_importsBox = new QWidget;
+    auto *importsColumn = new QVBoxLayout(m_importsBox);
+    importsColumn->setContentsMargins(0, 12, 0, 0);
+    importsColumn->setSpacing(8);
+    m_importsTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
+    importsColumn->addWidget(m_importsTitle);
+    m_importRows = new KeyedRows(nullptr, 8);
+    importsColumn->addWidget(m_importRows);
+    m_importsBox->hide();
+    column->addWidget(m_importsBox);
+
+    retext();
+    reload();
+}
+
+void UnitChannel::setUnitName(const QString &name)
+{
+    m_name->setBidiText(name);
+}
+
+std::optional<QString> UnitChannel::exportAddress() const
+{
+    if (!m_path)
+        return std::nullopt;
+    // A path that could lead elsewhere is neither shown nor copied.
+    return icalAddress(Env::apiUrl(), *m_path);
+}
+
+void UnitChannel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange ||
+        event->type() == QEvent::StyleChange)
+        retext();
+}
+
+void UnitChannel::retext()
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    m_exportTitle->setBidiText(t(QStringLiteral("ch_export")));
+    m_copy->setIcon(materialIcon(QStringLiteral("content_copy"), qm.violet));
+    m_copy->setAccessibleName(t(QStringLiteral("copy")));
+    m_copy->setToolTip(t(QStringLiteral("copy")));
+    m_rotate->setIcon(materialIcon(QStringLiteral("autorenew"), qm.violet));
+    m_rotate->setAccessibleName(t(QStringLiteral("ch_rotate")));
+    m_rotate->setToolTip(t(QStringLiteral("ch_rotate")));
+    m_exportHint->setBidiText(t(QStringLiteral("ch_export_hint")));
+    m_importTitle->setBidiText(t(QStringLiteral("ch_import")));
+    m_importHint->setBidiText(t(QStringLiteral("ch_import_hint")));
+    setFieldLabel(m_importName, t(QStringLiteral("ch_name")));
+    setFieldLabel(m_ics, t(QStringLiteral("ch_ics")));
+    m_run->setLabel(t(QStringLiteral("ch_run")));
+    m_importsTitle->setBidiText(t(QStringLiteral("ch_imports")));
+    showState(true);
+}
+
+void UnitChannel::reload()
+{
+    startStep(loadStep(this, m_ops, m_org, m_unitId));
+}
+
+QCoro::Task<> UnitChannel::loadStep(QPointer<UnitChannel> self, OpsApi *ops, QString org,
+                                    QString unitId)
+{
+    // Both at once.
+    QCoro::Task<std::optional<QString>> pathTask = fetchPath(ops, org, unitId);
+    QCoro::Task<std::optional<QList<IcalImport>>> importsTask = fetchImports(ops, org, unitId);
+    const std::optional<QString> path = co_await std::move(pathTask);
+    const std::optional<QList<IcalImport>> imports = co_await std::move(importsTask);
+    if (!self || !path || !imports)
+        co_return; // silent: what is shown stays
+    self->m_path = *path;
+    self->m_imports = *imports;
+    self->showState();
+}
+
+void UnitChannel::showState(bool remake)
+{
+    const std::optional<QString> address = exportAddress();
+    m_address->setBidiText(address ? ltrIsolate(*address) : QString());
+    m_addressRow->setVisible(address.has_value());
+    if (m_lastResult)
+        m_result->setBidiText(*m_lastResult);
+    m_result->setVisible(m_lastResult.has_value());
+    if (remake)
+        m_importRows->clear();
+    m_importRows->sync<IcalImport>(
+        m_imports, [](const IcalImport &i) { return i.id; },
+        [this](const IcalImport &i) { return makeImportRow(i); });
+    m_importsBox->setVisible(!m_imports.isEmpty());
+}
+
+QWidget *UnitChannel::makeImportRow(const IcalImport &import)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("import-") + import.id);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(label(import.name, QmTextStyle::bodyLarge, 600, Wrap::yes));
+    QLabel *counts = label(resultText(t, import), QmTextStyle::bodySmall, 0, Wrap::yes);
+    counts->setObjectName(QStringLiteral("import-counts-") + import.id);
+    QmThemeContext::setColorRole(counts, "muted");
+    text->addWidget(counts);
+    line->addLayout(text, 1);
+    QToolButton *del =
+        iconButton(QStringLiteral("import-del-") + import.id, QStringLiteral("delete_outline"),
+                   qm.danger, t(QStringLiteral("delete")) + QStringLiteral(" · ") + import.name);
+    const QString id = import.id;
+    connect(del, &QToolButton::clicked, this, [this, id, del] {
+        del->setEnabled(false); // one removal per press
+        startStep(removeStep(this, id, del));
+    });
+    line->addWidget(del);
+    return row;
+}
+
+QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)
+{
+    const bool yes = co_await confirmRotation(self);
+    if (!self)
+        co_return;
+    if (!yes) {
+        self->m_rotate->setEnabled(true);
+        co_return;
+    }
+    OpsApi *ops = self->m_ops;
+    const QString org = self->m_org;
+    const QString unitId = self->m_unitId;
+    auto fresh = std::make_shared<QString>();
+    const std::function<QCoro::Task<>()> action = [ops, org, unitId, fresh] {
+        return rotateNow(ops, org, unitId, fresh);
+    };
+    // A failure is shown: whoever rotates after a leak must know the old address still works.
+    const bool rotated = co_await opsRun(self, action);
+    if (!self)
+        co_return;
+    self->m_rotate->setEnabled(true);
+    if (!rotated)
+        co_return;
+    self->m_path = *fresh;
+    self->showState();
+}
+
+void UnitChannel::runImport()
+{
+    const QString name = m_importName->text().trimmed();
+    const QString ics = m_ics->text(); // sent as typed
+    if (!importAccepted(name, ics)) {
+        showMessage(this, OpsStrings::of(this)(QStringLiteral("err_validation")));
+        return;
+    }
+    // Off while it runs: a double click imports once.
+    m_run->setBusy(true);
+    startStep(importStep(this, name, ics));
+}
+
+QCoro::Task<> UnitChannel::importStep(QPointer<UnitChannel> self, QString name, QString ics)
+{
+    OpsApi *ops = self->m_ops;
+    const QString org = self->m_org;
+    const QString unitId = self->m_unitId;
+    const QPointer<StayController> stay = self->m_stay;
+    auto made = std::make_shared<IcalImport>();
+    const std::function<QCoro::Task<>()> action = [ops, org, unitId, name, ics, made] {
+        return importNow(ops, org, unitId, name, ics, made);
+    };
+    const bool imported = co_await opsRun(self, action);
+    if (!self)
+        co_return;
+    self->m_run->setBusy(false);
+    if (!imported)
+        co_return; // the fields and the last result stay
+    self->m_lastResult = resultText(OpsStrings::of(self), *made);
+    self->m_ics->setText(QString());
+    self->showState();
+    self->reload();
+    co_await refreshLive(stay);
+}
+
+QCoro::Task<> UnitChannel::removeStep(QPointer<UnitChannel> self, QString importId,
+                                      QPointer<QAbstractButton> button)
+{
+    OpsApi *ops = self->m_ops;
+    const QString org = self->m_org;
+    const QString unitId = self->m_unitId;
+    const QPointer<StayController> stay = self->m_stay;
+    const std::function<QCoro::Task<>()> action = [ops, org, unitId, importId] {
+        return removeNow(ops, org, unitId, importId);
+    };
+    const bool removed = co_await opsRun(self, action);
+    if (button)
+        button->setEnabled(true);
+    if (!self || !removed)
+        co_return;
+    self->reload();
+    co_await refreshLive(stay);
+}

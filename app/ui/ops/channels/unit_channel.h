@@ -1,0 +1,82 @@
+#pragma once
+
+#include "domain/setup_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class BidiText;
+class BusyButton;
+class IcalSyncSection;
+class KeyedRows;
+class OpsApi;
+class OpsField;
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+class StayController;
+
+// One unit's card on the channels page: its secret export address (copy, rotate after a
+// confirmation), its calendar synchronisation section, a one-off import of pasted iCal text and
+// the unit's imported calendars. Loads when created and after each import or removal.
+class UnitChannel : public QWidget
+{
+    Q_OBJECT
+public:
+    UnitChannel(StayController *stay, const QString &unitId, const QString &unitName,
+                QWidget *parent = nullptr);
+
+    void setUnitName(const QString &name);
+    // Fetches the export path and the imports together; a failure keeps what is shown.
+    void reload();
+    // The export address shown and copied; none until the path has come (or when it could
+    // lead elsewhere).
+    std::optional<QString> exportAddress() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retext();
+    void showState(bool remake = false);
+    QWidget *makeImportRow(const IcalImport &import);
+    void runImport();
+
+    static QCoro::Task<> loadStep(QPointer<UnitChannel> self, OpsApi *ops, QString org,
+                                  QString unitId);
+    static QCoro::Task<> rotateStep(QPointer<UnitChannel> self);
+    static QCoro::Task<> importStep(QPointer<UnitChannel> self, QString name, QString ics);
+    static QCoro::Task<> removeStep(QPointer<UnitChannel> self, QString importId,
+                                    QPointer<QAbstractButton> button);
+
+    QPointer<StayController> m_stay;
+    OpsApi *m_ops;
+    QString m_org;
+    QString m_unitId;
+    std::optional<QString> m_path;
+    QList<IcalImport> m_imports;
+    std::optional<QString> m_lastResult;
+
+    BidiText *m_name;
+    BidiText *m_exportTitle;
+    QWidget *m_addressRow;
+    BidiText *m_address;
+    QToolButton *m_copy;
+    QToolButton *m_rotate;
+    BidiText *m_exportHint;
+    IcalSyncSection *m_section;
+    BidiText *m_importTitle;
+    BidiText *m_importHint;
+    OpsField *m_importName;
+    OpsField *m_ics;
+    BusyButton *m_run;
+    BidiText *m_result;
+    QWidget *m_importsBox;
+    BidiText *m_importsTitle;
+    KeyedRows *m_importRows;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/kit/ops_page.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+class BusyButton;
+class PointsApi;
+class PointsController;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+enum class PointsAction { redeem, gift, withdraw };
+
+// The reference of a points action: kept while the amount and the phone stay the same, so a
+// resend after a failure, or after Back and Continue, is the same request for the server.
+class PointsReference
+{
+public:
+    // The reference for this amount and trimmed phone: the stored one when they are unchanged,
+    // else a new "pts-<ms since epoch>-<0..2^30-1>".
+    QString forRequest(qint64 amountMinor, const QString &phone);
+    QString current() const { return m_reference; }
+
+private:
+    QString m_key;
+    QString m_reference;
+};
+
+// The two-step dialog of one points action (keyed "pts-dialog"): enter the amount (and for a
+// gift the customer's phone), then confirm and send. It never stays in "sending": a refused or
+// failed action comes back to the enter step with the reason, the fields and the reference.
+class PointsActionDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PointsActionDialog(PointsController *controller, PointsAction action,
+                       QWidget *parent = nullptr);
+
+    bool confirming() const { return m_confirming; }
+    bool sending() const { return m_sending; }
+    QString reference() const { return m_reference.current(); }
+
+private:
+    static QCoro::Task<> send(QPointer<PointsActionDialog> self);
+    void next();
+    void back();
+    void showStep();
+    void setError(const QString &text);
+    qint64 maximum() const;
+    QString trimmedPhone() const;
+
+    QPointer<PointsController> m_controller;
+    PointsAction m_action;
+    bool m_confirming = false;
+    bool m_sending = false;
+    qint64 m_amount = 0;
+    PointsReference m_reference;
+    QLabel *m_error;
+    QWidget *m_enter;
+    QLineEdit *m_phone = nullptr;
+    QLineEdit *m_amountField;
+    QLabel *m_max;
+    QLabel *m_confirm;
+    QPushButton *m_cancel;
+    BusyButton *m_submit;
+};
+
+// Opens the action dialog over `context` and completes when it closes.
+QCoro::Task<> showPointsAction(QWidget *context, PointsController *controller, PointsAction action);
+
+// "My points": credited and pending points, the attributed customers, the actions on credited
+// points, the owner's cash withdrawals when open, and the history. One controller per
+// organisation and owner flag; a change of either disposes of it and starts a new one.
+class PointsScreen : public OpsPage
+{
+    Q_OBJECT
+public:
+    PointsScreen(PointsApi *api, QString orgId, bool owner, QWidget *parent = nullptr);
+    ~PointsScreen() override;
+
+    // A new organisation or owner flag replaces the controller; the same ones change nothing.
+    void setTarget(const QString &orgId, bool owner);
+    PointsController *controller() const { return m_controller; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildList();
+
+    PointsApi *m_api;
+    PointsController *m_controller = nullptr;
+    QWidget *m_content = nullptr;
+};

@@ -1,0 +1,434 @@
+#include "ui/ops/rooms/issues_tab.h"
+
+#include "data/ops_api.h"
+#include "domain/localized_name.h"
+#include "state/stay_controller.h"
+#include "theme/message_bar.h"
+#include "theme/outline_pill.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+#include "ui/kit/ops_dialog.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/more/net_photo.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/rooms/rooms_common.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString kReport = QStringLiteral("maintenance.report");
+const QString kManage = QStringLiteral("maintenance.manage");
+constexpr int kThumb = 56;
+
+QCoro::Task<> updateNow(QPointer<StayController> stay, QString reportId, QJsonObject body)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    co_await stay->ops()->updateIssue(stay->current()->id, reportId, body);
+}
+
+QCoro::Task<> reportNow(QPointer<StayController> stay, QJsonObject body)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    co_await stay->ops()->reportIssue(stay->current()->id, body);
+}
+
+QCoro::Task<bool> keepNote(QPointer<OpsField> field, std::shared_ptr<QString> note)
+{
+    // Save closes the note dialog at once, whatever it holds.
+    *note = field ? field->text() : QString();
+    co_return true;
+}
+
+// What one opening of the report form holds besides its fields.
+struct ReportForm
+{
+    QPointer<StayController> stay;
+    IssuesTab::ImagePicker picker;
+    QPointer<QWidget> photoRow; // gone once the form has closed
+    QStringList photos;         // the addresses attached, in the order their uploads ended
+    int pending = 0;            // picks and uploads on their way
+};
+
+QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form);
+
+// Lays out the attached photos and, while the photos attached and on their way are fewer than
+// five, the attach button.
+void showPhotos(const std::shared_ptr<ReportForm> &form)
+{
+    QWidget *row = form->photoRow;
+    if (!row)
+        return;
+    auto *flow = static_cast<FlowLayout *>(row->layout());
+    // The button may be the sender of the click being handled: hidden now, deleted later.
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (qsizetype i = 0; i < form->photos.size(); ++i) {
+        auto *photo = new NetPhoto(form->photos.at(i), kThumb, row);
+        photo->setObjectName(QStringLiteral("mt-thumb-") + QString::number(i));
+        flow->addWidget(photo);
+    }
+    if (form->photos.size() + form->pending < kMostIssuePhotos) {
+        const OpsStrings t = OpsStrings::of(row);
+        auto *attach = new QPushButton(t(QStringLiteral("mt_photo")), row);
+        attach->setObjectName(QStringLiteral("mt-photo"));
+        attach->setProperty("qmVariant", QStringLiteral("outlined"));
+        attach->setIcon(materialIcon(QStringLiteral("add_a_photo"), QmThemeContext::qm(row).ink));
+        attach->setMinimumHeight(44);
+        attach->setCursor(Qt::PointingHandCursor);
+        QObject::connect(attach, &QPushButton::clicked, row,
+                         [form] { startStep(attachPhoto(form)); });
+        flow->addWidget(attach);
+    }
+    for (int i = 0; i < flow->count(); ++i)
+        flow->itemAt(i)->widget()->show();
+}
+
+QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
+{
+    // A photo on its way holds its place: a report never carries more than five.
+    if (!form->photoRow || form->photos.size() + form->pending >= kMostIssuePhotos)
+        co_return;
+    ++form->pending;
+    showPhotos(form);
+    std::optional<PickedImage> picked;
+    try {
+        picked = co_await form->picker();
+    } catch (...) {
+        picked.reset();
+    }
+    if (!picked || !form->photoRow || !form->stay || !form->stay->current()) {
+        --form->pending;
+        showPhotos(form);
+        co_return;
+    }
+    const OpsStrings t = OpsStrings::of(form->photoRow);
+    const QString org = form->stay->current()->id;
+    std::exception_ptr failure;
+    QString address;
+    try {
+        address = co_await form->stay->ops()->uploadImage(org, picked->bytes, picked->name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --form->pending;
+    if (!form->photoRow)
+        co_return;
+    if (failure)
+        showMessage(form->photoRow->window(), opsErrorText(t, failure));
+    else
+        form->photos.append(address);
+    showPhotos(form);
+}
+
+QCoro::Task<bool> saveReport(QPointer<QWidget> context, QPointer<StayController> stay,
+                             QPointer<QLabel> error, std::optional<QJsonObject> body)
+{
+    if (!body) {
+        if (error) {
+            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
+            error->show();
+        }
+        co_return false;
+    }
+    if (error)
+        error->hide();
+    const QJsonObject sent = *body;
+    const std::function<QCoro::Task<>()> action = [stay, sent] { return reportNow(stay, sent); };
+    co_return co_await opsRun(context, action);
+}
+
+} // namespace
+
+const QStringList &IssuesTab::priorities()
+{
+    static const QStringList list{QStringLiteral("LOW"), QStringLiteral("NORMAL"),
+                                  QStringLiteral("HIGH"), QStringLiteral("URGENT")};
+    return list;
+}
+
+IssuesTab::IssuesTab(StayController *stay, ImagePicker picker, QWidget *parent)
+    : QWidget(parent), m_stay(stay), m_picker(std::move(picker))
+{
+    setObjectName(QStringLiteral("issues-tab"));
+    if (!m_picker)
+        m_picker = [] { return pickImage(); };
+    const OpsStrings t = OpsStrings::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    m_new = new BusyButton(QStringLiteral("mt-new"));
+    m_new->setLabel(t(QStringLiteral("mt_report")));
+    m_new->setIcon(materialIcon(QStringLiteral("build"), QmThemeContext::qm(this).onBrand));
+    m_new->setMinimumHeight(44);
+    needs(m_new, kReport);
+    connect(m_new, &QPushButton::clicked, this, [this] {
+        m_new->setBusy(true);
+        startStep(reportStep(this, m_stay));
+    });
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_new);
+    top->addStretch(1);
+    column->addLayout(top);
+
+    QPointer<StayController> live(stay);
+    const auto load = [live]() -> QCoro::Task<QList<MaintenanceReport>> {
+        if (!live || !live->current())
+            throw std::runtime_error("no property selected");
+        return live->ops()->maintenance(live->current()->id);
+    };
+    const auto build = [this](QWidget *, const QList<MaintenanceReport> &reports,
+                              const std::function<void()> &) { return this->build(reports); };
+    m_view = new LoadView<QList<MaintenanceReport>>(stay, load, build);
+    m_view->setObjectName(QStringLiteral("issues-load"));
+    m_view->setKey(QStringLiteral("issues|0"));
+    column->addWidget(m_view);
+    connect(stay, &StayController::changed, this, &IssuesTab::applyRights);
+    applyRights();
+}
+
+void IssuesTab::applyRights()
+{
+    if (m_stay)
+        showRights(this, m_stay->me());
+}
+
+void IssuesTab::reloadList()
+{
+    ++m_version;
+    m_view->setKey(QStringLiteral("issues|") + QString::number(m_version));
+}
+
+QWidget *IssuesTab::build(const QList<MaintenanceReport> &reports)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("issues-list"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (reports.isEmpty()) {
+        QLabel *none = label(OpsStrings::of(this)(QStringLiteral("mt_none")));
+        none->setObjectName(QStringLiteral("issues-none"));
+        QmThemeContext::setColorRole(none, "muted");
+        column->addWidget(none);
+    }
+    for (const MaintenanceReport &report : reports)
+        column->addWidget(card(report));
+    if (m_stay)
+        showRights(body, m_stay->me());
+    return body;
+}
+
+QWidget *IssuesTab::card(const MaintenanceReport &report)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    const bool resolved = report.status == QLatin1String("RESOLVED");
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    QLabel *title = label(report.title, QmTextStyle::bodyLarge, 800, Wrap::yes);
+    title->setObjectName(QStringLiteral("issue-title-") + report.id);
+    head->addWidget(title, 1);
+    const QColor pillColour = report.priority == QLatin1String("URGENT") ? qm.danger
+                              : report.priority == QLatin1String("HIGH") ? qm.warning
+                                                                         : qm.muted;
+    auto *priority =
+        new OutlinePill(t(QStringLiteral("pri_") + report.priority), pillColour, Qt::transparent);
+    priority->setObjectName(QStringLiteral("issue-priority-") + report.id);
+    head->addWidget(priority, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    QStringList parts{t(QStringLiteral("mt_s_") + report.status)};
+    if (const auto unit = unitFor(report.unitName, report.unitNameI18n, t.language()))
+        parts << *unit;
+    if (report.reportedBy)
+        parts << *report.reportedBy;
+    QLabel *details =
+        label(parts.join(QStringLiteral(" · ")), QmTextStyle::bodySmall, 0, Wrap::yes);
+    details->setObjectName(QStringLiteral("issue-details-") + report.id);
+    QmThemeContext::setColorRole(details, "muted");
+    column->addWidget(details);
+
+    if (report.description) {
+        QLabel *description = label(*report.description, QmTextStyle::bodyMedium, 0, Wrap::yes);
+        description->setObjectName(QStringLiteral("issue-desc-") + report.id);
+        column->addWidget(description);
+    }
+
+    if (!report.photos.isEmpty()) {
+        auto *photos = new QWidget;
+        auto *flow = new FlowLayout(photos, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString &address : report.photos)
+            flow->addWidget(new NetPhoto(address, kThumb, photos));
+        photos->setObjectName(QStringLiteral("issue-photos-") + report.id);
+        column->addWidget(photos);
+    }
+
+    if (!resolved) {
+        auto *buttons = new QWidget;
+        buttons->setObjectName(QStringLiteral("issue-actions-") + report.id);
+        auto *flow = new FlowLayout(buttons, 8);
+        flow->setContentsMargins(0, 4, 0, 0);
+        const auto add = [&](const QString &key, const char *text, const char *variant,
+                             const QString &status) {
+            auto *button = new BusyButton(key + report.id, buttons, variant);
+            button->setLabel(t(QLatin1String(text)));
+            button->setAccessibleName(button->label() + QStringLiteral(" · ") + report.title);
+            button->setMinimumHeight(44);
+            const QString id = report.id;
+            connect(button, &QPushButton::clicked, this, [this, id, status, button] {
+                button->setBusy(true);
+                startStep(updateStep(this, m_stay, id, status, button));
+            });
+            flow->addWidget(button);
+        };
+        if (report.status == QLatin1String("OPEN"))
+            add(QStringLiteral("issue-progress-"), "mt_progress", "outlined",
+                QStringLiteral("IN_PROGRESS"));
+        add(QStringLiteral("issue-resolve-"), "mt_resolve", nullptr, QStringLiteral("RESOLVED"));
+        needs(buttons, kManage);
+        column->addWidget(buttons);
+    }
+
+    QmCardOptions options;
+    options.padding = QMargins(16, 12, 16, 12);
+    // An urgent report is framed in red until it is resolved.
+    if (report.priority == QLatin1String("URGENT") && !resolved)
+        options.borderName = QStringLiteral("danger");
+    auto *card = new QmCard(content, options);
+    card->setObjectName(QStringLiteral("issue-") + report.id);
+    return card;
+}
+
+QCoro::Task<> IssuesTab::updateStep(QPointer<IssuesTab> self, QPointer<StayController> stay,
+                                    QString reportId, QString status, QPointer<BusyButton> button)
+{
+    QString note;
+    if (status == QLatin1String("RESOLVED")) {
+        const OpsStrings t = OpsStrings::of(self);
+        OpsField *field =
+            opsField(QStringLiteral("mt-resolution"), t(QStringLiteral("mt_resolution")));
+        auto kept = std::make_shared<QString>();
+        QPointer<OpsField> noteField(field);
+        const std::function<QCoro::Task<bool>()> submit = [noteField, kept] {
+            return keepNote(noteField, kept);
+        };
+        const QList<QWidget *> children{field};
+        const bool given =
+            co_await opsDialog(self, children, submit, t(QStringLiteral("mt_resolve")));
+        if (!self)
+            co_return;
+        if (!given) {
+            // Cancelled: nothing is sent.
+            if (button)
+                button->setBusy(false);
+            co_return;
+        }
+        note = *kept;
+    }
+    const QJsonObject body = issueChangeBody(status, note);
+    const std::function<QCoro::Task<>()> action = [stay, reportId, body] {
+        return updateNow(stay, reportId, body);
+    };
+    const bool changed = co_await opsRun(self, action);
+    if (!self)
+        co_return;
+    if (changed) {
+        self->reloadList();
+        co_return;
+    }
+    if (button)
+        button->setBusy(false);
+}
+
+QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayController> stay)
+{
+    const std::optional<QList<Room>> units =
+        co_await unitsForForm(QPointer<QWidget>(self.data()), stay);
+    if (!self)
+        co_return;
+    self->m_new->setBusy(false);
+    if (!units)
+        co_return;
+    const OpsStrings t = OpsStrings::of(self);
+
+    OpsField *title = opsField(QStringLiteral("mt-title"), t(QStringLiteral("mt_title")));
+    OpsField *description = opsField(QStringLiteral("mt-desc"), t(QStringLiteral("mt_desc")),
+                                     OpsFieldOptions{.maxLines = 3, .type = OpsInput::multiline});
+
+    auto *priority = new QComboBox;
+    priority->setObjectName(QStringLiteral("mt-priority"));
+    priority->setMinimumHeight(44);
+    priority->setAccessibleName(t(QStringLiteral("mt_priority")));
+    for (const QString &p : priorities())
+        priority->addItem(t(QStringLiteral("pri_") + p), p);
+    priority->setCurrentIndex(priorities().indexOf(QStringLiteral("NORMAL")));
+    QWidget *priorityBox = captioned(t(QStringLiteral("mt_priority")), priority);
+
+    QComboBox *unit = unitChoice(QStringLiteral("mt-unit"), *units, t(QStringLiteral("unit")));
+    QWidget *unitBox = captioned(t(QStringLiteral("unit")), unit);
+
+    auto form = std::make_shared<ReportForm>();
+    form->stay = stay;
+    form->picker = self->m_picker;
+    auto *photoRow = new QWidget;
+    photoRow->setObjectName(QStringLiteral("mt-photos"));
+    auto *photoFlow = new FlowLayout(photoRow, 8);
+    photoFlow->setContentsMargins(0, 0, 0, 12);
+    form->photoRow = photoRow;
+    showPhotos(form);
+
+    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
+    error->setObjectName(QStringLiteral("mt-error"));
+    QmThemeContext::setColorRole(error, "danger");
+    error->hide();
+
+    QPointer<OpsField> titleField(title);
+    QPointer<OpsField> descriptionField(description);
+    QPointer<QComboBox> priorityChoice(priority);
+    QPointer<QComboBox> unitField(unit);
+    QPointer<QLabel> errorLine(error);
+    const std::function<QCoro::Task<bool>()> submit = [stay, form, titleField, descriptionField,
+                                                       priorityChoice, unitField, errorLine] {
+        const QString priorityValue =
+            priorityChoice ? priorityChoice->currentData().toString() : QStringLiteral("NORMAL");
+        const std::optional<QJsonObject> body =
+            issueBody(titleField ? titleField->text() : QString(),
+                      descriptionField ? descriptionField->text() : QString(), priorityValue,
+                      chosenUnit(unitField), form->photos);
+        return saveReport(QPointer<QWidget>(titleField.data()), stay, errorLine, body);
+    };
+    const QList<QWidget *> children{title, description, priorityBox, unitBox, photoRow, error};
+    const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("mt_report")));
+    if (saved && self)
+        self->reloadList();
+}

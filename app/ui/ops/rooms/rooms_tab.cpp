@@ -1,0 +1,204 @@
+#include "ui/ops/rooms/rooms_tab.h"
+
+#include "data/ops_api.h"
+#include "state/stay_controller.h"
+#include "theme/outline_pill.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+QCoro::Task<> sendCounts(QPointer<StayController> stay, QString roomId, RoomCounts counts)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    co_await stay->ops()->setRoomStatus(stay->current()->id, roomId, counts.cleaning, counts.dirty);
+}
+
+QString buttonKey(RoomMove move, const QString &roomId)
+{
+    switch (move) {
+    case RoomMove::markDirty:
+        return QStringLiteral("room-dirty-") + roomId;
+    case RoomMove::startCleaning:
+        return QStringLiteral("room-start-") + roomId;
+    case RoomMove::finish:
+        break;
+    }
+    return QStringLiteral("room-done-") + roomId;
+}
+
+constexpr RoomMove kMoves[] = {RoomMove::markDirty, RoomMove::startCleaning, RoomMove::finish};
+
+} // namespace
+
+RoomsTab::RoomsTab(StayController *stay, QWidget *parent) : QWidget(parent), m_stay(stay)
+{
+    setObjectName(QStringLiteral("rooms-tab"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<StayController> live(stay);
+    const auto load = [live]() -> QCoro::Task<QList<Room>> {
+        if (!live || !live->current())
+            throw std::runtime_error("no property selected");
+        return live->ops()->rooms(live->current()->id);
+    };
+    const auto build = [this](QWidget *, const QList<Room> &rooms, const std::function<void()> &) {
+        return this->build(rooms);
+    };
+    m_view = new LoadView<QList<Room>>(stay, load, build);
+    m_view->setObjectName(QStringLiteral("rooms-load"));
+    m_view->setKey(QStringLiteral("rooms|0"));
+    column->addWidget(m_view);
+}
+
+QWidget *RoomsTab::build(const QList<Room> &rooms)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("rooms-list"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (const Room &room : rooms)
+        column->addWidget(card(room));
+    return body;
+}
+
+QWidget *RoomsTab::card(const Room &room)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    // The name isolated: an Arabic name would otherwise carry the quantity to its other side.
+    QLabel *name = label(QChar(0x2068) + room.name + QChar(0x2069) + QStringLiteral(" · ") +
+                             QString::number(room.quantity),
+                         QmTextStyle::titleSmall, 800, Wrap::yes);
+    name->setObjectName(QStringLiteral("room-name-") + room.id);
+    head->addWidget(name, 1);
+    const QMap<QString, QString> arrivals{
+        {QStringLiteral("n"), QString::number(room.arrivalsToday)}};
+    const QMap<QString, QString> departures{
+        {QStringLiteral("n"), QString::number(room.departuresToday)}};
+    QLabel *today = label(t(QStringLiteral("rm_arrivals"), arrivals) + QStringLiteral(" · ") +
+                              t(QStringLiteral("rm_departures"), departures),
+                          QmTextStyle::bodySmall);
+    today->setObjectName(QStringLiteral("room-today-") + room.id);
+    QmThemeContext::setColorRole(today, "muted");
+    head->addWidget(today, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    auto *pills = new QWidget;
+    auto *pillFlow = new FlowLayout(pills, 8);
+    pillFlow->setContentsMargins(0, 0, 0, 0);
+    const auto pill = [&](const char *key, const char *text, qint64 count, const QColor &colour,
+                          const QColor &fill) {
+        auto *p =
+            new OutlinePill(t(QLatin1String(text)) + QLatin1Char(' ') + QString::number(count),
+                            colour, fill, pills);
+        p->setObjectName(QLatin1String(key) + room.id);
+        pillFlow->addWidget(p);
+    };
+    pill("room-clean-", "rm_clean", room.clean, qm.success, Qt::transparent);
+    pill("room-cleaning-", "rm_cleaning", room.cleaning, qm.warning, Qt::transparent);
+    pill("room-dirty-count-", "rm_dirty", room.dirty, qm.danger, Qt::transparent);
+    if (room.maintenance > 0)
+        pill("room-maint-", "rm_maint", room.maintenance, qm.blocked, qm.tint);
+    column->addWidget(pills);
+
+    auto *buttons = new QWidget;
+    auto *buttonFlow = new FlowLayout(buttons, 8);
+    buttonFlow->setContentsMargins(0, 0, 0, 0);
+    for (const RoomMove move : kMoves) {
+        const bool filled = move == RoomMove::finish;
+        auto *button =
+            new BusyButton(buttonKey(move, room.id), buttons, filled ? nullptr : "outlined");
+        switch (move) {
+        case RoomMove::markDirty:
+            button->setLabel(QStringLiteral("+ ") + t(QStringLiteral("rm_dirty")));
+            break;
+        case RoomMove::startCleaning:
+            button->setLabel(QStringLiteral("– ") + t(QStringLiteral("rm_cleaning")));
+            break;
+        case RoomMove::finish:
+            button->setLabel(t(QStringLiteral("rm_clean")));
+            break;
+        }
+        button->setAccessibleName(button->label() + QStringLiteral(" · ") + room.name);
+        button->setMinimumHeight(44);
+        connect(button, &QPushButton::clicked, this, [this, room, move] { press(room, move); });
+        buttonFlow->addWidget(button);
+    }
+    column->addWidget(buttons);
+
+    auto *card = new QmCard(content);
+    card->setObjectName(QStringLiteral("room-") + room.id);
+    for (const RoomMove move : kMoves)
+        buttons->findChild<BusyButton *>(buttonKey(move, room.id))
+            ->setEnabled(roomMove(room, move).has_value());
+    return card;
+}
+
+void RoomsTab::enableButtons(const Room &room)
+{
+    const bool sending = m_sending.contains(room.id);
+    for (const RoomMove move : kMoves) {
+        if (auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id)))
+            button->setEnabled(!sending && !button->isBusy() && roomMove(room, move).has_value());
+    }
+}
+
+void RoomsTab::press(const Room &room, RoomMove move)
+{
+    const std::optional<RoomCounts> counts = roomMove(room, move);
+    // One change of a unit at a time: a second press before the fresh counts arrive would send
+    // the same absolute counts again and lose a move.
+    if (!counts || m_sending.contains(room.id))
+        return;
+    m_sending.insert(room.id);
+    enableButtons(room);
+    if (auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id)))
+        button->setBusy(true);
+    startStep(sendStep(this, m_stay, room, *counts));
+}
+
+QCoro::Task<> RoomsTab::sendStep(QPointer<RoomsTab> self, QPointer<StayController> stay, Room room,
+                                 RoomCounts counts)
+{
+    const QString roomId = room.id;
+    const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
+        return sendCounts(stay, roomId, counts);
+    };
+    const bool sent = co_await opsRun(self, action);
+    if (!self)
+        co_return;
+    self->m_sending.remove(roomId);
+    if (sent) {
+        ++self->m_version;
+        self->m_view->setKey(QStringLiteral("rooms|") + QString::number(self->m_version));
+        co_return;
+    }
+    // The counts on screen stand: the buttons follow them again.
+    for (const RoomMove move : kMoves) {
+        if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))
+            button->setBusy(false);
+    }
+    self->enableButtons(room);
+}

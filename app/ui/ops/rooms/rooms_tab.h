@@ -1,0 +1,39 @@
+#pragma once
+
+#include "domain/setup_records.h"
+#include "ui/ops/rooms/rooms_common.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class StayController;
+template <typename T> class LoadView;
+
+// The housekeeping state of every unit: a card per unit with its counts and three buttons that
+// move one room between the states. Every change is sent as the unit's new absolute counts and
+// followed by a fresh load, so the counts shown are always the server's.
+class RoomsTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RoomsTab(StayController *stay, QWidget *parent = nullptr);
+
+    // Grows after each successful change.
+    int version() const { return m_version; }
+
+private:
+    QWidget *build(const QList<Room> &rooms);
+    QWidget *card(const Room &room);
+    void press(const Room &room, RoomMove move);
+    // Enables the unit's buttons as its counts allow (none while its change is on its way).
+    void enableButtons(const Room &room);
+    static QCoro::Task<> sendStep(QPointer<RoomsTab> self, QPointer<StayController> stay, Room room,
+                                  RoomCounts counts);
+
+    StayController *m_stay;
+    LoadView<QList<Room>> *m_view;
+    QSet<QString> m_sending; // units whose change is on its way
+    int m_version = 0;
+};

@@ -1,0 +1,269 @@
+#include "ui/ops/rooms/tasks_tab.h"
+
+#include "data/ops_api.h"
+#include "domain/localized_name.h"
+#include "state/stay_controller.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+#include "ui/kit/ops_dialog.h"
+#include "ui/kit/ops_field.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/rooms/rooms_common.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kWork = QStringLiteral("housekeeping.work");
+const QString kManage = QStringLiteral("tasks.manage");
+
+QCoro::Task<> changeNow(QPointer<StayController> stay, QString taskId, QString status)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    const QJsonObject body{{QStringLiteral("status"), status}};
+    co_await stay->ops()->updateTask(stay->current()->id, taskId, body);
+}
+
+QCoro::Task<> createNow(QPointer<StayController> stay, QJsonObject body)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    co_await stay->ops()->createTask(stay->current()->id, body);
+}
+
+QCoro::Task<bool> saveTask(QPointer<QWidget> context, QPointer<StayController> stay,
+                           QPointer<QLabel> error, std::optional<QJsonObject> body)
+{
+    if (!body) {
+        if (error) {
+            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
+            error->show();
+        }
+        co_return false;
+    }
+    if (error)
+        error->hide();
+    const QJsonObject sent = *body;
+    const std::function<QCoro::Task<>()> action = [stay, sent] { return createNow(stay, sent); };
+    co_return co_await opsRun(context, action);
+}
+
+} // namespace
+
+const QStringList &TasksTab::kinds()
+{
+    static const QStringList list{QStringLiteral("CLEANING"), QStringLiteral("INSPECTION"),
+                                  QStringLiteral("LAUNDRY"), QStringLiteral("OTHER")};
+    return list;
+}
+
+TasksTab::TasksTab(StayController *stay, QWidget *parent) : QWidget(parent), m_stay(stay)
+{
+    setObjectName(QStringLiteral("tasks-tab"));
+    const OpsStrings t = OpsStrings::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    m_new = new BusyButton(QStringLiteral("tk-new"));
+    m_new->setLabel(t(QStringLiteral("tk_add")));
+    m_new->setIcon(materialIcon(QStringLiteral("add"), QmThemeContext::qm(this).onBrand));
+    m_new->setMinimumHeight(44);
+    needs(m_new, kManage);
+    connect(m_new, &QPushButton::clicked, this, [this] {
+        m_new->setBusy(true);
+        startStep(newTaskStep(this, m_stay));
+    });
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_new);
+    top->addStretch(1);
+    column->addLayout(top);
+
+    QPointer<StayController> live(stay);
+    const auto load = [live]() -> QCoro::Task<QList<StayTask>> {
+        if (!live || !live->current())
+            throw std::runtime_error("no property selected");
+        return live->ops()->tasks(live->current()->id);
+    };
+    const auto build = [this](QWidget *, const QList<StayTask> &tasks,
+                              const std::function<void()> &) { return this->build(tasks); };
+    m_view = new LoadView<QList<StayTask>>(stay, load, build);
+    m_view->setObjectName(QStringLiteral("tasks-load"));
+    m_view->setKey(QStringLiteral("tasks|0"));
+    column->addWidget(m_view);
+    connect(stay, &StayController::changed, this, &TasksTab::applyRights);
+    applyRights();
+}
+
+void TasksTab::applyRights()
+{
+    if (m_stay)
+        showRights(this, m_stay->me());
+}
+
+void TasksTab::reloadList()
+{
+    ++m_version;
+    m_view->setKey(QStringLiteral("tasks|") + QString::number(m_version));
+}
+
+QWidget *TasksTab::build(const QList<StayTask> &tasks)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("tasks-list"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (tasks.isEmpty()) {
+        QLabel *none = label(OpsStrings::of(this)(QStringLiteral("tk_none")));
+        none->setObjectName(QStringLiteral("tasks-none"));
+        QmThemeContext::setColorRole(none, "muted");
+        column->addWidget(none);
+    }
+    for (const StayTask &task : tasks)
+        column->addWidget(card(task));
+    if (m_stay)
+        showRights(body, m_stay->me());
+    return body;
+}
+
+QWidget *TasksTab::card(const StayTask &task)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    QLabel *title = label(task.title, QmTextStyle::bodyLarge, 800, Wrap::yes);
+    title->setObjectName(QStringLiteral("task-title-") + task.id);
+    text->addWidget(title);
+    QStringList parts{t(QStringLiteral("tk_k_") + task.kind)};
+    if (const auto unit = unitFor(task.unitName, task.unitNameI18n, t.language()))
+        parts << *unit;
+    parts << t(QStringLiteral("tk_s_") + task.status);
+    if (task.assigneeName)
+        parts << *task.assigneeName;
+    if (task.autoCreated)
+        parts << t(QStringLiteral("tk_auto"));
+    QLabel *details =
+        label(parts.join(QStringLiteral(" · ")), QmTextStyle::bodySmall, 0, Wrap::yes);
+    details->setObjectName(QStringLiteral("task-details-") + task.id);
+    QmThemeContext::setColorRole(details, "muted");
+    text->addWidget(details);
+    row->addLayout(text, 1);
+
+    std::optional<QString> next;
+    BusyButton *button = nullptr;
+    if (task.status == QLatin1String("TODO")) {
+        button = new BusyButton(QStringLiteral("task-start-") + task.id);
+        button->setLabel(t(QStringLiteral("tk_start")));
+        next = QStringLiteral("DOING");
+    } else if (task.status == QLatin1String("DOING")) {
+        button = new BusyButton(QStringLiteral("task-finish-") + task.id);
+        button->setLabel(t(QStringLiteral("tk_finish")));
+        next = QStringLiteral("DONE");
+    }
+    if (button) {
+        button->setAccessibleName(button->label() + QStringLiteral(" · ") + task.title);
+        button->setMinimumHeight(44);
+        needs(button, kWork);
+        const QString id = task.id;
+        const QString status = *next;
+        connect(button, &QPushButton::clicked, this, [this, id, status, button] {
+            // Busy until the answer: a double press changes the task once.
+            button->setBusy(true);
+            startStep(changeStep(this, m_stay, id, status, button));
+        });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+
+    QmCardOptions options;
+    options.padding = QMargins(16, 12, 16, 12);
+    auto *card = new QmCard(content, options);
+    card->setObjectName(QStringLiteral("task-") + task.id);
+    return card;
+}
+
+QCoro::Task<> TasksTab::changeStep(QPointer<TasksTab> self, QPointer<StayController> stay,
+                                   QString taskId, QString status, QPointer<BusyButton> button)
+{
+    const std::function<QCoro::Task<>()> action = [stay, taskId, status] {
+        return changeNow(stay, taskId, status);
+    };
+    const bool changed = co_await opsRun(self, action);
+    if (!self)
+        co_return;
+    if (changed) {
+        self->reloadList();
+        co_return;
+    }
+    if (button)
+        button->setBusy(false);
+}
+
+QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayController> stay)
+{
+    const std::optional<QList<Room>> units =
+        co_await unitsForForm(QPointer<QWidget>(self.data()), stay);
+    if (!self)
+        co_return;
+    self->m_new->setBusy(false);
+    if (!units)
+        co_return;
+    const OpsStrings t = OpsStrings::of(self);
+
+    OpsField *title = opsField(QStringLiteral("tk-title"), t(QStringLiteral("tk_title")));
+
+    auto *kind = new QComboBox;
+    kind->setObjectName(QStringLiteral("tk-kind"));
+    kind->setMinimumHeight(44);
+    for (const QString &k : kinds())
+        kind->addItem(t(QStringLiteral("tk_k_") + k), k);
+    kind->setAccessibleName(kind->currentText());
+    // The kind's caption is the text of the kind now chosen.
+    QLabel *kindCaption = nullptr;
+    QWidget *kindBox = captioned(kind->currentText(), kind, &kindCaption);
+    QObject::connect(kind, &QComboBox::currentIndexChanged, kindCaption, [kind, kindCaption](int) {
+        kindCaption->setText(kind->currentText());
+        kind->setAccessibleName(kind->currentText());
+    });
+
+    QComboBox *unit = unitChoice(QStringLiteral("tk-unit"), *units, t(QStringLiteral("unit")));
+    QWidget *unitBox = captioned(t(QStringLiteral("unit")), unit);
+
+    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
+    error->setObjectName(QStringLiteral("tk-error"));
+    QmThemeContext::setColorRole(error, "danger");
+    error->hide();
+
+    QPointer<OpsField> titleField(title);
+    QPointer<QComboBox> kindChoice(kind);
+    QPointer<QComboBox> unitField(unit);
+    QPointer<QLabel> errorLine(error);
+    const std::function<QCoro::Task<bool>()> submit = [stay, titleField, kindChoice, unitField,
+                                                       errorLine] {
+        const QString kindValue =
+            kindChoice ? kindChoice->currentData().toString() : kinds().first();
+        const std::optional<QJsonObject> body = newTaskBody(
+            kindValue, titleField ? titleField->text() : QString(), chosenUnit(unitField));
+        return saveTask(QPointer<QWidget>(titleField.data()), stay, errorLine, body);
+    };
+    const QList<QWidget *> children{title, kindBox, unitBox, error};
+    const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("tk_add")));
+    if (saved && self)
+        self->reloadList();
+}

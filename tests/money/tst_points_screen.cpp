@@ -1,0 +1,409 @@
+#include "data/points_api.h"
+#include "l10n/text_format.h"
+#include "state/points_controller.h"
+#include "support/screen_rig.h"
+#include "ui/ops/money/money_strings.h"
+#include "ui/ops/money/points_screen.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kPoints = QStringLiteral("/organizations/org-yasmine/points");
+const QString kHistory = QStringLiteral("/organizations/org-yasmine/points/history");
+const QString kWithdrawals = QStringLiteral("/organizations/org-yasmine/points/withdrawals");
+
+QString en(const char *key, const QMap<QString, QString> &values = {})
+{
+    return MoneyStrings::forLanguage(QStringLiteral("en"))(QLatin1String(key), values);
+}
+} // namespace
+
+// The points controller and screen on the signed-in development server: loads and their
+// failures, one action at a time, what each action sends with its reference, the owner's
+// withdrawal card, the history rows, and a dialog that never stays in "sending".
+class TestPointsScreen : public QObject
+{
+    Q_OBJECT
+
+    static PointsScreen *open(testrig::ScreenRig &r, bool owner = true)
+    {
+        auto *screen = new PointsScreen(r.stay->pointsApi(), QStringLiteral("org-yasmine"), owner);
+        r.show(screen);
+        if (!QTest::qWaitFor([screen] { return !screen->controller()->refreshing(); }, 5000))
+            qFatal("the points did not load");
+        return screen;
+    }
+
+    static testrig::Probe openDialog(testrig::ScreenRig &r, const char *button)
+    {
+        r.click(QLatin1String(button));
+        QDialog *d = testrig::dialog(QStringLiteral("pts-dialog"));
+        if (!d)
+            qFatal("no points dialog");
+        return testrig::Probe{d};
+    }
+
+    static void enter(const testrig::Probe &d, const QString &amount, const QString &phone = {})
+    {
+        if (auto *p = d.find<QLineEdit>(QStringLiteral("pts-phone"))) {
+            p->setText(phone); // typed as pasted: non-ASCII digits included
+        }
+        auto *a = d.find<QLineEdit>(QStringLiteral("pts-amount"));
+        a->clear();
+        QTest::keyClicks(a, amount);
+    }
+
+private Q_SLOTS:
+    void cleanup() { testrig::closeDialogs(); }
+
+    // A manager never asks for withdrawals; an owner does. A summary without customers reads 0.
+    void controllerLoads()
+    {
+        testrig::ScreenRig r;
+        PointsController manager(r.stay->pointsApi(), QStringLiteral("org-yasmine"), false);
+        testing::run(manager.refresh());
+        QVERIFY(manager.summary());
+        QCOMPARE(manager.summary()->customersTotal, 14);
+        QCOMPARE(r.http().count("GET", kWithdrawals), 0);
+        QVERIFY(!manager.withdrawals());
+        QVERIFY(!manager.loading());
+
+        PointsController owner(r.stay->pointsApi(), QStringLiteral("org-yasmine"), true);
+        testing::run(owner.refresh());
+        QCOMPARE(r.http().count("GET", kWithdrawals), 1);
+        QVERIFY(owner.withdrawals() && owner.withdrawals()->enabled);
+
+        // A quiet refresh that fails keeps what is shown and sets no error.
+        r.http().intercept("GET", kPoints, CannedReply::error(500, QStringLiteral("BOOM")));
+        testing::run(owner.refresh(true));
+        QVERIFY(owner.summary());
+        QVERIFY(!owner.error());
+    }
+
+    void firstLoadFails_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no answer") << true << "NETWORK"
+                                   << "perr_NETWORK";
+        QTest::newRow("server refusal") << false << "FORBIDDEN"
+                                        << "pts_load_failed";
+    }
+
+    // A first load that fails names the failure, with Retry that loads again.
+    void firstLoadFails()
+    {
+        QFETCH(bool, drop);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kHistory,
+                           drop ? CannedReply::dropped()
+                                : CannedReply::error(403, QStringLiteral("FORBIDDEN")));
+        PointsScreen *screen = open(r);
+        QCOMPARE(screen->controller()->error(), code);
+        QCOMPARE(r.text(QStringLiteral("points-error")), en(qPrintable(shown)));
+        QVERIFY(!r.shown(QStringLiteral("points-list")));
+        r.http().intercept("GET", kHistory, CannedReply::ok(QJsonArray{}));
+        r.click(QStringLiteral("points-retry"));
+        QVERIFY(r.waitShown(QStringLiteral("points-list")));
+        QCOMPARE(r.text(QStringLiteral("pts-history-empty")), en("pts_history_empty"));
+    }
+
+    // A second action while one runs is "BUSY" and sends nothing.
+    void oneActionAtATime()
+    {
+        testrig::ScreenRig r;
+        PointsController c(r.stay->pointsApi(), QStringLiteral("org-yasmine"), true);
+        testing::run(c.refresh());
+        r.http().holdNext("POST", kPoints + QStringLiteral("/redeem"));
+        auto first = testrig::launch(c.redeem(100, QStringLiteral("ref-1")));
+        QTRY_COMPARE(r.http().heldCount(), 1);
+        QVERIFY(c.busy());
+        QCOMPARE(testing::run(c.gift(QStringLiteral("0555123456"), 100, QStringLiteral("ref-2"))),
+                 std::optional<QString>(QStringLiteral("BUSY")));
+        QCOMPARE(r.http().count("POST", kPoints + QStringLiteral("/gifts")), 0);
+        r.http().releaseHeld();
+        QTRY_VERIFY(first->done);
+        QCOMPARE(*first->value, std::optional<QString>());
+        // Done only after the quiet refresh: the new balance is already held.
+        QCOMPARE(c.summary()->pointsMinor, 250050 - 100);
+        QVERIFY(!c.busy());
+    }
+
+    void screen_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("owner, withdrawals open") << true << true << true;
+        QTest::newRow("owner, withdrawals closed") << true << false << false;
+        QTest::newRow("manager") << false << true << false;
+    }
+
+    // Balances, customers, the withdrawal card only for an owner whose account allows it, and
+    // the history rows with their sign, colour and reference.
+    void screen()
+    {
+        QFETCH(bool, owner);
+        QFETCH(bool, enabled);
+        QFETCH(bool, card);
+        testrig::ScreenRig r({.start = false});
+        r.startAs(owner ? QStringLiteral("OWNER") : QStringLiteral("MANAGER"),
+                  Me::allPermissions());
+        if (!enabled)
+            r.http().intercept("GET", kWithdrawals,
+                               CannedReply::ok(QJsonObject{{QStringLiteral("enabled"), false}}));
+        open(r, owner);
+        QCOMPARE(r.text(QStringLiteral("pts-available")), pointsText(QStringLiteral("en"), 250050));
+        QCOMPARE(r.text(QStringLiteral("pts-customers")),
+                 QStringLiteral("Your attributed customers: 14 (active: 6)"));
+        QCOMPARE(r.shown(QStringLiteral("pts-withdraw-card")), card);
+        QCOMPARE(r.http().count("GET", kWithdrawals), owner ? 1 : 0);
+        if (card) {
+            QCOMPARE(r.text(QStringLiteral("pts-withdraw-limit")),
+                     en("pts_limit") + pointsText(QStringLiteral("en"), 5000000));
+            QVERIFY(r.shown(QStringLiteral("pts-withdrawal-wd-2")));
+        }
+        // History: -15 in danger, +2,50 in success, the booking number, the service word.
+        auto *minus = r.find<QLabel>(QStringLiteral("pts-entry-amount-2"));
+        QCOMPARE(minus->text(), QStringLiteral("-") + ltrIsolate(QStringLiteral("15")));
+        QCOMPARE(minus->property("qmColor").toString(), QStringLiteral("danger"));
+        auto *plus = r.find<QLabel>(QStringLiteral("pts-entry-amount-1"));
+        QCOMPARE(plus->text(), QStringLiteral("+") + ltrIsolate(QStringLiteral("2,50")));
+        QCOMPARE(plus->property("qmColor").toString(), QStringLiteral("success"));
+        QStringList titles;
+        for (QLabel *l : r.find(QStringLiteral("pts-entry-7"))->findChildren<QLabel *>())
+            titles << l->text();
+        QVERIFY(titles.contains(QStringLiteral("Points from: stay booking · ") +
+                                ltrIsolate(QStringLiteral("#1042"))));
+        titles.clear();
+        for (QLabel *l : r.find(QStringLiteral("pts-entry-1"))->findChildren<QLabel *>())
+            titles << l->text();
+        QVERIFY(titles.contains(QStringLiteral("Points from: trip")));
+        QCOMPARE(r.find(QStringLiteral("pts-redeem"))->accessibleName(), en("pts_redeem"));
+    }
+
+    // With no credited points both actions are off.
+    void nothingToSpend()
+    {
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kPoints,
+                           CannedReply::ok(QJsonObject{{QStringLiteral("pointsMinor"), 0},
+                                                       {QStringLiteral("pendingPointsMinor"), 5}}));
+        open(r);
+        QVERIFY(!r.find(QStringLiteral("pts-redeem"))->isEnabled());
+        QVERIFY(!r.find(QStringLiteral("pts-gift"))->isEnabled());
+        QCOMPARE(r.text(QStringLiteral("pts-customers")),
+                 QStringLiteral("Your attributed customers: 0 (active: 0)"));
+    }
+
+    void actionBodies_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("convert") << "pts-redeem"
+                                 << "/redeem"
+                                 << ""
+                                 << "ptd_done_redeem";
+        QTest::newRow("gift") << "pts-gift"
+                              << "/gifts"
+                              << " +213 555-12-34 "
+                              << "ptd_done_gift";
+        QTest::newRow("withdraw") << "pts-withdraw"
+                                  << "/withdrawals"
+                                  << ""
+                                  << "ptd_done_withdraw";
+    }
+
+    // Each action sends its amount and reference (and the trimmed phone for a gift); a failed
+    // send and a resend of the same amount ("10" or "10,00") carry the same reference.
+    void actionBodies()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(QString, phone);
+        QFETCH(QString, done);
+        testrig::ScreenRig r;
+        open(r);
+        const QString full = kPoints + path;
+        const testrig::Probe d = openDialog(r, qPrintable(button));
+        enter(d, QStringLiteral("10"), phone);
+        d.click(QStringLiteral("pts-submit"));
+        QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
+        r.http().intercept("POST", full, CannedReply::dropped());
+        d.click(QStringLiteral("pts-submit"));
+        QTRY_COMPARE(d.text(QStringLiteral("pts-dialog-error")), en("perr_NETWORK"));
+        QVERIFY(d.find(QStringLiteral("pts-submit"))->isEnabled());
+        QVERIFY(d.shown(QStringLiteral("pts-amount")));
+        r.http().intercept("POST", full, CannedReply::raw(204, {}));
+        enter(d, QStringLiteral("10,00"), phone);
+        d.click(QStringLiteral("pts-submit"));
+        d.click(QStringLiteral("pts-submit"));
+        QTRY_COMPARE(r.message(), en(qPrintable(done)));
+        const QList<RecordedRequest> sent = r.http().requestsTo("POST", full);
+        // The dropped request may be resent once by the network stack: every copy, and the
+        // resend after the failure, carry one reference.
+        QVERIFY(sent.size() >= 2);
+        const QJsonObject a = sent.first().json().toObject();
+        const QJsonObject b = sent.last().json().toObject();
+        for (const RecordedRequest &each : sent)
+            QCOMPARE(each.json().toObject().value(QLatin1String("reference")),
+                     a.value(QLatin1String("reference")));
+        QCOMPARE(a.value(QLatin1String("amountMinor")).toInteger(), 1000);
+        QVERIFY(a.value(QLatin1String("reference")).toString().startsWith(u"pts-"));
+        QCOMPARE(a.value(QLatin1String("reference")), b.value(QLatin1String("reference")));
+        QCOMPARE(b.value(QLatin1String("amountMinor")).toInteger(), 1000);
+        if (!phone.isEmpty())
+            QCOMPARE(b.value(QLatin1String("phone")).toString(), phone.trimmed());
+        else
+            QVERIFY(!b.contains(QLatin1String("phone")));
+    }
+
+    // Back and Continue with the same amount keep the reference; another amount makes a new one.
+    void referenceRules()
+    {
+        PointsReference ref;
+        const QString first = ref.forRequest(1000, QString());
+        QCOMPARE(ref.forRequest(1000, QString()), first);
+        const QString second = ref.forRequest(1001, QString());
+        QVERIFY(second != first);
+        QVERIFY(ref.forRequest(1001, QStringLiteral("0555123456")) != second);
+        QVERIFY(QRegularExpression(QStringLiteral("^pts-\\d{13}-\\d+$")).match(first).hasMatch());
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("zero") << "pts-redeem"
+                              << "0"
+                              << ""
+                              << "perr_VALIDATION";
+        QTest::newRow("negative") << "pts-redeem"
+                                  << "-5"
+                                  << ""
+                                  << "perr_VALIDATION";
+        QTest::newRow("three decimals") << "pts-redeem"
+                                        << "1,005"
+                                        << ""
+                                        << "perr_VALIDATION";
+        QTest::newRow("one minor unit over") << "pts-redeem"
+                                             << "2500,51"
+                                             << ""
+                                             << "ptd_over_max";
+        QTest::newRow("over the withdrawable balance") << "pts-withdraw"
+                                                       << "1500,01"
+                                                       << ""
+                                                       << "ptd_over_max";
+        QTest::newRow("seven digits") << "pts-gift"
+                                      << "5"
+                                      << "+213-55-12"
+                                      << "perr_INVALID_PHONE";
+        QTest::newRow("Arabic-Indic digits do not count")
+            << "pts-gift"
+            << "5" << QStringLiteral("٠٥٥٥١٢٣٤٥٦") << "perr_INVALID_PHONE";
+        QTest::newRow("exactly the maximum") << "pts-redeem"
+                                             << "2500,50"
+                                             << ""
+                                             << "";
+        QTest::newRow("eight digits among others") << "pts-gift"
+                                                   << "5"
+                                                   << "+213 55-12 34"
+                                                   << "";
+    }
+
+    // Continue checks the amount, the maximum and a gift's phone; nothing is sent meanwhile.
+    void checks()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, amount);
+        QFETCH(QString, phone);
+        QFETCH(QString, error);
+        testrig::ScreenRig r;
+        open(r);
+        const testrig::Probe d = openDialog(r, qPrintable(button));
+        enter(d, amount, phone);
+        d.click(QStringLiteral("pts-submit"));
+        if (error.isEmpty()) {
+            QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
+            QVERIFY(!d.shown(QStringLiteral("pts-dialog-error")));
+        } else {
+            QCOMPARE(d.text(QStringLiteral("pts-dialog-error")), en(qPrintable(error)));
+            QVERIFY(!d.shown(QStringLiteral("pts-confirm-text")));
+        }
+        QCOMPARE(r.http().requestsTo("POST", kPoints + QStringLiteral("/redeem")).size() +
+                     r.http().requestsTo("POST", kPoints + QStringLiteral("/gifts")).size() +
+                     r.http().requestsTo("POST", kWithdrawals).size(),
+                 0);
+    }
+
+    // The withdrawal's confirmation and the server's refusal shown at the top, back at the
+    // enter step with the amount kept.
+    void refusalAndConfirmText()
+    {
+        testrig::ScreenRig r;
+        open(r);
+        r.http().intercept("POST", kWithdrawals,
+                           CannedReply::error(409, QStringLiteral("WITHDRAWAL_PENDING")));
+        const testrig::Probe d = openDialog(r, "pts-withdraw");
+        QCOMPARE(d.text(QStringLiteral("pts-max")), en("pts_credited") + QStringLiteral(": ") +
+                                                        pointsText(QStringLiteral("en"), 150000));
+        enter(d, QStringLiteral("100"));
+        d.click(QStringLiteral("pts-submit"));
+        QCOMPARE(d.text(QStringLiteral("pts-confirm-text")),
+                 QStringLiteral("A withdrawal request for ") +
+                     pointsText(QStringLiteral("en"), 10000) +
+                     QStringLiteral(" will be sent to finance, who process it manually."));
+        d.click(QStringLiteral("pts-submit"));
+        QTRY_COMPARE(d.text(QStringLiteral("pts-dialog-error")), en("perr_WITHDRAWAL_PENDING"));
+        QCOMPARE(d.text(QStringLiteral("pts-amount")), QStringLiteral("100"));
+        QVERIFY(d.find(QStringLiteral("pts-submit"))->isEnabled());
+        QVERIFY(!r.find(QStringLiteral("pts-withdraw")) ||
+                r.find(QStringLiteral("pts-withdraw"))->isEnabled());
+    }
+
+    // An action that went through but whose refresh reads badly still ends: the dialog closes
+    // with its message and the buttons come back.
+    void badRefreshAfterAction()
+    {
+        testrig::ScreenRig r;
+        PointsScreen *screen = open(r);
+        const testrig::Probe d = openDialog(r, "pts-redeem");
+        enter(d, QStringLiteral("1"));
+        d.click(QStringLiteral("pts-submit"));
+        r.http().intercept("GET", kHistory,
+                           CannedReply::ok(QJsonArray{QJsonObject{{QStringLiteral("x"), 1}}}));
+        d.click(QStringLiteral("pts-submit"));
+        QTRY_COMPARE(r.message(), en("ptd_done_redeem"));
+        QVERIFY(!screen->controller()->busy());
+        QTRY_VERIFY(r.find(QStringLiteral("pts-redeem"))->isEnabled());
+    }
+
+    void screenshots_data() { testrig::screenshotRows(); }
+
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        testrig::ScreenRig r({.language = language, .dark = dark, .size = {900, 1300}});
+        open(r);
+        r.screenshot(QStringLiteral("points"));
+        const testrig::Probe d = openDialog(r, "pts-gift");
+        enter(d, QStringLiteral("25"), QStringLiteral("0555 12 34 56"));
+        d.click(QStringLiteral("pts-submit"));
+        const char *tag = QTest::currentDataTag();
+        QVERIFY(testrig::saveShot(d.root, QStringLiteral("points-dialog-") + QLatin1String(tag)));
+    }
+};
+
+QTEST_MAIN(TestPointsScreen)
+#include "tst_points_screen.moc"
