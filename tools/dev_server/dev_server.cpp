@@ -328,38 +328,31 @@ void DevServer::addRoutes()
         return QJsonObject();
     });
 
-    // Operations lists that have nothing in them yet.
-    for (const char *path : {"organizations/{}/stay/staff"}) {
-        for (const char *path :
-             {"organizations/{}/stay/tasks", "organizations/{}/stay/maintenance"}) {
-            route("GET", path, [](const Call &) { return QJsonArray(); });
-        }
+    addAccountRoutes();
+    addDeskRoutes();
+    addMoreRoutes();
+    addBookingFileRoutes();
+    addPricesRoutes();
+    addTimelineRoutes();
+    addAuditRoutes();
+    addExpensesRoutes();
+    addPortfolioRoutes();
+    // After the booking file: the hub lists the invoices that it keeps.
+    addReportsRoutes();
+    addGuestsRoutes();
+    addChannelsRoutes();
+    addMoneyRoutes();
+    addRoomsRoutes();
+    addStaffRoutes();
+    addSettingsRoutes();
+}
 
-        addAccountRoutes();
-        addDeskRoutes();
-        addMoreRoutes();
-        addBookingFileRoutes();
-        addPricesRoutes();
-        addTimelineRoutes();
-        addAuditRoutes();
-        addExpensesRoutes();
-        addPortfolioRoutes();
-        // After the booking file: the hub lists the invoices that it keeps.
-        addReportsRoutes();
-        addGuestsRoutes();
-        addChannelsRoutes();
-        addMoneyRoutes();
-        addRoomsRoutes();
-        addStaffRoutes();
-        addSettingsRoutes();
-    }
-
-    void DevServer::requirePermission(const QString &permission) const
-    {
-        const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
-        if (!held.contains(permission))
-            throw Refusal{403, QStringLiteral("FORBIDDEN"),
-                          QStringLiteral("the member lacks %1").arg(permission)};
-    }
+void DevServer::requirePermission(const QString &permission) const
+{
+    const QJsonArray held = member().value(QLatin1String("permissions")).toArray();
+    if (!held.contains(permission))
+        throw Refusal{403, QStringLiteral("FORBIDDEN"),
+                      QStringLiteral("the member lacks %1").arg(permission)};
+}
 
 } // namespace devserver
