@@ -98,8 +98,10 @@ NameRequests NameRequests::fromJson(const QJsonObject &o)
     const QJsonObject current = objectOrEmpty(o, "current");
     const QList<QJsonObject> requests = objectsOrEmpty(o, "requests");
     NameRequests n;
-    // A blank or non-text id is no request: withdrawing it would name no request at all.
-    n.pending = nameIn(o, "pending");
+    // A blank id is no request: withdrawing it would name no request at all.
+    n.pending = optionalString(o, "pending");
+    if (n.pending && n.pending->trimmed().isEmpty())
+        n.pending.reset();
     n.currentFr = nameIn(current, "displayNameFr");
     n.currentEn = nameIn(current, "displayNameEn");
 

@@ -42,6 +42,15 @@ QColor QmCard::borderColor() const
     return m_options.border.value_or(qm.named(m_options.borderName).value_or(qm.line));
 }
 
+void QmCard::setBorder(const QString &borderName, qreal width)
+{
+    if (m_options.borderName == borderName && m_options.borderWidth == width)
+        return;
+    m_options.borderName = borderName;
+    m_options.borderWidth = width;
+    update();
+}
+
 QColor QmCard::shadowColor() const
 {
     return m_shadow->color();

@@ -34,6 +34,9 @@ public:
     QColor backgroundColor() const;
     QColor borderColor() const;
     QColor shadowColor() const;
+    qreal borderWidth() const { return m_options.borderWidth; }
+    // Another border: a palette entry by name (empty: the line colour) and its width.
+    void setBorder(const QString &borderName, qreal width);
 
 protected:
     bool event(QEvent *event) override;

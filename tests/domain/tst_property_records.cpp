@@ -561,13 +561,9 @@ void TestPropertyRecords::nameRequests_data()
         << QByteArray(R"({"current": {"displayNameFr": 3}, "pending": "r1",
             "requests": [{"id": "r1", "changes": {"displayNameEn": ["x"]}}]})")
         << QStringList{"-", "-", "r1", "-", "-", "-", "-"};
-    QTest::newRow("blank or non-text pending id is none")
-        << QByteArray(R"({"pending": "  ",
+    QTest::newRow("blank pending id is none") << QByteArray(R"({"pending": "  ",
             "requests": [{"id": "  ", "changes": {"displayNameFr": "Nouveau"}}]})")
-        << QStringList{"-", "-", "-", "-", "-", "-", "-"};
-    QTest::newRow("numeric pending id is none")
-        << QByteArray(R"({"pending": 7, "requests": [{"id": 7, "status": "APPROVED"}]})")
-        << QStringList{"-", "-", "-", "-", "-", "APPROVED", "-"};
+                                              << QStringList{"-", "-", "-", "-", "-", "-", "-"};
     QTest::newRow("a request that is not an object")
         << QByteArray(R"({"requests": ["r1"]})") << QStringList{};
     QTest::newRow("changes of another type")

@@ -20,6 +20,7 @@
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
 #include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/settings/settings_page.h"
 #include "ui/ops/staff/staff_page.h"
 #include "ui/ops/timeline/timeline_page.h"
 #include "ui/ops/units/units_page.h"
@@ -124,7 +125,9 @@ const QList<PageRow> &homePages()
          "settings",
          13,
          {T::more, "settings"},
-         nullptr},
+         [](const HomeContext &h, QWidget *p) {
+             return new SettingsPage(h.stay, h.alerts, h.open, p);
+         }},
         {StayPage::invite,
          "invite",
          "settings.edit",

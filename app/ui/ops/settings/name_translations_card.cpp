@@ -1,0 +1,290 @@
+#include "ui/ops/settings/name_translations_card.h"
+
+#include "l10n/text_format.h"
+#include "state/stay_controller.h"
+#include "theme/message_bar.h"
+#include "theme/qm_card.h"
+#include "theme/qm_theme.h"
+#include "ui/desk/booking_actions.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_wait.h"
+#include "ui/kit/kv.h"
+#include "ui/kit/label.h"
+#include "ui/kit/start_step.h"
+#include "ui/ops/settings/settings_texts.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kNameLimit = 80;
+
+// A name reads left to right inside any text; an absent one says so in the interface's words.
+QString nameText(const QWidget *context, const std::optional<QString> &name)
+{
+    return name ? ltrIsolate(*name) : settingsText(context, "not_set");
+}
+
+// A labelled one-line field for a Latin name: left to right, at most 80 characters, with a
+// counter under it.
+QWidget *nameField(const QString &key, const QString &caption, const QString &text,
+                   QLineEdit **edit)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(6);
+    column->addWidget(label(caption, QmTextStyle::labelLarge));
+    auto *line = new QLineEdit(text.left(kNameLimit));
+    line->setObjectName(key);
+    line->setAccessibleName(caption);
+    line->setMaxLength(kNameLimit);
+    line->setLayoutDirection(Qt::LeftToRight);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->addWidget(line);
+    auto *counter = label(QString(), QmTextStyle::bodySmall);
+    counter->setObjectName(key + u"-count"_s);
+    QmThemeContext::setColorRole(counter, "muted");
+    const auto count = [counter](const QString &now) {
+        counter->setText(ltrIsolate(QStringLiteral("%1/%2").arg(now.size()).arg(kNameLimit)));
+    };
+    count(line->text());
+    QObject::connect(line, &QLineEdit::textChanged, counter, count);
+    column->addWidget(counter, 0, Qt::AlignTrailing);
+    *edit = line;
+    return box;
+}
+
+struct AskedNames
+{
+    QString fr;
+    QString en;
+};
+
+// The dialog that asks for new names; none when it is closed without sending.
+QCoro::Task<std::optional<AskedNames>> askNames(QWidget *context, std::optional<QString> fr,
+                                                std::optional<QString> en)
+{
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(u"names-dialog"_s);
+    auto *body = new QWidget;
+    body->setFixedWidth(440);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QLabel *note = label(settingsText(context, "names_note"), QmTextStyle::bodySmall, 0, Wrap::yes);
+    note->setObjectName(u"names-note"_s);
+    column->addWidget(note);
+    QLineEdit *frEdit = nullptr;
+    QLineEdit *enEdit = nullptr;
+    column->addWidget(nameField(u"names-fr"_s, settingsText(context, "in_french"),
+                                fr.value_or(QString()), &frEdit));
+    column->addWidget(nameField(u"names-en"_s, settingsText(context, "in_english"),
+                                en.value_or(QString()), &enEdit));
+    auto *close = textButton(settingsText(context, "close"));
+    close->setObjectName(u"names-close"_s);
+    close->setMinimumHeight(kDialogButtonMinHeight);
+    auto *send = new QPushButton(settingsText(context, "send"));
+    send->setObjectName(u"names-send"_s);
+    send->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);
+    send->setDefault(true);
+    buildDialogFrame(dialog, settingsText(context, "names"), body, {close, send});
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(send, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    const int result = co_await waitForDialog(dialog);
+    std::optional<AskedNames> asked;
+    if (guard && result == QDialog::Accepted)
+        asked = AskedNames{frEdit->text(), enEdit->text()};
+    if (guard)
+        guard->deleteLater();
+    co_return asked;
+}
+
+} // namespace
+
+NameTranslationsCard::NameTranslationsCard(StayController *stay, QWidget *parent)
+    : QWidget(parent), m_stay(stay)
+{
+    setObjectName(u"settings-names-box"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_heading = label(QString(), QmTextStyle::titleMedium, 800, Wrap::yes);
+    column->addWidget(m_heading);
+    column->addSpacing(8);
+    m_fr = new KV(QString(), QString());
+    m_fr->setValueKey(u"names-current-fr"_s);
+    m_en = new KV(QString(), QString());
+    m_en->setValueKey(u"names-current-en"_s);
+    column->addWidget(m_fr);
+    column->addWidget(m_en);
+
+    m_rejected = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    m_rejected->setObjectName(u"names-rejected"_s);
+    m_rejected->setContentsMargins(0, 4, 0, 0);
+    QmThemeContext::setColorRole(m_rejected, "danger");
+    column->addWidget(m_rejected);
+
+    m_pending = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
+    m_pending->setObjectName(u"names-pending"_s);
+    m_pending->setContentsMargins(0, 8, 0, 0);
+    QmThemeContext::setColorRole(m_pending, "warning");
+    column->addWidget(m_pending);
+    m_pendingFr = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    m_pendingFr->setObjectName(u"names-pending-fr"_s);
+    m_pendingEn = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    m_pendingEn->setObjectName(u"names-pending-en"_s);
+    column->addWidget(m_pendingFr);
+    column->addWidget(m_pendingEn);
+
+    column->addSpacing(8);
+    m_edit = new BusyButton(u"names-edit"_s, nullptr, "outlined");
+    m_edit->setMinimumHeight(44);
+    connect(m_edit, &QPushButton::clicked, this, [this] { startStep(requestStep(this)); });
+    m_cancel = new BusyButton(u"names-cancel"_s, nullptr, "outlined");
+    m_cancel->setMinimumHeight(44);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { startStep(withdrawStep(this)); });
+    column->addWidget(m_edit, 0, Qt::AlignLeading);
+    column->addWidget(m_cancel, 0, Qt::AlignLeading);
+
+    m_card = new QmCard(content);
+    m_card->setObjectName(u"settings-names"_s);
+    outer->addWidget(m_card);
+
+    connect(stay, &StayController::changed, this, &NameTranslationsCard::followProperty);
+    render();
+    load();
+}
+
+void NameTranslationsCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
+        render();
+}
+
+void NameTranslationsCard::load()
+{
+    m_org = m_stay->current() ? m_stay->current()->id : QString();
+    startStep(loadStep(this, ++m_ticket));
+}
+
+// Another property selected: its names, not the former one's.
+void NameTranslationsCard::followProperty()
+{
+    const QString org = m_stay->current() ? m_stay->current()->id : QString();
+    if (org == m_org)
+        return;
+    m_data.reset();
+    m_failed = false;
+    render();
+    load();
+}
+
+QCoro::Task<> NameTranslationsCard::loadStep(QPointer<NameTranslationsCard> self, quint64 ticket)
+{
+    std::optional<NameRequests> names;
+    try {
+        names = co_await self->m_stay->nameRequests();
+    } catch (...) {
+        // A failed load hides the card; nothing is said.
+    }
+    if (!self || ticket != self->m_ticket)
+        co_return;
+    if (names)
+        self->m_data = std::move(names);
+    else
+        self->m_failed = true;
+    self->render();
+}
+
+void NameTranslationsCard::render()
+{
+    // Before the first answer, and after a failed load, the card takes no room.
+    if (m_failed || !m_data) {
+        hide();
+        return;
+    }
+    const NameRequests &n = *m_data;
+    m_heading->setText(settingsText(this, "names"));
+    m_fr->setLabel(settingsText(this, "in_french"));
+    m_fr->setValue(nameText(this, n.currentFr));
+    m_en->setLabel(settingsText(this, "in_english"));
+    m_en->setValue(nameText(this, n.currentEn));
+
+    const bool pending = n.pending.has_value();
+    const bool rejected = !pending && n.lastStatus == u"REJECTED";
+    // The reviewer's words in either script, kept whole (with their final stop) inside the line.
+    const QString reason = n.lastReviewReason
+                               ? QChar(0x2068) + *n.lastReviewReason + kPopDirectionalIsolate
+                               : QString();
+    m_rejected->setText(settingsText(this, "rejected") + reason);
+    m_rejected->setVisible(rejected);
+    m_pending->setText(settingsText(this, "under_review"));
+    m_pending->setVisible(pending);
+    if (n.pendingFr)
+        m_pendingFr->setText(settingsText(this, "in_french") + u": "_s + ltrIsolate(*n.pendingFr));
+    m_pendingFr->setVisible(pending && n.pendingFr);
+    if (n.pendingEn)
+        m_pendingEn->setText(settingsText(this, "in_english") + u": "_s + ltrIsolate(*n.pendingEn));
+    m_pendingEn->setVisible(pending && n.pendingEn);
+    m_edit->setLabel(settingsText(this, "request_change"));
+    m_edit->setVisible(!pending);
+    m_cancel->setLabel(settingsText(this, "cancel_request"));
+    m_cancel->setVisible(pending);
+    show();
+}
+
+QCoro::Task<> NameTranslationsCard::requestStep(QPointer<NameTranslationsCard> self)
+{
+    if (!self || !self->m_data || self->m_edit->isBusy())
+        co_return;
+    self->m_edit->setBusy(true);
+    const std::optional<AskedNames> asked =
+        co_await askNames(self, self->m_data->currentFr, self->m_data->currentEn);
+    if (!self)
+        co_return;
+    if (!asked) {
+        self->m_edit->setBusy(false);
+        co_return;
+    }
+    // Both sent trimmed; an empty one asks to remove that translation. The live state takes
+    // the English name first.
+    StayController *stay = self->m_stay;
+    const bool sent = co_await runAction(self, stay->requestNames(asked->en, asked->fr));
+    if (!self)
+        co_return;
+    self->m_edit->setBusy(false);
+    if (!sent)
+        co_return;
+    showMessage(self, settingsText(self, "request_sent"));
+    self->load();
+}
+
+QCoro::Task<> NameTranslationsCard::withdrawStep(QPointer<NameTranslationsCard> self)
+{
+    if (!self || !self->m_data || !self->m_data->pending || self->m_cancel->isBusy())
+        co_return;
+    self->m_cancel->setBusy(true);
+    StayController *stay = self->m_stay;
+    const bool withdrawn =
+        co_await runAction(self, stay->cancelNameRequest(*self->m_data->pending));
+    if (!self)
+        co_return;
+    self->m_cancel->setBusy(false);
+    if (withdrawn)
+        self->load();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "domain/settings_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class BusyButton;
+class KV;
+class QLabel;
+class QmCard;
+class StayController;
+
+// The card of the property's French and English names: the ones in force, the request under
+// the administration's review (with a way to withdraw it) or the reason the last one was
+// rejected, and a dialog that asks for new names. It takes no room until the names have loaded,
+// and none after a failed load.
+class NameTranslationsCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NameTranslationsCard(StayController *stay, QWidget *parent = nullptr);
+
+    bool loaded() const { return m_data.has_value(); }
+    bool failed() const { return m_failed; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void load();
+    void render();
+    void followProperty();
+    static QCoro::Task<> loadStep(QPointer<NameTranslationsCard> self, quint64 ticket);
+    static QCoro::Task<> requestStep(QPointer<NameTranslationsCard> self);
+    static QCoro::Task<> withdrawStep(QPointer<NameTranslationsCard> self);
+
+    StayController *m_stay;
+    std::optional<NameRequests> m_data;
+    bool m_failed = false;
+    quint64 m_ticket = 0; // the newest load; older answers are dropped
+    QString m_org;        // the property the names are of
+    QmCard *m_card;
+    QLabel *m_heading;
+    KV *m_fr;
+    KV *m_en;
+    QLabel *m_rejected;
+    QLabel *m_pending;
+    QLabel *m_pendingFr;
+    QLabel *m_pendingEn;
+    BusyButton *m_edit;
+    BusyButton *m_cancel;
+};
