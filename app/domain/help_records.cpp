@@ -72,9 +72,11 @@ std::optional<QUrl> SupportContact::telUri() const
 {
     if (!hasPhone())
         return std::nullopt;
+    // Numbers are often written in groups: blanks, "-", "." and parentheses are dropped.
     QString number;
     for (const QChar ch : *phone) {
-        if (!ch.isSpace())
+        if (!ch.isSpace() && ch != QLatin1Char('-') && ch != QLatin1Char('.') &&
+            ch != QLatin1Char('(') && ch != QLatin1Char(')'))
             number.append(ch);
     }
     for (qsizetype i = 0; i < number.size(); ++i) {
@@ -83,7 +85,7 @@ std::optional<QUrl> SupportContact::telUri() const
         if (!digit && !(i == 0 && ch == QLatin1Char('+')))
             return std::nullopt;
     }
-    if (number == QLatin1String("+"))
+    if (number.isEmpty() || number == QLatin1String("+"))
         return std::nullopt;
     return QUrl(QStringLiteral("tel:") + number);
 }

@@ -82,6 +82,8 @@ struct Booking
     static Booking fromJson(const QJsonObject &o);
     qint64 netMinor() const;
     QString guestLabel() const;
+    // Screens keep a booking's row while its record is equal.
+    bool operator==(const Booking &) const = default;
 };
 
 struct Housekeeping
@@ -123,6 +125,7 @@ struct StayUnit
 
     static StayUnit fromJson(const QJsonObject &o);
     QString nameFor(const QString &lang) const;
+    bool operator==(const StayUnit &) const = default;
 };
 
 struct Summary
@@ -144,6 +147,7 @@ struct Summary
     static Summary fromJson(const QJsonObject &o);
     // Basis points to a whole percentage, halves away from zero.
     qint64 occupancyPercent() const;
+    bool operator==(const Summary &) const = default;
 };
 
 struct PropertyRef
@@ -176,6 +180,7 @@ struct GuestPhoneUnlock
     QDateTime until;
 
     static GuestPhoneUnlock fromJson(const QJsonObject &o);
+    bool operator==(const GuestPhoneUnlock &) const = default;
 };
 
 struct StayBlock
@@ -187,4 +192,5 @@ struct StayBlock
     std::optional<QString> reason;
 
     static StayBlock fromJson(const QJsonObject &o);
+    bool operator==(const StayBlock &) const = default;
 };

@@ -88,6 +88,14 @@ QRadioButton::indicator:checked {
 
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: @line; background-color: @line; border: none; }
 
+QScrollBar:vertical { background: @canvas; width: 12px; margin: 0; border: none; }
+QScrollBar:horizontal { background: @canvas; height: 12px; margin: 0; border: none; }
+QScrollBar::handle { background: @outline; border-radius: 4px; margin: 2px; }
+QScrollBar::handle:vertical { min-height: 40px; }
+QScrollBar::handle:horizontal { min-width: 40px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
 )qss";
 
 } // namespace

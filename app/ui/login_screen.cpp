@@ -13,6 +13,7 @@
 #include "ui/login_staff_code.h"
 #include "ui/login_texts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +177,9 @@ QString LoginScreen::language() const
 void LoginScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The screen is made before it is put into the window, which drops the focus it took then.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        focusStage();
     if (!m_methodsRequested) {
         // The choice between a code and reverse SMS follows the server's current methods.
         m_methodsRequested = true;
@@ -250,11 +254,16 @@ void LoginScreen::refresh()
     const int stage = reverse ? 2 : codeStage ? 1 : 0;
     if (stage != m_shownStage) {
         m_shownStage = stage;
-        if (stage == 0)
-            m_phoneField->setFocus();
-        else if (stage == 1)
-            m_codeField->setFocus();
+        focusStage();
     }
+}
+
+void LoginScreen::focusStage()
+{
+    if (m_shownStage == 0)
+        m_phoneField->setFocus();
+    else if (m_shownStage == 1)
+        m_codeField->setFocus();
 }
 
 void LoginScreen::syncCountdown()

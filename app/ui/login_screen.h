@@ -45,6 +45,7 @@ protected:
 private:
     QString language() const;
     void refresh();
+    void focusStage();
     void syncCountdown();
     void countdownTick();
     void syncReverseView();

@@ -65,6 +65,8 @@ private Q_SLOTS:
         rig->server.on("POST", "/auth/otp/verify",
                        CannedReply::ok(auth_fixtures::session()).after(100ms));
         openScreen();
+        // The screen is made before it enters the window: the phone field still has the keyboard.
+        QTRY_VERIFY(rig->find<QLineEdit>(u"login-phone"_s)->hasFocus());
         QCOMPARE(rig->text(u"login-heading"_s), u"Sign in"_s);
         QCOMPARE(rig->text(u"login-intro"_s),
                  u"Enter your phone number and we'll send you a verification code."_s);

@@ -107,7 +107,22 @@ private Q_SLOTS:
                                              << "+213 555 12 34 56"
                                              << "tel:+213555123456" << none << none;
         QTest::newRow("phone with dashes") << agent({{"phone", "0555-12-34"}}) << "AGENT"
-                                           << "0555-12-34" << none << none << none;
+                                           << "0555-12-34"
+                                           << "tel:05551234" << none << none;
+        QTest::newRow("phone with dots") << agent({{"phone", "0555.12.34.56"}}) << "AGENT"
+                                         << "0555.12.34.56"
+                                         << "tel:0555123456" << none << none;
+        QTest::newRow("phone with parentheses")
+            << agent({{"phone", "+213 (0) 555-12.34"}}) << "AGENT"
+            << "+213 (0) 555-12.34"
+            << "tel:+21305551234" << none << none;
+        QTest::newRow("separators only") << agent({{"phone", "-(.)-"}}) << "AGENT"
+                                         << "-(.)-" << none << none << none;
+        QTest::newRow("plus after a parenthesis") << agent({{"phone", "(+213) 555"}}) << "AGENT"
+                                                  << "(+213) 555"
+                                                  << "tel:+213555" << none << none;
+        QTest::newRow("slash stays refused") << agent({{"phone", "0555/12"}}) << "AGENT"
+                                             << "0555/12" << none << none << none;
         QTest::newRow("phone with a parameter") << agent({{"phone", "0555;ext=1"}}) << "AGENT"
                                                 << "0555;ext=1" << none << none << none;
         QTest::newRow("plus inside") << agent({{"phone", "12+3"}}) << "AGENT"

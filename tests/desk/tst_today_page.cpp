@@ -1,5 +1,6 @@
 #include "desk_rig.h"
 #include "support/screen_rig.h"
+#include "widget_census.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -339,6 +340,95 @@ private Q_SLOTS:
         QCOMPARE(message(window->widget.get()), QString());
     }
 
+    // A refresh that changes nothing keeps every widget and the focus on an Accept button; a
+    // change to one booking makes only that booking's card again, and the focus stays.
+    void refreshKeepsWidgetsAndFocus_data()
+    {
+        QTest::addColumn<QString>("changed"); // the booking that changes; empty: none
+        QTest::addColumn<QSet<QString>>("gone");
+        QTest::newRow("nothing changed") << QString() << QSet<QString>();
+        QTest::newRow("another request") << "r2" << QSet<QString>{QStringLiteral("pending-r2")};
+        QTest::newRow("an arrival") << "a1" << QSet<QString>{QStringLiteral("day-card-a1")};
+    }
+
+    void refreshKeepsWidgetsAndFocus()
+    {
+        QFETCH(QString, changed);
+        QFETCH(QSet<QString>, gone);
+        setSummary({});
+        const QString respondBy = rig->now.addSecs(3000).toString(Qt::ISODate);
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "r1"}, {"status", "REQUESTED"}, {"respondBy", respondBy}}),
+            bookingJson({{"id", "r2"}, {"status", "REQUESTED"}, {"respondBy", respondBy}}),
+            bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}})};
+        rig->start();
+        TodayPage *page = showPage();
+        window->widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window->widget.get()));
+        auto *accept = window->find<QPushButton>(QStringLiteral("accept-r1"));
+        QVERIFY(accept);
+        accept->setFocus();
+        QTRY_VERIFY(accept->hasFocus());
+
+        QJsonArray bookings = rig->property().bookings;
+        for (qsizetype i = 0; i < bookings.size(); ++i) {
+            QJsonObject b = bookings.at(i).toObject();
+            if (b.value("id").toString() == changed) {
+                b.insert("guests", b.value("guests").toInteger() + 1);
+                bookings.replace(i, b);
+            }
+        }
+        rig->property().bookings = bookings;
+        const WidgetCensus census(page);
+        QSignalSpy changes(rig->stay.get(), &StayController::changed);
+        testing::run(rig->stay->refresh());
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(census.goneKeys(), gone);
+        QCOMPARE(census.madeKeys(), gone);
+        QVERIFY(accept->hasFocus());
+    }
+
+    // A long guest name ends in an ellipsis inside its column: the total and every button stay
+    // inside the window, in both directions.
+    void longNamesStayInTheirColumn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        const QStringList names = longNames();
+        const char *kinds[] = {"one word", "with spaces", "Arabic"};
+        for (const char *language : {"en", "ar"}) {
+            for (int i = 0; i < names.size(); ++i)
+                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
+        }
+    }
+
+    void longNamesStayInTheirColumn()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        setSummary({});
+        rig->property().bookings =
+            QJsonArray{bookingJson({{"id", "r1"},
+                                    {"status", "REQUESTED"},
+                                    {"guestName", name},
+                                    {"respondBy", rig->now.addSecs(3000).toString(Qt::ISODate)}}),
+                       bookingJson({{"id", "a1"},
+                                    {"guestName", name},
+                                    {"checkIn", rig->day()},
+                                    {"checkOut", rig->day(2)}})};
+        rig->start();
+        showPage(language, 1000);
+        for (const char *key : {"accept-r1", "decline-r1", "pending-total-r1", "countdown-r1",
+                                "day-action-a1", "pending-r1", "day-card-a1"}) {
+            QWidget *w = window->find(QString::fromLatin1(key));
+            QVERIFY2(w, key);
+            QVERIFY2(withinWindowWidth(w), key);
+        }
+        auto *guest = window->find<QLabel>(QStringLiteral("pending-guest-r1"));
+        QVERIFY2(isElided(guest->text()), qPrintable(guest->text()));
+        QVERIFY(guest->accessibleName().contains(name.trimmed()));
+    }
+
     void dayListsOnlyInWideWindows()
     {
         setSummary({});
@@ -469,8 +559,10 @@ private Q_SLOTS:
         QWidget *section = window->find(QStringLiteral("room-status"));
         QVERIFY(section);
         QStringList texts;
-        for (QLabel *l : section->findChildren<QLabel *>())
-            texts << l->text();
+        for (QLabel *l : section->findChildren<QLabel *>()) {
+            if (l->isVisibleTo(section))
+                texts << l->text();
+        }
         const QStringList expected =
             anyUnit ? QStringList{"Room status"} : QStringList{"Room status", "No units yet."};
         QCOMPARE(texts, expected);
@@ -507,6 +599,52 @@ private Q_SLOTS:
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QVERIFY(sheet);
         sheet->reject();
+    }
+
+    // Pictures of long guest names (nothing is compared), in Arabic, English and French, light
+    // and dark.
+    void longNameScreenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        for (const char *language : {"ar", "en", "fr"}) {
+            QTest::addRow("%s-light", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s-dark", language) << QString::fromLatin1(language) << true;
+        }
+    }
+
+    void longNameScreenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        const QStringList names = longNames();
+        setSummary({});
+        rig->property().bookings =
+            QJsonArray{bookingJson({{"id", "r1"},
+                                    {"status", "REQUESTED"},
+                                    {"guestName", names[2]},
+                                    {"respondBy", rig->now.addSecs(3000).toString(Qt::ISODate)}}),
+                       bookingJson({{"id", "r2"},
+                                    {"status", "REQUESTED"},
+                                    {"guestName", names[0]},
+                                    {"respondBy", rig->now.addSecs(3000).toString(Qt::ISODate)}}),
+                       bookingJson({{"id", "a1"},
+                                    {"guestName", names[1]},
+                                    {"checkIn", rig->day()},
+                                    {"checkOut", rig->day(2)}}),
+                       bookingJson({{"id", "a2"},
+                                    {"guestName", names[2]},
+                                    {"checkIn", rig->day()},
+                                    {"checkOut", rig->day(2)}})};
+        rig->start();
+        window = std::make_unique<Window>(language, dark);
+        window->widget->resize(1000, 1500);
+        window->show(new TodayPage(rig->stay.get(), [](const QString &) {}));
+        testing::settle(200ms);
+        const QString suffix =
+            language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        QVERIFY(window->widget->grab().save(
+            QDir(screenshotFolder()).filePath("today-long-names-" + suffix + ".png")));
     }
 };
 

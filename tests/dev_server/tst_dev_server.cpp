@@ -520,6 +520,52 @@ private Q_SLOTS:
                              [&](const StayBlock &b) { return b.id == added->id; }));
     }
 
+    // What the booking dialog may send as a discount: zero is no discount, a free stay is not.
+    void quoteDiscounts_data()
+    {
+        QTest::addColumn<QJsonValue>("discount");
+        QTest::addColumn<qint64>("discountMinor"); // -1: refused with INVALID_DISCOUNT
+        const qint64 list = 2 * 1450000;
+        const auto d = [](const char *kind, qint64 value) {
+            return QJsonValue(QJsonObject{{"kind", kind}, {"value", value}});
+        };
+        QTest::newRow("percent zero") << d("PERCENT", 0) << qint64(0);
+        QTest::newRow("fixed zero") << d("FIXED", 0) << qint64(0);
+        QTest::newRow("percent") << d("PERCENT", 1250) << list * 1250 / 10000;
+        QTest::newRow("fixed just under the price") << d("FIXED", list - 1) << list - 1;
+        QTest::newRow("percent whole") << d("PERCENT", 10000) << qint64(-1);
+        QTest::newRow("fixed equal to the price") << d("FIXED", list) << qint64(-1);
+        QTest::newRow("fixed over the price") << d("FIXED", list + 1) << qint64(-1);
+        QTest::newRow("negative") << d("FIXED", -100) << qint64(-1);
+        QTest::newRow("unknown kind") << d("GIFT", 100) << qint64(-1);
+        QTest::newRow("value not a number")
+            << QJsonValue(QJsonObject{{"kind", "FIXED"}, {"value", "100"}}) << qint64(-1);
+    }
+
+    void quoteDiscounts()
+    {
+        QFETCH(QJsonValue, discount);
+        QFETCH(qint64, discountMinor);
+        startServer();
+        startClient();
+        signIn();
+        const QJsonObject body{{"unitId", "unit-s1"},
+                               {"checkIn", today()},
+                               {"checkOut", propertyShift(2, now)},
+                               {"guests", 2},
+                               {"discount", discount}};
+        if (discountMinor < 0) {
+            const auto refused = failure(stay->receptionQuote(kOrg, body));
+            QVERIFY(refused);
+            QCOMPARE(refused->code, QStringLiteral("INVALID_DISCOUNT"));
+            return;
+        }
+        const ReceptionQuote quote = testing::run(stay->receptionQuote(kOrg, body));
+        QCOMPARE(quote.listMinor, 2 * 1450000);
+        QCOMPARE(quote.discountMinor, discountMinor);
+        QCOMPARE(quote.totalMinor, quote.listMinor - discountMinor);
+    }
+
     void walkInBookingIsPricedPaidAndNotRepeated()
     {
         startServer();

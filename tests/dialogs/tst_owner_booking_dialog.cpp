@@ -67,6 +67,12 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.text(QStringLiteral("ob-discount-amount")),
                      QStringLiteral("-") + money(243750));
         QCOMPARE(rig.text(QStringLiteral("ob-total-final")), money(1706250));
+        // Zero is sent as a discount of 0, which the server prices as no discount.
+        type(QStringLiteral("ob-discount"), QStringLiteral("0"));
+        QTRY_VERIFY(!rig.shown(QStringLiteral("ob-discount-amount")));
+        QTRY_COMPARE(rig.text(QStringLiteral("ob-total-final")), money(1950000));
+        type(QStringLiteral("ob-discount"), QStringLiteral("12,5"));
+        QTRY_COMPARE(rig.text(QStringLiteral("ob-total-final")), money(1706250));
 
         // Saved as the guest's booking, absent for now.
         type(QStringLiteral("ob-name"), QStringLiteral("Nadia K"));

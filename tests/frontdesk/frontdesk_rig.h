@@ -7,6 +7,7 @@
 #include "data/stay_api.h"
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
+#include "domain/stay_days.h"
 #include "l10n/ui_language.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
@@ -153,6 +154,31 @@ struct Rig
         server.reset();
     }
 
+    // A booking taken at the desk for a guest arriving today on the first unit free tonight,
+    // read into the live state; its id (empty when no unit was free).
+    QString bookToday(const QString &guestName)
+    {
+        const QString today = stay->propertyToday();
+        const QString tomorrow = dayText(QDate::fromString(today, Qt::ISODate).addDays(1));
+        for (const StayUnit &u : stay->units()) {
+            if (!u.active || u.minNights > 1)
+                continue;
+            try {
+                const QJsonObject made =
+                    server->market().createOwnerBooking(QJsonObject{{"unitId", u.id},
+                                                                    {"checkIn", today},
+                                                                    {"checkOut", tomorrow},
+                                                                    {"guests", 1},
+                                                                    {"guestName", guestName}});
+                testing::run(stay->refresh());
+                return made.value("id").toString();
+            } catch (...) {
+                // Taken tonight: the next unit.
+            }
+        }
+        return {};
+    }
+
     // The first active unit whose copies fit the test.
     StayUnit unitWithQuantity(qint64 atLeast) const
     {
@@ -210,15 +236,17 @@ template <typename Page> struct PageFixture
         applyUiLanguage(QStringLiteral("en"));
     }
 
-    // The rows of the screenshot tests: Arabic and English, light and dark.
+    // The rows of the screenshot tests: Arabic, English and French, light and dark.
     static void screenshotRows()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("dark");
         QTest::newRow("ar") << "ar" << false;
         QTest::newRow("en") << "en" << false;
+        QTest::newRow("fr") << "fr" << false;
         QTest::newRow("ar-dark") << "ar" << true;
         QTest::newRow("en-dark") << "en" << true;
+        QTest::newRow("fr-dark") << "fr" << true;
     }
 
     // Opens the page as the current screenshot row says, lets `prepare` act on it, and saves it

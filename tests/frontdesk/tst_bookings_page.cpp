@@ -1,5 +1,6 @@
 #include "frontdesk/frontdesk_rig.h"
 
+#include "desk/widget_census.h"
 #include "domain/stay_days.h"
 #include "ui/frontdesk/bookings_page.h"
 
@@ -56,6 +57,88 @@ class TestBookingsPage : public QObject, PageFixture<BookingsPage>
 private Q_SLOTS:
     void init() { rig.start(); }
     void cleanup() { tearDown(); }
+
+    // A long guest name ends in an ellipsis: the total and the status stay inside the window,
+    // in both directions.
+    void longNamesStayInTheirColumn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        const QStringList names = desktest::longNames();
+        const char *kinds[] = {"one word", "with spaces", "Arabic"};
+        for (const char *language : {"en", "ar"}) {
+            for (int i = 0; i < names.size(); ++i)
+                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
+        }
+    }
+
+    void longNamesStayInTheirColumn()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        const QString id = rig.bookToday(name);
+        QVERIFY(!id.isEmpty());
+        open(language);
+        QWidget *card = nullptr;
+        for (const char *tab : {"tab-upcoming", "tab-inside", "tab-requests", "tab-past"}) {
+            child<QPushButton>(page.get(), QString::fromLatin1(tab))->click();
+            card = page->findChild<QWidget *>(QStringLiteral("booking-") + id);
+            if (card && card->isVisibleTo(page.get()))
+                break;
+        }
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        for (QWidget *w : card->findChildren<QWidget *>()) {
+            if (w->isVisibleTo(card))
+                QVERIFY2(desktest::withinWindowWidth(w), qPrintable(w->metaObject()->className()));
+        }
+        QVERIFY(
+            desktest::isElided(child<QLabel>(card, QStringLiteral("booking-guest-") + id)->text()));
+    }
+
+    // A refresh that changes nothing keeps every row and the focus on a request's Accept; a
+    // change to another request makes only its row again.
+    void refreshKeepsRowsAndFocus_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("nothing changed") << false;
+        QTest::newRow("another request changed") << true;
+    }
+
+    void refreshKeepsRowsAndFocus()
+    {
+        QFETCH(bool, change);
+        open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QList<Booking> pending = rig.stay->pending();
+        QVERIFY(pending.size() >= 2);
+        auto *accept = child<QPushButton>(page.get(), QStringLiteral("accept-") + pending[0].id);
+        accept->setFocus();
+        QTRY_VERIFY(accept->hasFocus());
+        QSet<QString> gone;
+        if (change) {
+            rig.server->market().setNote(pending[1].id, QStringLiteral("Arrives by train"));
+            gone.insert(QStringLiteral("pending-") + pending[1].id);
+        }
+        const desktest::WidgetCensus census(page.get());
+        testing::run(rig.stay->refresh());
+        QCOMPARE(census.goneKeys(), gone);
+        QCOMPARE(census.madeKeys(), gone);
+        QVERIFY(accept->hasFocus());
+    }
+
+    // Two guests with long names (a Latin one and an Arabic one) arriving today.
+    void longNameScreenshots_data() { screenshotRows(); }
+    void longNameScreenshots()
+    {
+        const QStringList names = desktest::longNames();
+        QVERIFY(!rig.bookToday(names[1]).isEmpty());
+        QVERIFY(!rig.bookToday(names[2]).isEmpty());
+        shoot(QStringLiteral("bookings-long-names"), QSize(900, 1400), [](BookingsPage *shown) {
+            child<QPushButton>(shown, QStringLiteral("tab-upcoming"))->click();
+        });
+    }
 
     void writesScreenshots_data() { screenshotRows(); }
     void writesScreenshots()

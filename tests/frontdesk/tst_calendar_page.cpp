@@ -1,5 +1,6 @@
 #include "frontdesk/frontdesk_rig.h"
 
+#include "desk/widget_census.h"
 #include "domain/stay_days.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -7,6 +8,9 @@
 #include "ui/frontdesk/calendar_page.h"
 #include "ui/frontdesk/gantt_view.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +73,16 @@ class TestCalendarPage : public QObject, PageFixture<CalendarPage>
 private Q_SLOTS:
     void init() { rig.start(); }
     void cleanup() { tearDown(); }
+
+    // Two guests with long names (a Latin one and an Arabic one) arriving today.
+    void longNameScreenshots_data() { screenshotRows(); }
+    void longNameScreenshots()
+    {
+        const QStringList names = desktest::longNames();
+        QVERIFY(!rig.bookToday(names[1]).isEmpty());
+        QVERIFY(!rig.bookToday(names[2]).isEmpty());
+        shoot(QStringLiteral("calendar-long-names"), QSize(1280, 1900));
+    }
 
     void writesScreenshots_data() { screenshotRows(); }
     void writesScreenshots() { shoot(QStringLiteral("calendar"), QSize(1280, 1900)); }
@@ -192,6 +206,126 @@ private Q_SLOTS:
         QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("block-dates")));
         QVERIFY(page->gantt()->itemKeys().isEmpty());
         page.reset();
+    }
+
+    // A refresh that changes nothing keeps every widget and the focus on New booking; a change
+    // to one of today's bookings makes only its card again, and the focus stays.
+    void refreshKeepsWidgetsAndFocus_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("nothing changed") << false;
+        QTest::newRow("one of today's arrivals changed") << true;
+    }
+
+    void refreshKeepsWidgetsAndFocus()
+    {
+        QFETCH(bool, change);
+        open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        auto *add = child<QPushButton>(page.get(), QStringLiteral("new-owner-booking"));
+        add->setFocus();
+        QTRY_VERIFY(add->hasFocus());
+        QSet<QString> gone;
+        if (change) {
+            const QList<Booking> arriving = rig.stay->todayArrivals();
+            QVERIFY(!arriving.isEmpty());
+            rig.server->market().setNote(arriving.first().id, QStringLiteral("Late flight"));
+            gone.insert(QStringLiteral("day-card-") + arriving.first().id);
+        }
+        const desktest::WidgetCensus census(page.get());
+        testing::run(rig.stay->refresh());
+        QCOMPARE(census.goneKeys(), gone);
+        QCOMPARE(census.madeKeys(), gone);
+        QVERIFY(add->hasFocus());
+    }
+
+    // A long guest name in today's lists ends in an ellipsis: the card and its action stay
+    // inside the window, in both directions.
+    void longNamesStayInTheirColumn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        const QStringList names = desktest::longNames();
+        const char *kinds[] = {"one word", "with spaces", "Arabic"};
+        for (const char *language : {"en", "ar"}) {
+            for (int i = 0; i < names.size(); ++i)
+                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
+        }
+    }
+
+    void longNamesStayInTheirColumn()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        const QString id = rig.bookToday(name);
+        QVERIFY(!id.isEmpty());
+        open(language, {1100, 900});
+        for (const QString &key :
+             {QStringLiteral("day-card-") + id, QStringLiteral("day-action-") + id}) {
+            QWidget *w = child<QWidget>(page.get(), key);
+            QVERIFY2(desktest::withinWindowWidth(w), qPrintable(key));
+        }
+        QVERIFY(desktest::isElided(
+            child<QLabel>(page.get(), QStringLiteral("day-guest-") + id)->text()));
+    }
+
+    // The chart is reached with Tab alone; the arrows go from bar to bar (the name a screen
+    // reader gives follows), and Enter opens the booking's sheet.
+    void keyboardReachesAndOpensABooking_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+
+    void keyboardReachesAndOpensABooking()
+    {
+        QFETCH(QString, language);
+        open(language);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        GanttView *chart = page->gantt();
+        child<QPushButton>(page.get(), QStringLiteral("new-owner-booking"))->setFocus();
+        for (int i = 0; i < 10 && !chart->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(chart->hasFocus());
+        const QString first = chart->focusedItem();
+        QVERIFY2(first.startsWith(QLatin1String("bar-")), qPrintable(first));
+
+        // Down goes to another unit's row; its name says the guest, the unit and the days.
+        QTest::keyClick(chart, Qt::Key_Down);
+        const QString second = chart->focusedItem();
+        QVERIFY(second.startsWith(QLatin1String("bar-")));
+        QVERIFY(second != first);
+        const QString id = second.mid(4);
+        const auto found =
+            std::find_if(rig.stay->calendarBookings().cbegin(), rig.stay->calendarBookings().cend(),
+                         [&](const Booking &b) { return b.id == id; });
+        QVERIFY(found != rig.stay->calendarBookings().cend());
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(chart);
+        QVERIFY(spoken);
+        const QString name = spoken->text(QAccessible::Name);
+        QVERIFY2(name.startsWith(found->guestLabel()), qPrintable(name));
+        QVERIFY2(name.contains(chart->rowName(found->unitId)), qPrintable(name));
+        QVERIFY2(name.contains(rangeLabel(language, found->checkIn, found->checkOut)),
+                 qPrintable(name));
+        QCOMPARE(chart->accessibleItemName(QStringLiteral("row-label-") + found->unitId),
+                 chart->rowName(found->unitId));
+
+        // Up comes back, Enter opens the focused stay.
+        QTest::keyClick(chart, Qt::Key_Up);
+        QCOMPARE(chart->focusedItem(), first);
+        QTest::keyClick(chart, Qt::Key_Return);
+        const auto sheet = []() -> QDialog * {
+            for (QWidget *w : QApplication::allWidgets()) {
+                if (w->objectName() == QLatin1String("booking-sheet") && w->isVisible())
+                    return qobject_cast<QDialog *>(w);
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(sheet());
+        sheet()->reject();
     }
 
     // A front-desk booking needs bookings.manage, blocking dates calendar.block.

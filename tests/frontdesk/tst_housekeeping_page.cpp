@@ -1,5 +1,6 @@
 #include "frontdesk/frontdesk_rig.h"
 
+#include "desk/widget_census.h"
 #include "l10n/app_l10n.h"
 #include "theme/message_bar.h"
 #include "ui/frontdesk/housekeeping_page.h"
@@ -78,6 +79,46 @@ private Q_SLOTS:
         QCOMPARE(unit.quantity, 4);
     }
     void cleanup() { tearDown(); }
+
+    // A refresh that changes nothing keeps every card and the focus on a button; a change to
+    // another unit's counts makes only that unit's card again.
+    void refreshKeepsCardsAndFocus_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("nothing changed") << false;
+        QTest::newRow("another unit changed") << true;
+    }
+
+    void refreshKeepsCardsAndFocus()
+    {
+        QFETCH(bool, change);
+        setOnServer(0, 2);
+        open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QPushButton *start = button("hk-start-");
+        QVERIFY(start->isEnabled());
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        QSet<QString> gone;
+        if (change) {
+            QString other;
+            for (const StayUnit &u : rig.stay->units()) {
+                if (u.active && u.id != unit.id && u.quantity >= 1) {
+                    other = u.id;
+                    rig.server->market().setHousekeeping(u.id, 0, u.housekeeping.dirty == 0);
+                    break;
+                }
+            }
+            QVERIFY(!other.isEmpty());
+            gone.insert(QStringLiteral("hk-card-") + other);
+        }
+        const desktest::WidgetCensus census(page.get());
+        testing::run(rig.stay->refresh());
+        QCOMPARE(census.goneKeys(), gone);
+        QCOMPARE(census.madeKeys(), gone);
+        QVERIFY(start->hasFocus());
+    }
 
     void writesScreenshots_data() { screenshotRows(); }
     void writesScreenshots() { shoot(QStringLiteral("housekeeping"), QSize(700, 1300)); }
@@ -215,7 +256,7 @@ private Q_SLOTS:
         open();
         for (const StayUnit &u : rig.stay->units())
             QCOMPARE(page->findChild<QWidget *>("hk-card-" + u.id) != nullptr, u.active);
-        QVERIFY(!page->findChild<QLabel *>("hk-empty"));
+        QVERIFY(!page->findChild<QLabel *>("hk-empty")->isVisibleTo(page.get()));
     }
 };
 

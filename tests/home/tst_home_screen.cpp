@@ -12,8 +12,11 @@
 #include "support/api_rig.h"
 #include "support/async_test.h"
 #include "ui/account/no_property_screen.h"
+#include "ui/gate/appearance.h"
 #include "ui/home/home_banners.h"
+#include "ui/home/home_nav.h"
 #include "ui/home/home_screen.h"
+#include "ui/home/home_strings.h"
 #include "ui/home/stay_page.h"
 
 #include <QLabel>
@@ -423,6 +426,52 @@ private Q_SLOTS:
                  QStringLiteral("No secure storage is available on this computer: your sign-in is "
                                 "not kept, and you will have to sign in again once the program "
                                 "closes."));
+    }
+
+    // A language change reaches the sidebar, the floating bar and the sync line at once, before
+    // any poll: the window's language is applied after the home screen was shown, as the
+    // program does.
+    void languageChangeReachesEverythingAtOnce_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"fr", "ar"}) {
+            QTest::addRow("sidebar, %s", language) << 1280 << language;
+            QTest::addRow("floating bar, %s", language) << 700 << language;
+        }
+    }
+
+    void languageChangeReachesEverythingAtOnce()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, language);
+        script1(member(kAll));
+        open(width);
+        window->unsetLocale();
+        Appearance appearance(locale.get(), window.get(), [] { return false; });
+        QTRY_VERIFY(!home->findChildren<NavEntry *>().isEmpty());
+        const int polls = (*script)["p1"].summaryCalls;
+
+        locale->set(language);
+        const HomeStrings texts = HomeStrings::forLanguage(language);
+        int checked = 0;
+        for (NavEntry *entry : home->findChildren<NavEntry *>()) {
+            if (!entry->isVisibleTo(window.get()))
+                continue;
+            const bool side = entry->objectName().startsWith(QLatin1String("side-"));
+            QString expected =
+                side ? texts.sidebarLabel(entry->page()) : texts.floatingLabel(entry->page());
+            expected.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QVERIFY2(entry->text().startsWith(expected), qPrintable(entry->text()));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+        if (width >= 1000)
+            QCOMPARE(key<QLabel>(QStringLiteral("sync-status"))->text(), texts.syncConnected());
+        QCOMPARE(home->layoutDirection(),
+                 language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE((*script)["p1"].summaryCalls, polls);
+        locale->set(QStringLiteral("en"));
     }
 
     void notificationTitleFollowsLanguage()

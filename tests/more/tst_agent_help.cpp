@@ -159,6 +159,15 @@ private Q_SLOTS:
                                                    {"phone", "0555 11 22 33"},
                                                    {"whatsapp", "https://wa.me/213555112233"}}}}
             << QString::fromUtf8("Your agent: —") << true << "Call your agent" << true << true;
+        QTest::newRow("phone in groups with separators")
+            << QJsonObject{{"support",
+                            QJsonObject{{"source", "PLATFORM"}, {"phone", "(021) 00-00.00"}}}}
+            << "You have no agent. Quelmar support:" << true << "Call Quelmar support" << false
+            << false;
+        QTest::newRow("phone that makes no link has no call button")
+            << QJsonObject{{"support", QJsonObject{{"source", "PLATFORM"},
+                                                   {"phone", "021 00 00 00 poste 12"}}}}
+            << "You have no agent. Quelmar support:" << true << QString() << false << false;
         QTest::newRow("agent without a phone")
             << QJsonObject{{"agent", agent}, {"support", QJsonObject{{"source", "AGENT"}}}}
             << "Your agent: Amel" << false << QString() << false << false;
@@ -189,8 +198,15 @@ private Q_SLOTS:
         QCOMPARE(bool(f.find(QStringLiteral("support-whatsapp"))), whatsapp);
         QCOMPARE(bool(f.find(QStringLiteral("support-note"))), note);
         QVERIFY(f.find(QStringLiteral("help-empty")));
-        if (card)
+        QCOMPARE(bool(f.find(QStringLiteral("support-call"))), !call.isEmpty());
+        if (!call.isEmpty()) {
             QCOMPARE(f.text(QStringLiteral("support-call")), call);
+            // The button must hand over a link that the launcher accepts, or it does nothing.
+            QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("support-call")),
+                              Qt::LeftButton);
+            QCOMPARE(f.opened.size(), 1);
+            QVERIFY2(isContactLink(f.opened.first()), qPrintable(f.opened.first().toString()));
+        }
     }
 
     // A load that fails offers the retry, which reads again.

@@ -800,9 +800,10 @@ Market::Priced Market::price(const QJsonObject &body) const
         const QJsonObject d = discount.toObject();
         const QString kind = d.value(QLatin1String("kind")).toString();
         const qint64 value = d.value(QLatin1String("value")).toInteger(-1);
-        if (kind == QLatin1String("FIXED") && value > 0 && value <= p.listMinor)
+        // Zero is no discount and is accepted; a discount may not make the stay free.
+        if (kind == QLatin1String("FIXED") && value >= 0 && value < p.listMinor)
             p.discountMinor = value;
-        else if (kind == QLatin1String("PERCENT") && value > 0 && value <= 10000)
+        else if (kind == QLatin1String("PERCENT") && value >= 0 && value < 10000)
             p.discountMinor = p.listMinor * value / 10000;
         else
             throw refused(400, "INVALID_DISCOUNT");

@@ -33,74 +33,102 @@ DayLists::DayLists(StayController *stay, QWidget *parent) : QWidget(parent), m_s
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     const auto always = [](const Booking &) { return true; };
-    column->addWidget(dayList(
-        {text(QStringLiteral("arrivals_today")), text(QStringLiteral("arrivals_none")),
-         text(QStringLiteral("check_in")), Act::checkIn, always, QStringLiteral("arrivals-today")},
-        m_stay->todayArrivals()));
-    column->addWidget(
-        dayList({text(QStringLiteral("departures_today")), text(QStringLiteral("departures_none")),
-                 text(QStringLiteral("check_out")), Act::checkOut,
-                 [](const Booking &b) { return b.status == BookingStatus::checkedIn; },
-                 QStringLiteral("departures-today")},
-                m_stay->todayDepartures()));
-    const QList<Booking> late = m_stay->notArrived();
-    if (!late.isEmpty()) {
-        column->addWidget(dayList({text(QStringLiteral("not_arrived")), QString(),
-                                   text(QStringLiteral("no_show")), Act::noShow, always,
-                                   QStringLiteral("not-arrived")},
-                                  late));
-    }
+    addList({text(QStringLiteral("arrivals_today")), text(QStringLiteral("arrivals_none")),
+             text(QStringLiteral("check_in")), Act::checkIn, always,
+             QStringLiteral("arrivals-today")});
+    addList({text(QStringLiteral("departures_today")), text(QStringLiteral("departures_none")),
+             text(QStringLiteral("check_out")), Act::checkOut,
+             [](const Booking &b) { return b.status == BookingStatus::checkedIn; },
+             QStringLiteral("departures-today")});
+    addList({text(QStringLiteral("not_arrived")), QString(), text(QStringLiteral("no_show")),
+             Act::noShow, always, QStringLiteral("not-arrived")});
+    sync();
 }
 
-QWidget *DayLists::dayList(const ListSpec &spec, const QList<Booking> &bookings)
+void DayLists::addList(ListSpec spec)
 {
-    auto *list = new QWidget;
-    list->setObjectName(spec.key);
-    auto *column = new QVBoxLayout(list);
+    List list;
+    list.box = new QWidget(this);
+    list.box->setObjectName(spec.key);
+    auto *column = new QVBoxLayout(list.box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(label(spec.title, QmTextStyle::titleMedium, 700, Wrap::yes, list));
-    if (bookings.isEmpty() && !spec.emptyText.isEmpty()) {
-        QLabel *empty = label(spec.emptyText, Wrap::yes, list);
-        QmThemeContext::setColorRole(empty, "muted");
-        column->addWidget(empty);
-    }
+    column->addWidget(label(spec.title, QmTextStyle::titleMedium, 700, Wrap::yes, list.box));
+    QLabel *empty = label(spec.emptyText, Wrap::yes, list.box);
+    QmThemeContext::setColorRole(empty, "muted");
+    column->addWidget(empty);
+    list.empty = empty;
+    list.rows = new KeyedRows(list.box, 8);
+    column->addWidget(list.rows);
+    layout()->addWidget(list.box);
+    list.spec = std::move(spec);
+    m_lists.append(std::move(list));
+}
+
+void DayLists::sync()
+{
+    syncList(m_lists[0], m_stay->todayArrivals());
+    syncList(m_lists[1], m_stay->todayDepartures());
+    const QList<Booking> late = m_stay->notArrived();
+    syncList(m_lists[2], late);
+    // The guests who did not come show only when there are some.
+    m_lists[2].box->setVisible(!late.isEmpty());
+}
+
+void DayLists::syncList(List &list, const QList<Booking> &bookings)
+{
+    list.empty->setVisible(bookings.isEmpty() && !list.spec.emptyText.isEmpty());
     const QString lang = uiLang(this);
-    const AppL10n &l10n = AppL10n::of(this);
     // Check-in, check-out and no-show change the booking: without the right, the status shows.
     const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
-    for (const Booking &booking : bookings) {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        const QString unit = m_stay->unitName(booking.unitId, booking.unitName, lang);
-        row->addWidget(
-            label(desk::inUiDirection(booking.guestLabel() + QStringLiteral(" · ") + unit, lang),
-                  Wrap::yes, content),
-            1);
-        if (manage && spec.applies(booking)) {
-            auto *button = new QPushButton(spec.actionLabel, content);
-            button->setObjectName(QStringLiteral("day-action-") + booking.id);
-            button->setMinimumHeight(kDayActionMinHeight);
-            ActionLock::bind(button, booking.id);
-            const Act act = spec.act;
-            connect(button, &QPushButton::clicked, this,
-                    [this, booking, act] { run(booking, act); });
-            row->addWidget(button);
-        } else {
-            const QmColors &colors = QmThemeContext::qm(this);
-            auto *pill =
-                new OutlinePill(statusLabel(l10n, booking.status), colors.muted, Qt::transparent);
-            pill->setObjectName(QStringLiteral("day-done-") + booking.id);
-            row->addWidget(pill);
-        }
-        auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
-                                          .onTap = [this, booking] { openSheet(booking); }});
-        card->setObjectName(QStringLiteral("day-card-") + booking.id);
-        column->addWidget(card);
+    QList<Card> cards;
+    cards.reserve(bookings.size());
+    for (const Booking &b : bookings)
+        cards.append(
+            {b, m_stay->unitName(b.unitId, b.unitName, lang), manage && list.spec.applies(b)});
+    const ListSpec &spec = list.spec;
+    list.rows->sync<Card>(
+        cards, [](const Card &c) { return c.booking.id; },
+        [this, &spec](const Card &c) { return card(spec, c); });
+}
+
+QWidget *DayLists::card(const ListSpec &spec, const Card &item)
+{
+    const QString lang = uiLang(this);
+    const AppL10n &l10n = AppL10n::of(this);
+    const Booking &booking = item.booking;
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    // Each name in its own direction inside a line in the interface's; a long one is cut with
+    // an ellipsis at its end.
+    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
+    QLabel *who = label(desk::inUiDirection(isolated(booking.guestLabel()) + QStringLiteral(" · ") +
+                                                isolated(item.unit),
+                                            lang),
+                        Wrap::elide, content);
+    who->setObjectName(QStringLiteral("day-guest-") + booking.id);
+    row->addWidget(who, 1);
+    if (item.action) {
+        auto *button = new QPushButton(spec.actionLabel, content);
+        button->setObjectName(QStringLiteral("day-action-") + booking.id);
+        button->setMinimumHeight(kDayActionMinHeight);
+        ActionLock::bind(button, booking.id);
+        const Act act = spec.act;
+        connect(button, &QPushButton::clicked, this, [this, booking, act] { run(booking, act); });
+        row->addWidget(button);
+    } else {
+        const QmColors &colors = QmThemeContext::qm(this);
+        auto *pill =
+            new OutlinePill(statusLabel(l10n, booking.status), colors.muted, Qt::transparent);
+        pill->setObjectName(QStringLiteral("day-done-") + booking.id);
+        row->addWidget(pill);
     }
-    return list;
+    auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
+                                      .onTap = [this, booking] { openSheet(booking); }});
+    card->setObjectName(QStringLiteral("day-card-") + booking.id);
+    return card;
 }
 
 QCoro::Task<> DayLists::openSheet(Booking booking)
@@ -132,17 +160,37 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
 {
     setObjectName(QStringLiteral("room-status"));
     const DeskStrings text = DeskStrings::of(this);
-    const QmColors &colors = QmThemeContext::qm(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(
         label(text(QStringLiteral("room_status")), QmTextStyle::titleMedium, 700, Wrap::yes, this));
-    if (units.isEmpty()) {
-        QLabel *empty = label(text(QStringLiteral("no_units")), Wrap::yes, this);
-        QmThemeContext::setColorRole(empty, "muted");
-        column->addWidget(empty);
+    QLabel *empty = label(text(QStringLiteral("no_units")), Wrap::yes, this);
+    QmThemeContext::setColorRole(empty, "muted");
+    column->addWidget(empty);
+    m_empty = empty;
+    m_rows = new KeyedRows(this, 8);
+    column->addWidget(m_rows);
+    sync(units);
+}
+
+void RoomStatusSection::sync(const QList<StayUnit> &units)
+{
+    m_empty->setVisible(units.isEmpty());
+    QList<StayUnit> active;
+    for (const StayUnit &unit : units) {
+        if (unit.active)
+            active.append(unit);
     }
+    m_rows->sync<StayUnit>(
+        active, [](const StayUnit &u) { return u.id; },
+        [this](const StayUnit &u) { return unitCard(u); });
+}
+
+QWidget *RoomStatusSection::unitCard(const StayUnit &unit)
+{
+    const DeskStrings text = DeskStrings::of(this);
+    const QmColors &colors = QmThemeContext::qm(this);
     struct PillSpec
     {
         const char *key;
@@ -156,36 +204,31 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
         {"dirty", &Housekeeping::dirty, colors.danger, Qt::transparent},
         {"maintenance", &Housekeeping::maintenance, colors.outline, colors.tint},
     };
-    for (const StayUnit &unit : units) {
-        if (!unit.active)
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(8);
+    QLabel *name = label(desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
+                                                 QString::number(unit.quantity),
+                                             text.language()),
+                         Wrap::yes, content);
+    QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
+    inner->addWidget(name);
+    auto *pillRow = new QWidget(content);
+    auto *flow = new FlowLayout(pillRow, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const PillSpec &spec : pills) {
+        const qint64 n = unit.housekeeping.*spec.count;
+        if (n <= 0)
             continue;
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(8);
-        QLabel *name =
-            label(desk::inUiDirection(unit.nameFor(text.language()) + QStringLiteral(" · ") +
-                                          QString::number(unit.quantity),
-                                      text.language()),
-                  Wrap::yes, content);
-        QmThemeContext::setTextStyle(name, QmTextStyle::titleSmall, 700);
-        inner->addWidget(name);
-        auto *pillRow = new QWidget(content);
-        auto *flow = new FlowLayout(pillRow, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const PillSpec &spec : pills) {
-            const qint64 n = unit.housekeeping.*spec.count;
-            if (n <= 0)
-                continue;
-            const QString label = text(QStringLiteral("hk_") + QLatin1String(spec.key)) +
-                                  QLatin1Char(' ') + QString::number(n);
-            auto *pill = new OutlinePill(label, spec.color, spec.fill, pillRow);
-            pill->setObjectName(QStringLiteral("hk-%1-%2").arg(QLatin1String(spec.key), unit.id));
-            flow->addWidget(pill);
-        }
-        inner->addWidget(pillRow);
-        auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12)});
-        card->setObjectName(QStringLiteral("room-") + unit.id);
-        column->addWidget(card);
+        const QString label = text(QStringLiteral("hk_") + QLatin1String(spec.key)) +
+                              QLatin1Char(' ') + QString::number(n);
+        auto *pill = new OutlinePill(label, spec.color, spec.fill, pillRow);
+        pill->setObjectName(QStringLiteral("hk-%1-%2").arg(QLatin1String(spec.key), unit.id));
+        flow->addWidget(pill);
     }
+    inner->addWidget(pillRow);
+    auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12)});
+    card->setObjectName(QStringLiteral("room-") + unit.id);
+    return card;
 }

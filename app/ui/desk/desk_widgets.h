@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ui/kit/keyed_rows.h"
+
 #include <QColor>
 #include <QString>
+
+#include <concepts>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -22,5 +27,20 @@ void colorOnYellow(QWidget *widget, const char *role);
 // The filled and outlined buttons of a yellow card.
 void filledOnYellow(QAbstractButton *button);
 void outlinedOnYellow(QAbstractButton *button);
+
+// One part of a page kept by its input: `make` runs again only when the input is no longer equal
+// to the one the part was made from, so a poll that changes nothing keeps the very same widgets.
+template <std::equality_comparable T>
+void keepPart(KeyedRows *slot, const T &input, const std::function<QWidget *(const T &)> &make)
+{
+    slot->sync<T>(
+        QList<T>{input}, [](const T &) { return QStringLiteral("part"); }, make);
+}
+
+// A part that holds one kept part.
+inline KeyedRows *partSlot(QWidget *parent = nullptr)
+{
+    return new KeyedRows(parent, 0);
+}
 
 } // namespace desk

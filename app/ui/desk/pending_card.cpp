@@ -31,7 +31,9 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     column->setSpacing(8);
 
     auto *top = new QHBoxLayout;
-    QLabel *guest = label(desk::inUiDirection(m_booking.guestLabel(), lang), Wrap::no, content);
+    // The name in its own direction: a long one ends in an ellipsis at its own end.
+    QLabel *guest = label(m_booking.guestLabel(), Wrap::elide, content);
+    guest->setObjectName(QStringLiteral("pending-guest-") + m_booking.id);
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     desk::colorOnYellow(guest, "ink");
     QLabel *via = label(text(QStringLiteral("via")), Wrap::no, content);

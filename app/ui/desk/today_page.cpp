@@ -66,6 +66,47 @@ QLabel *onBand(const QString &text, QWidget *parent)
 
 } // namespace
 
+namespace {
+
+// What a request's card shows besides the booking.
+struct PendingInput
+{
+    Booking booking;
+    QString unit;
+    bool manage = false;
+    bool operator==(const PendingInput &) const = default;
+};
+
+// What the header shows.
+struct HeaderInput
+{
+    QString name;
+    std::optional<Summary> summary;
+    bool operator==(const HeaderInput &) const = default;
+};
+
+// What the day's extras read from the live state: the guests in house, the day and the counts of
+// its alerts.
+struct ExtrasInput
+{
+    QSet<QString> permissions;
+    QList<Booking> inHouse;
+    QStringList unitNames;
+    std::optional<QString> day;
+    qint64 dirty = 0;
+    qint64 unread = 0;
+    bool operator==(const ExtrasInput &) const = default;
+};
+
+KeyedRows *part(QVBoxLayout *column, QWidget *parent, int spacing = 0)
+{
+    auto *rows = new KeyedRows(parent, spacing);
+    column->addWidget(rows);
+    return rows;
+}
+
+} // namespace
+
 TodayPage::TodayPage(StayController *stay, OpenPageByName openByName, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_openByName(std::move(openByName)),
       m_scroll(new QScrollArea(this))
@@ -77,8 +118,8 @@ TodayPage::TodayPage(StayController *stay, OpenPageByName openByName, QWidget *p
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
-    connect(m_stay, &StayController::changed, this, &TodayPage::rebuild);
-    rebuild();
+    connect(m_stay, &StayController::changed, this, &TodayPage::sync);
+    build();
 }
 
 bool TodayPage::wide() const
@@ -101,37 +142,38 @@ bool TodayPage::watchWindow()
 void TodayPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Placed in another window: its width and palette decide the parts.
-    if (watchWindow() || wide() != m_builtWide)
-        rebuild();
+    // Placed in another window: its palette decides the parts, its width the day lists.
+    if (watchWindow())
+        build();
+    else
+        sync();
 }
 
 bool TodayPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize && wide() != m_builtWide)
-        rebuild();
+    if (watched == m_window && event->type() == QEvent::Resize && m_dayLists &&
+        wide() != !m_dayLists->isHidden())
+        sync();
     return QWidget::eventFilter(watched, event);
 }
 
 void TodayPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
-        rebuild();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange ||
+        (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
+        build();
 }
 
-void TodayPage::rebuild()
+void TodayPage::build()
 {
     watchWindow();
-    m_builtWide = wide();
+    m_colors = &QmThemeContext::qm(this);
     const int scrolled = m_scroll->verticalScrollBar()->value();
     const DeskStrings text = DeskStrings::of(this);
-    const OpsStrings ops = OpsStrings::of(this);
-    const std::optional<Summary> &summary = m_stay->summary();
 
-    // The old page may be the sender of what caused this rebuild (a click whose action changed
-    // the live state at once): it stays in this window, hidden, until the event loop deletes it.
-    // Cards still awaiting a dialog or an action see that through QPointer.
+    // The old parts may hold the sender of what caused this (a click whose action changed the
+    // language): they stay in this window, hidden, until the event loop deletes them.
     if (QWidget *old = m_scroll->takeWidget()) {
         old->hide();
         old->setParent(this);
@@ -141,10 +183,11 @@ void TodayPage::rebuild()
     // it goes into the scroll area once complete.
     auto *page = new QWidget(this);
     page->hide();
+    m_content = page;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(header());
+    m_header = part(column, page);
 
     auto *body = new QWidget(page);
     body->setMaximumWidth(kBodyMaxWidth);
@@ -152,38 +195,32 @@ void TodayPage::rebuild()
     items->setContentsMargins(16, 16, 16, 0);
     items->setSpacing(12);
 
-    for (const GuestPhoneUnlock &unlock : m_stay->phoneUnlocks())
-        items->addWidget(phoneUnlockCard(unlock));
-
-    auto *received = new StatCard(money(this, summary ? summary->todayReceivedMinor : 0),
-                                  ops(QStringLiteral("today_received")), {.compact = true}, body);
-    received->setObjectName(QStringLiteral("stat-today-received"));
-    items->addWidget(received);
-
-    if (summary && summary->ownerCancellationsTotal > 0)
-        items->addWidget(ownerCancelsCard(*summary));
+    m_unlocks = part(items, body, 12);
+    m_received = part(items, body);
+    m_cancels = part(items, body);
 
     QLabel *pendingTitle = label(text(QStringLiteral("pending_title")), Wrap::yes, body);
     pendingTitle->setObjectName(QStringLiteral("pending-title"));
     QmThemeContext::setTextStyle(pendingTitle, QmTextStyle::titleMedium, 700);
     items->addSpacing(4);
     items->addWidget(pendingTitle);
-    if (m_stay->pending().isEmpty()) {
-        QLabel *none = label(text(QStringLiteral("pending_none")), Wrap::yes, body);
-        none->setObjectName(QStringLiteral("pending-none"));
-        QmThemeContext::setColorRole(none, "muted");
-        items->addWidget(none);
-    }
-    for (const Booking &booking : m_stay->pending())
-        items->addWidget(new PendingCard(m_stay, booking, body));
+    QLabel *none = label(text(QStringLiteral("pending_none")), Wrap::yes, body);
+    none->setObjectName(QStringLiteral("pending-none"));
+    QmThemeContext::setColorRole(none, "muted");
+    items->addWidget(none);
+    m_pendingNone = none;
+    m_pending = part(items, body, 12);
 
-    if (m_builtWide) {
-        items->addSpacing(8);
-        items->addWidget(new DayLists(m_stay, body));
-    }
+    m_dayLists = new DayLists(m_stay, body);
+    auto *dayBox = new QWidget(body);
+    auto *dayColumn = new QVBoxLayout(dayBox);
+    dayColumn->setContentsMargins(0, 8, 0, 0);
+    dayColumn->addWidget(m_dayLists);
+    items->addWidget(dayBox);
     items->addSpacing(8);
-    items->addWidget(new RoomStatusSection(m_stay->units(), body));
-    items->addWidget(new TodayExtras(m_stay, m_openByName, body));
+    m_rooms = new RoomStatusSection({}, body);
+    items->addWidget(m_rooms);
+    m_extras = part(items, body);
     items->addSpacing(kBottomRoom);
 
     auto *centre = new QHBoxLayout;
@@ -194,15 +231,82 @@ void TodayPage::rebuild()
     column->addLayout(centre);
     column->addStretch(1);
 
+    sync();
     m_scroll->setWidget(page);
     page->show(); // a widget set into a shown scroll area stays hidden otherwise
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-QWidget *TodayPage::header()
+void TodayPage::sync()
+{
+    if (!m_content)
+        return;
+    watchWindow();
+    const DeskStrings text = DeskStrings::of(this);
+    const QString lang = text.language();
+    const std::optional<Summary> &summary = m_stay->summary();
+    const std::optional<PropertyRef> &property = m_stay->current();
+
+    desk::keepPart<HeaderInput>(
+        m_header, HeaderInput{property ? property->nameFor(lang) : QString(), summary},
+        [this](const HeaderInput &in) { return header(in.name, in.summary); });
+
+    m_unlocks->sync<GuestPhoneUnlock>(
+        m_stay->phoneUnlocks(), [](const GuestPhoneUnlock &u) { return QString::number(u.number); },
+        [this](const GuestPhoneUnlock &u) { return phoneUnlockCard(u); });
+
+    const OpsStrings ops = OpsStrings::of(this);
+    desk::keepPart<qint64>(
+        m_received, summary ? summary->todayReceivedMinor : 0, [this, ops](const qint64 &minor) {
+            auto *received = new StatCard(money(this, minor), ops(QStringLiteral("today_received")),
+                                          {.compact = true}, m_received);
+            received->setObjectName(QStringLiteral("stat-today-received"));
+            return received;
+        });
+
+    QList<Summary> cancels;
+    if (summary && summary->ownerCancellationsTotal > 0)
+        cancels << *summary;
+    m_cancels->sync<Summary>(
+        cancels, [](const Summary &) { return QStringLiteral("cancels"); },
+        [this](const Summary &s) { return ownerCancelsCard(s); });
+
+    m_pendingNone->setVisible(m_stay->pending().isEmpty());
+    const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    QList<PendingInput> pending;
+    for (const Booking &b : m_stay->pending())
+        pending.append({b, m_stay->unitName(b.unitId, b.unitName, lang), manage});
+    m_pending->sync<PendingInput>(
+        pending, [](const PendingInput &in) { return in.booking.id; },
+        [this](const PendingInput &in) { return new PendingCard(m_stay, in.booking, m_pending); });
+
+    const bool isWide = wide();
+    m_dayLists->parentWidget()->setVisible(isWide);
+    m_dayLists->setVisible(isWide);
+    if (isWide)
+        m_dayLists->sync();
+    m_rooms->sync(m_stay->units());
+
+    ExtrasInput extras{m_stay->me().permissions,
+                       {},
+                       {},
+                       summary ? std::optional<QString>(summary->date) : std::nullopt,
+                       summary ? summary->housekeeping.dirty : 0,
+                       m_stay->unread()};
+    for (const Booking &b : m_stay->calendarBookings()) {
+        if (b.status != BookingStatus::checkedIn)
+            continue;
+        extras.inHouse << b;
+        extras.unitNames << m_stay->unitName(b.unitId, b.unitName, lang);
+    }
+    desk::keepPart<ExtrasInput>(m_extras, extras, [this](const ExtrasInput &) {
+        return new TodayExtras(m_stay, m_openByName, m_extras);
+    });
+}
+
+QWidget *TodayPage::header(const QString &propertyName, const std::optional<Summary> &summary)
 {
     const DeskStrings text = DeskStrings::of(this);
-    const std::optional<Summary> &summary = m_stay->summary();
     auto *band = new HeaderBand;
     band->setObjectName(QStringLiteral("today-header"));
     auto *column = new QVBoxLayout(band);
@@ -213,8 +317,7 @@ QWidget *TodayPage::header()
     top->setSpacing(12);
     auto *names = new QVBoxLayout;
     names->setSpacing(4);
-    const std::optional<PropertyRef> &property = m_stay->current();
-    QLabel *name = onBand(property ? property->nameFor(text.language()) : QString(), band);
+    QLabel *name = onBand(propertyName, band);
     name->setObjectName(QStringLiteral("property-name"));
     QmThemeContext::setTextStyle(name, QmTextStyle::headlineSmall, 800);
     names->addWidget(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/kit/keyed_rows.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -8,7 +9,10 @@
 
 #include <functional>
 
+class DayLists;
+struct QmColors;
 class QScrollArea;
+class RoomStatusSection;
 class StayController;
 
 // Opens a home page by its name ("bookings", "rooms"...); any other text opens today.
@@ -16,7 +20,8 @@ using OpenPageByName = std::function<void(const QString &name)>;
 
 // The front desk's day at the selected property: figures, phones opened by the admin, the day's
 // cash, requests awaiting a reply, arrivals and departures (wide windows), room status and the
-// day's extras. Rebuilt whenever the live state changes.
+// day's extras. Follows the live state in place: only the parts whose data changed are made again,
+// so focus and a half-done press survive a poll.
 class TodayPage : public QWidget
 {
     Q_OBJECT
@@ -32,11 +37,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void rebuild();
+    // Makes every part anew (first build, language change).
+    void build();
+    // Brings the parts up to the live state; parts whose input did not change stay as they are.
+    void sync();
     bool wide() const;
     // Follows the resizes of the page's window; true when that window changed.
     bool watchWindow();
-    QWidget *header();
+    QWidget *header(const QString &name, const std::optional<Summary> &summary);
     QWidget *phoneUnlockCard(const GuestPhoneUnlock &unlock);
     QWidget *ownerCancelsCard(const Summary &summary);
     void copyPhone(const QString &phone);
@@ -45,7 +53,18 @@ private:
     OpenPageByName m_openByName;
     QScrollArea *m_scroll;
     QPointer<QWidget> m_window;
-    bool m_builtWide = false;
+    QWidget *m_content = nullptr;
+    KeyedRows *m_header = nullptr;
+    KeyedRows *m_unlocks = nullptr;
+    KeyedRows *m_received = nullptr;
+    KeyedRows *m_cancels = nullptr;
+    QWidget *m_pendingNone = nullptr;
+    KeyedRows *m_pending = nullptr;
+    DayLists *m_dayLists = nullptr;
+    RoomStatusSection *m_rooms = nullptr;
+    KeyedRows *m_extras = nullptr;
+    // The palette the parts were made in: a switch between light and dark makes them again.
+    const QmColors *m_colors = nullptr;
 };
 
 // A booking request awaiting a reply: its stay, total, the reply countdown, Accept and Decline.
@@ -69,11 +88,14 @@ private:
 };
 
 // Today's arrivals, departures and the guests whose arrival day passed, with their actions.
+// Follows the live state in place: a booking's card is made again only when it changed.
 class DayLists : public QWidget
 {
     Q_OBJECT
 public:
     explicit DayLists(StayController *stay, QWidget *parent = nullptr);
+
+    void sync();
 
 private:
     enum class Act { checkIn, checkOut, noShow };
@@ -86,17 +108,43 @@ private:
         std::function<bool(const Booking &)> applies;
         QString key;
     };
-    QWidget *dayList(const ListSpec &spec, const QList<Booking> &bookings);
+    // What a card shows: made again only when one of these changed.
+    struct Card
+    {
+        Booking booking;
+        QString unit;
+        bool action = false;
+        bool operator==(const Card &) const = default;
+    };
+    struct List
+    {
+        ListSpec spec;
+        QWidget *box = nullptr;
+        QWidget *empty = nullptr;
+        KeyedRows *rows = nullptr;
+    };
+    void addList(ListSpec spec);
+    void syncList(List &list, const QList<Booking> &bookings);
+    QWidget *card(const ListSpec &spec, const Card &card);
     QCoro::Task<> openSheet(Booking booking);
     QCoro::Task<> run(Booking booking, Act act);
 
     StayController *m_stay;
+    QList<List> m_lists;
 };
 
-// The housekeeping state of each active unit.
+// The housekeeping state of each active unit, a card per unit kept while the unit is unchanged.
 class RoomStatusSection : public QWidget
 {
     Q_OBJECT
 public:
     explicit RoomStatusSection(const QList<StayUnit> &units, QWidget *parent = nullptr);
+
+    void sync(const QList<StayUnit> &units);
+
+private:
+    QWidget *unitCard(const StayUnit &unit);
+
+    QWidget *m_empty;
+    KeyedRows *m_rows;
 };

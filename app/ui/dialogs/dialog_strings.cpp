@@ -85,7 +85,7 @@ const TextTable &table()
          {u"سُجّلت المغادرة المبكرة", u"Départ anticipé enregistré", u"Early departure recorded"}},
 
         // Blocks.
-        {u"block_title"_s, {u"حظر تواريخ", u"Bloquer des dates", u"Block dates"}},
+        {u"block_title"_s, {u"حجب تواريخ", u"Bloquer des dates", u"Block dates"}},
         {u"unit"_s, {u"الوحدة", u"Unité", u"Unit"}},
         {u"block_from"_s, {u"من (تاريخ الوصول)", u"Du", u"From"}},
         {u"block_to"_s, {u"إلى (يوم المغادرة)", u"Au (jour de départ)", u"To (departure day)"}},

@@ -13,6 +13,7 @@
 #include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/start_step.h"
 
@@ -32,6 +33,17 @@
 namespace {
 
 const QColor kAccent = QmColors::light().violet;
+constexpr BookingsPage::Tab kTabs[] = {BookingsPage::Tab::requests, BookingsPage::Tab::upcoming,
+                                       BookingsPage::Tab::inside, BookingsPage::Tab::past};
+
+// What a booking's row shows besides the booking.
+struct RowInput
+{
+    Booking booking;
+    QString unit;
+    bool manage = false;
+    bool operator==(const RowInput &) const = default;
+};
 
 QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking booking)
 {
@@ -59,25 +71,88 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     m_debounce->setInterval(kDebounceMs);
     connect(m_debounce, &QTimer::timeout, this, &BookingsPage::startSearch);
     connect(m_search, &QLineEdit::textChanged, this, &BookingsPage::onQuery);
-    connect(m_stay, &StayController::changed, this, &BookingsPage::rebuild);
+    connect(m_stay, &StayController::changed, this, &BookingsPage::sync);
+
+    m_body = new QWidget;
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_chips = new QWidget(m_body);
+    auto *flow = new FlowLayout(m_chips, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (Tab tab : kTabs) {
+        auto *chip = new QPushButton(m_chips);
+        chip->setObjectName(QStringLiteral("tab-") + tabName(tab));
+        chip->setProperty("qmVariant", QStringLiteral("chip"));
+        chip->setCheckable(true);
+        connect(chip, &QPushButton::clicked, this, [this, tab] {
+            m_tab = tab;
+            sync();
+        });
+        flow->addWidget(chip);
+        m_tabChips.append(chip);
+    }
+    column->addWidget(m_chips);
+    m_searchAll = label({}, QmTextStyle::bodySmall);
+    m_searchAll->setObjectName(QStringLiteral("search-all"));
+    QmThemeContext::setColorRole(m_searchAll, "muted");
+    column->addWidget(m_searchAll);
+    m_empty = label({}, QmTextStyle::bodyMedium);
+    m_empty->setObjectName(QStringLiteral("bookings-empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(0, 24, 0, 24);
+    QmThemeContext::setColorRole(m_empty, "muted");
+    column->addWidget(m_empty);
+    m_rows = new KeyedRows(m_body, 12);
+    column->addWidget(m_rows);
+    m_pastDays = label({}, QmTextStyle::bodySmall);
+    m_pastDays->setObjectName(QStringLiteral("past-days"));
+    m_pastDays->setAlignment(Qt::AlignCenter);
+    QmThemeContext::setColorRole(m_pastDays, "muted");
+    column->addWidget(m_pastDays);
+    m_older = new QPushButton(m_body);
+    m_older->setObjectName(QStringLiteral("past-older"));
+    connect(m_older, &QPushButton::clicked, this, [this] {
+        // One wider window at a time: a double click does not reach back twice.
+        if (m_loadingOlder)
+            return;
+        m_loadingOlder = true;
+        sync();
+        startStep(loadOlder(this, m_stay));
+    });
+    column->addWidget(m_older, 0, Qt::AlignHCenter);
+    m_column->insertWidget(m_column->count() - 1, m_body);
     retext();
-    rebuild();
 }
 
 void BookingsPage::retext()
 {
     const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    m_colors = &qm;
     m_title->setText(t(QStringLiteral("bookings_title")));
     m_search->setPlaceholderText(t(QStringLiteral("search_hint")));
+    for (QPushButton *chip : std::as_const(m_tabChips)) {
+        chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:checked { "
+                                           "background-color: %2; border-color: %2; color: "
+                                           "%3; }")
+                                .arg(qssColor(qm.ink), qssColor(kAccent), qssColor(qm.white)));
+    }
+    m_searchAll->setText(t(QStringLiteral("search_all")));
+    m_empty->setText(t(QStringLiteral("no_bookings")));
+    m_older->setText(t(QStringLiteral("show_older")));
+    setButtonVariant(m_older, "text", qm, 0);
+    // Rows carry texts of the language: they are made again.
+    m_rows->clear();
+    sync();
 }
 
 void BookingsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) {
+    if (event->type() == QEvent::LocaleChange ||
+        (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
         retext();
-        rebuild();
-    }
 }
 
 QString BookingsPage::tabName(Tab tab)
@@ -141,7 +216,7 @@ void BookingsPage::onQuery(const QString &text)
 {
     m_query = text.trimmed();
     m_results.reset();
-    rebuild();
+    sync();
     m_debounce->stop();
     if (m_query.isEmpty())
         return;
@@ -162,7 +237,7 @@ QCoro::Task<> BookingsPage::search(QPointer<BookingsPage> self, StayController *
     if (!self || self->m_sequence != sequence)
         co_return;
     self->m_results = std::move(answer);
-    self->rebuild();
+    self->sync();
 }
 
 QCoro::Task<> BookingsPage::loadOlder(QPointer<BookingsPage> self, StayController *stay)
@@ -171,103 +246,65 @@ QCoro::Task<> BookingsPage::loadOlder(QPointer<BookingsPage> self, StayControlle
     if (!self)
         co_return;
     self->m_loadingOlder = false;
-    self->rebuild();
+    self->sync();
 }
 
-void BookingsPage::rebuild()
+void BookingsPage::sync()
 {
     const FrontdeskStrings t = FrontdeskStrings::of(this);
-    const QmColors &qm = QmThemeContext::qm(this);
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    retire(m_body);
-    m_body = new QWidget;
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    if (m_query.isEmpty()) {
-        auto *chips = new QWidget;
-        auto *flow = new FlowLayout(chips, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (Tab tab : {Tab::requests, Tab::upcoming, Tab::inside, Tab::past}) {
-            QString label;
-            switch (tab) {
-            case Tab::requests:
-                label = t.requestsTab(m_stay->pending().size());
-                break;
-            case Tab::upcoming:
-                label = t(QStringLiteral("tab_upcoming"));
-                break;
-            case Tab::inside:
-                label = t(QStringLiteral("tab_inside"));
-                break;
-            case Tab::past:
-                label = t(QStringLiteral("tab_past"));
-                break;
-            }
-            auto *chip = new QPushButton(label);
-            chip->setObjectName(QStringLiteral("tab-") + tabName(tab));
-            chip->setProperty("qmVariant", QStringLiteral("chip"));
-            chip->setCheckable(true);
-            chip->setChecked(tab == m_tab);
-            chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:checked { "
-                                               "background-color: %2; border-color: %2; color: "
-                                               "%3; }")
-                                    .arg(qssColor(qm.ink), qssColor(kAccent), qssColor(qm.white)));
-            connect(chip, &QPushButton::clicked, this, [this, tab] {
-                m_tab = tab;
-                rebuild();
-            });
-            flow->addWidget(chip);
+    const QString lang = uiLang(this);
+    const bool searching = !m_query.isEmpty();
+    m_chips->setVisible(!searching);
+    for (int i = 0; i < m_tabChips.size(); ++i) {
+        QPushButton *chip = m_tabChips.at(i);
+        const Tab tab = kTabs[i];
+        QString text;
+        switch (tab) {
+        case Tab::requests:
+            text = t.requestsTab(m_stay->pending().size());
+            break;
+        case Tab::upcoming:
+            text = t(QStringLiteral("tab_upcoming"));
+            break;
+        case Tab::inside:
+            text = t(QStringLiteral("tab_inside"));
+            break;
+        case Tab::past:
+            text = t(QStringLiteral("tab_past"));
+            break;
         }
-        column->addWidget(chips);
-    } else {
-        auto *all = label(t(QStringLiteral("search_all")), QmTextStyle::bodySmall);
-        all->setObjectName(QStringLiteral("search-all"));
-        QmThemeContext::setColorRole(all, "muted");
-        column->addWidget(all);
+        if (chip->text() != text)
+            chip->setText(text);
+        chip->setChecked(tab == m_tab);
     }
+    m_searchAll->setVisible(searching);
 
     const QList<Booking> shown = items();
-    if (shown.isEmpty()) {
-        auto *none = label(t(QStringLiteral("no_bookings")), QmTextStyle::bodyMedium);
-        none->setObjectName(QStringLiteral("bookings-empty"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(0, 24, 0, 24);
-        QmThemeContext::setColorRole(none, "muted");
-        column->addWidget(none);
-    }
+    m_empty->setVisible(shown.isEmpty());
+    const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    QList<RowInput> rows;
+    rows.reserve(shown.size());
     for (const Booking &b : shown)
-        column->addWidget(row(b));
+        rows.append({b, m_stay->unitName(b.unitId, b.unitName, lang), manage});
+    m_rows->sync<RowInput>(
+        rows, [](const RowInput &r) { return r.booking.id; },
+        [this](const RowInput &r) { return row(r.booking); });
 
-    if (m_query.isEmpty() && m_tab == Tab::past) {
-        auto *days = label(t.lastDays(m_stay->pastDays()), QmTextStyle::bodySmall);
-        days->setObjectName(QStringLiteral("past-days"));
-        days->setAlignment(Qt::AlignCenter);
-        QmThemeContext::setColorRole(days, "muted");
-        column->addWidget(days);
-        auto *older = new QPushButton(t(QStringLiteral("show_older")));
-        older->setObjectName(QStringLiteral("past-older"));
-        setButtonVariant(older, "text", qm, 0);
-        // One wider window at a time: a double click does not reach back twice.
-        older->setEnabled(!m_loadingOlder);
-        connect(older, &QPushButton::clicked, this, [this] {
-            if (m_loadingOlder)
-                return;
-            m_loadingOlder = true;
-            rebuild();
-            startStep(loadOlder(this, m_stay));
-        });
-        column->addWidget(older, 0, Qt::AlignHCenter);
+    const bool past = !searching && m_tab == Tab::past;
+    m_pastDays->setVisible(past);
+    m_older->setVisible(past);
+    if (past) {
+        const QString days = t.lastDays(m_stay->pastDays());
+        if (m_pastDays->text() != days)
+            m_pastDays->setText(days);
+        m_older->setEnabled(!m_loadingOlder);
     }
-    m_column->insertWidget(m_column->count() - 1, m_body);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
 QWidget *BookingsPage::row(const Booking &b)
 {
     if (b.status == BookingStatus::requested) {
-        auto *card = new PendingCard(m_stay, b);
+        auto *card = new PendingCard(m_stay, b, m_rows);
         if (card->objectName().isEmpty())
             card->setObjectName(QStringLiteral("pending-") + b.id);
         return card;
@@ -279,10 +316,15 @@ QWidget *BookingsPage::row(const Booking &b)
     line->setSpacing(12);
     auto *start = new QVBoxLayout;
     start->setSpacing(4);
-    start->addWidget(label(b.guestLabel(), QmTextStyle::titleSmall, 700));
-    auto *where = label(m_stay->unitName(b.unitId, b.unitName, lang) + QStringLiteral(" · ") +
-                            rangeLabel(this, b.checkIn, b.checkOut),
-                        QmTextStyle::bodySmall);
+    // Names from outside may be of any length: they end in an ellipsis inside their column, so
+    // the total and the status always show.
+    auto *guest = label(b.guestLabel(), QmTextStyle::titleSmall, 700, Wrap::elide);
+    guest->setObjectName(QStringLiteral("booking-guest-") + b.id);
+    start->addWidget(guest);
+    auto *where =
+        label(QChar(0x2068) + m_stay->unitName(b.unitId, b.unitName, lang) + QChar(0x2069) +
+                  QStringLiteral(" · ") + rangeLabel(this, b.checkIn, b.checkOut),
+              QmTextStyle::bodySmall, 0, Wrap::elide);
     QmThemeContext::setColorRole(where, "muted");
     start->addWidget(where);
     line->addLayout(start, 1);
@@ -299,7 +341,7 @@ QWidget *BookingsPage::row(const Booking &b)
     QPointer<QWidget> self(this);
     StayController *stay = m_stay;
     options.onTap = [self, stay, b] { startStep(openSheet(self, stay, b)); };
-    auto *card = new QmCard(body, options);
+    auto *card = new QmCard(body, options, m_rows);
     card->setObjectName(QStringLiteral("booking-") + b.id);
     return card;
 }

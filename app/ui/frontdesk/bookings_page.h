@@ -9,8 +9,11 @@
 
 #include <optional>
 
+class KeyedRows;
+struct QmColors;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -42,7 +45,9 @@ protected:
 
 private:
     void retext();
-    void rebuild();
+    // Brings the list up to the live state and the search: rows whose booking did not change stay
+    // as they are.
+    void sync();
     void onQuery(const QString &text);
     void startSearch();
     QWidget *row(const Booking &booking);
@@ -57,10 +62,19 @@ private:
     QLabel *m_title;
     QLineEdit *m_search;
     QWidget *m_body = nullptr;
+    QWidget *m_chips = nullptr;
+    QList<QPushButton *> m_tabChips;
+    QLabel *m_searchAll = nullptr;
+    QLabel *m_empty = nullptr;
+    KeyedRows *m_rows = nullptr;
+    QLabel *m_pastDays = nullptr;
+    QPushButton *m_older = nullptr;
     QTimer *m_debounce;
     Tab m_tab = Tab::requests;
     QString m_query;
     std::optional<QList<Booking>> m_results;
     quint64 m_sequence = 0;
     bool m_loadingOlder = false;
+    // The palette the rows were made in: a switch between light and dark makes them again.
+    const QmColors *m_colors = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "ui/frontdesk/gantt_view.h"
 #include "ui/frontdesk/housekeeping_pills.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
@@ -99,6 +100,27 @@ QCoro::Task<> openOwnerBooking(QPointer<QWidget> context, StayController *stay)
 
 } // namespace
 
+namespace {
+
+// What the header's buttons depend on.
+struct HeaderInput
+{
+    QDate month;
+    bool manage = false;
+    bool block = false;
+    bool hasUnits = false;
+    bool operator==(const HeaderInput &) const = default;
+};
+
+struct FiguresInput
+{
+    Summary summary;
+    bool wide = false;
+    bool operator==(const FiguresInput &) const = default;
+};
+
+} // namespace
+
 CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this)), m_gantt(new GanttView)
 {
@@ -113,8 +135,8 @@ CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
         if (m_stay->me().can(QStringLiteral("calendar.block")))
             startStep(openBlocks(this, m_stay, unit));
     });
-    connect(m_stay, &StayController::changed, this, &CalendarPage::rebuild);
-    rebuild();
+    connect(m_stay, &StayController::changed, this, &CalendarPage::sync);
+    build();
 }
 
 bool CalendarPage::windowIsWide() const
@@ -126,14 +148,15 @@ void CalendarPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (windowIsWide() != m_wide)
-        rebuild();
+        sync();
 }
 
 void CalendarPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange)
-        rebuild();
+    if (event->type() == QEvent::LocaleChange ||
+        (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
+        build();
 }
 
 void CalendarPage::showMonth(int step)
@@ -143,20 +166,73 @@ void CalendarPage::showMonth(int step)
     startStep(m_stay->reloadCalendar(QDate(month.year(), month.month(), 1).addMonths(step)));
 }
 
-void CalendarPage::rebuild()
+void CalendarPage::build()
 {
-    m_wide = windowIsWide();
+    m_colors = &QmThemeContext::qm(this);
     retire(m_top);
     retire(m_bottom);
     m_top = new QWidget;
     auto *top = new QVBoxLayout(m_top);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(16);
-    top->addWidget(buildHeader());
-    top->addWidget(buildFigures());
+    m_header = new KeyedRows(m_top, 0);
+    m_figures = new KeyedRows(m_top, 0);
+    top->addWidget(m_header);
+    top->addWidget(m_figures);
     m_column->insertWidget(0, m_top);
-    m_bottom = buildBottom();
+
+    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    m_bottom = new QWidget;
+    auto *column = new QVBoxLayout(m_bottom);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *pair = new QWidget(m_bottom);
+    m_pair = new QBoxLayout(QBoxLayout::TopToBottom, pair);
+    m_pair->setContentsMargins(0, 0, 0, 0);
+    m_pair->setSpacing(16);
+    m_lists = new DayLists(m_stay, pair);
+    m_lists->setObjectName(QStringLiteral("cal-day-lists"));
+    m_housekeeping = new KeyedRows(pair, 0);
+    m_pair->addWidget(m_lists, 1);
+    m_pair->addWidget(m_housekeeping, 1);
+    column->addWidget(pair);
+    column->addWidget(buildLegend());
     m_column->insertWidget(m_column->indexOf(m_gantt) + 1, m_bottom);
+    sync();
+}
+
+void CalendarPage::sync()
+{
+    if (!m_top)
+        return;
+    m_wide = windowIsWide();
+    const Me &me = m_stay->me();
+    desk::keepPart<HeaderInput>(
+        m_header,
+        HeaderInput{m_stay->calendarMonth(), me.can(QStringLiteral("bookings.manage")),
+                    me.can(QStringLiteral("calendar.block")), !m_stay->units().isEmpty()},
+        [this](const HeaderInput &in) { return buildHeader(in.manage, in.block, in.hasUnits); });
+    desk::keepPart<FiguresInput>(
+        m_figures, FiguresInput{m_stay->summary().value_or(Summary{}), m_wide},
+        [this](const FiguresInput &in) { return buildFigures(in.summary, in.wide); });
+
+    m_pair->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_pair->setAlignment(m_lists, m_wide ? Qt::AlignTop : Qt::Alignment());
+    m_pair->setAlignment(m_housekeeping, m_wide ? Qt::AlignTop : Qt::Alignment());
+    m_lists->sync();
+    const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
+    desk::keepPart<Housekeeping>(m_housekeeping, hk, [this](const Housekeeping &counts) {
+        const FrontdeskStrings t = FrontdeskStrings::of(this);
+        auto *hkBody = new QWidget;
+        auto *hkColumn = new QVBoxLayout(hkBody);
+        hkColumn->setContentsMargins(0, 0, 0, 0);
+        hkColumn->setSpacing(12);
+        hkColumn->addWidget(label(t(QStringLiteral("hk_status")), QmTextStyle::titleMedium, 700));
+        hkColumn->addWidget(housekeepingPills(this, counts, t(QStringLiteral("maintenance"))));
+        auto *hkCard = new QmCard(hkBody, {}, m_housekeeping);
+        hkCard->setObjectName(QStringLiteral("cal-housekeeping"));
+        return hkCard;
+    });
 
     GanttInput input;
     input.month = m_stay->calendarMonth();
@@ -174,12 +250,12 @@ void CalendarPage::rebuild()
     m_gantt->setInput(std::move(input));
 }
 
-QWidget *CalendarPage::buildHeader()
+QWidget *CalendarPage::buildHeader(bool manage, bool block, bool hasUnits)
 {
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    auto *header = new QWidget;
+    auto *header = new QWidget(m_header);
     auto *flow = new FlowLayout(header, 12);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(label(t(QStringLiteral("cal_title")), QmTextStyle::headlineSmall, 800));
@@ -211,9 +287,7 @@ QWidget *CalendarPage::buildHeader()
     connect(next, &QToolButton::clicked, this, [this] { showMonth(1); });
     flow->addWidget(chip);
 
-    const bool hasUnits = !m_stay->units().isEmpty();
-    const Me &me = m_stay->me();
-    if (me.can(QStringLiteral("bookings.manage"))) {
+    if (manage) {
         auto *add = new QPushButton(lineIcon(LineIcon::plus, kOnHighlight),
                                     t(QStringLiteral("new_owner_booking")));
         add->setObjectName(QStringLiteral("new-owner-booking"));
@@ -226,7 +300,7 @@ QWidget *CalendarPage::buildHeader()
         flow->addWidget(add);
     }
 
-    if (me.can(QStringLiteral("calendar.block"))) {
+    if (block) {
         auto *block =
             new QPushButton(lineIcon(LineIcon::blocked, qm.ink), t(QStringLiteral("block_dates")));
         block->setObjectName(QStringLiteral("block-dates"));
@@ -239,12 +313,11 @@ QWidget *CalendarPage::buildHeader()
     return header;
 }
 
-QWidget *CalendarPage::buildFigures()
+QWidget *CalendarPage::buildFigures(const Summary &s, bool wide)
 {
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const OpsStrings ops = OpsStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
-    const Summary s = m_stay->summary().value_or(Summary{});
     struct Figure
     {
         const char *key;
@@ -268,11 +341,11 @@ QWidget *CalendarPage::buildFigures()
                     QString::number(s.ownerCancellationsTotal)),
          ops(QStringLiteral("owner_cancels")), false},
     };
-    auto *box = new QWidget;
+    auto *box = new QWidget(m_figures);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(12);
-    const int perRow = m_wide ? 8 : 2;
+    const int perRow = wide ? 8 : 2;
     int i = 0;
     for (const Figure &f : figures) {
         StatCardOptions options;
@@ -281,6 +354,10 @@ QWidget *CalendarPage::buildFigures()
             options.background = qm.brandSoft;
         auto *card = new StatCard(f.value, f.label, options);
         card->captionLabel()->setWordWrap(true);
+        // A caption that wraps to more lines (French) must not lift its figure out of line with
+        // the row's others: the figures sit at the foot of cards of equal height.
+        if (auto *column = qobject_cast<QVBoxLayout *>(card->content()->layout()))
+            column->insertStretch(1, 1);
         grid->addWidget(card, i / perRow, i % perRow);
         ++i;
     }
@@ -289,36 +366,10 @@ QWidget *CalendarPage::buildFigures()
     return box;
 }
 
-QWidget *CalendarPage::buildBottom()
+QWidget *CalendarPage::buildLegend()
 {
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
-    auto *bottom = new QWidget;
-    auto *column = new QVBoxLayout(bottom);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-
-    auto *lists = new DayLists(m_stay);
-    lists->setObjectName(QStringLiteral("cal-day-lists"));
-    const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
-    auto *hkBody = new QWidget;
-    auto *hkColumn = new QVBoxLayout(hkBody);
-    hkColumn->setContentsMargins(0, 0, 0, 0);
-    hkColumn->setSpacing(12);
-    hkColumn->addWidget(label(t(QStringLiteral("hk_status")), QmTextStyle::titleMedium, 700));
-    hkColumn->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance"))));
-    auto *hkCard = new QmCard(hkBody);
-    hkCard->setObjectName(QStringLiteral("cal-housekeeping"));
-
-    auto *pair = new QWidget;
-    QBoxLayout *pairLayout = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(pair))
-                                    : static_cast<QBoxLayout *>(new QVBoxLayout(pair));
-    pairLayout->setContentsMargins(0, 0, 0, 0);
-    pairLayout->setSpacing(16);
-    pairLayout->addWidget(lists, 1, m_wide ? Qt::AlignTop : Qt::Alignment());
-    pairLayout->addWidget(hkCard, 1, m_wide ? Qt::AlignTop : Qt::Alignment());
-    column->addWidget(pair);
-
     auto *legendBody = new QWidget;
     auto *legendColumn = new QVBoxLayout(legendBody);
     legendColumn->setContentsMargins(0, 0, 0, 0);
@@ -331,6 +382,5 @@ QWidget *CalendarPage::buildBottom()
     legendColumn->addWidget(legendEntry(qm.tint, t(QStringLiteral("blocked")), qm.outline));
     auto *legend = new QmCard(legendBody);
     legend->setObjectName(QStringLiteral("cal-legend"));
-    column->addWidget(legend);
-    return bottom;
+    return legend;
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "domain/property_records.h"
+
 #include <QWidget>
 
+class DayLists;
+struct QmColors;
 class GanttView;
+class KeyedRows;
+class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 class StayController;
 
 // The month of the selected property: the month's figures, the unit-by-day chart of stays and
 // blocks, today's lists, the housekeeping counts and a legend; the month is changed only through
-// the live state. Everything but the chart (which keeps its scroll) is rebuilt on every change.
+// the live state. A change of the live state updates the page in place: a part is made again only
+// when what it shows changed, so focus and a half-done press survive a poll.
 class CalendarPage : public QWidget
 {
     Q_OBJECT
@@ -25,10 +32,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void rebuild();
-    QWidget *buildHeader();
-    QWidget *buildFigures();
-    QWidget *buildBottom();
+    // Makes the parts anew (first build, language change).
+    void build();
+    void sync();
+    QWidget *buildHeader(bool manage, bool block, bool hasUnits);
+    QWidget *buildFigures(const Summary &summary, bool wide);
+    QWidget *buildLegend();
     void showMonth(int step);
     bool windowIsWide() const;
 
@@ -37,6 +46,13 @@ private:
     QVBoxLayout *m_column;
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;
+    KeyedRows *m_header = nullptr;
+    KeyedRows *m_figures = nullptr;
+    KeyedRows *m_housekeeping = nullptr;
+    DayLists *m_lists = nullptr;
+    QBoxLayout *m_pair = nullptr;
     GanttView *m_gantt;
     bool m_wide = false;
+    // The palette the parts were made in: a switch between light and dark makes them again.
+    const QmColors *m_colors = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
+#include "ui/kit/label.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>
@@ -40,7 +41,7 @@ QString chartTwoLines(const QString &text, const QFont &font, int width)
     layout.endLayout();
     const int cut = first.textLength();
     const QString head = text.left(cut).trimmed();
-    const QString rest = fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
+    const QString rest = elideAtEnd(text.mid(cut).trimmed(), fm, width);
     return rest.isEmpty() ? head : head + QLatin1Char('\n') + rest;
 }
 

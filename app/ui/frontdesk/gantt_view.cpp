@@ -2,14 +2,21 @@
 
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_widgets.h"
+#include "ui/format.h"
 #include "ui/frontdesk/chart_paint.h"
 #include "ui/frontdesk/frontdesk_strings.h"
+#include "ui/kit/label.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <numeric>
 
 #include <algorithm>
 
@@ -38,10 +45,14 @@ GanttView::GanttView(QWidget *parent)
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { update(); });
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void GanttView::setInput(GanttInput input)
 {
+    // A poll that changed nothing costs nothing here: thousands of bars are not laid out again.
+    if (input == m_input && !m_rows.isEmpty())
+        return;
     m_input = std::move(input);
     const QDate first(m_input.month.year(), m_input.month.month(), 1);
     m_firstDay = dayNumber(dayText(first));
@@ -53,6 +64,11 @@ void GanttView::setInput(GanttInput input)
     }
     rebuildRows();
     relayout();
+    // The chart is named by its focused bar, or by the calendar's title when none is.
+    const QString focused = accessibleItemName(m_focusKey);
+    setAccessibleName(!focused.isEmpty() ? focused
+                                         : FrontdeskStrings::forLanguage(m_input.language)(
+                                               QStringLiteral("cal_title")));
 }
 
 void GanttView::rebuildRows()
@@ -445,14 +461,206 @@ void GanttView::paintEvent(QPaintEvent *event)
                 p.setPen(QmColors::light().white);
             }
             if (!bar.textReady) {
-                bar.text = chartText(barMetrics.elidedText(bar.label, Qt::ElideRight,
-                                                           std::max(0, box.width() - 2 * kTextPad)),
-                                     m_barFont);
+                bar.text = chartText(
+                    elideAtEnd(bar.label, barMetrics, std::max(0, box.width() - 2 * kTextPad)),
+                    m_barFont);
                 bar.textReady = true;
             }
             startText(bar.text, box, kTextPad);
+            if (hasFocus() && barKey(row, bar) == m_focusKey) {
+                p.setPen(QPen(qm.focus, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(box).adjusted(-2, -2, 2, 2), kBarRadius + 2,
+                                  kBarRadius + 2);
+            }
         }
     }
+}
+
+QString GanttView::barKey(const Row &row, const Bar &bar)
+{
+    return bar.booking ? QStringLiteral("bar-") + bar.booking->id
+                       : QStringLiteral("block-%1-%2").arg(row.unit.id).arg(bar.a);
+}
+
+std::pair<int, int> GanttView::focusedBar() const
+{
+    if (m_focusKey.isEmpty())
+        return {-1, -1};
+    for (int r = 0; r < m_rows.size(); ++r) {
+        for (int b = 0; b < m_rows[r].bars.size(); ++b) {
+            if (barKey(m_rows[r], m_rows[r].bars[b]) == m_focusKey)
+                return {r, b};
+        }
+    }
+    return {-1, -1};
+}
+
+void GanttView::focusBar(int r, int b)
+{
+    const Row &row = m_rows[r];
+    const Bar &bar = row.bars[b];
+    m_focusKey = barKey(row, bar);
+    // Days out of view come into view, then the row inside the page.
+    const int start = bar.a * m_dayWidth;
+    const int end = bar.b * m_dayWidth;
+    if (start < m_scroll->value())
+        m_scroll->setValue(start);
+    else if (end > m_scroll->value() + stripWidth())
+        m_scroll->setValue(std::min(start, end - stripWidth()));
+    const QRect box = toWidget(barBox(row, bar));
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            if (area->widget() && area->widget()->isAncestorOf(this)) {
+                const QPoint centre = mapTo(area->widget(), box.center());
+                area->ensureVisible(centre.x(), centre.y(), 0, box.height());
+            }
+            break;
+        }
+    }
+    setAccessibleName(accessibleItemName(m_focusKey));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    update();
+}
+
+void GanttView::moveFocus(int step, int rows)
+{
+    auto [r, b] = focusedBar();
+    if (r < 0) {
+        // The first stay on or after today, else the first bar of the chart.
+        const int today = m_input.today ? int(*m_input.today - m_firstDay) : 0;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            for (int j = 0; j < m_rows[i].bars.size(); ++j) {
+                if (m_rows[i].bars[j].b > today) {
+                    focusBar(i, j);
+                    return;
+                }
+            }
+        }
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (!m_rows[i].bars.isEmpty()) {
+                focusBar(i, 0);
+                return;
+            }
+        }
+        return;
+    }
+    // The row's bars in reading order: by first day, then lane.
+    const auto ordered = [this](int row) {
+        QList<int> order(m_rows[row].bars.size());
+        std::iota(order.begin(), order.end(), 0);
+        const QList<Bar> &bars = m_rows[row].bars;
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            return std::pair(bars[x].a, bars[x].lane) < std::pair(bars[y].a, bars[y].lane);
+        });
+        return order;
+    };
+    if (rows == 0) {
+        const QList<int> order = ordered(r);
+        const qsizetype at = order.indexOf(b) + step;
+        if (at >= 0 && at < order.size())
+            focusBar(r, order[at]);
+        return;
+    }
+    const int from = m_rows[r].bars[b].a;
+    for (int next = r + rows; next >= 0 && next < m_rows.size(); next += rows) {
+        if (m_rows[next].bars.isEmpty())
+            continue;
+        int best = 0;
+        for (int j = 1; j < m_rows[next].bars.size(); ++j) {
+            if (std::abs(m_rows[next].bars[j].a - from) <
+                std::abs(m_rows[next].bars[best].a - from))
+                best = j;
+        }
+        focusBar(next, best);
+        return;
+    }
+}
+
+void GanttView::keyPressEvent(QKeyEvent *event)
+{
+    // Later days lie to the right in a left-to-right window, to the left in a right-to-left one.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (event->key()) {
+    case Qt::Key_Right:
+        moveFocus(rtl ? -1 : 1, 0);
+        return;
+    case Qt::Key_Left:
+        moveFocus(rtl ? 1 : -1, 0);
+        return;
+    case Qt::Key_Down:
+        moveFocus(0, 1);
+        return;
+    case Qt::Key_Up:
+        moveFocus(0, -1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const auto [r, b] = focusedBar();
+        if (r < 0)
+            break;
+        const Bar &bar = m_rows[r].bars[b];
+        if (bar.booking)
+            Q_EMIT bookingTapped(*bar.booking);
+        else
+            Q_EMIT blockTapped(m_rows[r].unit);
+        return;
+    }
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GanttView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    const auto [r, b] = focusedBar();
+    if (r < 0)
+        moveFocus(0, 0);
+    else
+        focusBar(r, b);
+}
+
+void GanttView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QString GanttView::dayRange(qint64 firstColumn, qint64 endColumn) const
+{
+    return rangeLabel(m_input.language, ymdOf(m_firstDay + firstColumn),
+                      ymdOf(m_firstDay + endColumn));
+}
+
+QString GanttView::accessibleItemName(const QString &key) const
+{
+    const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
+    if (key == QLatin1String("today-column")) {
+        return m_input.today ? t(QStringLiteral("today")) + QStringLiteral(", ") +
+                                   longDay(m_input.language, ymdOf(*m_input.today))
+                             : QString();
+    }
+    const QString sep = QStringLiteral(", ");
+    for (const Row &row : m_rows) {
+        if (key == QStringLiteral("row-label-") + row.unit.id)
+            return row.name;
+        for (const Bar &bar : row.bars) {
+            if (barKey(row, bar) != key)
+                continue;
+            if (bar.booking) {
+                return bar.booking->guestLabel() + sep + row.name + sep +
+                       rangeLabel(m_input.language, bar.booking->checkIn, bar.booking->checkOut);
+            }
+            return bar.label + sep + row.name + sep + dayRange(bar.a, bar.b);
+        }
+    }
+    return {};
 }
 
 void GanttView::mousePressEvent(QMouseEvent *event)

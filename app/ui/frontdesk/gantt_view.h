@@ -22,6 +22,7 @@ struct GanttInput
     QHash<QString, QList<StayBlock>> blocks;
     std::optional<qint64> today; // day number; none while there is no summary
     QString language;
+    bool operator==(const GanttInput &) const = default;
 };
 
 // The unit-by-day chart of the calendar: a fixed column of unit names, a day header and one
@@ -32,6 +33,10 @@ struct GanttInput
 //
 // Painted items carry the stable keys of the calendar ("row-label-<unit>", "bar-<booking>",
 // "today-column"): itemRect() and itemAt() find them.
+//
+// The keyboard reaches the bars: the arrows move between them (along a row in reading order, up
+// and down between rows), Enter or Space opens the focused one as a tap does. The chart's
+// accessible name is that of its focused item.
 class GanttView : public QWidget
 {
     Q_OBJECT
@@ -74,6 +79,12 @@ public:
     QList<DrawnBar> barsOf(const QString &unitId) const;
     // The name shown for a unit's row; empty for a unit without a row.
     QString rowName(const QString &unitId) const;
+    // The key of the bar the keyboard is on ("bar-<booking>" or "block-<unit>-<first column>");
+    // empty when none.
+    QString focusedItem() const { return m_focusKey; }
+    // What a screen reader says for an item: a stay's guest, unit and days; a block's reason,
+    // unit and days; a row's unit; the today column's word and day.
+    QString accessibleItemName(const QString &key) const;
 
     QSize sizeHint() const override;
 
@@ -89,6 +100,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Bar
@@ -126,6 +140,13 @@ private:
     QRect toWidget(const QRect &startEdge) const;
     // The row index at a height in the widget, or -1.
     int rowAt(int y) const;
+    static QString barKey(const Row &row, const Bar &bar);
+    // The row and bar of the focused key; {-1, -1} when it is gone.
+    std::pair<int, int> focusedBar() const;
+    void focusBar(int row, int bar);
+    // Moves along the row (`step` bars in time) or to the next row with bars (`rows`).
+    void moveFocus(int step, int rows);
+    QString dayRange(qint64 firstColumn, qint64 endColumn) const;
     // Start-edge rectangles in the whole widget, the scroll applied.
     QRect barBox(const Row &row, const Bar &bar) const;
     QRect labelBox(const Row &row) const;
@@ -152,4 +173,5 @@ private:
     bool m_todayScrollDue = false;
     QPoint m_pressAt;
     bool m_pressed = false;
+    QString m_focusKey;
 };

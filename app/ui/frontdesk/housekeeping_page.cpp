@@ -10,6 +10,7 @@
 #include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/frontdesk/housekeeping_pills.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/start_step.h"
 
@@ -25,6 +26,17 @@ QCoro::Task<ActionCode> answered(ActionCode code)
 {
     co_return code;
 }
+
+// A unit's card and whether its buttons are there.
+struct CardInput
+{
+    StayUnit unit;
+    bool work = false;
+    bool operator==(const CardInput &) const = default;
+};
+
+// Whether a button's change applies to the counts it was made for (kept on the button).
+constexpr char kPossible[] = "hkPossible";
 } // namespace
 
 HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
@@ -37,10 +49,21 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     m_explain->setWordWrap(true);
     QmThemeContext::setColorRole(m_explain, "muted");
     m_column->addWidget(m_explain);
+    m_body = new QWidget;
+    auto *cards = new QVBoxLayout(m_body);
+    cards->setContentsMargins(0, 8, 0, 0);
+    cards->setSpacing(12);
+    m_empty = label({}, QmTextStyle::bodyMedium);
+    m_empty->setObjectName(QStringLiteral("hk-empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    QmThemeContext::setColorRole(m_empty, "muted");
+    cards->addWidget(m_empty);
+    m_cards = new KeyedRows(m_body, 12);
+    cards->addWidget(m_cards);
+    m_column->addWidget(m_body);
     m_column->addStretch(1);
-    connect(m_stay, &StayController::changed, this, &HousekeepingPage::rebuild);
+    connect(m_stay, &StayController::changed, this, &HousekeepingPage::sync);
     retext();
-    rebuild();
 }
 
 void HousekeepingPage::retext()
@@ -48,45 +71,43 @@ void HousekeepingPage::retext()
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     m_title->setText(t(QStringLiteral("hk_title")));
     m_explain->setText(t(QStringLiteral("hk_explain")));
+    m_colors = &QmThemeContext::qm(this);
+    m_empty->setText(t(QStringLiteral("hk_no_units")));
+    // The cards carry texts of the language: they are made again.
+    m_cards->clear();
+    sync();
 }
 
 void HousekeepingPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) {
+    if (event->type() == QEvent::LocaleChange ||
+        (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
         retext();
-        rebuild();
-    }
 }
 
-void HousekeepingPage::rebuild()
+void HousekeepingPage::sync()
 {
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    retire(m_body);
-    m_body = new QWidget;
-    auto *cards = new QVBoxLayout(m_body);
-    cards->setContentsMargins(0, 8, 0, 0);
-    cards->setSpacing(12);
-    bool any = false;
+    const bool work = m_stay->me().can(QStringLiteral("housekeeping.work"));
+    QList<CardInput> units;
     for (const StayUnit &unit : m_stay->units()) {
-        if (!unit.active)
-            continue;
-        any = true;
-        cards->addWidget(unitCard(unit));
+        if (unit.active)
+            units.append({unit, work});
     }
-    if (!any) {
-        auto *none = label(FrontdeskStrings::of(this)(QStringLiteral("hk_no_units")),
-                           QmTextStyle::bodyMedium);
-        none->setObjectName(QStringLiteral("hk-empty"));
-        none->setAlignment(Qt::AlignCenter);
-        QmThemeContext::setColorRole(none, "muted");
-        cards->addWidget(none);
+    m_empty->setVisible(units.isEmpty());
+    m_cards->sync<CardInput>(
+        units, [](const CardInput &in) { return in.unit.id; },
+        [this](const CardInput &in) { return unitCard(in.unit, in.work); });
+    // A unit whose change is on its way keeps its card, with its buttons disabled.
+    for (const CardInput &in : std::as_const(units)) {
+        QWidget *card = m_cards->row(in.unit.id);
+        const bool idle = !m_changing.contains(in.unit.id);
+        for (QPushButton *button : card->findChildren<QPushButton *>())
+            button->setEnabled(idle && button->property(kPossible).toBool());
     }
-    m_column->insertWidget(m_column->count() - 1, m_body);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
+QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
 {
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
@@ -101,15 +122,14 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
     column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));
 
     // Changing the counts is housekeeping work: without the right the card only shows them.
-    if (!m_stay->me().can(QStringLiteral("housekeeping.work"))) {
-        auto *card = new QmCard(body);
+    if (!work) {
+        auto *card = new QmCard(body, {}, m_cards);
         card->setObjectName(QStringLiteral("hk-card-") + unit.id);
         return card;
     }
     auto *buttons = new QWidget;
     auto *flow = new FlowLayout(buttons, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    const bool idle = !m_changing.contains(unit.id);
     const qint64 c = hk.cleaning;
     const qint64 d = hk.dirty;
     struct Action
@@ -138,7 +158,7 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
                                "background-color: %1; color: %2; }")
                     .arg(qssColor(qm.success), qssColor(qm.surface)));
         }
-        button->setEnabled(idle && a.enabled);
+        button->setProperty(kPossible, a.enabled);
         const qint64 cleaning = a.cleaning;
         const qint64 dirty = a.dirty;
         connect(button, &QPushButton::clicked, this,
@@ -146,7 +166,7 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit)
         flow->addWidget(button);
     }
     column->addWidget(buttons);
-    auto *card = new QmCard(body);
+    auto *card = new QmCard(body, {}, m_cards);
     card->setObjectName(QStringLiteral("hk-card-") + unit.id);
     return card;
 }
@@ -156,7 +176,7 @@ void HousekeepingPage::set(const StayUnit &unit, qint64 cleaning, qint64 dirty)
     if (m_changing.contains(unit.id))
         return;
     m_changing.insert(unit.id);
-    rebuild();
+    sync();
     startStep(change(this, m_stay, unit, cleaning, dirty));
 }
 
@@ -168,7 +188,7 @@ QCoro::Task<> HousekeepingPage::change(QPointer<HousekeepingPage> self, StayCont
     if (!self)
         co_return;
     self->m_changing.remove(unit.id);
-    self->rebuild();
+    self->sync();
     if (code)
         co_await runAction(self, answered(code));
 }

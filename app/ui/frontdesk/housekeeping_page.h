@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QWidget>
 
+class KeyedRows;
+struct QmColors;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -14,7 +16,8 @@ class StayController;
 
 // Moves the copies of each active unit between the cleaning states with one tap. A unit whose
 // change is on its way has its four buttons disabled (a second tap sends nothing); the other
-// units stay usable. Rebuilt on every change of the live state.
+// units stay usable. Follows the live state in place: a unit's card is made again only when the
+// unit changed.
 class HousekeepingPage : public QWidget
 {
     Q_OBJECT
@@ -28,8 +31,8 @@ protected:
 
 private:
     void retext();
-    void rebuild();
-    QWidget *unitCard(const StayUnit &unit);
+    void sync();
+    QWidget *unitCard(const StayUnit &unit, bool work);
     // Sends the unit's new counts of copies being cleaned and dirty.
     void set(const StayUnit &unit, qint64 cleaning, qint64 dirty);
     static QCoro::Task<> change(QPointer<HousekeepingPage> self, StayController *stay,
@@ -41,5 +44,9 @@ private:
     QLabel *m_title;
     QLabel *m_explain;
     QWidget *m_body = nullptr;
+    QLabel *m_empty = nullptr;
+    KeyedRows *m_cards = nullptr;
     QSet<QString> m_changing;
+    // The palette the cards were made in: a switch between light and dark makes them again.
+    const QmColors *m_colors = nullptr;
 };

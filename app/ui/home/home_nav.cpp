@@ -196,17 +196,20 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
             texts.sidebarLabel(entry->page()).replace(QLatin1Char('&'), QStringLiteral("&&")));
         const bool on = shown && *shown == entry->page();
         entry->setProperty("navOn", on);
-        entry->setStyleSheet(
+        // A poll that changes nothing restyles nothing: a new style sheet re-polishes the entry.
+        const QString sheet =
             on ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                 "border-radius: 10px; padding: 0 12px; min-height: 42px; "
                                 "text-align: %3; font-weight: 700; }")
                      .arg(qssColor(QColor::fromRgba(kHighlight)),
                           qssColor(QColor::fromRgba(kDarkInk)), QStringLiteral("left"))
                : QStringLiteral("QPushButton { background: transparent; color: %2; border: "
-                                "none; border-radius: 10px; padding: 0 12px; min-height: 42px; "
+                                "none; border-radius: 10px; padding: 0 10px; min-height: 42px; "
                                 "text-align: %1; font-weight: 500; }"
                                 "QPushButton:hover { background: %3; }")
-                     .arg(QStringLiteral("left"), white(), whiteAt(0.08)));
+                     .arg(QStringLiteral("left"), white(), whiteAt(0.08));
+        if (entry->styleSheet() != sheet)
+            entry->setStyleSheet(sheet);
     }
     m_shown = shown;
 }
@@ -252,14 +255,16 @@ void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizety
         entry->setText(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
         const bool on = entry->page() == highlighted;
         entry->setProperty("navOn", on);
-        entry->setStyleSheet(
+        const QString sheet =
             on ? QStringLiteral(
                      "QPushButton { background: %1; color: %2; border: none; "
                      "border-radius: 12px; min-height: 48px; padding: 0 4px; font-weight: 700; }")
                      .arg(qssColor(QColor::fromRgba(kAccent)), white())
                : QStringLiteral("QPushButton { background: transparent; color: %1; border: "
                                 "none; border-radius: 12px; }")
-                     .arg(qssColor(qm.muted)));
+                     .arg(qssColor(qm.muted));
+        if (entry->styleSheet() != sheet)
+            entry->setStyleSheet(sheet);
     }
 }
 

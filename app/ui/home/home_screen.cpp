@@ -125,6 +125,15 @@ void HomeScreen::showEvent(QShowEvent *event)
     rebuild();
 }
 
+void HomeScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The language controller may tell this screen before the window has taken the new language:
+    // the window's own change brings every part into it at once, without waiting for a poll.
+    if (event->type() == QEvent::LocaleChange && m_started)
+        rebuild();
+}
+
 void HomeScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -58,7 +58,8 @@ void KeyedRows::arrange(const QStringList &order)
         QWidget *w = m_rows.value(order.at(i)).widget;
         if (m_layout->indexOf(w) == i)
             continue;
-        const bool fresh = w->parentWidget() != this;
+        // A row made with this list as its parent is new all the same: it is not laid out yet.
+        const bool fresh = m_layout->indexOf(w) < 0;
         m_layout->removeWidget(w);
         m_layout->insertWidget(i, w);
         // A new row shows with its list (unless its maker hid it on purpose).

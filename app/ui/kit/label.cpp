@@ -2,16 +2,80 @@
 
 #include "theme/qm_theme.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace {
+
+// One line that fits its column: the whole text when there is room, else its start and an
+// ellipsis. Its accessible name and tooltip keep the whole text.
+class ElidedText : public BidiText
+{
+public:
+    ElidedText(const QString &text, QWidget *parent) : BidiText(text, parent), m_full(text)
+    {
+        setWordWrap(false);
+        setToolTip(text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2 * margin(),
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        BidiText::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = elideAtEnd(m_full, fontMetrics(), contentsRect().width());
+        if (text() != shown)
+            setText(shown); // the accessible name stays the whole text
+    }
+
+    QString m_full;
+};
+
+} // namespace
+
+QString elideAtEnd(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    // Isolated in the text's own direction, the ellipsis ends the text where a reader of it
+    // expects the end, inside left-to-right or right-to-left surroundings alike.
+    return QChar(text.isRightToLeft() ? 0x2067 : 0x2066) + cut + QChar(0x2069);
+}
+
 BidiText *label(const QString &text, QmTextStyle style, int weight, Wrap wrap, QWidget *parent)
 {
-    auto *l = new BidiText(text, parent);
-    l->setWordWrap(wrap == Wrap::yes);
+    BidiText *l = label(text, wrap, parent);
     QmThemeContext::setTextStyle(l, style, weight);
     return l;
 }
 
 BidiText *label(const QString &text, Wrap wrap, QWidget *parent)
 {
+    if (wrap == Wrap::elide)
+        return new ElidedText(text, parent);
     auto *l = new BidiText(text, parent);
     l->setWordWrap(wrap == Wrap::yes);
     return l;

@@ -92,17 +92,20 @@ SupportContactCard::SupportContactCard(SupportContact contact, Open open, QWidge
     auto *flow = new FlowLayout(buttons, 8);
     flow->setContentsMargins(0, 4, 0, 0);
     const QmColors &colors = QmThemeContext::qm(this);
-    auto *call = new QPushButton(
-        s(agent ? QStringLiteral("call_agent") : QStringLiteral("call_support")), buttons);
-    call->setObjectName(QStringLiteral("support-call"));
-    call->setIcon(materialIcon(QStringLiteral("call"), colors.onBrand, 20));
-    call->setMinimumSize(48, 48);
-    call->setCursor(Qt::PointingHandCursor);
-    connect(call, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QUrl> uri = m_contact.telUri(); uri && m_open)
-            m_open(*uri);
-    });
-    flow->addWidget(call);
+    // A number that gives no valid tel: link gets no button that would do nothing.
+    if (const std::optional<QUrl> tel = m_contact.telUri()) {
+        auto *call = new QPushButton(
+            s(agent ? QStringLiteral("call_agent") : QStringLiteral("call_support")), buttons);
+        call->setObjectName(QStringLiteral("support-call"));
+        call->setIcon(materialIcon(QStringLiteral("call"), colors.onBrand, 20));
+        call->setMinimumSize(48, 48);
+        call->setCursor(Qt::PointingHandCursor);
+        connect(call, &QPushButton::clicked, this, [this, uri = *tel] {
+            if (m_open)
+                m_open(uri);
+        });
+        flow->addWidget(call);
+    }
     if (m_contact.hasWhatsapp()) {
         auto *chat = new QPushButton(s(QStringLiteral("whatsapp")), buttons);
         chat->setObjectName(QStringLiteral("support-whatsapp"));

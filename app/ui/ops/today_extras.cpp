@@ -191,7 +191,7 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
         row->setSpacing(8);
         const QString unit = m_stay->unitName(b.unitId, b.unitName, lang);
         QLabel *who =
-            label(nameLine(b.guestLabel(), unit, lang), QmTextStyle::bodyLarge, 0, Wrap::yes);
+            label(nameLine(b.guestLabel(), unit, lang), QmTextStyle::bodyLarge, 0, Wrap::elide);
         who->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + unit);
         who->setObjectName(u"in-house-guest-"_s + b.id);
         QLabel *leaves = label(u"\u2013 "_s + shortDay(this, b.checkOut));

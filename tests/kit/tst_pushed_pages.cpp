@@ -1,0 +1,104 @@
+#include "support/screen_rig.h"
+
+#include "data/auth_v2_api.h"
+#include "state/auth_controller.h"
+#include "ui/account/account_deletion.h"
+#include "ui/account/phone_change_screen.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/start_step.h"
+#include "ui/more/agent_help_page.h"
+#include "ui/more/more_page.h"
+#include "ui/ops/booking_file/booking_file.h"
+#include "ui/ops/booking_file/messages_tab.h"
+#include "ui/ops/pricing/pricing_page.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Opens one page over the window of `context`, as its entry does.
+using Opener = std::function<void(testrig::ScreenRig &, QWidget *context)>;
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+// Every page opened over the window has the back arrow, and Escape leaves it, even while the
+// keyboard is in one of its fields.
+class TestPushedPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backArrowAndEscape_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("phone change") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            pushPage(context, new PhoneChangeScreen(r.auth->v2Api(), u"+213555123456"_s,
+                                                    PhoneFlowMode::change, false,
+                                                    [](const QJsonObject &) { return true; }));
+        });
+        QTest::newRow("account deletion") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            pushPage(context, new AccountDeletionScreen(r.auth->v2Api(), u"+213555123456"_s, {}));
+        });
+        QTest::newRow("agent help") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            pushPage(context, new AgentHelpPage(r.stay->helpApi(), r.stay->current()->id));
+        });
+        QTest::newRow("partner account") << Opener(
+            [](testrig::ScreenRig &r, QWidget *context) { openPayAccount(context, r.stay.get()); });
+        QTest::newRow("booking file") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            startStep(openBookingFile(context, r.stay.get(), r.stay->calendarBookings().first()));
+        });
+        QTest::newRow("conversation") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            startStep(openConversation(context, r.stay.get(), r.stay->calendarBookings().first().id,
+                                       u"Messages"_s));
+        });
+        QTest::newRow("pricing") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            startStep(openPricing(context, r.stay.get(), r.stay->units().first()));
+        });
+    }
+
+    void backArrowAndEscape()
+    {
+        QFETCH(Opener, open);
+        testrig::ScreenRig r({.language = "en"});
+        auto *home = new QWidget;
+        r.show(home);
+        QVERIFY(!r.stay->calendarBookings().isEmpty());
+
+        // Escape, with the keyboard in the page's first field when it has one.
+        open(r, home);
+        QPointer<QWidget> page;
+        QTRY_VERIFY((page = topPage(home)));
+        QTRY_VERIFY(r.shown(u"page-back"_s));
+        QWidget *field = nullptr;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) &&
+                w->isVisibleTo(page)) {
+                field = w;
+                break;
+            }
+        }
+        QWidget *target = field ? field : page.data();
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_VERIFY(!page);
+
+        // The back arrow.
+        open(r, home);
+        QTRY_VERIFY((page = topPage(home)));
+        QTRY_VERIFY(r.shown(u"page-back"_s));
+        r.click(u"page-back"_s);
+        QTRY_VERIFY(!page);
+    }
+};
+
+QTEST_MAIN(TestPushedPages)
+#include "tst_pushed_pages.moc"
