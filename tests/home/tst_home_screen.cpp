@@ -454,10 +454,18 @@ private Q_SLOTS:
 
         locale->set(language);
         const HomeStrings texts = HomeStrings::forLanguage(language);
+        // The entries made anew for the language are shown at the next event turn.
+        const auto shownEntries = [this] {
+            QList<NavEntry *> shown;
+            for (NavEntry *entry : home->findChildren<NavEntry *>()) {
+                if (entry->isVisibleTo(window.get()))
+                    shown.append(entry);
+            }
+            return shown;
+        };
+        QTRY_VERIFY(!shownEntries().isEmpty());
         int checked = 0;
-        for (NavEntry *entry : home->findChildren<NavEntry *>()) {
-            if (!entry->isVisibleTo(window.get()))
-                continue;
+        for (NavEntry *entry : shownEntries()) {
             const bool side = entry->objectName().startsWith(QLatin1String("side-"));
             QString expected =
                 side ? texts.sidebarLabel(entry->page()) : texts.floatingLabel(entry->page());
