@@ -16,8 +16,8 @@
 #include "support/async_test.h"
 #include "support/fake_server.h"
 #include "theme/qm_theme.h"
-#include "ui/frontdesk/calendar_page.h"
-#include "ui/frontdesk/gantt_view.h"
+#include "ui/desk/calendar_page.h"
+#include "ui/desk/gantt_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

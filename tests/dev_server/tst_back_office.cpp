@@ -1,7 +1,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "desk/frontdesk_rig.h"
 #include "domain/stay_days.h"
-#include "frontdesk/frontdesk_rig.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -8,10 +8,10 @@
 #include "theme/stat_card.h"
 #include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
+#include "ui/desk/today_extras.h"
 #include "ui/format.h"
 #include "ui/kit/label.h"
 #include "ui/ops/ops_strings.h"
-#include "ui/ops/today_extras.h"
 
 #include <QClipboard>
 #include <QEvent>

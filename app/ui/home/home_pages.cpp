@@ -1,10 +1,10 @@
 #include "ui/home/home_pages.h"
 
 #include "packages/rewards/rewards_strings.h"
+#include "ui/desk/bookings_page.h"
+#include "ui/desk/calendar_page.h"
+#include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
-#include "ui/frontdesk/bookings_page.h"
-#include "ui/frontdesk/calendar_page.h"
-#include "ui/frontdesk/housekeeping_page.h"
 #include "ui/home/home_strings.h"
 #include "ui/home/placeholder_page.h"
 #include "ui/more/more_page.h"

@@ -1,8 +1,8 @@
-#include "frontdesk/frontdesk_rig.h"
+#include "desk/frontdesk_rig.h"
 
 #include "desk/widget_census.h"
 #include "domain/stay_days.h"
-#include "ui/frontdesk/bookings_page.h"
+#include "ui/desk/bookings_page.h"
 
 #include <QLabel>
 #include <QLineEdit>

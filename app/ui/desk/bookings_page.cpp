@@ -1,4 +1,4 @@
-#include "ui/frontdesk/bookings_page.h"
+#include "ui/desk/bookings_page.h"
 
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
@@ -8,10 +8,10 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
+#include "ui/desk/frontdesk_strings.h"
+#include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
-#include "ui/frontdesk/frontdesk_strings.h"
-#include "ui/frontdesk/frontdesk_widgets.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"

@@ -2,9 +2,9 @@
 
 #include "l10n/text_format.h"
 #include "theme/qm_card.h"
+#include "ui/desk/today_extras.h"
 #include "ui/desk/today_page.h"
 #include "ui/ops/ops_strings.h"
-#include "ui/ops/today_extras.h"
 
 #include <QJsonArray>
 

@@ -1,10 +1,10 @@
-#include "ui/frontdesk/gantt_view.h"
+#include "ui/desk/gantt_view.h"
 
 #include "theme/qm_theme.h"
+#include "ui/desk/chart_paint.h"
 #include "ui/desk/desk_widgets.h"
+#include "ui/desk/frontdesk_strings.h"
 #include "ui/format.h"
-#include "ui/frontdesk/chart_paint.h"
-#include "ui/frontdesk/frontdesk_strings.h"
 #include "ui/kit/label.h"
 
 #include <QAccessible>

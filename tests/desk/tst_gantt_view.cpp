@@ -2,7 +2,7 @@
 #include "l10n/ui_language.h"
 #include "support/async_test.h"
 #include "theme/qm_theme.h"
-#include "ui/frontdesk/gantt_view.h"
+#include "ui/desk/gantt_view.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "ui/frontdesk/frontdesk_widgets.h"
+#include "ui/desk/frontdesk_widgets.h"
 
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"

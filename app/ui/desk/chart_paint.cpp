@@ -1,4 +1,4 @@
-#include "ui/frontdesk/chart_paint.h"
+#include "ui/desk/chart_paint.h"
 
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"

@@ -1,12 +1,12 @@
-#include "frontdesk/frontdesk_rig.h"
+#include "desk/frontdesk_rig.h"
 
 #include "desk/widget_census.h"
 #include "domain/stay_days.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
 #include "theme/stat_card.h"
-#include "ui/frontdesk/calendar_page.h"
-#include "ui/frontdesk/gantt_view.h"
+#include "ui/desk/calendar_page.h"
+#include "ui/desk/gantt_view.h"
 
 #include <QAccessible>
 #include <QApplication>

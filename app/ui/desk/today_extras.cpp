@@ -1,4 +1,4 @@
-#include "ui/ops/today_extras.h"
+#include "ui/desk/today_extras.h"
 
 #include "l10n/language.h"
 #include "state/stay_controller.h"

@@ -1,4 +1,4 @@
-#include "ui/frontdesk/housekeeping_page.h"
+#include "ui/desk/housekeeping_page.h"
 
 #include "l10n/language.h"
 #include "state/stay_controller.h"
@@ -6,9 +6,9 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_actions.h"
-#include "ui/frontdesk/frontdesk_strings.h"
-#include "ui/frontdesk/frontdesk_widgets.h"
-#include "ui/frontdesk/housekeeping_pills.h"
+#include "ui/desk/frontdesk_strings.h"
+#include "ui/desk/frontdesk_widgets.h"
+#include "ui/desk/housekeeping_pills.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"

@@ -1,9 +1,9 @@
-#include "frontdesk/frontdesk_rig.h"
+#include "desk/frontdesk_rig.h"
 
 #include "desk/widget_census.h"
 #include "l10n/app_l10n.h"
 #include "theme/message_bar.h"
-#include "ui/frontdesk/housekeeping_page.h"
+#include "ui/desk/housekeeping_page.h"
 
 #include <QJsonArray>
 #include <QLabel>
