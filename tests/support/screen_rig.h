@@ -54,6 +54,8 @@ struct Options
     bool start = true;
     // The time of the server and of the live state (the system's when none).
     std::function<QDateTime()> clock = {};
+    // The number the partner signs in with; empty: nobody is signed in (signIn() later).
+    QString phone = QStringLiteral("0555 12 34 56");
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -273,8 +275,10 @@ struct ScreenRig : Probe
         device = DeviceIdHolder::overSecureStore(backend);
         authApi = std::make_unique<AuthApi>(client.get());
         auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        testing::run(auth->requestCode(QStringLiteral("0555 12 34 56")));
-        testing::run(auth->verify(QStringLiteral("123456")));
+        if (!options.phone.isEmpty()) {
+            testing::run(auth->requestCode(options.phone));
+            testing::run(auth->verify(QStringLiteral("123456")));
+        }
         api = std::make_unique<StayApi>(client.get());
         // A poll too slow to interfere: tests refresh when they want the server's news.
         stay = std::make_unique<StayController>(api.get(), memory, 1h, options.clock);
@@ -556,6 +560,104 @@ template <typename Page> struct PageFixture
         QVERIFY(testing::quiet(rig->client.get()));
         rig->screenshot(name);
     }
+};
+
+} // namespace testrig
+
+// ---- Added for the booking file's, the account screens', the sign-in screens' and the dialogs'
+// tests.
+
+#include "domain/property_records.h"
+#include "domain/stay_days.h"
+
+namespace testrig::demo {
+
+// The demo property's organisation.
+inline const QString kOrg = QStringLiteral("org-yasmine");
+
+// The first demo booking (in the server's order) that `keep` accepts, as the client reads it.
+inline Booking bookingWhere(ScreenRig &r, const std::function<bool(const QJsonObject &)> &keep)
+{
+    devserver::Market &m = r.server->market();
+    devserver::StayFilter all;
+    all.from = ymdOf(dayNumber(m.today()) - 60);
+    all.to = ymdOf(dayNumber(m.today()) + 90);
+    for (const QJsonValue &v : m.stays(all)) {
+        if (keep(v.toObject()))
+            return Booking::fromJson(v.toObject());
+    }
+    return {};
+}
+
+inline bool guestStay(const QJsonObject &b, const char *status)
+{
+    return b.value(QLatin1String("status")).toString() == QLatin1String(status) &&
+           b.value(QLatin1String("source")).toString() != QLatin1String("OWNER");
+}
+
+inline bool frontDesk(const QJsonObject &b)
+{
+    return b.value(QLatin1String("source")).toString() == QLatin1String("OWNER");
+}
+
+// "/organizations/org-yasmine/stay/bookings/<id>/<tail>"
+inline QString bookingPath(const Booking &b, const QString &tail)
+{
+    return QStringLiteral("/organizations/") + kOrg + QStringLiteral("/stay/bookings/") + b.id +
+           QLatin1Char('/') + tail;
+}
+
+inline QJsonObject bodyOf(const RecordedRequest &request)
+{
+    return request.json().toObject();
+}
+
+} // namespace testrig::demo
+
+namespace testrig {
+
+// Signs the partner in with another number (a rig made with an empty `phone`).
+inline void signIn(ScreenRig &r, const QString &phone)
+{
+    testing::run(r.auth->requestCode(phone));
+    testing::run(r.auth->verify(QStringLiteral("123456")));
+    QCOMPARE(r.auth->stage(), AuthStage::SignedIn);
+}
+
+// Whether the control with the key is shown and can be used.
+inline bool enabled(const Probe &p, const QString &key)
+{
+    QWidget *w = p.find(key);
+    return w && w->isEnabled();
+}
+
+// Types into the field with the key in place of what it holds.
+inline void retype(const Probe &p, const QString &key, const QString &text)
+{
+    auto *field = p.find<QLineEdit>(key);
+    QVERIFY2(field, qPrintable(key));
+    field->clear();
+    QTest::keyClicks(field, text);
+}
+
+// The sign-in client over a scripted server, for the replies the development server cannot
+// give, sharing the rig's token store.
+struct ScriptedServer
+{
+    explicit ScriptedServer(TokenStore *store)
+    {
+        ApiClientOptions options;
+        options.readRetryDelays = {};
+        options.attemptLimit = 2s;
+        client = std::make_unique<ApiClient>(server.baseUrl(), store, options);
+        api = std::make_unique<AuthApi>(client.get());
+    }
+
+    AuthV2Api *v2() const { return api->v2(); }
+
+    FakeServer server;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<AuthApi> api;
 };
 
 } // namespace testrig
