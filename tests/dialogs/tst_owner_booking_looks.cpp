@@ -126,10 +126,11 @@ private Q_SLOTS:
         units->hidePopup();
     }
 
-    // Pictures of the date picker with the demo property's taken days, light and dark.
-    void datePickerPictures_data() { rows(); }
+    // The date picker shows every week of the month whole (six weeks in Arabic, where the week
+    // starts on Saturday), with the demo property's taken days.
+    void datePickerShowsEveryWeek_data() { rows(); }
 
-    void datePickerPictures()
+    void datePickerShowsEveryWeek()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
@@ -139,6 +140,20 @@ private Q_SLOTS:
         testrig::Probe{d}.click(u"ob-dates"_s);
         QDialog *picker = testrig::dialog(u"stay-range-picker"_s);
         QVERIFY(picker);
+        testing::drain();
+        auto *scroll = picker->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        int cells = 0;
+        for (QWidget *cell : picker->findChildren<QWidget *>()) {
+            if (!cell->objectName().startsWith(u"pick-day-"_s) || !cell->isVisibleTo(picker))
+                continue;
+            ++cells;
+            const QRect at(cell->mapTo(scroll->viewport(), QPoint()), cell->size());
+            QVERIFY2(scroll->viewport()->rect().contains(at), qPrintable(cell->objectName()));
+            QVERIFY2(cell->height() >= cell->minimumSizeHint().height(),
+                     qPrintable(cell->objectName()));
+        }
+        QVERIFY(cells >= 28);
         QVERIFY(testrig::saveShot(picker, u"stay-range-picker-"_s + tag()));
     }
 };

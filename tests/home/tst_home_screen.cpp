@@ -20,6 +20,7 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/stay_page.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -629,6 +630,42 @@ private Q_SLOTS:
         QVERIFY(today->isOn());
         if (language == QLatin1String("en"))
             QVERIFY(today->height() > today->heightForWidth(10000));
+        locale->set(QStringLiteral("en"));
+    }
+    // Pictures of the sidebar with the long entry highlighted, in the three languages, light and
+    // dark (nothing is compared).
+    void sidebarScreenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        for (const char *language : {"ar", "en", "fr"}) {
+            for (bool dark : {false, true})
+                QTest::addRow("%s-%s", language, dark ? "dark" : "light")
+                    << QString::fromLatin1(language) << dark;
+        }
+    }
+
+    void sidebarScreenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        script1(member(kAll));
+        open(1200);
+        window->unsetLocale();
+        Appearance appearance(locale.get(), window.get(), [dark] { return dark; });
+        locale->set(language);
+        home->openPage(StayPage::today);
+        auto *today = key<SideEntry>(QStringLiteral("side-today"));
+        QTRY_COMPARE(today->highlightLevel(), 1.0);
+        testing::drain();
+        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
+        const QDir folder(
+            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv);
+        QDir().mkpath(folder.path());
+        QVERIFY(key(QStringLiteral("sidebar"))
+                    ->grab()
+                    .save(folder.filePath(QStringLiteral("home-sidebar-%1-%2.png")
+                                              .arg(language, dark ? "dark" : "light"))));
         locale->set(QStringLiteral("en"));
     }
 };
