@@ -1,11 +1,10 @@
-#include "desk/desk_rig.h"
+#include "support/screen_rig.h"
 
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
 
 #include <QToolButton>
 
-using namespace desktest;
 using namespace Qt::StringLiterals;
 
 // The page frame's back arrow: only on a page opened over the window, named in the window's
@@ -27,15 +26,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, name);
-        Window window(language);
+        testrig::Host host(language);
         auto *inPlace = new OpsPage(u"Shown in place"_s);
-        window.show(inPlace);
+        host.show(inPlace);
         QVERIFY(!inPlace->findChild<QToolButton *>(u"page-back"_s)->isVisible());
 
         auto *pushed = new OpsPage(u"Opened over the window"_s);
         bool done = false;
         std::exception_ptr error;
-        testing::captureVoid(pushPage(window.widget.get(), pushed), &error, &done);
+        testing::captureVoid(pushPage(host.window.get(), pushed), &error, &done);
         auto *back = pushed->findChild<QToolButton *>(u"page-back"_s);
         QTRY_VERIFY(back->isVisible());
         QCOMPARE(back->accessibleName(), name);

@@ -358,3 +358,204 @@ struct ScreenRig : Probe
 };
 
 } // namespace testrig
+
+// ---- Front desk: a host window without a server, a scripted property, a page fixture ----
+
+#include "domain/stay_days.h"
+#include "stay/stay_script.h"
+#include "support/api_rig.h"
+
+#include <QPointer>
+
+namespace testrig {
+
+// A themed host window in one language and no server of its own: for views given their data,
+// or the live state of a ScriptedStay.
+struct Host : Probe
+{
+    explicit Host(const QString &language = QStringLiteral("en"), bool dark = false,
+                  QSize size = QSize(1000, 900))
+        : locale(language)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
+        root = window.get();
+    }
+    ~Host()
+    {
+        closeDialogs();
+        window.reset();
+        testing::drain();
+        applyUiLanguage(QStringLiteral("en"));
+    }
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    void show(QWidget *screen)
+    {
+        window->layout()->addWidget(screen);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    LocaleController locale;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Appearance> appearance;
+};
+
+// Remembers nothing: every booking counts as new to the alerts.
+class NoMemory : public AlertMemory
+{
+public:
+    bool isMuted(const QString &) const override { return false; }
+    bool wasNotified(const QString &) const override { return false; }
+    void markNotified(const QString &) override {}
+    void mute(const QString &) override {}
+};
+
+// The live state over the scripted marketplace (one property, "org1", with one unit), its clock
+// held still at `now`: for states the development server's demo does not have.
+struct ScriptedStay : ApiRig
+{
+    QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
+    std::shared_ptr<stayscript::Script> script = std::make_shared<stayscript::Script>();
+    std::unique_ptr<StayApi> api;
+    std::unique_ptr<StayController> stay;
+
+    ScriptedStay()
+    {
+        const QString org = QStringLiteral("org1");
+        startRig();
+        stayscript::Script::install(*server, script);
+        script->mine = QJsonArray{stayscript::propertyRef(org, QStringLiteral("ACTIVE"))};
+        stayscript::Property &p = (*script)[org];
+        p.units = QJsonArray{stayscript::unit(QStringLiteral("u1"), QStringLiteral("Room"))};
+        p.me = stayscript::member({"bookings.view", "bookings.manage"});
+        api = std::make_unique<StayApi>(client.get());
+        stay = std::make_unique<StayController>(api.get(), std::make_shared<NoMemory>(), 1h,
+                                                [this] { return now; });
+    }
+    ~ScriptedStay()
+    {
+        stay->dispose();
+        testing::drain();
+        stay.reset();
+        api.reset();
+        stopRig();
+    }
+    ScriptedStay(const ScriptedStay &) = delete;
+    ScriptedStay &operator=(const ScriptedStay &) = delete;
+
+    stayscript::Property &property() { return (*script)[QStringLiteral("org1")]; }
+    void start() { testing::run(stay->start()); }
+    // The day of the held clock in property time, shifted by `days`.
+    QString day(qint64 days = 0) const { return propertyShift(days, now); }
+};
+
+// The widget with the key under `root`, shown or not; the test stops when there is none.
+template <typename T> T *child(const QWidget *root, const QString &key)
+{
+    T *w = root->findChild<T *>(key);
+    if (!w)
+        qFatal("no %s", qPrintable(key));
+    return w;
+}
+
+// The screenshot rows with French too: Arabic, English and French, light and dark.
+inline void screenshotRowsWithFrench()
+{
+    screenshotRows();
+    QTest::newRow("fr") << "fr" << false;
+    QTest::newRow("fr-dark") << "fr" << true;
+}
+
+// The language and brightness of the current screenshot row.
+inline Options screenshotRowOptions()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, dark);
+    return {.language = language, .dark = dark};
+}
+
+// The first active unit of the live state with at least `atLeast` copies.
+inline StayUnit unitWithQuantity(const StayController &stay, qint64 atLeast)
+{
+    for (const StayUnit &u : stay.units()) {
+        if (u.active && u.quantity >= atLeast)
+            return u;
+    }
+    qFatal("no unit with %lld copies", atLeast);
+}
+
+// A booking taken on the development server for a guest arriving today on the first unit free
+// tonight, read into the live state; its id (empty when no unit was free).
+inline QString bookToday(ScreenRig &r, const QString &guestName)
+{
+    const QString today = r.stay->propertyToday();
+    const QString tomorrow = dayText(QDate::fromString(today, Qt::ISODate).addDays(1));
+    for (const StayUnit &u : r.stay->units()) {
+        if (!u.active || u.minNights > 1)
+            continue;
+        try {
+            const QJsonObject made =
+                r.server->market().createOwnerBooking(QJsonObject{{"unitId", u.id},
+                                                                  {"checkIn", today},
+                                                                  {"checkOut", tomorrow},
+                                                                  {"guests", 1},
+                                                                  {"guestName", guestName}});
+            testing::run(r.stay->refresh());
+            return made.value("id").toString();
+        } catch (...) {
+            // Taken tonight: the next unit.
+        }
+    }
+    return {};
+}
+
+// The fixture of a test class about one page made from the live state: a rig per test function
+// (start() again for another language or brightness) and the page shown in its window.
+template <typename Page> struct PageFixture
+{
+    std::unique_ptr<ScreenRig> rig;
+    QPointer<Page> page;
+
+    // A new rig with the demo data afresh; the previous one goes first.
+    void start(Options options = {})
+    {
+        page = nullptr;
+        rig.reset();
+        rig = std::make_unique<ScreenRig>(std::move(options));
+    }
+
+    Page *openPage(QSize size)
+    {
+        rig->window->resize(size);
+        // Made inside the themed window, as the home screen makes its pages.
+        page = new Page(rig->stay.get(), rig->window.get());
+        rig->show(page);
+        (void)testing::quiet(rig->client.get());
+        return page;
+    }
+
+    void tearDown()
+    {
+        page = nullptr;
+        rig.reset();
+    }
+
+    // Opens the page, lets `prepare` act on it, and saves the window under `name` and the
+    // row's tag.
+    void shoot(const QString &name, QSize size, const std::function<void(Page *)> &prepare = {})
+    {
+        openPage(size);
+        if (prepare)
+            prepare(page);
+        QVERIFY(testing::quiet(rig->client.get()));
+        rig->screenshot(name);
+    }
+};
+
+} // namespace testrig
