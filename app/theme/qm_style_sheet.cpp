@@ -73,7 +73,7 @@ QComboBox::drop-down {
 }
 QComboBox::down-arrow { image: url(:/qm/@chevron.png); width: 12px; height: 8px; }
 QComboBox QAbstractItemView {
-    background-color: @surface; color: @ink; border: 1px solid @line; outline: none; padding: 4px 0;
+    background-color: @surface; color: @ink; border: 1px solid @line; outline: none; padding: 4px 12px;
     selection-background-color: @tint; selection-color: @ink;
 }
 QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }
