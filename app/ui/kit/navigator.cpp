@@ -1,6 +1,6 @@
 #include "ui/kit/navigator.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QShortcut>
@@ -10,19 +10,14 @@ namespace {
 
 constexpr char kPageProperty[] = "quelmarPushedPage";
 
-// Keeps a pushed page over its whole window and reports when the page is gone. It lives on the
-// window, so awaiting its signal never outlives the object that sends it.
+// Keeps a pushed page over its whole window. It lives on the page, so it goes with it.
 class PageWatcher : public QObject
 {
     Q_OBJECT
 public:
-    PageWatcher(QWidget *window, QWidget *page) : QObject(window), m_window(window), m_page(page)
+    PageWatcher(QWidget *window, QWidget *page) : QObject(page), m_window(window), m_page(page)
     {
         window->installEventFilter(this);
-        connect(page, &QObject::destroyed, this, [this] {
-            Q_EMIT closed();
-            deleteLater();
-        });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -32,12 +27,29 @@ public:
         return false;
     }
 
-Q_SIGNALS:
-    void closed();
-
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_page;
+};
+
+// Resumes the page's task from the event loop once the page is gone. The resumption is posted to
+// the application, which outlives every window: a signal of an object that goes with the window
+// could be dropped with it and leave the task waiting for ever. (Plain members only: GCC 12
+// destroys a temporary awaiter's members twice.)
+struct PageGone
+{
+    QWidget *page;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> task)
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        QObject::connect(page, &QObject::destroyed, app, [app, task] {
+            QMetaObject::invokeMethod(
+                app, [task] { task.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const noexcept {}
 };
 
 // Pages go over the page host of the window (below the test-environment strip) when there is one.
@@ -68,11 +80,12 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(escape, &QShortcut::activated, page, &QWidget::close);
-    auto *watcher = new PageWatcher(window, page);
+    new PageWatcher(window, page);
     page->show();
     page->raise();
     page->setFocus();
-    co_await qCoro(watcher, &PageWatcher::closed);
+    // Nothing ran since the page was shown: it is still there.
+    co_await PageGone{page};
 }
 
 void popPage(QWidget *page)
