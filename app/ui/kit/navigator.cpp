@@ -1,6 +1,7 @@
 #include "ui/kit/navigator.h"
 
-#include <QCoreApplication>
+#include "data/shared_future.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QShortcut>
@@ -30,26 +31,6 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_page;
-};
-
-// Resumes the page's task from the event loop once the page is gone. The resumption is posted to
-// the application, which outlives every window: a signal of an object that goes with the window
-// could be dropped with it and leave the task waiting for ever. (Plain members only: GCC 12
-// destroys a temporary awaiter's members twice.)
-struct PageGone
-{
-    QWidget *page;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> task)
-    {
-        QCoreApplication *app = QCoreApplication::instance();
-        QObject::connect(page, &QObject::destroyed, app, [app, task] {
-            QMetaObject::invokeMethod(
-                app, [task] { task.resume(); }, Qt::QueuedConnection);
-        });
-    }
-    void await_resume() const noexcept {}
 };
 
 // Pages go over the page host of the window (below the test-environment strip) when there is one.
@@ -84,8 +65,11 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     page->show();
     page->raise();
     page->setFocus();
-    // Nothing ran since the page was shown: it is still there.
-    co_await PageGone{page};
+    // Ends from the event loop once the page is gone, whatever took it: a signal of an object
+    // that goes with the window could be dropped with it and leave the task waiting for ever.
+    SharedFuture<bool> gone;
+    QObject::connect(page, &QObject::destroyed, [gone]() mutable { gone.set(true); });
+    co_await gone;
 }
 
 void popPage(QWidget *page)
