@@ -98,6 +98,35 @@ private Q_SLOTS:
         r.click(u"page-back"_s);
         QTRY_VERIFY(!page);
     }
+
+    // A page's task ends however the page goes, its window included: whoever awaits it (and the
+    // task itself) must not wait for ever.
+    void taskEndsWhenThePageGoes_data()
+    {
+        QTest::addColumn<bool>("deleteWindow");
+        QTest::newRow("page closed") << false;
+        QTest::newRow("window deleted") << true;
+    }
+
+    void taskEndsWhenThePageGoes()
+    {
+        QFETCH(bool, deleteWindow);
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        QPointer<QWidget> page = new QWidget;
+        std::exception_ptr error;
+        bool done = false;
+        testing::captureVoid(pushPage(window.get(), page), &error, &done);
+        QCOMPARE(topPage(window.get()), page.data());
+        QVERIFY(!done);
+        if (deleteWindow)
+            window.reset();
+        else
+            popPage(page);
+        QTRY_VERIFY(done);
+        QVERIFY(!page);
+        QVERIFY(!error);
+    }
 };
 
 QTEST_MAIN(TestPushedPages)

@@ -1,6 +1,7 @@
 #include "ui/kit/navigator.h"
 
-#include <QCoro/QCoroSignal>
+#include "data/shared_future.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QShortcut>
@@ -10,19 +11,14 @@ namespace {
 
 constexpr char kPageProperty[] = "quelmarPushedPage";
 
-// Keeps a pushed page over its whole window and reports when the page is gone. It lives on the
-// window, so awaiting its signal never outlives the object that sends it.
+// Keeps a pushed page over its whole window. It lives on the page, so it goes with it.
 class PageWatcher : public QObject
 {
     Q_OBJECT
 public:
-    PageWatcher(QWidget *window, QWidget *page) : QObject(window), m_window(window), m_page(page)
+    PageWatcher(QWidget *window, QWidget *page) : QObject(page), m_window(window), m_page(page)
     {
         window->installEventFilter(this);
-        connect(page, &QObject::destroyed, this, [this] {
-            Q_EMIT closed();
-            deleteLater();
-        });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -31,9 +27,6 @@ public:
             m_page->setGeometry(m_window->rect());
         return false;
     }
-
-Q_SIGNALS:
-    void closed();
 
 private:
     QPointer<QWidget> m_window;
@@ -68,11 +61,15 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(escape, &QShortcut::activated, page, &QWidget::close);
-    auto *watcher = new PageWatcher(window, page);
+    new PageWatcher(window, page);
     page->show();
     page->raise();
     page->setFocus();
-    co_await qCoro(watcher, &PageWatcher::closed);
+    // Ends from the event loop once the page is gone, whatever took it: a signal of an object
+    // that goes with the window could be dropped with it and leave the task waiting for ever.
+    SharedFuture<bool> gone;
+    QObject::connect(page, &QObject::destroyed, [gone]() mutable { gone.set(true); });
+    co_await gone;
 }
 
 void popPage(QWidget *page)
