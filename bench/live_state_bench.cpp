@@ -12,6 +12,12 @@
 // sets the runs per figure (9). BENCH_ONLY=full or light measures only that one (for a profiler);
 // BENCH_ONLY=read only parses and reads the bodies of one full reload, once (for an instruction
 // counter such as callgrind).
+//
+// Light ticks are run by hand, one at a time, four ways: over plain HTTP and over TLS (a key and
+// a certificate made at start with openssl, trusted by this process only), each with nothing
+// changed on the server (every reply repeats the last one, so the client skips it) and with the
+// summary's figures and one pending request changed before every tick (nothing to skip). The
+// server keeps its connections open, as real ones do.
 
 #include "alerts/alert_fakes.h"
 #include "bench_timing.h"
@@ -35,6 +41,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -265,11 +279,94 @@ std::shared_ptr<Script> bigProperty()
     return script;
 }
 
+// The server's reply with one field of its first record (or of itself) set to `value`.
+CannedReply stamped(CannedReply reply, const QString &key, qint64 value)
+{
+    QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+    if (doc.isArray() && !doc.array().isEmpty()) {
+        QJsonArray list = doc.array();
+        QJsonObject first = list.first().toObject();
+        first.insert(key, value);
+        list.replace(0, first);
+        doc.setArray(list);
+    } else if (doc.isObject()) {
+        QJsonObject o = doc.object();
+        o.insert(key, value);
+        doc.setObject(o);
+    } else {
+        return reply;
+    }
+    reply.body = doc.toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+// TLS in front of the scripted server, on the server's thread (its CPU is the server's): each
+// encrypted connection is piped to a plain one of its own, so connections stay open end to end.
+class TlsFront : public QObject
+{
+public:
+    TlsFront(const QSslConfiguration &tls, quint16 plainPort) : m_plainPort(plainPort)
+    {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *outer = m_server.nextPendingConnection()) {
+                auto *inner = new QTcpSocket(outer);
+                inner->connectToHost(QHostAddress::LocalHost, m_plainPort);
+                connect(outer, &QTcpSocket::readyRead, inner,
+                        [outer, inner] { inner->write(outer->readAll()); });
+                connect(inner, &QTcpSocket::readyRead, outer,
+                        [outer, inner] { outer->write(inner->readAll()); });
+                connect(inner, &QTcpSocket::disconnected, outer,
+                        [outer] { outer->disconnectFromHost(); });
+                connect(outer, &QTcpSocket::disconnected, outer, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QSslServer m_server;
+    quint16 m_plainPort;
+};
+
+// A key and a certificate for 127.0.0.1, made now; the process's clients trust it from then on.
+// None when openssl is not at hand.
+std::optional<QSslConfiguration> makeTls(const QTemporaryDir &dir)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                   dir.filePath("key.pem"), "-out", dir.filePath("cert.pem")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return std::nullopt;
+    QFile keyFile(dir.filePath("key.pem"));
+    QFile certFile(dir.filePath("cert.pem"));
+    if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QSslKey key(keyFile.readAll(), QSsl::Rsa, QSsl::Pem);
+    const QSslCertificate certificate(certFile.readAll(), QSsl::Pem);
+    if (key.isNull() || certificate.isNull())
+        return std::nullopt;
+    QSslConfiguration client = QSslConfiguration::defaultConfiguration();
+    client.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(client);
+    QSslConfiguration server = QSslConfiguration::defaultConfiguration();
+    server.setLocalCertificate(certificate);
+    server.setPrivateKey(key);
+    server.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return server;
+}
+
 struct ServerThread
 {
     QThread thread;
     FakeServer *server = nullptr;
+    TlsFront *tls = nullptr;
     clockid_t cpuClock{};
+    // While set, the summary's figures and the first booking of every list change at every read.
+    std::shared_ptr<std::atomic<bool>> changing = std::make_shared<std::atomic<bool>>(false);
 
     explicit ServerThread(std::shared_ptr<Script> script)
     {
@@ -281,6 +378,22 @@ struct ServerThread
             [&] {
                 server = new FakeServer;
                 Script::install(*server, script);
+                auto stamp = std::make_shared<qint64>(0);
+                const auto changed = changing;
+                server->intercept("GET", QStringLiteral("/organizations/p1/stay/summary"),
+                                  [script, stamp, changed](const RecordedRequest &r) {
+                                      const CannedReply reply = script->answer(r);
+                                      if (!*changed)
+                                          return reply;
+                                      return stamped(reply, "monthRevenueMinor", ++*stamp);
+                                  });
+                server->intercept("GET", QStringLiteral("/organizations/p1/stay/bookings"),
+                                  [script, stamp, changed](const RecordedRequest &r) {
+                                      const CannedReply reply = script->answer(r);
+                                      if (!*changed)
+                                          return reply;
+                                      return stamped(reply, "guests", 1 + ++*stamp % 4);
+                                  });
                 pthread_getcpuclockid(pthread_self(), &cpuClock);
             },
             Qt::BlockingQueuedConnection);
@@ -290,9 +403,23 @@ struct ServerThread
     ~ServerThread()
     {
         QMetaObject::invokeMethod(
-            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+            server,
+            [this] {
+                delete tls;
+                delete server;
+            },
+            Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
+    }
+
+    // Puts TLS in front of the server; its port.
+    quint16 startTls(const QSslConfiguration &configuration)
+    {
+        QMetaObject::invokeMethod(
+            server, [&] { tls = new TlsFront(configuration, server->port()); },
+            Qt::BlockingQueuedConnection);
+        return tls->port();
     }
 
     // The requests since the last call.
@@ -344,6 +471,37 @@ QCoro::Task<> pendingReadOnce(StayApi *api, BookingQuery query)
     const QList<Booking> list = co_await api->bookings(QStringLiteral("p1"), query);
     if (list.isEmpty())
         std::printf("no pending request\n");
+}
+
+// Runs one tick of the poll's timer by hand and sleeps until its requests have been answered and
+// handled (a reply goes once its reader has taken it, after any read that it starts).
+void tickByHand(StayController &stay, ApiClient &client)
+{
+    QTimer *timer = stay.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QMetaObject::invokeMethod(timer, "timeout");
+    QEventLoop loop;
+    QSet<QNetworkReply *> watched;
+    std::function<bool()> open = [&] {
+        const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies) {
+            if (watched.contains(reply))
+                continue;
+            watched.insert(reply);
+            QObject::connect(reply, &QObject::destroyed, &loop, [&, reply] {
+                watched.remove(reply);
+                QMetaObject::invokeMethod(
+                    &loop,
+                    [&] {
+                        if (!open())
+                            loop.quit();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+        return !replies.isEmpty();
+    };
+    if (open())
+        loop.exec();
 }
 
 // Parses every body with QJsonDocument alone.
@@ -497,7 +655,10 @@ int main(int argc, char **argv)
                            : 9;
 
     // Full reloads, one after the other.
+    // Full reloads with nothing changed (the repeated replies are skipped), then with the summary
+    // and every booking list changed before each (the units and blocks still repeat).
     Runs full;
+    Runs fullChanging;
     QList<RecordedRequest> oneFullLoad;
     {
         StayController stay(&api, memory, 1h, clock);
@@ -524,6 +685,16 @@ int main(int argc, char **argv)
             full.marks.push_back(mark() - before);
             oneFullLoad = served.takeLog();
         }
+        *served.changing = true;
+        for (int i = 0; i < fullRounds; ++i) {
+            const CpuMark before = mark();
+            collect(true);
+            runIdle(stay.refresh());
+            collect(false);
+            fullChanging.marks.push_back(mark() - before);
+            served.takeLog();
+        }
+        *served.changing = false;
         stay.dispose();
         dumpCounts("full reloads");
     }
@@ -540,44 +711,59 @@ int main(int argc, char **argv)
     }
     // BENCH_ONLY=full or light: nothing but those (for a profiler).
     if (qgetenv("BENCH_ONLY") == "full") {
-        full.print("full reload");
+        full.print("full reload, nothing changed");
+        fullChanging.print("full reload, data changed");
         return 0;
     }
 
-    // Light ticks: the poll's own timer; each tick ends with one change notification.
-    Runs light;
+    // Light ticks, by hand (the sixth, a full reload, is run but not counted), through a client
+    // over `via`, with the server's data unchanged or changed before every tick.
     QList<RecordedRequest> oneLightTick;
-    {
-        StayController stay(&api, memory, 300ms, clock);
+    const auto lightTicks = [&](StayApi &via, ApiClient &client, bool changing) {
+        Runs runs;
+        StayController stay(&via, memory, 1h, clock);
         runIdle(stay.start());
+        meters.findNetworkThreads();
         served.takeLog();
-        CpuMark last = mark();
-        collect(true);
-        QObject::connect(&stay, &StayController::changed, &stay, [&] {
-            collect(false);
-            const CpuMark m = mark();
-            const QList<RecordedRequest> log = served.takeLog();
-            if (stay.tick() % 6 != 0) {
-                light.marks.push_back(m - last);
-                oneLightTick = log;
+        *served.changing = changing;
+        while (runs.marks.size() < std::size_t(rounds)) {
+            if ((stay.tick() + 1) % 6 == 0) {
+                tickByHand(stay, client);
+                served.takeLog();
+                continue;
             }
-            // Taking the log is not the tick's work.
-            last = mark();
-            collect((stay.tick() + 1) % 6 != 0);
-        });
-        QEventLoop loop;
-        QObject::connect(&stay, &StayController::changed, &loop, [&] {
-            if (stay.tick() >= 6 * ((rounds + 4) / 5) - 1)
-                loop.quit();
-        });
-        loop.exec();
+            const CpuMark before = mark();
+            collect(true);
+            tickByHand(stay, client);
+            collect(false);
+            runs.marks.push_back(mark() - before);
+            oneLightTick = served.takeLog();
+        }
+        *served.changing = false;
         stay.dispose();
-        dumpCounts("light ticks");
-    }
+        return runs;
+    };
+    const Runs light = lightTicks(api, client, false);
+    const Runs lightChanging = lightTicks(api, client, true);
+    dumpCounts("light ticks");
     if (qgetenv("BENCH_ONLY") == "light") {
-        light.print("light tick");
+        light.print("light tick, nothing changed");
+        lightChanging.print("light tick, data changed");
         return 0;
     }
+
+    // The same over TLS, connections kept open.
+    QTemporaryDir tlsDir;
+    const std::optional<QSslConfiguration> tls = makeTls(tlsDir);
+    if (!tls) {
+        std::printf("no TLS: openssl did not make a certificate\n");
+        return 1;
+    }
+    const QString tlsOrigin = QStringLiteral("https://127.0.0.1:%1").arg(served.startTls(*tls));
+    ApiClient tlsClient(tlsOrigin + QStringLiteral("/v1"), &tokens);
+    StayApi tlsApi(&tlsClient);
+    const Runs lightTls = lightTicks(tlsApi, tlsClient, false);
+    const Runs lightTlsChanging = lightTicks(tlsApi, tlsClient, true);
 
     // What a thread is charged for waiting 300 ms with nothing to do (see the poll stand-in above).
     Runs idle;
@@ -615,24 +801,26 @@ int main(int argc, char **argv)
     QNetworkAccessManager nam;
     nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     const QString origin = served.server->origin();
-    const auto bare = [&](const QList<RecordedRequest> &requests, bool oneAtATime, bool parse) {
+    const auto bare = [&](const QList<RecordedRequest> &requests, bool oneAtATime, bool parse,
+                          const QString &at) {
         Runs runs;
-        bareRequests(nam, origin, requests, oneAtATime, parse); // warm up
+        bareRequests(nam, at, requests, oneAtATime, parse); // warm up
         meters.findNetworkThreads();
         for (int i = 0; i < rounds; ++i) {
             const CpuMark before = mark();
             collect(true);
-            bareRequests(nam, origin, requests, oneAtATime, parse);
+            bareRequests(nam, at, requests, oneAtATime, parse);
             collect(false);
             runs.marks.push_back(mark() - before);
         }
         dumpCounts("bare Qt");
         return runs;
     };
-    const Runs bareFull = bare(oneFullLoad, false, false);
-    const Runs bareFullParsed = bare(oneFullLoad, false, true);
-    const Runs bareFullSerial = bare(oneFullLoad, true, false);
-    const Runs bareLight = bare(oneLightTick, true, false);
+    const Runs bareFull = bare(oneFullLoad, false, false, origin);
+    const Runs bareFullParsed = bare(oneFullLoad, false, true, origin);
+    const Runs bareFullSerial = bare(oneFullLoad, true, false, origin);
+    const Runs bareLight = bare(oneLightTick, true, false, origin);
+    const Runs bareLightTls = bare(oneLightTick, true, false, tlsOrigin);
 
     // The same reply bodies of one full reload, parsed by QJsonDocument alone.
     QList<QByteArray> bodies;
@@ -669,8 +857,12 @@ int main(int argc, char **argv)
                 "of its runs.\n"
                 "%-40s %9s %9s %9s %7s | %9s %9s %9s   %s\n",
                 "", "client", "main", "network", "other", "awake", "main", "network", "(runs)");
-    full.print("full reload");
-    light.print("light tick");
+    full.print("full reload, nothing changed");
+    fullChanging.print("full reload, summary and bookings changed");
+    light.print("light tick, nothing changed");
+    lightChanging.print("light tick, data changed every tick");
+    lightTls.print("TLS light tick, nothing changed");
+    lightTlsChanging.print("TLS light tick, data changed every tick");
     oneRead.print("one summary read");
     pendingRead.print("one read of the 100 pending requests");
     idle.print("a wait of 300 ms with nothing to do");
@@ -678,16 +870,28 @@ int main(int argc, char **argv)
     bareFullParsed.print("bare Qt + QJsonDocument, same, at once");
     bareFullSerial.print("bare Qt, full reload's requests in turn");
     bareLight.print("bare Qt, light tick's requests");
+    bareLightTls.print("bare Qt over TLS, light tick's requests");
     std::printf("bare Qt per request (at once): %.3f ms client, %.3f ms main thread\n",
                 bareFull.client() / double(oneFullLoad.size()) * 1e3,
                 bareFull.mainThread() / double(oneFullLoad.size()) * 1e3);
     std::printf("QJsonDocument alone on the same replies: %.2f ms; with the record readers: "
-                "%.2f ms\n",
-                parsed * 1e3, median(parseAndRead) * 1e3);
+                "%.2f ms (ratio %.2f)\n",
+                parsed * 1e3, median(parseAndRead) * 1e3, median(parseAndRead) / parsed);
     std::printf("ratio full reload / QJsonDocument: %.2f (awake %.2f; main thread %.2f, awake "
                 "%.2f)\n",
                 full.client() / parsed, full.awake() / parsed, full.mainThread() / parsed,
                 full.mainAwake() / parsed);
+    std::printf("light tick / its floor (bare Qt, same transport), client CPU: plain %.2f, "
+                "plain changed %.2f, TLS %.2f, TLS changed %.2f\n",
+                light.client() / bareLight.client(), lightChanging.client() / bareLight.client(),
+                lightTls.client() / bareLightTls.client(),
+                lightTlsChanging.client() / bareLightTls.client());
+    // The floor of a full reload: Qt's HTTP stack and QJsonDocument on its requests, and the
+    // readers on its bodies.
+    const double floorFull = bareFullParsed.client() + median(parseAndRead) - parsed;
+    std::printf("ratio full reload / its floor (bare Qt + QJsonDocument + readers), client CPU: "
+                "nothing changed %.2f, data changed %.2f\n",
+                full.client() / floorFull, fullChanging.client() / floorFull);
     std::printf("floor of that ratio with Qt's HTTP stack (bare Qt + QJsonDocument): %.2f "
                 "(awake %.2f)\n",
                 bareFullParsed.client() / parsed, bareFullParsed.awake() / parsed);

@@ -1,0 +1,294 @@
+// Main-thread cost of the live state's updates on the front desk: the home screen showing the
+// today, calendar, bookings and housekeeping pages of a property with 300 units, 5 000 bookings in
+// the calendar window and 100 pending requests (offscreen, 1440 x 900), served by the scripted
+// server on a thread of its own. For each page, reloads that change nothing, change one booking
+// and change 500 bookings (what the poll's full tick does), and light ticks that change nothing.
+// Prints per page and kind the longest stall of the main thread (the longest single event it
+// handled, paints and layouts included) and its CPU time per update, over BENCH_ROUNDS runs (5).
+// The CPU column counts everything the main thread did from the start of the update until its
+// requests were answered: an animation that runs meanwhile (a spinner) is counted too.
+
+#include "alerts/alert_fakes.h"
+#include "bench_timing.h"
+#include "data/api_client.h"
+#include "data/auth_api.h"
+#include "data/auth_device_id.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "l10n/ui_language.h"
+#include "state/alert_controller.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "state/stay_controller.h"
+#include "stay/stay_script.h"
+#include "support/fake_server.h"
+#include "ui/home/home_screen.h"
+#include "ui/home/stay_page.h"
+#include "ui/kit/start_step.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <time.h>
+
+using namespace std::chrono_literals;
+using namespace stayscript;
+
+namespace {
+
+QString day(int offset)
+{
+    return QDate(2026, 3, 10).addDays(offset).toString(Qt::ISODate);
+}
+
+std::shared_ptr<Script> bigProperty()
+{
+    auto script = std::make_shared<Script>();
+    script->mine = {propertyRef("p1", "ACTIVE")};
+    Property &p = (*script)["p1"];
+    p.summaries = {summary("2026-03-10", 100)};
+    for (int u = 0; u < 300; ++u) {
+        const QString id = QStringLiteral("u%1").arg(u);
+        p.units.append(unit(id, QStringLiteral("Room %1").arg(u)));
+        p.blocks[id] = {block(id + "-k1", day(5 + u % 20), day(7 + u % 20))};
+    }
+    const char *closed[] = {"COMPLETED", "NO_SHOW", "CANCELLED", "DECLINED", "EXPIRED"};
+    for (int i = 0; i < 5000; ++i) {
+        const int start = -31 + (i * 7) % 60;
+        QString status;
+        std::optional<QString> respondBy;
+        std::optional<QString> createdAt;
+        if (i < 100) {
+            status = "REQUESTED";
+            respondBy = QStringLiteral("2026-03-10T%1:00:00Z").arg(11 + i % 12, 2, 10, QChar('0'));
+            createdAt = QStringLiteral("2026-03-10T09:%1:00Z").arg(i % 60, 2, 10, QChar('0'));
+        } else if (i < 2100) {
+            status = "CONFIRMED";
+        } else if (i < 2400) {
+            status = "CHECKED_IN";
+        } else {
+            status = closed[i % 5];
+        }
+        p.bookings.append(booking(QStringLiteral("b%1").arg(i), 1000 + i, status, day(start),
+                                  day(start + 1 + i % 5), respondBy, createdAt,
+                                  QStringLiteral("u%1").arg(i % 300)));
+    }
+    return script;
+}
+
+double threadCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Times every event the main thread handles from its event loop: the longest one is the longest
+// stall a user could see.
+class TimedApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    double longest = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = QApplication::notify(receiver, event);
+        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+// The scripted server on a thread of its own; the script is changed there, between its answers.
+struct ServerThread
+{
+    QThread thread;
+    FakeServer *server = nullptr;
+    std::shared_ptr<Script> script;
+
+    explicit ServerThread(std::shared_ptr<Script> s) : script(std::move(s))
+    {
+        thread.start();
+        auto *context = new QObject;
+        context->moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            context,
+            [&] {
+                server = new FakeServer;
+                Script::install(*server, script);
+            },
+            Qt::BlockingQueuedConnection);
+        context->deleteLater();
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+    // Gives `count` bookings (from the 101st on, confirmed and in house) a new guest name.
+    void renameGuests(int count, int round)
+    {
+        QMetaObject::invokeMethod(
+            server,
+            [&] {
+                QJsonArray &list = (*script)["p1"].bookings;
+                for (int i = 100; i < 100 + count; ++i) {
+                    QJsonObject b = list.at(i).toObject();
+                    b.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(i).arg(round));
+                    list.replace(i, b);
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
+};
+
+// Sleeps until every request of `client` has been answered and handled.
+void waitForReplies(ApiClient &client)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
+        if (std::none_of(replies.cbegin(), replies.cend(),
+                         [](const QNetworkReply *r) { return r->isRunning(); }))
+            loop.quit();
+    });
+    poll.start(5ms);
+    loop.exec();
+}
+
+struct Figures
+{
+    std::vector<double> stall;
+    std::vector<double> cpu;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApp app(argc, argv);
+    // Each line as it comes: a long run shows how far it got.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    applyUiLanguage(QStringLiteral("en"));
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                           : 5;
+
+    ServerThread served(bigProperty());
+    auto backend = std::make_shared<MemorySecureStore>();
+    PersistentTokenStore tokens(backend);
+    tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
+    ApiClient client(served.server->baseUrl(), &tokens);
+    StayApi api(&client);
+    AuthApi authApi(&client);
+    auto device = DeviceIdHolder::overSecureStore(backend);
+    AuthController auth(&authApi, device.get());
+    LocaleController locale(QStringLiteral("en"));
+    const QDateTime now(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
+    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h,
+                        [now] { return now; });
+    AlertPlatform platform;
+    platform.sound = std::make_shared<alertfakes::FakeSound>();
+    platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
+    platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
+    platform.memory = std::make_shared<alertfakes::FakeMemory>();
+    AlertController alerts(platform);
+
+    QWidget window;
+    window.setLocale(QLocale(QStringLiteral("en")));
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
+    column->addWidget(home);
+    window.resize(1440, 900);
+    window.show();
+    while (stay.loading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waitForReplies(client);
+    std::printf("loaded: %lld units, %lld calendar bookings, %lld pending\n",
+                qlonglong(stay.units().size()), qlonglong(stay.calendarBookings().size()),
+                qlonglong(stay.pending().size()));
+
+    QTimer *pollTimer = stay.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    // One update: the change on the server, then a reload (or a light tick) and whatever the
+    // page does with it, up to the last paint.
+    const auto update = [&](Figures &f, const std::function<void()> &change, bool light) {
+        change();
+        QApplication::processEvents();
+        app.longest = 0;
+        const double before = threadCpu();
+        if (light) {
+            QMetaObject::invokeMethod(pollTimer, "timeout");
+        } else {
+            QTimer::singleShot(0, &stay, [&] { startStep(stay.refresh()); });
+        }
+        waitForReplies(client);
+        QApplication::processEvents();
+        f.cpu.push_back(threadCpu() - before);
+        f.stall.push_back(app.longest);
+    };
+
+    std::printf("%-14s %-34s %10s %10s %10s | %10s %10s %10s\n", "page", "update", "stall min",
+                "median", "max", "CPU min", "median", "max");
+    int round = 0;
+    const std::pair<StayPage, const char *> pages[] = {{StayPage::today, "today"},
+                                                       {StayPage::calendar, "calendar"},
+                                                       {StayPage::bookings, "bookings"},
+                                                       {StayPage::housekeeping, "housekeeping"}};
+    for (const auto &[page, name] : pages) {
+        home->openPage(page);
+        waitForReplies(client);
+        QApplication::processEvents();
+        const std::pair<const char *, std::function<void()>> kinds[] = {
+            {"light tick, nothing changed", [] {}},
+            {"reload, nothing changed", [] {}},
+            {"reload, one booking changed", [&] { served.renameGuests(1, ++round); }},
+            {"reload, 500 bookings changed", [&] { served.renameGuests(500, ++round); }}};
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            Figures f;
+            for (int i = 0; i < rounds; ++i)
+                update(f, kinds[k].second, k == 0);
+            const auto sorted = [](std::vector<double> v) {
+                std::sort(v.begin(), v.end());
+                return v;
+            };
+            const std::vector<double> stall = sorted(f.stall);
+            const std::vector<double> cpu = sorted(f.cpu);
+            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f\n", name,
+                        kinds[k].first, stall.front(), median(stall), stall.back(), cpu.front(),
+                        median(cpu), cpu.back());
+        }
+    }
+    std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's)\n");
+    home->release();
+    alerts.dispose();
+    stay.dispose();
+    waitForReplies(client);
+    return 0;
+}
