@@ -307,6 +307,21 @@ QCoro::Task<QJsonValue> ApiClient::getJson(QString path, QueryPairs query, bool 
     co_return value;
 }
 
+QCoro::Task<Fresh<QJsonValue>> ApiClient::getJsonUnlessSame(QString path, QueryPairs query,
+                                                            std::optional<QByteArray> last,
+                                                            bool auth)
+{
+    if (!query.isEmpty())
+        path += QLatin1Char('?') + encodeQuery(query);
+    const RawReply reply = co_await sendWithRefresh("GET", path, std::nullopt, auth);
+    Fresh<QJsonValue> out;
+    const bool success = reply.status >= 200 && reply.status <= 299;
+    if (!success || !last || reply.body != *last)
+        out.value = decode(reply);
+    out.body = reply.body;
+    co_return out;
+}
+
 QCoro::Task<QJsonObject> ApiClient::postJson(QString path, std::optional<QJsonObject> body,
                                              bool auth)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fresh_read.h"
 #include "data/shared_future.h"
 #include "data/token_store.h"
 #include "data/url_helpers.h"
@@ -46,6 +47,11 @@ public:
     void setOnSessionExpired(std::function<void()> hook) { m_onSessionExpired = std::move(hook); }
 
     QCoro::Task<QJsonValue> getJson(QString path, QueryPairs query = {}, bool auth = true);
+    // getJson that neither parses nor gives a value when a successful reply's body is
+    // byte-identical to `last` (none: always parsed).
+    QCoro::Task<Fresh<QJsonValue>> getJsonUnlessSame(QString path, QueryPairs query,
+                                                     std::optional<QByteArray> last,
+                                                     bool auth = true);
     QCoro::Task<QJsonObject> postJson(QString path, std::optional<QJsonObject> body = std::nullopt,
                                       bool auth = true);
     QCoro::Task<QJsonObject> putJson(QString path, QJsonObject body);

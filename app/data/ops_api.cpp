@@ -38,14 +38,30 @@ OpsApi::OpsApi(ApiClient *client) : m_client(client) {}
 
 QCoro::Task<Me> OpsApi::me(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "me"));
-    co_return Me::fromJson(reply::object(v));
+    Fresh<Me> read = co_await me(orgId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<Me>> OpsApi::me(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(scoped(orgId, "me"), {}, last);
+    co_return readFresh<Me>(std::move(r),
+                            [](const QJsonValue &v) { return Me::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<qint64> OpsApi::unreadMessages(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "messages", "unread"));
-    co_return requiredNumber(reply::object(v), "total");
+    Fresh<qint64> read = co_await unreadMessages(orgId, std::nullopt);
+    co_return *read.value;
+}
+
+QCoro::Task<Fresh<qint64>> OpsApi::unreadMessages(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r =
+        co_await m_client->getJsonUnlessSame(scoped(orgId, "messages", "unread"), {}, last);
+    co_return readFresh<qint64>(std::move(r), [](const QJsonValue &v) {
+        return requiredNumber(reply::object(v), "total");
+    });
 }
 
 QCoro::Task<Folio> OpsApi::folio(QString orgId, QString bookingId)

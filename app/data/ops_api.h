@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fresh_read.h"
 #include "domain/ops_records.h"
 #include "domain/ops_report_records.h"
 #include "domain/settings_records.h"
@@ -26,6 +27,9 @@ public:
     // Member and messages
     QCoro::Task<Me> me(QString orgId);
     QCoro::Task<qint64> unreadMessages(QString orgId);
+    // The same, skipped when the reply repeats `last` (see Fresh).
+    QCoro::Task<Fresh<Me>> me(QString orgId, std::optional<QByteArray> last);
+    QCoro::Task<Fresh<qint64>> unreadMessages(QString orgId, std::optional<QByteArray> last);
 
     // Booking file
     QCoro::Task<Folio> folio(QString orgId, QString bookingId);

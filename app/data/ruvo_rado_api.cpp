@@ -64,9 +64,16 @@ QCoro::Task<> RuvoRadoApi::removeBrand(QString orgId, BrandKind kind)
 
 QCoro::Task<QList<GuestPhoneUnlock>> RuvoRadoApi::guestPhoneUnlocks(QString orgId)
 {
-    const QJsonValue value = co_await m_client->getJson(
-        apiPath(kOrganizations, orgId, QStringLiteral("stay"), "guest-phone-unlocks"));
-    co_return reply::list<GuestPhoneUnlock>(value);
+    Fresh<QList<GuestPhoneUnlock>> read = co_await guestPhoneUnlocks(orgId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<QList<GuestPhoneUnlock>>>
+RuvoRadoApi::guestPhoneUnlocks(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, QStringLiteral("stay"), "guest-phone-unlocks"), {}, last);
+    co_return readFresh<QList<GuestPhoneUnlock>>(std::move(r), reply::list<GuestPhoneUnlock>);
 }
 
 QCoro::Task<GuestComplaint> RuvoRadoApi::complaint(QString bookingId)

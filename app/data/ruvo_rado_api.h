@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fresh_read.h"
 #include "domain/property_records.h"
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ public:
     QCoro::Task<> uploadBrand(QString orgId, BrandKind kind, QByteArray bytes, QString fileName);
     QCoro::Task<> removeBrand(QString orgId, BrandKind kind);
     QCoro::Task<QList<GuestPhoneUnlock>> guestPhoneUnlocks(QString orgId);
+    // The same, skipped when the reply repeats `last` (see Fresh).
+    QCoro::Task<Fresh<QList<GuestPhoneUnlock>>> guestPhoneUnlocks(QString orgId,
+                                                                  std::optional<QByteArray> last);
     QCoro::Task<GuestComplaint> complaint(QString bookingId);
     // The note is sent trimmed, only when not blank.
     QCoro::Task<> complain(QString bookingId, QString reason, QString note);

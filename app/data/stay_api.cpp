@@ -80,23 +80,44 @@ QCoro::Task<QList<PropertyRef>> StayApi::myProperties()
 
 QCoro::Task<PropertyProfile> StayApi::profile(QString orgId)
 {
-    const QJsonValue value =
-        co_await m_client->getJson(apiPath(kOrganizations, orgId, kStay, "profile"));
-    co_return PropertyProfile::fromJson(reply::object(value));
+    Fresh<PropertyProfile> read = co_await profile(orgId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<PropertyProfile>> StayApi::profile(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, kStay, "profile"), {}, last);
+    co_return readFresh<PropertyProfile>(std::move(r), [](const QJsonValue &v) {
+        return PropertyProfile::fromJson(reply::object(v));
+    });
 }
 
 QCoro::Task<Summary> StayApi::summary(QString orgId)
 {
-    const QJsonValue value =
-        co_await m_client->getJson(apiPath(kOrganizations, orgId, kStay, "summary"));
-    co_return Summary::fromJson(reply::object(value));
+    Fresh<Summary> read = co_await summary(orgId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<Summary>> StayApi::summary(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, kStay, "summary"), {}, last);
+    co_return readFresh<Summary>(
+        std::move(r), [](const QJsonValue &v) { return Summary::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<QList<StayUnit>> StayApi::units(QString orgId)
 {
-    const QJsonValue value =
-        co_await m_client->getJson(apiPath(kOrganizations, orgId, kStay, kUnits));
-    co_return reply::list<StayUnit>(value);
+    Fresh<QList<StayUnit>> read = co_await units(orgId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<QList<StayUnit>>> StayApi::units(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, kStay, kUnits), {}, last);
+    co_return readFresh<QList<StayUnit>>(std::move(r), reply::list<StayUnit>);
 }
 
 QCoro::Task<StayUnit> StayApi::createUnit(QString orgId, QJsonObject body)
@@ -115,9 +136,16 @@ QCoro::Task<StayUnit> StayApi::updateUnit(QString orgId, QString unitId, QJsonOb
 
 QCoro::Task<QList<StayBlock>> StayApi::blocks(QString orgId, QString unitId)
 {
-    const QJsonValue value =
-        co_await m_client->getJson(apiPath(kOrganizations, orgId, kStay, kUnits, unitId, "blocks"));
-    co_return reply::list<StayBlock>(value);
+    Fresh<QList<StayBlock>> read = co_await blocks(orgId, unitId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<QList<StayBlock>>> StayApi::blocks(QString orgId, QString unitId,
+                                                     std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, kStay, kUnits, unitId, "blocks"), {}, last);
+    co_return readFresh<QList<StayBlock>>(std::move(r), reply::list<StayBlock>);
 }
 
 QCoro::Task<> StayApi::addBlock(QString orgId, NewBlock block)
@@ -139,6 +167,13 @@ QCoro::Task<> StayApi::removeBlock(QString orgId, QString unitId, QString blockI
 
 QCoro::Task<QList<Booking>> StayApi::bookings(QString orgId, BookingQuery query)
 {
+    Fresh<QList<Booking>> read = co_await bookings(orgId, query, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<QList<Booking>>> StayApi::bookings(QString orgId, BookingQuery query,
+                                                     std::optional<QByteArray> last)
+{
     QueryPairs pairs{{QStringLiteral("from"), query.from}, {QStringLiteral("to"), query.to}};
     if (query.status)
         pairs.append({QStringLiteral("status"), *query.status});
@@ -148,9 +183,9 @@ QCoro::Task<QList<Booking>> StayApi::bookings(QString orgId, BookingQuery query)
         pairs.append({QStringLiteral("order"), QStringLiteral("desc")});
     if (query.q)
         pairs.append({QStringLiteral("q"), *query.q});
-    const QJsonValue value =
-        co_await m_client->getJson(apiPath(kOrganizations, orgId, kStay, kBookings), pairs);
-    co_return reply::list<Booking>(value);
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, kStay, kBookings), pairs, last);
+    co_return readFresh<QList<Booking>>(std::move(r), reply::list<Booking>);
 }
 
 QCoro::Task<> StayApi::action(QString bookingId, QString word, QJsonObject body)
@@ -231,9 +266,15 @@ QCoro::Task<StayCatalog> StayApi::catalog()
 
 QCoro::Task<QList<RuleSel>> StayApi::orgRules(QString orgId)
 {
-    const QJsonValue value =
-        co_await m_client->getJson(apiPath(kOrganizations, orgId, kStay, "rules"));
-    co_return reply::list<RuleSel>(value);
+    Fresh<QList<RuleSel>> read = co_await orgRules(orgId, std::nullopt);
+    co_return std::move(*read.value);
+}
+
+QCoro::Task<Fresh<QList<RuleSel>>> StayApi::orgRules(QString orgId, std::optional<QByteArray> last)
+{
+    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+        apiPath(kOrganizations, orgId, kStay, "rules"), {}, last);
+    co_return readFresh<QList<RuleSel>>(std::move(r), reply::list<RuleSel>);
 }
 
 QCoro::Task<QList<RuleSel>> StayApi::saveOrgRules(QString orgId, QList<RuleSel> rules)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fresh_read.h"
 #include "domain/geo_place.h"
 #include "domain/property_records.h"
 #include "domain/settings_records.h"
@@ -92,6 +93,15 @@ public:
     QCoro::Task<PropertyProfile> profile(QString orgId);
     QCoro::Task<Summary> summary(QString orgId);
     QCoro::Task<QList<StayUnit>> units(QString orgId);
+    // The polled reads, skipped when the reply repeats `last` (see Fresh).
+    QCoro::Task<Fresh<PropertyProfile>> profile(QString orgId, std::optional<QByteArray> last);
+    QCoro::Task<Fresh<Summary>> summary(QString orgId, std::optional<QByteArray> last);
+    QCoro::Task<Fresh<QList<StayUnit>>> units(QString orgId, std::optional<QByteArray> last);
+    QCoro::Task<Fresh<QList<StayBlock>>> blocks(QString orgId, QString unitId,
+                                                std::optional<QByteArray> last);
+    QCoro::Task<Fresh<QList<Booking>>> bookings(QString orgId, BookingQuery query,
+                                                std::optional<QByteArray> last);
+    QCoro::Task<Fresh<QList<RuleSel>>> orgRules(QString orgId, std::optional<QByteArray> last);
     QCoro::Task<StayUnit> createUnit(QString orgId, QJsonObject body);
     QCoro::Task<StayUnit> updateUnit(QString orgId, QString unitId, QJsonObject body);
     QCoro::Task<QList<StayBlock>> blocks(QString orgId, QString unitId);

@@ -3,6 +3,7 @@
 #include "data/url_helpers.h"
 #include "domain/json_read.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -28,7 +29,20 @@ QList<QJsonObject> objects(const QJsonValue &v);
 
 template <typename T> QList<T> list(const QJsonValue &v)
 {
-    return json::readAll<T>(objects(v));
+    // Read in place: a list of the objects first would cost a copy of each. Every element is
+    // checked before the first is read, so a list that holds a non-object fails as a whole.
+    if (!v.isArray())
+        return json::readAll<T>(objects(v));
+    const QJsonArray a = v.toArray();
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        if (it->type() != QJsonValue::Object)
+            return json::readAll<T>(objects(v));
+    }
+    QList<T> out;
+    out.reserve(a.size());
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
+        out.emplaceBack(T::fromJson(it->toObject()));
+    return out;
 }
 
 // The list of objects under `key` of the reply object (required).

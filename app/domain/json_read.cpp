@@ -353,8 +353,51 @@ QStringList stringsOrEmpty(const QJsonObject &o, const char *key)
     return stringsOf(arrayOrEmpty(o, key), key);
 }
 
+namespace {
+// `count` ASCII digits from `at` as a number; -1 when one is not a digit.
+int digitsAt(QStringView s, qsizetype at, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The form the server sends, "YYYY-MM-DDTHH:MM:SS" with an optional ".mmm" and "Z", read
+// without the general ISO parser. None for anything else (the general parser decides then); the
+// value is the one that parser gives for the same text.
+std::optional<QDateTime> serverInstant(QStringView s)
+{
+    const qsizetype n = s.size();
+    if ((n != 20 && n != 24) || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' ||
+        s[16] != u':' || s[n - 1] != u'Z' || (n == 24 && s[19] != u'.'))
+        return std::nullopt;
+    const int year = digitsAt(s, 0, 4);
+    const int month = digitsAt(s, 5, 2);
+    const int day = digitsAt(s, 8, 2);
+    const int hour = digitsAt(s, 11, 2);
+    const int minute = digitsAt(s, 14, 2);
+    const int second = digitsAt(s, 17, 2);
+    const int ms = n == 24 ? digitsAt(s, 20, 3) : 0;
+    // 24:00 and leap seconds are left to the general parser.
+    if (year < 0 || month < 0 || day < 0 || ms < 0 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(hour, minute, second, ms), Qt::UTC);
+}
+} // namespace
+
 std::optional<QDateTime> parseInstant(const QString &text)
 {
+    if (std::optional<QDateTime> fast = serverInstant(text))
+        return fast;
     const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid())
         return std::nullopt;

@@ -40,8 +40,24 @@ Civil civilFromDays(qint64 z)
     return {yoe + era * 400 + (m <= 2), m, d};
 }
 
+// The digits of `n` (0 <= n < 10^width) into `out`, padded with zeros.
+void putDigits(QChar *out, qint64 n, int width)
+{
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        out[i] = QLatin1Char(char('0' + n % 10));
+}
+
 QString ymdText(qint64 y, qint64 m, qint64 d)
 {
+    // Every day the server speaks of: written directly, as the general form below would.
+    if (y >= 0 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+        QString text(10, QLatin1Char('-'));
+        QChar *out = text.data();
+        putDigits(out, y, 4);
+        putDigits(out + 5, m, 2);
+        putDigits(out + 8, d, 2);
+        return text;
+    }
     const QString year = QStringLiteral("%1").arg(y < 0 ? -y : y, 4, 10, QLatin1Char('0'));
     return QStringLiteral("%1%2-%3-%4")
         .arg(y < 0 ? QStringLiteral("-") : QString(), year)
@@ -88,14 +104,28 @@ QString propertyShift(qint64 days, const QDateTime &now)
     return ymdOf(dayNumber(propertyToday(now)) + days);
 }
 
+// "YYYY-MM-DD" exactly, the form every day travels in, read without splitting it.
+bool fixedDay(QStringView day, std::optional<qint64> &y, std::optional<qint64> &m,
+              std::optional<qint64> &d)
+{
+    if (day.size() != 10 || day[4] != QLatin1Char('-') || day[7] != QLatin1Char('-'))
+        return false;
+    y = decimalPart(day.first(4));
+    m = decimalPart(day.sliced(5, 2));
+    d = decimalPart(day.sliced(8, 2));
+    return true;
+}
+
 qint64 dayNumber(const QString &day)
 {
-    const QList<QStringView> parts = QStringView(day).split(QLatin1Char('-'));
     std::optional<qint64> y, m, d;
-    if (parts.size() == 3) {
-        y = decimalPart(parts[0]);
-        m = decimalPart(parts[1]);
-        d = decimalPart(parts[2]);
+    if (!fixedDay(day, y, m, d)) {
+        const QList<QStringView> parts = QStringView(day).split(QLatin1Char('-'));
+        if (parts.size() == 3) {
+            y = decimalPart(parts[0]);
+            m = decimalPart(parts[1]);
+            d = decimalPart(parts[2]);
+        }
     }
     if (!y || !m || !d)
         throw FormatError(QStringLiteral("day: expected YYYY-MM-DD"));

@@ -60,3 +60,13 @@ QString pluralPick(const QString &language, qint64 n, const PluralPhrases &phras
     QString phrase = chosen && chosen->has_value() ? **chosen : phrases.other;
     return phrase.replace(QLatin1String("{n}"), QString::number(n));
 }
+
+QString pluralIn(const QString &language, qint64 n, const PluralPhrases &ar,
+                 const PluralPhrases &fr, const PluralPhrases &en)
+{
+    if (language == QLatin1String("fr"))
+        return pluralPick(language, n, fr);
+    if (language == QLatin1String("en"))
+        return pluralPick(language, n, en);
+    return pluralPick(QStringLiteral("ar"), n, ar);
+}

@@ -23,3 +23,8 @@ QString pluralCategory(const QString &language, qint64 n);
 // Picks the phrase for n: the "one" phrase for exactly 1 and the "two" phrase for exactly 2 when
 // they exist, otherwise the phrase of n's category, and "other" for a category without one.
 QString pluralPick(const QString &language, qint64 n, const PluralPhrases &phrases);
+
+// Picks n's phrase among one set per language: French for "fr", English for "en", Arabic (under
+// the Arabic rules) for any other code.
+QString pluralIn(const QString &language, qint64 n, const PluralPhrases &ar,
+                 const PluralPhrases &fr, const PluralPhrases &en);

@@ -15,3 +15,7 @@ int textColumn(const QString &language);
 // The key's text in `column`, else in Arabic, else the key itself; every "{name}" replaced.
 QString lookupText(const TextTable &table, int column, const QString &key,
                    const QMap<QString, QString> &values = {});
+
+// Replaces each "{name}" of `text` that has a value, in one pass: a value that itself holds
+// "{other}" is put in as it is (values come from outside). Placeholders without a value stay.
+QString fillPlaceholders(const QString &text, const QMap<QString, QString> &values);

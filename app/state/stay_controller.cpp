@@ -21,6 +21,20 @@ const QString kBookingsView = QStringLiteral("bookings.view");
 const QString kMessagesUse = QStringLiteral("messages.use");
 const QString kActive = QStringLiteral("ACTIVE");
 
+// What the polled reads fill, for the bodies kept behind them.
+const QString kMe = QStringLiteral("me");
+const QString kSummary = QStringLiteral("summary");
+const QString kUnits = QStringLiteral("units");
+const QString kCalendar = QStringLiteral("calendar");
+const QString kPending = QStringLiteral("pending");
+const QString kConfirmed = QStringLiteral("confirmed");
+const QString kInHouse = QStringLiteral("inHouse");
+const QString kPast = QStringLiteral("past");
+const QString kRules = QStringLiteral("rules");
+const QString kUnlocks = QStringLiteral("unlocks");
+const QString kUnread = QStringLiteral("unread");
+const QString kProfile = QStringLiteral("profile");
+
 // How many days further back each older-past load reaches.
 constexpr qint64 kPastStep = 90;
 // Every sixth tick reloads the whole property.
@@ -294,9 +308,30 @@ std::optional<QString> StayController::selectedId() const
     return m_current->id;
 }
 
+std::optional<QByteArray> StayController::lastBody(const QString &what) const
+{
+    const auto it = m_bodies.constFind(what);
+    if (it == m_bodies.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+template <typename T> void StayController::take(const QString &what, Fresh<T> &read, T &field)
+{
+    if (!read.value)
+        return;
+    field = std::move(*read.value);
+    m_bodies.insert(what, read.body);
+    ++m_applied;
+}
+
 void StayController::resetFor(const PropertyRef &property)
 {
     ++m_generation;
+    m_bodies.clear();
+    m_blockBodies.clear();
+    m_upcomingDay.clear();
+    ++m_applied;
     m_current = property;
     m_summary.reset();
     m_units = {};
@@ -387,25 +422,29 @@ QCoro::Task<> StayController::refresh()
     co_await reload();
 }
 
-QCoro::Task<bool> StayController::reload()
+QCoro::Task<bool> StayController::reload(bool always)
 {
     if (!m_current || m_disposed)
         co_return false;
     QPointer<StayController> self(this);
     const quint64 generation = m_generation;
+    const quint64 appliedBefore = m_applied;
     const QString org = m_current->id;
     StayApi *api = m_api;
 
     // A refused member read keeps a member already known; one never known has no rights at all.
-    const std::optional<Me> me = co_await unlessRefused(api->ops()->me(org));
+    // (A body is kept only behind a known member.)
+    std::optional<Fresh<Me>> me = co_await unlessRefused(api->ops()->me(org, lastBody(kMe)));
     if (!live(self, generation))
         co_return false;
     if (me) {
-        m_me = *me;
+        take(kMe, *me, m_me);
         m_meState = MeState::known;
     } else if (m_meState != MeState::known) {
         m_me = Me();
         m_meState = MeState::refused;
+        m_bodies.remove(kMe);
+        ++m_applied;
     }
     if (!m_me.can(kBookingsView)) {
         m_online = true;
@@ -420,35 +459,74 @@ QCoro::Task<bool> StayController::reload()
     BookingQuery window;
     window.from = dayText(month.addDays(-31));
     window.to = dayText(month.addMonths(1).addDays(1));
-    QCoro::Task<Summary> summaryRead = api->summary(org);
-    QCoro::Task<QList<StayUnit>> unitsRead = api->units(org);
-    QCoro::Task<QList<Booking>> calendarRead = api->bookings(org, window);
-    const Summary summary = co_await std::move(summaryRead);
+    QCoro::Task<Fresh<Summary>> summaryRead = api->summary(org, lastBody(kSummary));
+    QCoro::Task<Fresh<QList<StayUnit>>> unitsRead = api->units(org, lastBody(kUnits));
+    QCoro::Task<Fresh<QList<Booking>>> calendarRead =
+        api->bookings(org, window, lastBody(kCalendar));
+    Fresh<Summary> summary = co_await std::move(summaryRead);
     if (!live(self, generation))
         co_return false;
-    const QList<StayUnit> units = co_await std::move(unitsRead);
+    Fresh<QList<StayUnit>> units = co_await std::move(unitsRead);
     if (!live(self, generation))
         co_return false;
-    const QList<Booking> calendar = co_await std::move(calendarRead);
+    Fresh<QList<Booking>> calendar = co_await std::move(calendarRead);
     if (!live(self, generation))
         co_return false;
-    m_summary = summary;
-    m_units = units;
-    m_calendarBookings = calendar;
+    if (summary.value) {
+        m_summary = std::move(*summary.value);
+        m_bodies.insert(kSummary, summary.body);
+        ++m_applied;
+    }
+    take(kUnits, units, m_units);
+    take(kCalendar, calendar, m_calendarBookings);
+    // Held from here on: the lists' signature is of the summary this reload saw.
+    const std::optional<Summary> heldSummary = m_summary;
+    const QList<StayUnit> unitList = m_units;
 
-    std::vector<QCoro::Task<QList<StayBlock>>> blockReads;
-    blockReads.reserve(units.size());
-    for (const StayUnit &u : units)
-        blockReads.push_back(api->blocks(org, u.id));
-    QHash<QString, QList<StayBlock>> blocks;
-    blocks.reserve(units.size());
-    for (qsizetype i = 0; i < units.size(); ++i) {
-        const QList<StayBlock> list = co_await std::move(blockReads[std::size_t(i)]);
+    std::vector<QCoro::Task<Fresh<QList<StayBlock>>>> blockReads;
+    blockReads.reserve(unitList.size());
+    for (const StayUnit &u : unitList) {
+        const auto body = m_blockBodies.constFind(u.id);
+        blockReads.push_back(api->blocks(
+            org, u.id,
+            body == m_blockBodies.constEnd() ? std::nullopt : std::optional<QByteArray>(*body)));
+    }
+    std::vector<Fresh<QList<StayBlock>>> blockReplies;
+    blockReplies.reserve(unitList.size());
+    for (qsizetype i = 0; i < unitList.size(); ++i) {
+        blockReplies.push_back(co_await std::move(blockReads[std::size_t(i)]));
         if (!live(self, generation))
             co_return false;
-        blocks.insert(units[i].id, list);
     }
-    m_blocks = blocks;
+    // A unit whose reply repeated keeps what it holds; the map is made anew only when a unit's
+    // blocks changed, or the units did.
+    bool blocksChanged = unitList.size() != m_blocks.size();
+    QHash<QString, QList<StayBlock>> blocks;
+    QHash<QString, QByteArray> blockBodies;
+    blocks.reserve(unitList.size());
+    blockBodies.reserve(unitList.size());
+    for (qsizetype i = 0; i < unitList.size(); ++i) {
+        const QString &id = unitList[i].id;
+        Fresh<QList<StayBlock>> &reply = blockReplies[std::size_t(i)];
+        if (reply.value) {
+            blocks.insert(id, std::move(*reply.value));
+            blockBodies.insert(id, reply.body);
+            blocksChanged = true;
+        } else if (const auto held = m_blocks.constFind(id); held != m_blocks.constEnd()) {
+            blocks.insert(id, *held);
+            if (const auto body = m_blockBodies.constFind(id); body != m_blockBodies.constEnd())
+                blockBodies.insert(id, *body);
+        } else {
+            // Another load took this unit's blocks away meanwhile: read them anew next time.
+            blocks.insert(id, {});
+            blocksChanged = true;
+        }
+    }
+    if (blocksChanged) {
+        m_blocks = blocks;
+        m_blockBodies = blockBodies;
+        ++m_applied;
+    }
 
     const bool pendingApplied = co_await loadPending(org, generation);
     if (!pendingApplied || !live(self, generation))
@@ -456,7 +534,8 @@ QCoro::Task<bool> StayController::reload()
     const bool listsApplied = co_await loadLists(org, generation);
     if (!listsApplied || !live(self, generation))
         co_return false;
-    m_listsSignature = listsSignature(summary);
+    if (heldSummary)
+        m_listsSignature = listsSignature(*heldSummary);
 
     if (!m_settingsLoaded) {
         const std::optional<StaySettings> settings = co_await api->settings(org);
@@ -464,6 +543,7 @@ QCoro::Task<bool> StayController::reload()
             co_return false;
         m_settings = settings;
         m_settingsLoaded = true;
+        ++m_applied;
     }
     if (!m_catalogLoaded) {
         const StayCatalog catalog = co_await api->catalog();
@@ -471,39 +551,51 @@ QCoro::Task<bool> StayController::reload()
             co_return false;
         m_catalog = catalog;
         m_catalogLoaded = true;
+        ++m_applied;
     }
-    const QList<RuleSel> rules = co_await api->orgRules(org);
+    Fresh<QList<RuleSel>> rules = co_await api->orgRules(org, lastBody(kRules));
     if (!live(self, generation))
         co_return false;
-    m_rules = rules;
+    take(kRules, rules, m_rules);
 
     // Refused reveals show none; a refused unread count or profile keeps the former one.
-    const std::optional<QList<GuestPhoneUnlock>> unlocks =
-        co_await unlessRefused(api->gaps()->guestPhoneUnlocks(org));
+    std::optional<Fresh<QList<GuestPhoneUnlock>>> unlocks =
+        co_await unlessRefused(api->gaps()->guestPhoneUnlocks(org, lastBody(kUnlocks)));
     if (!live(self, generation))
         co_return false;
-    m_phoneUnlocks = unlocks.value_or(QList<GuestPhoneUnlock>());
+    if (unlocks) {
+        take(kUnlocks, *unlocks, m_phoneUnlocks);
+    } else if (m_bodies.remove(kUnlocks) || !m_phoneUnlocks.isEmpty()) {
+        m_phoneUnlocks = {};
+        ++m_applied;
+    }
 
     if (m_me.can(kMessagesUse)) {
-        const std::optional<qint64> unread =
-            co_await unlessRefused(api->ops()->unreadMessages(org));
+        std::optional<Fresh<qint64>> unread =
+            co_await unlessRefused(api->ops()->unreadMessages(org, lastBody(kUnread)));
         if (!live(self, generation))
             co_return false;
         if (unread)
-            m_unread = *unread;
+            take(kUnread, *unread, m_unread);
     }
 
-    const std::optional<PropertyProfile> profile = co_await unlessRefused(api->profile(org));
+    std::optional<Fresh<PropertyProfile>> profile =
+        co_await unlessRefused(api->profile(org, lastBody(kProfile)));
     if (!live(self, generation))
         co_return false;
-    if (profile)
-        m_profile = *profile;
+    if (profile && profile->value) {
+        m_profile = std::move(*profile->value);
+        m_bodies.insert(kProfile, profile->body);
+        ++m_applied;
+    }
 
+    const bool changed = m_applied != appliedBefore || !m_online || m_error || m_tickError;
     m_online = true;
     m_error.reset();
     m_tickError = false;
     m_reloadDue = false;
-    notify();
+    if (always || changed)
+        notify();
     co_return true;
 }
 
@@ -515,11 +607,17 @@ QCoro::Task<bool> StayController::loadPending(QString org, quint64 generation)
     q.from = propertyShift(-2, t);
     q.to = propertyShift(400, t);
     q.status = QStringLiteral("REQUESTED");
-    QList<Booking> list = co_await m_api->bookings(org, q);
+    Fresh<QList<Booking>> read = co_await m_api->bookings(org, q, lastBody(kPending));
     if (!live(self, generation))
         co_return false;
+    // The same requests as before: nothing to sort, show or ring for anew.
+    if (!read.value)
+        co_return true;
+    QList<Booking> list = std::move(*read.value);
     sortByDeadline(list);
     m_pending = list;
+    m_bodies.insert(kPending, read.body);
+    ++m_applied;
     QList<AlertItem> items;
     items.reserve(list.size());
     for (const Booking &b : list)
@@ -544,24 +642,31 @@ QCoro::Task<bool> StayController::loadLists(QString org, quint64 generation)
     inHouseQuery.statuses = {QStringLiteral("CHECKED_IN")};
     const BookingQuery pastQ = pastQuery(m_pastDays);
 
-    QCoro::Task<QList<Booking>> confirmedRead = m_api->bookings(org, confirmedQuery);
-    QCoro::Task<QList<Booking>> inHouseRead = m_api->bookings(org, inHouseQuery);
-    QCoro::Task<QList<Booking>> pastRead = m_api->bookings(org, pastQ);
-    const QList<Booking> confirmed = co_await std::move(confirmedRead);
+    QCoro::Task<Fresh<QList<Booking>>> confirmedRead =
+        m_api->bookings(org, confirmedQuery, lastBody(kConfirmed));
+    QCoro::Task<Fresh<QList<Booking>>> inHouseRead =
+        m_api->bookings(org, inHouseQuery, lastBody(kInHouse));
+    QCoro::Task<Fresh<QList<Booking>>> pastRead = m_api->bookings(org, pastQ, lastBody(kPast));
+    Fresh<QList<Booking>> confirmed = co_await std::move(confirmedRead);
     if (!live(self, generation))
         co_return false;
-    const QList<Booking> inHouse = co_await std::move(inHouseRead);
+    Fresh<QList<Booking>> inHouse = co_await std::move(inHouseRead);
     if (!live(self, generation))
         co_return false;
-    const QList<Booking> past = co_await std::move(pastRead);
+    Fresh<QList<Booking>> past = co_await std::move(pastRead);
     if (!live(self, generation))
         co_return false;
 
     const QString today = propertyToday();
-    m_confirmed = confirmed;
-    m_inHouse = inHouse;
-    m_past = past;
-    m_upcoming = filtered(confirmed, [&](const Booking &b) { return b.checkOut > today; });
+    const bool confirmedChanged = confirmed.value.has_value();
+    take(kConfirmed, confirmed, m_confirmed);
+    take(kInHouse, inHouse, m_inHouse);
+    take(kPast, past, m_past);
+    if (confirmedChanged || today != m_upcomingDay) {
+        m_upcoming = filtered(m_confirmed, [&](const Booking &b) { return b.checkOut > today; });
+        m_upcomingDay = today;
+        ++m_applied;
+    }
     co_return true;
 }
 
@@ -609,9 +714,9 @@ QCoro::Task<> StayController::loadOlderPast()
     const BookingQuery q = pastQuery(m_pastDays);
     std::exception_ptr failure;
     try {
-        const QList<Booking> past = co_await m_api->bookings(m_current->id, q);
+        Fresh<QList<Booking>> past = co_await m_api->bookings(m_current->id, q, std::nullopt);
         if (live(self, generation))
-            m_past = past;
+            take(kPast, past, m_past);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -685,22 +790,30 @@ QCoro::Task<> StayController::poll()
     const QString org = m_current->id;
     // A load that failed since the last tick is made again whole, now.
     const bool full = rightsUnknown || m_reloadDue || m_tick % kFullEvery == 0;
+    const quint64 appliedBefore = m_applied;
     std::exception_ptr failure;
     if (!full) {
         // The summary and the pending requests are read together, and the requests are applied
         // (and rung for) whatever becomes of the summary.
-        QCoro::Task<Summary> summaryRead = m_api->summary(org);
+        QCoro::Task<Fresh<Summary>> summaryRead = m_api->summary(org, lastBody(kSummary));
         QCoro::Task<bool> pendingLoad = loadPending(org, generation);
-        std::optional<Summary> summary;
+        std::optional<Fresh<Summary>> read;
         try {
-            summary = co_await std::move(summaryRead);
+            read = co_await std::move(summaryRead);
         } catch (...) {
             failure = std::current_exception();
         }
         if (!live(self, generation))
             co_return;
-        if (summary)
-            m_summary = summary;
+        // The tick's summary: the one read, or the one held when the reply repeated its body.
+        std::optional<Summary> summary;
+        if (read && read->value) {
+            m_summary = std::move(*read->value);
+            m_bodies.insert(kSummary, read->body);
+            ++m_applied;
+        }
+        if (read)
+            summary = m_summary;
         const Caught pending = co_await failureOf(std::move(pendingLoad));
         if (!live(self, generation))
             co_return;
@@ -718,18 +831,25 @@ QCoro::Task<> StayController::poll()
                 m_listsSignature = listsSignature(*summary);
         }
     } else {
-        const Caught caught = co_await failureOf(reload());
+        // The reload tells the listeners itself, when anything changed.
+        const Caught caught = co_await failureOf(reload(false));
         if (!live(self, generation))
             co_return;
         failure = caught.failure;
+        if (!failure)
+            co_return;
     }
     if (!failure) {
+        // A tick whose replies all repeated the last ones changes nothing: nobody is told.
+        bool changed = m_applied != appliedBefore || !m_online;
         m_online = true;
         if (m_tickError) {
             m_tickError = false;
             m_error.reset();
+            changed = true;
         }
-        notify();
+        if (changed)
+            notify();
         co_return;
     }
     loadFailed(classify(failure));
@@ -923,6 +1043,7 @@ QCoro::Task<> StayController::saveRulesStep(QString org, QList<RuleSel> rules)
     if (!live(self, generation))
         co_return;
     m_rules = saved;
+    m_bodies.remove(kRules);
     notify();
 }
 

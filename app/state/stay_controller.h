@@ -208,7 +208,8 @@ private:
 
     // The loads return false when their results were dropped (another property selected, or
     // disposed); failures are thrown.
-    QCoro::Task<bool> reload();
+    // `always`: notify even when nothing changed (a caller that asked for it waits to see it).
+    QCoro::Task<bool> reload(bool always = true);
     QCoro::Task<bool> loadPending(QString org, quint64 generation);
     QCoro::Task<bool> loadLists(QString org, quint64 generation);
     QCoro::Task<> watchApproval();
@@ -219,6 +220,10 @@ private:
     template <typename T> static QCoro::Task<ActionResult<T>> resultOf(QCoro::Task<T> request);
     static QCoro::Task<std::optional<QList<Booking>>> listOrNone(QCoro::Task<QList<Booking>> r);
     std::optional<QString> selectedId() const;
+    // The body behind what `what` holds, none when nothing read fills it.
+    std::optional<QByteArray> lastBody(const QString &what) const;
+    // Takes a read into `field` and keeps its body, unless the reply repeated what it holds.
+    template <typename T> void take(const QString &what, Fresh<T> &read, T &field);
 
     enum class MeState { unknown, known, refused };
 
@@ -266,4 +271,13 @@ private:
     bool m_tickError = false;
     // Changes on every switch of property and on dispose: loads begun before are dropped.
     quint64 m_generation = 0;
+    // The reply bodies behind what is held, by what they fill ("summary", "pending", ...), and
+    // the blocks' by unit: a read whose reply repeats its body is neither parsed nor applied.
+    // Each is written together with what it fills, and dropped when that is set otherwise.
+    QHash<QString, QByteArray> m_bodies;
+    QHash<QString, QByteArray> m_blockBodies;
+    // Counts the values the loads took: a tick that took none and changed no flag is silent.
+    quint64 m_applied = 0;
+    // The day `m_upcoming` was sorted out for.
+    QString m_upcomingDay;
 };

@@ -39,6 +39,7 @@ const QmColors &QmColors::light()
         .owner = argb(0xFF0B7F8A),
         .tileFill = argb(0xFFEAEAEA),
         .tileLine = argb(0xFFD4D4D4),
+        .takenDay = argb(0x2EB3261E),
         .shadowSm = {argb(0x1416254F), QPointF(0, 1), 2},
         .shadowLg = {argb(0x2416254F), QPointF(0, 8), 24},
     };
@@ -75,6 +76,7 @@ const QmColors &QmColors::dark()
         .owner = argb(0xFF0B7F8A),
         .tileFill = argb(0xFFEAEAEA),
         .tileLine = argb(0xFFD4D4D4),
+        .takenDay = argb(0xFF6B2735),
         .shadowSm = {argb(0x66000000), QPointF(0, 1), 2},
         .shadowLg = {argb(0x80000000), QPointF(0, 8), 24},
     };
@@ -108,6 +110,7 @@ constexpr Entry kEntries[] = {
     {"violet", &QmColors::violet},     {"focus", &QmColors::focus},
     {"white", &QmColors::white},       {"owner", &QmColors::owner},
     {"tileFill", &QmColors::tileFill}, {"tileLine", &QmColors::tileLine},
+    {"takenDay", &QmColors::takenDay},
 };
 
 } // namespace

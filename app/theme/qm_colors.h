@@ -48,6 +48,8 @@ struct QmColors
     QColor owner;    // bookings the front desk took itself (teal)
     QColor tileFill; // a map tile not loaded yet
     QColor tileLine; // its grid
+    QColor
+        takenDay; // a day that cannot be booked, in the date pickers: plainly apart from a free one
     QmShadow shadowSm;
     QmShadow shadowLg;
 

@@ -67,6 +67,16 @@ QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDateEdit, QComboBox {
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDateEdit:focus, QComboBox:focus {
     border: 2px solid @focus; padding: 11px 15px;
 }
+QComboBox { combobox-popup: 0; }
+QComboBox::drop-down {
+    subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none;
+}
+QComboBox::down-arrow { image: url(:/qm/@chevron.png); width: 12px; height: 8px; }
+QComboBox QAbstractItemView {
+    background-color: @surface; color: @ink; border: 1px solid @line; outline: none; padding: 4px 12px;
+    selection-background-color: @tint; selection-color: @ink;
+}
+QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }
 QLineEdit[qmError="true"], QPlainTextEdit[qmError="true"] { border-color: @danger; }
 QLineEdit:disabled { color: @muted; }
 
@@ -120,6 +130,9 @@ QString qmStyleSheet(const QmColors &c, const QString &language)
         {QStringLiteral("labelMediumWeight"), weight(QmTextStyle::labelMedium)},
         {QStringLiteral("bodyMediumSize"), size(QmTextStyle::bodyMedium)},
         {QStringLiteral("families"), families},
+        {QStringLiteral("chevron"), c.brightness == QmBrightness::dark
+                                        ? QStringLiteral("chevron-dark")
+                                        : QStringLiteral("chevron-light")},
     };
     // Every palette entry is a value of the sheet and a text role (`qmColor` property).
     QString roles;

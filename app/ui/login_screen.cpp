@@ -193,7 +193,7 @@ void LoginScreen::refresh()
     syncReverseView();
 
     const QString lang = language();
-    const LoginTexts &t = LoginTexts::of(lang);
+    const LoginTexts t = LoginTexts::forLanguage(lang);
     const AuthV2Strings &s = AuthV2Strings::of(lang);
     const AuthMethods methods = m_auth->methods();
     const std::optional<OtpChallenge> challenge = m_auth->challenge();
@@ -203,20 +203,19 @@ void LoginScreen::refresh()
     const bool phoneStage = m_auth->stage() != AuthStage::Code && !reverse;
 
     m_appTitle->setText(AppL10n::forLanguage(lang).appTitle());
-    m_heading->setText(t.heading.toString());
+    m_heading->setText(t.heading());
 
     m_intro->setVisible(!reverse);
     if (codeStage)
-        m_intro->setBidiText(t.codeSentTo.toString() +
-                             ltrPart(challenge ? challenge->phone : QString()));
+        m_intro->setBidiText(t.codeSentTo() + ltrPart(challenge ? challenge->phone : QString()));
     else
-        m_intro->setBidiText(methods.reverseSms ? s.reverseIntro() : t.phoneIntro.toString());
+        m_intro->setBidiText(methods.reverseSms ? s.reverseIntro() : t.phoneIntro());
 
     m_phoneStage->setVisible(phoneStage);
-    m_phoneLabel->setText(t.phoneLabel.toString());
-    m_phoneField->setAccessibleName(t.phoneLabel.toString());
+    m_phoneLabel->setText(t.phoneLabel());
+    m_phoneField->setAccessibleName(t.phoneLabel());
     m_phoneField->setEnabled(!busy);
-    m_sendButton->setLabel(methods.reverseSms ? s.title() : t.sendCode.toString());
+    m_sendButton->setLabel(methods.reverseSms ? s.title() : t.sendCode());
     m_sendButton->setBusy(busy);
     m_sendButton->setEnabled(!busy);
     m_emergencyNote->setVisible(methods.emergency);
@@ -228,15 +227,15 @@ void LoginScreen::refresh()
     m_staffCode->setBusy(busy);
 
     m_codeStage->setVisible(codeStage);
-    m_codeLabel->setText(t.codeLabel.toString());
-    m_codeField->setAccessibleName(t.codeLabel.toString());
+    m_codeLabel->setText(t.codeLabel());
+    m_codeField->setAccessibleName(t.codeLabel());
     m_codeField->setEnabled(!busy);
-    m_verifyButton->setLabel(t.verify.toString());
+    m_verifyButton->setLabel(t.verify());
     m_verifyButton->setBusy(busy);
     m_verifyButton->setEnabled(!busy);
-    m_resendButton->setText(m_countdown > 0 ? t.resendIn(m_countdown) : t.resend.toString());
+    m_resendButton->setText(m_countdown > 0 ? t.resendIn(m_countdown) : t.resend());
     m_resendButton->setEnabled(!busy && m_countdown == 0);
-    m_changeButton->setText(t.changeNumber.toString());
+    m_changeButton->setText(t.changeNumber());
     m_changeButton->setEnabled(!busy);
 
     const std::optional<AuthError> error = m_auth->error();
@@ -248,7 +247,7 @@ void LoginScreen::refresh()
     }
 
     m_devHint->setVisible(challenge && challenge->devSms && !methods.testEnvironment);
-    m_devHint->setText(t.devHint.toString());
+    m_devHint->setText(t.devHint());
 
     // A stage that appears takes the keyboard.
     const int stage = reverse ? 2 : codeStage ? 1 : 0;

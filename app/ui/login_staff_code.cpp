@@ -7,7 +7,65 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// A text button whose label wraps onto a second line when the column is narrower than it (the
+// French link is longer than the sign-in column), centred, never cut.
+class WrapLink : public QPushButton
+{
+public:
+    explicit WrapLink(QWidget *parent) : QPushButton(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QRect room = textRoom(QRect(0, 0, width, 10000));
+        return fontMetrics().boundingRect(room, kFlags, text()).height() + 2 * kPadY;
+    }
+    QSize sizeHint() const override
+    {
+        const int width = fontMetrics().horizontalAdvance(text()) + 2 * kPadX + 2;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = std::min(sizeHint().width(), 120);
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        p.drawText(textRoom(rect()), kFlags, text());
+    }
+
+private:
+    static constexpr int kPadX = 8;
+    static constexpr int kPadY = 6;
+    static constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+    static QRect textRoom(const QRect &frame)
+    {
+        return frame.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    }
+};
+
+} // namespace
 
 void makeSixDigitField(QLineEdit *field)
 {
@@ -20,7 +78,7 @@ void makeSixDigitField(QLineEdit *field)
 }
 
 StaffCodeLogin::StaffCodeLogin(OnSubmit onSubmit, QWidget *parent)
-    : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_link(new QPushButton(this)),
+    : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_link(new WrapLink(this)),
       m_form(new QWidget(this)), m_help(new QLabel(m_form)), m_label(new QLabel(m_form)),
       m_field(new QLineEdit(m_form)), m_submit(new QPushButton(m_form))
 {

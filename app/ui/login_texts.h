@@ -1,31 +1,27 @@
 #pragma once
 
+#include "l10n/string_table.h"
 #include "state/auth_controller.h"
 
 #include <QString>
-#include <QStringView>
 
-// The login screen's own texts in one language (the sign-in package's shared texts are in
-// AuthV2Strings).
-struct LoginTexts
+// The login screen's own texts (the sign-in package's shared texts are in AuthV2Strings).
+class LoginTexts : public StringTable<LoginTexts>
 {
-    QStringView heading;
-    QStringView codeSentTo; // followed by the isolated phone
-    QStringView phoneIntro;
-    QStringView codeLabel;
-    QStringView verify;
-    QStringView resend;
-    QStringView resendInBefore; // the seconds go between the two
-    QStringView resendInAfter;
-    QStringView changeNumber;
-    QStringView phoneLabel;
-    QStringView sendCode;
-    QStringView devHint;
-    // In the order of AuthError.
-    QStringView errors[8];
+public:
+    static const TextTable &texts();
 
-    // "fr" and "en" give their texts; any other code Arabic.
-    static const LoginTexts &of(const QString &language);
+    QString heading() const { return (*this)(QStringLiteral("heading")); }
+    // Followed by the isolated phone.
+    QString codeSentTo() const { return (*this)(QStringLiteral("codeSentTo")); }
+    QString phoneIntro() const { return (*this)(QStringLiteral("phoneIntro")); }
+    QString codeLabel() const { return (*this)(QStringLiteral("codeLabel")); }
+    QString verify() const { return (*this)(QStringLiteral("verify")); }
+    QString resend() const { return (*this)(QStringLiteral("resend")); }
+    QString changeNumber() const { return (*this)(QStringLiteral("changeNumber")); }
+    QString phoneLabel() const { return (*this)(QStringLiteral("phoneLabel")); }
+    QString sendCode() const { return (*this)(QStringLiteral("sendCode")); }
+    QString devHint() const { return (*this)(QStringLiteral("devHint")); }
 
     QString resendIn(int seconds) const;
     QString error(AuthError error) const;

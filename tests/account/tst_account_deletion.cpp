@@ -1,9 +1,9 @@
 // Deleting the account against the development server (blockers, points, code and reverse SMS,
 // sign-out at the end) and against a scripted server for the replies it cannot give.
-#include "account_rig.h"
 #include "data/auth_v2_api.h"
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
+#include "support/screen_rig.h"
 #include "ui/account/account_deletion.h"
 #include "ui/kit/navigator.h"
 
@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 // Catches what the screen hands to the system.
 class OpenedUrls : public QObject
@@ -28,7 +29,8 @@ class TestAccountDeletion : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AccountRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
+    qint64 shift = 0; // seconds the development server's clock is ahead
     int signOuts = 0;
 
     // The screen over a base page, as the More page opens it; "done" signs out.
@@ -55,7 +57,12 @@ class TestAccountDeletion : public QObject
 private Q_SLOTS:
     void init()
     {
-        rig = std::make_unique<AccountRig>();
+        shift = 0;
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{
+            .size = QSize(700, 900),
+            .start = false,
+            .clock = [this] { return QDateTime::currentDateTimeUtc().addSecs(shift); },
+            .phone = {}});
         signOuts = 0;
     }
     void cleanup() { rig.reset(); }
@@ -63,8 +70,8 @@ private Q_SLOTS:
     // Numbers ending in 1 are blocked on the development server.
     void blockers()
     {
-        rig->signIn(u"0555 12 34 51"_s);
-        open(rig->v2(), u"+213555123451"_s);
+        testrig::signIn(*rig, u"0555 12 34 51"_s);
+        open(rig->auth->v2Api(), u"+213555123451"_s);
         QTRY_VERIFY(rig->shown(u"delete-blockers"_s));
         QCOMPARE(rig->text(u"page-title"_s), u"Delete your account"_s);
         QCOMPARE(rig->text(u"delete-blocker-PARTNER_DEBT"_s),
@@ -83,29 +90,29 @@ private Q_SLOTS:
     // once more; the answer deletes, "done" closes the pages and signs out.
     void pointsLossByCode()
     {
-        rig->signIn(u"0555 12 34 52"_s);
-        QPointer<AccountDeletionScreen> screen = open(rig->v2(), u"+213555123452"_s);
+        testrig::signIn(*rig, u"0555 12 34 52"_s);
+        QPointer<AccountDeletionScreen> screen = open(rig->auth->v2Api(), u"+213555123452"_s);
         QTRY_VERIFY(rig->shown(u"delete-forfeit"_s));
         QCOMPARE(rig->text(u"delete-cancel-apps"_s),
                  u"Your pending partner application will be cancelled and its documents "
                  u"deleted."_s);
         QCOMPARE(rig->find<QCheckBox>(u"delete-ack"_s)->text(),
                  u"I understand deletion is permanent and that I lose \u2066250\u2069 points."_s);
-        QVERIFY(!rig->enabled(u"delete-start"_s));
+        QVERIFY(!testrig::enabled(*rig, u"delete-start"_s));
         tick(u"delete-ack"_s);
-        QTRY_VERIFY(rig->enabled(u"delete-start"_s));
+        QTRY_VERIFY(testrig::enabled(*rig, u"delete-start"_s));
         rig->click(u"delete-start"_s);
         QTRY_VERIFY(rig->shown(u"delete-code"_s));
         QCOMPARE(rig->text(u"delete-code-sent"_s), u"Code sent to \u20660555 12 34 52\u2069."_s);
 
-        rig->type(u"delete-code"_s, u"12345"_s);
-        QVERIFY(!rig->enabled(u"delete-confirm"_s));
-        rig->type(u"delete-code"_s, u"000000"_s);
+        testrig::retype(*rig, u"delete-code"_s, u"12345"_s);
+        QVERIFY(!testrig::enabled(*rig, u"delete-confirm"_s));
+        testrig::retype(*rig, u"delete-code"_s, u"000000"_s);
         rig->click(u"delete-confirm"_s);
         QTRY_COMPARE(rig->text(u"delete-error"_s), u"Wrong or expired code."_s);
         QVERIFY(rig->shown(u"delete-code"_s));
 
-        rig->type(u"delete-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"delete-code"_s, u"123456"_s);
         rig->click(u"delete-confirm"_s);
         QTRY_VERIFY(rig->shown(u"delete-loss-title"_s));
         QCOMPARE(rig->text(u"delete-loss-title"_s), u"You will lose \u2066300\u2069 points"_s);
@@ -124,8 +131,8 @@ private Q_SLOTS:
     // A Djezzy number proves itself by a reverse SMS; the poll sees the deletion.
     void reverseSms()
     {
-        rig->signIn(u"0770 12 34 56"_s);
-        open(rig->v2(), u"+213770123456"_s);
+        testrig::signIn(*rig, u"0770 12 34 56"_s);
+        open(rig->auth->v2Api(), u"+213770123456"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         QVERIFY(!rig->shown(u"delete-forfeit"_s));
         QCOMPARE(rig->find<QCheckBox>(u"delete-ack"_s)->text(),
@@ -146,7 +153,7 @@ private Q_SLOTS:
 
         QVERIFY(testing::landed(rig->client.get()));
         QVERIFY(rig->shown(u"delete-send-sms"_s));
-        rig->shift = 6; // the SMS has arrived
+        shift = 6; // the SMS has arrived
         QTRY_VERIFY(rig->shown(u"account-deleted"_s));
         rig->click(u"account-deleted-done"_s);
         QTRY_COMPARE(rig->auth->stage(), AuthStage::Phone);
@@ -184,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, preview);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(preview));
         open(scripted.v2(), phone.isEmpty() ? std::nullopt : std::optional<QString>(phone));
@@ -200,7 +207,7 @@ private Q_SLOTS:
 
     void previewFailure()
     {
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::error(500, u"BOOM"_s));
         open(scripted.v2(), u"+213555123456"_s);
@@ -220,7 +227,7 @@ private Q_SLOTS:
     void acceptedLoss()
     {
         QFETCH(int, minor);
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s,
                   CannedReply::ok(
@@ -234,7 +241,7 @@ private Q_SLOTS:
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
         QTRY_VERIFY(rig->shown(u"delete-code"_s));
-        rig->type(u"delete-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"delete-code"_s, u"123456"_s);
         rig->click(u"delete-confirm"_s);
         QTRY_COMPARE(server.count("POST", u"/me/deletion/confirm"_s), 1);
         QJsonObject expected{{"challengeId", "ch-9"}, {"code", "123456"}};
@@ -251,7 +258,7 @@ private Q_SLOTS:
 
     void refusedTicket()
     {
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(QJsonObject()));
         server.on("POST", u"/me/deletion/start"_s,
@@ -265,7 +272,7 @@ private Q_SLOTS:
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
         QTRY_VERIFY(rig->shown(u"delete-code"_s));
-        rig->type(u"delete-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"delete-code"_s, u"123456"_s);
         rig->click(u"delete-confirm"_s);
         QTRY_COMPARE(rig->text(u"delete-loss-title"_s), u"You will lose \u2066120\u2069 points"_s);
         rig->click(u"delete-loss-confirm"_s);
@@ -281,7 +288,7 @@ private Q_SLOTS:
     // only as a messaging link.
     void staleAnswersAndLinks()
     {
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
         server.on("POST", u"/me/deletion/preview"_s, CannedReply::ok(QJsonObject()));
         QJsonObject challenge = auth_fixtures::reverseChallenge(u"req-1"_s);
@@ -318,8 +325,8 @@ private Q_SLOTS:
 
     void tile()
     {
-        rig->signIn(u"0555 12 34 51"_s);
-        auto *tile = new AccountDeletionTile(rig->v2(), u"+213555123451"_s, {});
+        testrig::signIn(*rig, u"0555 12 34 51"_s);
+        auto *tile = new AccountDeletionTile(rig->auth->v2Api(), u"+213555123451"_s, {});
         rig->show(tile);
         QCOMPARE(rig->find<AccountListEntry>(u"account-delete-tile"_s)->accessibleName(),
                  u"Delete account"_s);
@@ -330,45 +337,62 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->shown(u"account-delete-screen"_s));
     }
 
-    void screenshots_data() { screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
         rig.reset();
-        rig = std::make_unique<AccountRig>(language, dark);
-        const QString suffix = language + (dark ? u"-dark"_s : QString());
-        rig->signIn(u"0555 12 34 52"_s);
-        open(rig->v2(), u"+213555123452"_s);
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{
+            .language = language,
+            .dark = dark,
+            .size = QSize(700, 900),
+            .start = false,
+            .clock = [this] { return QDateTime::currentDateTimeUtc().addSecs(shift); },
+            .phone = {}});
+        testrig::signIn(*rig, u"0555 12 34 52"_s);
+        open(rig->auth->v2Api(), u"+213555123452"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         tick(u"delete-ack"_s);
-        rig->screenshot(u"delete-preview-"_s + suffix);
+        rig->screenshot(u"delete-preview"_s);
         rig->click(u"delete-start"_s);
         QTRY_VERIFY(rig->shown(u"delete-code"_s));
-        rig->type(u"delete-code"_s, u"123456"_s);
-        rig->screenshot(u"delete-code-"_s + suffix);
+        testrig::retype(*rig, u"delete-code"_s, u"123456"_s);
+        rig->screenshot(u"delete-code"_s);
         rig->click(u"delete-confirm"_s);
         QTRY_VERIFY(rig->shown(u"delete-loss-title"_s));
-        rig->screenshot(u"delete-loss-"_s + suffix);
+        rig->screenshot(u"delete-loss"_s);
         rig->click(u"delete-loss-confirm"_s);
         QTRY_VERIFY(rig->shown(u"account-deleted"_s));
-        rig->screenshot(u"delete-done-"_s + suffix);
+        rig->screenshot(u"delete-done"_s);
         rig.reset();
-        rig = std::make_unique<AccountRig>(language, dark);
-        rig->signIn(u"0770 12 34 51"_s);
-        open(rig->v2(), u"+213770123451"_s);
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{
+            .language = language,
+            .dark = dark,
+            .size = QSize(700, 900),
+            .start = false,
+            .clock = [this] { return QDateTime::currentDateTimeUtc().addSecs(shift); },
+            .phone = {}});
+        testrig::signIn(*rig, u"0770 12 34 51"_s);
+        open(rig->auth->v2Api(), u"+213770123451"_s);
         QTRY_VERIFY(rig->shown(u"delete-blockers"_s));
-        rig->screenshot(u"delete-blocked-"_s + suffix);
+        rig->screenshot(u"delete-blocked"_s);
         rig.reset();
-        rig = std::make_unique<AccountRig>(language, dark);
-        rig->signIn(u"0770 12 34 56"_s);
-        open(rig->v2(), u"+213770123456"_s);
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{
+            .language = language,
+            .dark = dark,
+            .size = QSize(700, 900),
+            .start = false,
+            .clock = [this] { return QDateTime::currentDateTimeUtc().addSecs(shift); },
+            .phone = {}});
+        testrig::signIn(*rig, u"0770 12 34 56"_s);
+        open(rig->auth->v2Api(), u"+213770123456"_s);
         QTRY_VERIFY(rig->shown(u"delete-ack"_s));
         tick(u"delete-ack"_s);
         rig->click(u"delete-start"_s);
         QTRY_VERIFY(rig->shown(u"delete-send-sms"_s));
-        rig->screenshot(u"delete-sms-"_s + suffix);
+        rig->screenshot(u"delete-sms"_s);
     }
 };
 

@@ -1,10 +1,10 @@
 // The property registration screen against the development server: the form and its checks,
 // the status cards, the limit of requests, a place that fails to save, and the connection row.
-#include "account_rig.h"
 #include "config/env.h"
 #include "data/stay_api.h"
 #include "state/stay_controller.h"
 #include "support/fake_server.h"
+#include "support/screen_rig.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/account/no_property_screen.h"
@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(CannedReply)
 
@@ -24,7 +25,7 @@ class TestNoProperty : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AccountRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     std::unique_ptr<StayApi> stayApi;
     std::unique_ptr<StayController> stay;
     // What the map picker gives next; none: the partner leaves it.
@@ -39,8 +40,8 @@ class TestNoProperty : public QObject
     NoPropertyScreen *openScreen(ApiClient *client = nullptr)
     {
         stayApi = std::make_unique<StayApi>(client ? client : rig->client.get());
-        stay = std::make_unique<StayController>(stayApi.get(), std::make_shared<NoAlertMemory>(),
-                                                std::chrono::hours(1));
+        stay = std::make_unique<StayController>(
+            stayApi.get(), std::make_shared<alertfakes::FakeMemory>(), std::chrono::hours(1));
         testing::run(stay->start());
         auto *screen = new NoPropertyScreen(stay.get(), rig->auth.get());
         screen->setPicker([this](QWidget *, GeocodeApi *, std::optional<GeoPlace> start) {
@@ -71,7 +72,7 @@ class TestNoProperty : public QObject
 
     void fill(const QString &name)
     {
-        rig->type(u"reg-name"_s, name);
+        testrig::retype(*rig, u"reg-name"_s, name);
         chooseWilaya(u"42"_s);
         pick(kPlace);
     }
@@ -96,10 +97,11 @@ class TestNoProperty : public QObject
 private Q_SLOTS:
     void init()
     {
-        rig = std::make_unique<AccountRig>();
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.size = QSize(700, 900), .start = false, .phone = {}});
         pickerStarts.clear();
         // Numbers ending in 0 own no property on the development server.
-        rig->signIn(u"0555 12 34 50"_s);
+        testrig::signIn(*rig, u"0555 12 34 50"_s);
     }
 
     void cleanup()
@@ -126,10 +128,10 @@ private Q_SLOTS:
         QVERIFY(rig->shown(u"logout"_s));
         QCOMPARE(rig->text(u"reg-location-text"_s), u"Pick the location on the map"_s);
 
-        rig->type(u"reg-name"_s, u" A "_s);
+        testrig::retype(*rig, u"reg-name"_s, u" A "_s);
         rig->click(u"reg-submit"_s);
         QCOMPARE(rig->text(u"reg-error"_s), u"Enter the property name (2 characters minimum)"_s);
-        rig->type(u"reg-name"_s, u"  Dar Salam  "_s);
+        testrig::retype(*rig, u"reg-name"_s, u"  Dar Salam  "_s);
         rig->click(u"reg-submit"_s);
         QCOMPARE(rig->text(u"reg-error"_s), u"Choose the wilaya"_s);
         chooseWilaya(u"42"_s);
@@ -162,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(rig->find<QLineEdit>(u"reg-name"_s)->text(), QString());
         QCOMPARE(rig->find<QComboBox>(u"reg-wilaya"_s)->currentIndex(), -1);
         QCOMPARE(rig->text(u"reg-location-text"_s), u"Pick the location on the map"_s);
-        rig->type(u"reg-name"_s, u"Villa"_s);
+        testrig::retype(*rig, u"reg-name"_s, u"Villa"_s);
         rig->click(u"reg-cancel"_s);
         QVERIFY(rig->shown(u"reg-status-PENDING_REVIEW"_s));
         rig->click(u"register-another"_s);
@@ -211,7 +213,7 @@ private Q_SLOTS:
         QTRY_COMPARE(
             rig->text(u"reg-error"_s),
             u"You have too many requests under review. Wait for the admin team's reply."_s);
-        QVERIFY(rig->enabled(u"reg-submit"_s));
+        QVERIFY(testrig::enabled(*rig, u"reg-submit"_s));
         QCOMPARE(rig->find<QLineEdit>(u"reg-name"_s)->text(), u"Four"_s);
         QCOMPARE(mine().size(), 3);
     }
@@ -252,13 +254,13 @@ private Q_SLOTS:
     void placeSavedAgainWithoutANewProperty()
     {
         openScreen();
-        rig->type(u"reg-name"_s, u"Dar Salam"_s);
+        testrig::retype(*rig, u"reg-name"_s, u"Dar Salam"_s);
         chooseWilaya(u"42"_s);
         pick(GeoPlace{36.5, 2.4, u"   "_s}); // the server refuses an empty address
         rig->click(u"reg-submit"_s);
         QTRY_COMPARE(rig->text(u"reg-error"_s), u"Couldn't send the request. Try again."_s);
-        QVERIFY(rig->enabled(u"reg-submit"_s));
-        QVERIFY(!rig->enabled(u"reg-name"_s));
+        QVERIFY(testrig::enabled(*rig, u"reg-submit"_s));
+        QVERIFY(!testrig::enabled(*rig, u"reg-name"_s));
         QVERIFY(!rig->shown(u"reg-cancel"_s));
         QCOMPARE(mine().size(), 1);
         pick(kPlace);
@@ -287,14 +289,14 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, reply);
         QFETCH(QString, shown);
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         scripted.server.on("GET", u"/organizations/mine"_s, CannedReply::ok(QJsonArray()));
         scripted.server.on("POST", u"/organizations"_s, reply.value<CannedReply>());
         openScreen(scripted.client.get());
         fill(u"Dar Salam"_s);
         rig->click(u"reg-submit"_s);
         QTRY_COMPARE(rig->text(u"reg-error"_s), shown);
-        QVERIFY(rig->enabled(u"reg-submit"_s));
+        QVERIFY(testrig::enabled(*rig, u"reg-submit"_s));
         QCOMPARE(rig->find<QLineEdit>(u"reg-name"_s)->text(), u"Dar Salam"_s);
         QCOMPARE(rig->text(u"reg-location-text"_s), kPlace.text);
         rig->window.reset();
@@ -321,7 +323,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, reply);
         QFETCH(QString, shown);
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         FakeServer &server = scripted.server;
         server.on("GET", u"/organizations/mine"_s, reply.value<CannedReply>());
         openScreen(scripted.client.get());
@@ -349,7 +351,7 @@ private Q_SLOTS:
     {
         Env::apply(u"{\"apiUrl\": \"http://192.168.1.20:8787/v1\"}"_s);
         QCOMPARE(Env::refusedApiUrl(), std::optional<QString>(u"http://192.168.1.20:8787/v1"_s));
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         scripted.server.on("GET", u"/organizations/mine"_s, CannedReply::dropped());
         openScreen(scripted.client.get());
         QVERIFY(rig->shown(u"reg-refused-url"_s));
@@ -361,20 +363,23 @@ private Q_SLOTS:
         rig->window.reset();
     }
 
-    void screenshots_data() { screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
         rig.reset();
-        rig = std::make_unique<AccountRig>(language, dark);
-        rig->signIn(u"0555 12 34 50"_s);
-        const QString suffix = language + (dark ? u"-dark"_s : QString());
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.language = language,
+                                                                    .dark = dark,
+                                                                    .size = QSize(700, 900),
+                                                                    .start = false,
+                                                                    .phone = {}});
+        testrig::signIn(*rig, u"0555 12 34 50"_s);
         openScreen();
-        rig->type(u"reg-name"_s, u"Dar Salam"_s);
+        testrig::retype(*rig, u"reg-name"_s, u"Dar Salam"_s);
         rig->click(u"reg-submit"_s);
-        rig->screenshot(u"register-form-"_s + suffix);
+        rig->screenshot(u"register-form"_s);
         chooseWilaya(u"42"_s);
         pick(kPlace);
         rig->click(u"reg-submit"_s);
@@ -388,7 +393,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->shown(u"reg-name"_s));
         testing::run(stay->start());
         QTRY_VERIFY(rig->shown(u"reg-status-REJECTED"_s));
-        rig->screenshot(u"register-cards-"_s + suffix);
+        rig->screenshot(u"register-cards"_s);
     }
 };
 

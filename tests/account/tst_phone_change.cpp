@@ -1,9 +1,9 @@
 // The phone number screen against the development server: a change by code and by reverse SMS,
 // the confirm and reassigned modes, refusals, and the More page's entry.
-#include "account_rig.h"
 #include "data/auth_v2_api.h"
 #include "support/auth_fixtures.h"
 #include "support/fake_server.h"
+#include "support/screen_rig.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/kit/navigator.h"
 
@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(CannedReply)
 
@@ -19,7 +20,8 @@ class TestPhoneChange : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AccountRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
+    qint64 shift = 0; // seconds the development server's clock is ahead
     QList<QJsonObject> sessions;
     int laters = 0;
 
@@ -30,7 +32,7 @@ class TestPhoneChange : public QObject
         if (withLater)
             later = [this] { ++laters; };
         auto *screen = new PhoneChangeScreen(
-            rig->v2(), current, mode, emergency,
+            rig->auth->v2Api(), current, mode, emergency,
             [this](const QJsonObject &session) {
                 sessions.append(session);
                 return rig->auth->phoneConfirmed(session);
@@ -52,7 +54,12 @@ class TestPhoneChange : public QObject
 private Q_SLOTS:
     void init()
     {
-        rig = std::make_unique<AccountRig>();
+        shift = 0;
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{
+            .size = QSize(700, 900),
+            .start = false,
+            .clock = [this] { return QDateTime::currentDateTimeUtc().addSecs(shift); },
+            .phone = {}});
         sessions.clear();
         laters = 0;
     }
@@ -60,22 +67,22 @@ private Q_SLOTS:
 
     void changeByCode()
     {
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::change, u"+213555123456"_s));
         QCOMPARE(rig->text(u"page-title"_s), u"Change phone number"_s);
         QCOMPARE(rig->text(u"phone-change-current"_s), u"\u20660555 12 34 56\u2069"_s);
         QVERIFY(!rig->shown(u"phone-confirm-help"_s));
         QVERIFY(!rig->shown(u"phone-confirm-later"_s));
         QVERIFY(!rig->shown(u"phone-change-error"_s));
-        QVERIFY(!rig->enabled(u"phone-change-start"_s));
+        QVERIFY(!testrig::enabled(*rig, u"phone-change-start"_s));
 
         // The current number, however written, is not a change.
-        rig->type(u"phone-change-new"_s, u"05 55 12 34 56"_s);
-        QVERIFY(!rig->enabled(u"phone-change-start"_s));
-        rig->type(u"phone-change-new"_s, u"0461 23 45 67"_s);
-        QVERIFY(!rig->enabled(u"phone-change-start"_s));
-        rig->type(u"phone-change-new"_s, u"  0661 23 45 67 "_s);
-        QVERIFY(rig->enabled(u"phone-change-start"_s));
+        testrig::retype(*rig, u"phone-change-new"_s, u"05 55 12 34 56"_s);
+        QVERIFY(!testrig::enabled(*rig, u"phone-change-start"_s));
+        testrig::retype(*rig, u"phone-change-new"_s, u"0461 23 45 67"_s);
+        QVERIFY(!testrig::enabled(*rig, u"phone-change-start"_s));
+        testrig::retype(*rig, u"phone-change-new"_s, u"  0661 23 45 67 "_s);
+        QVERIFY(testrig::enabled(*rig, u"phone-change-start"_s));
         QTest::keyClick(rig->find<QLineEdit>(u"phone-change-new"_s), Qt::Key_Return);
         QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
         QCOMPARE(rig->text(u"phone-change-code-sent"_s),
@@ -84,14 +91,14 @@ private Q_SLOTS:
         QCOMPARE(rig->text(u"phone-change-confirm"_s), u"Confirm the new number"_s);
 
         // A wrong code keeps the code entry with the server's refusal.
-        rig->type(u"phone-change-code"_s, u"654321"_s);
+        testrig::retype(*rig, u"phone-change-code"_s, u"654321"_s);
         rig->click(u"phone-change-confirm"_s);
         QTRY_COMPARE(rig->text(u"phone-change-error"_s), u"Wrong or expired code."_s);
         QVERIFY(rig->shown(u"phone-change-code"_s));
 
-        rig->type(u"phone-change-code"_s, u"12345"_s);
-        QVERIFY(!rig->enabled(u"phone-change-confirm"_s));
-        rig->type(u"phone-change-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"phone-change-code"_s, u"12345"_s);
+        QVERIFY(!testrig::enabled(*rig, u"phone-change-confirm"_s));
+        testrig::retype(*rig, u"phone-change-code"_s, u"123456"_s);
         rig->click(u"phone-change-confirm"_s);
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
         QVERIFY(!rig->shown(u"phone-change-error"_s));
@@ -106,13 +113,13 @@ private Q_SLOTS:
     // Enter sends six characters that are not all digits; the server refuses them.
     void enterSendsAnySixCharacters()
     {
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::change, u"+213555123456"_s));
-        rig->type(u"phone-change-new"_s, u"0661234567"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
-        rig->type(u"phone-change-code"_s, u"12ab56"_s);
-        QVERIFY(!rig->enabled(u"phone-change-confirm"_s));
+        testrig::retype(*rig, u"phone-change-code"_s, u"12ab56"_s);
+        QVERIFY(!testrig::enabled(*rig, u"phone-change-confirm"_s));
         QTest::keyClick(rig->find<QLineEdit>(u"phone-change-code"_s), Qt::Key_Return);
         QTRY_COMPARE(rig->text(u"phone-change-error"_s), u"Wrong or expired code."_s);
         // Back keeps the typed number and the error line.
@@ -124,16 +131,16 @@ private Q_SLOTS:
 
     void numberOfAnotherAccount()
     {
-        rig->signIn(u"0661 23 45 67"_s);
+        testrig::signIn(*rig, u"0661 23 45 67"_s);
         testing::run(rig->auth->logout());
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::change, u"+213555123456"_s));
-        rig->type(u"phone-change-new"_s, u"0661 23 45 67"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661 23 45 67"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_COMPARE(rig->text(u"phone-change-error"_s),
                      u"This number is linked to another account."_s);
         QVERIFY(rig->shown(u"phone-change-new"_s));
-        QVERIFY(rig->enabled(u"phone-change-start"_s));
+        QVERIFY(testrig::enabled(*rig, u"phone-change-start"_s));
     }
 
     void failuresAsTexts_data()
@@ -157,24 +164,24 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, reply);
         QFETCH(QString, shown);
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         scripted.server.on("POST", u"/auth/phone/start"_s, reply.value<CannedReply>());
         auto *screen =
             new PhoneChangeScreen(scripted.v2(), u"+213555123456"_s, PhoneFlowMode::change, false,
                                   [](const QJsonObject &) { return true; });
         rig->show(screen);
-        rig->type(u"phone-change-new"_s, u"0661234567"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_COMPARE(rig->text(u"phone-change-error"_s), shown);
-        QVERIFY(rig->enabled(u"phone-change-start"_s));
+        QVERIFY(testrig::enabled(*rig, u"phone-change-start"_s));
         delete screen;
     }
 
     // A confirmation whose session the client refuses (here it does not read) shows no success.
     void refusedSessionIsNoSuccess()
     {
-        rig->signIn(u"0555 12 34 56"_s);
-        ScriptedServer scripted(rig->store.get());
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
+        testrig::ScriptedServer scripted(rig->store.get());
         scripted.server.on("POST", u"/auth/phone/start"_s,
                            CannedReply::ok(auth_fixtures::codeChallenge()));
         scripted.server.on("POST", u"/auth/phone/confirm"_s,
@@ -187,10 +194,10 @@ private Q_SLOTS:
                                       return taken;
                                   });
         rig->show(screen);
-        rig->type(u"phone-change-new"_s, u"0661234567"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
-        rig->type(u"phone-change-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"phone-change-code"_s, u"123456"_s);
         rig->click(u"phone-change-confirm"_s);
         QTRY_COMPARE(rig->text(u"phone-change-error"_s), u"Something went wrong, try again."_s);
         QVERIFY(!taken);
@@ -202,7 +209,7 @@ private Q_SLOTS:
     // An answer that arrives after the screen was closed changes nothing and reaches no one.
     void answerAfterTheScreenClosed()
     {
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         scripted.server.on("POST", u"/auth/phone/start"_s,
                            CannedReply::ok(auth_fixtures::codeChallenge()).after(200ms));
         QPointer<PhoneChangeScreen> screen =
@@ -212,7 +219,7 @@ private Q_SLOTS:
                                       return true;
                                   });
         rig->show(screen);
-        rig->type(u"phone-change-new"_s, u"0661234567"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661234567"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_COMPARE(scripted.server.count("POST", u"/auth/phone/start"_s), 1);
         delete screen;
@@ -223,9 +230,9 @@ private Q_SLOTS:
     // A Djezzy number proves itself by a reverse SMS; the server sees it after a while.
     void changeByReverseSms()
     {
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::change, u"+213555123456"_s));
-        rig->type(u"phone-change-new"_s, u"0770 12 34 56"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0770 12 34 56"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"rsms-view"_s));
         QVERIFY(!rig->shown(u"phone-change-new"_s));
@@ -237,7 +244,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig->shown(u"rsms-view"_s));
         QVERIFY(testing::landed(rig->client.get()));
         QVERIFY(sessions.isEmpty());
-        rig->shift = 6; // the SMS has arrived
+        shift = 6; // the SMS has arrived
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
         QCOMPARE(sessions.size(), 1);
         QCOMPARE(rig->text(u"phone-changed"_s),
@@ -247,7 +254,7 @@ private Q_SLOTS:
 
     void confirmMode()
     {
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::confirm, u"+213555123456"_s, false, true));
         QCOMPARE(rig->text(u"page-title"_s), u"Confirm your number to activate your account"_s);
         QCOMPARE(rig->text(u"phone-confirm-help"_s),
@@ -257,14 +264,14 @@ private Q_SLOTS:
         QVERIFY(!rig->shown(u"phone-change-current"_s));
         // The current number, prefilled, may be confirmed at once.
         QCOMPARE(rig->find<QLineEdit>(u"phone-change-new"_s)->text(), u"0555 12 34 56"_s);
-        QVERIFY(rig->enabled(u"phone-change-start"_s));
+        QVERIFY(testrig::enabled(*rig, u"phone-change-start"_s));
         rig->click(u"phone-confirm-later"_s);
         QCOMPARE(laters, 1);
 
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
         QCOMPARE(rig->text(u"phone-change-confirm"_s), u"Confirm my number now"_s);
-        rig->type(u"phone-change-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"phone-change-code"_s, u"123456"_s);
         rig->click(u"phone-change-confirm"_s);
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
         QCOMPARE(rig->text(u"phone-changed"_s),
@@ -283,7 +290,7 @@ private Q_SLOTS:
     void pausedVerification()
     {
         QFETCH(int, mode);
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode(mode), u"+213555123456"_s, true, true));
         QVERIFY(rig->shown(u"phone-confirm-help"_s));
         QCOMPARE(rig->text(u"phone-confirm-waiting"_s),
@@ -298,7 +305,7 @@ private Q_SLOTS:
     // Reassigned: the user must finish; no way back, no "Later", even over the window.
     void reassignedMode()
     {
-        rig->signIn(u"0555 12 34 56"_s);
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         auto *base = new QWidget;
         rig->show(base);
         QPointer<PhoneChangeScreen> screen =
@@ -309,10 +316,10 @@ private Q_SLOTS:
         QVERIFY(rig->shown(u"phone-confirm-help"_s));
         QVERIFY(!rig->shown(u"page-back"_s));
         QVERIFY(!rig->shown(u"phone-confirm-later"_s));
-        rig->type(u"phone-change-new"_s, u"0661 23 45 67"_s);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661 23 45 67"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
-        rig->type(u"phone-change-code"_s, u"123456"_s);
+        testrig::retype(*rig, u"phone-change-code"_s, u"123456"_s);
         rig->click(u"phone-change-confirm"_s);
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
         QCOMPARE(sessions.size(), 1);
@@ -324,12 +331,12 @@ private Q_SLOTS:
     // The entry shows once the server offers the change, and opens the screen over the window.
     void tile()
     {
-        rig->signIn(u"0555 12 34 56"_s);
-        auto *tile =
-            new PhoneChangeTile(rig->v2(), u"+213555123456"_s, [this](const QJsonObject &s) {
-                sessions.append(s);
-                return true;
-            });
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
+        auto *tile = new PhoneChangeTile(rig->auth->v2Api(), u"+213555123456"_s,
+                                         [this](const QJsonObject &s) {
+                                             sessions.append(s);
+                                             return true;
+                                         });
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
         column->addWidget(tile);
@@ -348,7 +355,7 @@ private Q_SLOTS:
 
     void tileHiddenWithoutTheOffer()
     {
-        ScriptedServer scripted(rig->store.get());
+        testrig::ScriptedServer scripted(rig->store.get());
         scripted.server.on("GET", u"/auth/methods"_s,
                            CannedReply::ok(QJsonObject{{"phoneChange", "true"}}));
         auto *tile = new PhoneChangeTile(scripted.v2(), u"+213555123456"_s, {});
@@ -359,30 +366,35 @@ private Q_SLOTS:
         delete tile;
     }
 
-    void screenshots_data() { screenshotRows(); }
+    void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
         rig.reset();
-        rig = std::make_unique<AccountRig>(language, dark);
-        rig->signIn(u"0555 12 34 56"_s);
-        const QString suffix = language + (dark ? u"-dark"_s : QString());
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{
+            .language = language,
+            .dark = dark,
+            .size = QSize(700, 900),
+            .start = false,
+            .clock = [this] { return QDateTime::currentDateTimeUtc().addSecs(shift); },
+            .phone = {}});
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
         rig->show(open(PhoneFlowMode::change, u"+213555123456"_s));
-        rig->type(u"phone-change-new"_s, u"0661 23 45 67"_s);
-        rig->screenshot(u"phone-change-form-"_s + suffix);
+        testrig::retype(*rig, u"phone-change-new"_s, u"0661 23 45 67"_s);
+        rig->screenshot(u"phone-change-form"_s);
         rig->click(u"phone-change-start"_s);
         QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
-        rig->screenshot(u"phone-change-code-"_s + suffix);
-        rig->type(u"phone-change-code"_s, u"123456"_s);
+        rig->screenshot(u"phone-change-code"_s);
+        testrig::retype(*rig, u"phone-change-code"_s, u"123456"_s);
         rig->click(u"phone-change-confirm"_s);
         QTRY_VERIFY(rig->shown(u"phone-changed"_s));
-        rig->screenshot(u"phone-change-done-"_s + suffix);
+        rig->screenshot(u"phone-change-done"_s);
         rig->window->layout()->itemAt(0)->widget()->deleteLater();
         testing::drain();
         rig->show(open(PhoneFlowMode::confirm, u"+213555123456"_s, true, true));
-        rig->screenshot(u"phone-confirm-paused-"_s + suffix);
+        rig->screenshot(u"phone-confirm-paused"_s);
     }
 };
 

@@ -1,7 +1,7 @@
 // The update check against the development server's manifest and a scripted one, and its bar.
-#include "account_rig.h"
 #include "state/update_controller.h"
 #include "support/fake_server.h"
+#include "support/screen_rig.h"
 #include "theme/qm_theme.h"
 #include "ui/account/update_banner.h"
 
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -63,7 +64,7 @@ class TestUpdateCheck : public QObject
         return updates;
     }
 
-    static void offer(AccountRig &rig, const QString &version)
+    static void offer(testrig::ScreenRig &rig, const QString &version)
     {
         const QJsonObject body{{"version", version}};
         testing::run(rig.client->postJson(u"/dev/update"_s, body));
@@ -88,7 +89,8 @@ private Q_SLOTS:
     // a still newer one brings it back.
     void laterIsRememberedForThatVersion()
     {
-        AccountRig rig;
+        testrig::ScreenRig rig(
+            testrig::Options{.size = QSize(700, 900), .start = false, .phone = {}});
         const QString manifest = rig.server->baseUrl() + u"/download/stay-latest.json"_s;
         offer(rig, u"1.2.0"_s);
         auto updates = controller(manifest);
@@ -251,13 +253,17 @@ private Q_SLOTS:
     }
 
     // The bar's text and buttons stand out from the navy bar in both themes and languages.
-    void barReadsInBothThemes_data() { screenshotRows(); }
+    void barReadsInBothThemes_data() { testrig::screenshotRows(); }
 
     void barReadsInBothThemes()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        AccountRig rig(language, dark);
+        testrig::ScreenRig rig(testrig::Options{.language = language,
+                                                .dark = dark,
+                                                .size = QSize(700, 900),
+                                                .start = false,
+                                                .phone = {}});
         offer(rig, u"v1.1.0"_s);
         auto updates = controller(rig.server->baseUrl() + u"/download/stay-latest.json"_s);
         auto *banner = new UpdateBanner(updates.get());
@@ -279,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(later->height() >= 40);
         QVERIFY(rig.find<QPushButton>(u"update-download"_s)->height() >= 40);
         rig.window->resize(900, 300);
-        rig.screenshot(u"update-banner-%1-%2"_s.arg(language, dark ? u"dark"_s : u"light"_s));
+        rig.screenshot(u"update-banner"_s);
         updates->dispose();
     }
 };

@@ -1,4 +1,5 @@
 #include "l10n/bidi_runs.h"
+#include "l10n/text_table.h"
 #include "packages/auth/auth_v2_strings.h"
 #include "ui/kit/bidi_text.h"
 
@@ -13,33 +14,24 @@ const QString PDI = u"\u2069"_s;
 } // namespace
 
 Q_DECLARE_METATYPE(QList<IsolateRun>)
+using Values = QMap<QString, QString>;
 
 class TestAuthV2Strings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The three tables hold the same keys in the same order, each with a text of its own.
-    void tablesHoldTheSameKeys()
+    // Every key has its three texts, translated, not copied: only "Code" reads the same in French
+    // and English.
+    void tablesHoldEveryLanguage()
     {
-        const auto keys = [](const AuthV2Strings::Table &table) {
-            QStringList list;
-            for (const auto &[key, text] : table) {
-                if (text.trimmed().isEmpty())
-                    qWarning() << "empty text for" << key;
-                list << key;
-            }
-            return list;
-        };
-        const QStringList ar = keys(AuthV2Strings::of(u"ar"_s).table());
-        QCOMPARE(keys(AuthV2Strings::of(u"fr"_s).table()), ar);
-        QCOMPARE(keys(AuthV2Strings::of(u"en"_s).table()), ar);
-        QCOMPARE(QSet<QString>(ar.begin(), ar.end()).size(), ar.size());
-        // Translated, not copied: only "Code" reads the same in French and English.
         int same = 0;
-        for (qsizetype i = 0; i < ar.size(); ++i) {
-            const QString fr = AuthV2Strings::of(u"fr"_s).table().at(i).second;
-            const QString en = AuthV2Strings::of(u"en"_s).table().at(i).second;
-            QVERIFY2(AuthV2Strings::of(u"ar"_s).table().at(i).second != en, qPrintable(ar[i]));
+        for (auto it = AuthV2Strings::texts().cbegin(); it != AuthV2Strings::texts().cend(); ++it) {
+            const QString ar = QString::fromUtf16(it.value()[0]);
+            const QString fr = QString::fromUtf16(it.value()[1]);
+            const QString en = QString::fromUtf16(it.value()[2]);
+            for (const QString &text : {ar, fr, en})
+                QVERIFY2(!text.trimmed().isEmpty(), qPrintable(it.key()));
+            QVERIFY2(ar != en, qPrintable(it.key()));
             same += fr == en;
         }
         QCOMPARE(same, 1);
@@ -48,12 +40,11 @@ private Q_SLOTS:
                                    u"phoneChanged"_s, u"phoneConfirmed"_s}) {
             for (const char *language : {"ar", "fr", "en"})
                 QVERIFY2(
-                    AuthV2Strings::of(QString::fromLatin1(language))._t(key).contains(u"{phone}"_s),
+                    AuthV2Strings::of(QString::fromLatin1(language))(key).contains(u"{phone}"_s),
                     qPrintable(key + u" "_s + QString::fromLatin1(language)));
         }
         for (const char *language : {"ar", "fr", "en"})
-            QVERIFY(AuthV2Strings::of(QString::fromLatin1(language))
-                        ._t(u"expiresIn"_s)
+            QVERIFY(AuthV2Strings::of(QString::fromLatin1(language))(u"expiresIn"_s)
                         .contains(u"{t}"_s));
     }
 
@@ -78,7 +69,7 @@ private Q_SLOTS:
     void lookupsAndFallbacks()
     {
         const AuthV2Strings &en = AuthV2Strings::of(u"en"_s);
-        QCOMPARE(en._t(u"noSuchKey"_s), u"noSuchKey"_s);
+        QCOMPARE(en(u"noSuchKey"_s), u"noSuchKey"_s);
         QCOMPARE(en.error(u"INVALID_LOGIN_CODE"_s),
                  u"Invalid or expired code. Ask your agent or the admin for a new one."_s);
         QCOMPARE(en.error(u"NETWORK"_s), std::nullopt);
@@ -113,26 +104,22 @@ private Q_SLOTS:
     void placeholdersFilledOnce_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<AuthV2Strings::Placeholders>("values");
+        QTest::addColumn<Values>("values");
         QTest::addColumn<QString>("expected");
         QTest::newRow("value holds another placeholder")
-            << u"From {from} to {to}"_s
-            << AuthV2Strings::Placeholders{{u"from"_s, u"{to}"_s}, {u"to"_s, u"B"_s}}
+            << u"From {from} to {to}"_s << Values{{u"from"_s, u"{to}"_s}, {u"to"_s, u"B"_s}}
             << u"From {to} to B"_s;
         QTest::newRow("value holds its own placeholder")
-            << u"{a}!"_s << AuthV2Strings::Placeholders{{u"a"_s, u"{a}{a}"_s}} << u"{a}{a}!"_s;
-        QTest::newRow("repeated") << u"{a}-{a}"_s << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}}
-                                  << u"x-x"_s;
-        QTest::newRow("no value stays")
-            << u"{a} {b}"_s << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}} << u"x {b}"_s;
-        QTest::newRow("stray braces")
-            << u"{{a}} {"_s << AuthV2Strings::Placeholders{{u"a"_s, u"x"_s}} << u"{x} {"_s;
+            << u"{a}!"_s << Values{{u"a"_s, u"{a}{a}"_s}} << u"{a}{a}!"_s;
+        QTest::newRow("repeated") << u"{a}-{a}"_s << Values{{u"a"_s, u"x"_s}} << u"x-x"_s;
+        QTest::newRow("no value stays") << u"{a} {b}"_s << Values{{u"a"_s, u"x"_s}} << u"x {b}"_s;
+        QTest::newRow("stray braces") << u"{{a}} {"_s << Values{{u"a"_s, u"x"_s}} << u"{x} {"_s;
     }
 
     void placeholdersFilledOnce()
     {
         QFETCH(QString, text);
-        QFETCH(AuthV2Strings::Placeholders, values);
+        QFETCH(Values, values);
         QFETCH(QString, expected);
         QCOMPARE(fillPlaceholders(text, values), expected);
     }

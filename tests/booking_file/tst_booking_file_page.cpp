@@ -1,7 +1,7 @@
 // The booking file against the development server: its tabs by permission, the payments tab
 // with its dialog, the invoice tab, and pictures of every tab.
 
-#include "booking_file_rig.h"
+#include "support/screen_rig.h"
 
 #include "data/ops_api.h"
 #include "l10n/money.h"
@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace bftest;
+using namespace testrig::demo;
 
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));

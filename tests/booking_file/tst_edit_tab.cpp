@@ -1,6 +1,6 @@
 // Changing a booking and its internal note against the development server.
 
-#include "booking_file_rig.h"
+#include "support/screen_rig.h"
 
 #include "data/api_exception.h"
 #include "data/ops_api.h"
@@ -17,7 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-using namespace bftest;
+using namespace testrig::demo;
 
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));

@@ -1,7 +1,7 @@
 // Reporting a guest: which bookings qualify, the dialog's form, one report per booking, and the
 // server's refusals as the dialog shows them.
 
-#include "booking_file_rig.h"
+#include "support/screen_rig.h"
 
 #include "data/ruvo_rado_api.h"
 #include "data/stay_api.h"
@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-using namespace bftest;
+using namespace testrig::demo;
 
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));

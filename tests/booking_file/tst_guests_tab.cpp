@@ -1,7 +1,7 @@
 // The guests register of a booking against the development server: adding, the duplicate
 // refusal, masked numbers and their reveal for the members allowed, removing.
 
-#include "booking_file_rig.h"
+#include "support/screen_rig.h"
 
 #include "data/ops_api.h"
 #include "l10n/text_format.h"
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-using namespace bftest;
+using namespace testrig::demo;
 
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));

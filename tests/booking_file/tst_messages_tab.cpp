@@ -1,7 +1,7 @@
 // The conversation of a booking against the development server: sending once, quick replies,
 // a failed read, the read-only form for front-desk guests.
 
-#include "booking_file_rig.h"
+#include "support/screen_rig.h"
 
 #include "data/ops_api.h"
 #include "state/stay_controller.h"
@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-using namespace bftest;
+using namespace testrig::demo;
 
 namespace {
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -47,6 +48,8 @@ void captureMessages(QtMsgType, const QMessageLogContext &, const QString &msg)
     g_messages << msg;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(CannedReply)
 
 class TestApiClient : public QObject
 {
@@ -699,6 +702,81 @@ private Q_SLOTS:
         QCOMPARE(e.code, QStringLiteral("NETWORK"));
         QVERIFY(server->count("POST", QStringLiteral("/proofs")) <=
                 2); // see writesAreNeverRepeated
+    }
+
+    // The server keeps each connection open as real ones do: calls made one after the other
+    // go over one connection, whatever their replies.
+    void callsInTurnShareOneConnection_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::newRow("reads") << QByteArray("GET") << CannedReply::ok(obj(R"({"n":1})"));
+        QTest::newRow("writes") << QByteArray("POST") << CannedReply::ok(obj(R"({"n":1})"));
+        QTest::newRow("no content") << QByteArray("POST") << CannedReply::raw(204, {});
+        QTest::newRow("refusals") << QByteArray("GET")
+                                  << CannedReply::error(404, QStringLiteral("NOT_FOUND"));
+        QTest::newRow("slow replies")
+            << QByteArray("GET") << CannedReply::ok(obj(R"({"n":1})")).trickled(1ms);
+    }
+
+    void callsInTurnShareOneConnection()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(CannedReply, reply);
+        signIn();
+        server->on(method, QStringLiteral("/things"), reply);
+        for (int i = 0; i < 4; ++i) {
+            try {
+                if (method == "GET")
+                    testing::run(api->getJson(QStringLiteral("/things")));
+                else
+                    testing::run(api->postJson(QStringLiteral("/things"), QJsonObject()));
+            } catch (const ApiException &e) {
+                QCOMPARE(e.status, 404);
+            }
+        }
+        QCOMPARE(server->count(method, QStringLiteral("/things")), 4);
+        QCOMPARE(server->connectionCount(), 1);
+    }
+
+    // Requests sent at once on one connection are answered in their order, whatever the delay
+    // or hold of each reply; one that asks for the connection to end is answered, then it ends.
+    void pipelinedRequestsAreAnsweredInOrder()
+    {
+        server->on("GET", QStringLiteral("/slow"), CannedReply::ok(obj(R"({"n":1})")).after(50ms));
+        server->on("GET", QStringLiteral("/held"), CannedReply::ok(obj(R"({"n":2})")));
+        server->on("GET", QStringLiteral("/fast"), CannedReply::ok(obj(R"({"n":3})")));
+        server->on("GET", QStringLiteral("/last"), CannedReply::ok(obj(R"({"n":4})")));
+        server->holdNext("GET", QStringLiteral("/held"));
+        QTcpSocket socket;
+        QByteArray received;
+        connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("GET /v1/slow HTTP/1.1\r\nHost: a\r\n\r\n"
+                     "GET /v1/held HTTP/1.1\r\nHost: a\r\n\r\n"
+                     "GET /v1/fast HTTP/1.1\r\nHost: a\r\n\r\n");
+        // The fast reply was ready long before the slow one: it still waits for the held one.
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains(R"({"n":1})"), 5000);
+        QCOMPARE(server->requests().size(), 3);
+        QVERIFY(!received.contains(R"("n":3)"));
+        QCOMPARE(server->heldCount(), 1);
+        server->releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains(R"({"n":3})"), 5000);
+        const qsizetype first = received.indexOf(R"({"n":1})");
+        const qsizetype second = received.indexOf(R"({"n":2})");
+        const qsizetype third = received.indexOf(R"({"n":3})");
+        QVERIFY(first >= 0 && first < second && second < third);
+        QCOMPARE(received.count("HTTP/1.1 200 OK"), 3);
+        QCOMPARE(received.count("Content-Length: 7\r\n"), 3);
+        QVERIFY(!received.contains("Connection: close"));
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+
+        socket.write("GET /v1/last HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY(received.endsWith(R"({"n":4})"));
+        QVERIFY(received.contains("Connection: close\r\n"));
+        QCOMPARE(server->connectionCount(), 1);
     }
 };
 

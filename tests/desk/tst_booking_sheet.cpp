@@ -1,4 +1,4 @@
-#include "desk_rig.h"
+#include "desk/booking_json.h"
 #include "support/screen_rig.h"
 
 #include "l10n/app_l10n.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 
 using namespace desktest;
+using namespace testrig;
 
 namespace {
 
@@ -38,13 +39,13 @@ class TestBookingSheet : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedStay> rig;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Host> host;
 
     // Opens the sheet for `b` and gives it; `done` turns true when showBookingSheet completes.
     QDialog *open(const Booking &b, bool *done)
     {
         static std::exception_ptr error;
-        testing::captureVoid(showBookingSheet(window->widget.get(), rig->stay.get(), b), &error,
+        testing::captureVoid(showBookingSheet(host->window.get(), rig->stay.get(), b), &error,
                              done);
         return dialog(QStringLiteral("booking-sheet"));
     }
@@ -77,13 +78,13 @@ private Q_SLOTS:
         rig = std::make_unique<ScriptedStay>();
         // The member may answer and work bookings (the actions need their rights read).
         rig->start();
-        window = std::make_unique<Window>();
-        window->show(new QWidget);
+        host = std::make_unique<Host>();
+        host->show(new QWidget);
     }
 
     void cleanup()
     {
-        window.reset();
+        host.reset();
         rig.reset();
     }
 
@@ -356,11 +357,11 @@ private Q_SLOTS:
 
     void sheetSitsAtTheBottomOfTheWindow()
     {
-        window->widget->resize(1000, 900);
+        host->window->resize(1000, 900);
         bool done = false;
         QDialog *sheet = open(booking(), &done);
         QVERIFY(sheet);
-        const QRect area = window->widget->geometry();
+        const QRect area = host->window->geometry();
         QCOMPARE(sheet->width(), 560);
         QCOMPARE(sheet->geometry().bottom(), area.bottom());
         QCOMPARE(sheet->geometry().center().x(), area.center().x());
@@ -368,7 +369,7 @@ private Q_SLOTS:
         sheet->reject();
         QTRY_VERIFY(done);
         // A narrow window: the sheet takes the whole width.
-        window->widget->resize(400, 700);
+        host->window->resize(400, 700);
         testing::drain();
         done = false;
         sheet = open(booking(), &done);
@@ -382,7 +383,7 @@ private Q_SLOTS:
         std::optional<std::optional<QString>> result;
         std::exception_ptr error;
         bool done = false;
-        testing::capture(askReason(window->widget.get(), QStringLiteral("Reason for declining")),
+        testing::capture(askReason(host->window.get(), QStringLiteral("Reason for declining")),
                          &result, &error, &done);
         QDialog *d = dialog(QStringLiteral("reason-dialog"));
         QVERIFY(d);
@@ -404,7 +405,7 @@ private Q_SLOTS:
         // Cancelled: none, with the warning shown.
         done = false;
         result.reset();
-        testing::capture(askReason(window->widget.get(), QStringLiteral("Why"),
+        testing::capture(askReason(host->window.get(), QStringLiteral("Why"),
                                    QStringLiteral("The deposit will be fully refunded to the "
                                                   "guest.")),
                          &result, &error, &done);
@@ -433,7 +434,7 @@ private Q_SLOTS:
         std::optional<bool> result;
         std::exception_ptr error;
         bool done = false;
-        testing::capture(confirmNoShow(window->widget.get(), booking({{"depositMinor", deposit}})),
+        testing::capture(confirmNoShow(host->window.get(), booking({{"depositMinor", deposit}})),
                          &result, &error, &done);
         QDialog *d = dialog(QStringLiteral("noshow-dialog"));
         QVERIFY(d);
@@ -444,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(*result, true);
         // Dismissed: false.
         done = false;
-        testing::capture(confirmNoShow(window->widget.get(), booking()), &result, &error, &done);
+        testing::capture(confirmNoShow(host->window.get(), booking()), &result, &error, &done);
         dialog(QStringLiteral("noshow-dialog"))->reject();
         QTRY_VERIFY(done);
         QCOMPARE(*result, false);
@@ -470,7 +471,7 @@ private Q_SLOTS:
         std::optional<bool> result;
         std::exception_ptr error;
         bool done = false;
-        testing::capture(confirmEarlyCheckout(window->widget.get(), rig->stay.get(), b), &result,
+        testing::capture(confirmEarlyCheckout(host->window.get(), rig->stay.get(), b), &result,
                          &error, &done);
         QDialog *d = dialog(QStringLiteral("early-checkout-dialog"));
         QVERIFY(d);
@@ -527,12 +528,13 @@ private Q_SLOTS:
 
     void runActionShowsTheErrorText()
     {
-        QWidget *w = window->widget.get();
+        QWidget *w = host->window.get();
         QVERIFY(testing::run(runAction(w, answer(std::nullopt))));
-        QCOMPARE(message(w), QString());
+        QCOMPARE(host->message(), QString());
         QVERIFY(!testing::run(runAction(w, answer(QStringLiteral("NETWORK")))));
-        QCOMPARE(message(w), errorText(AppL10n::forLanguage("en"), QStringLiteral("NETWORK")));
-        QCOMPARE(message(w), QStringLiteral("Cannot reach the server. Make sure it is running."));
+        QCOMPARE(host->message(), errorText(AppL10n::forLanguage("en"), QStringLiteral("NETWORK")));
+        QCOMPARE(host->message(),
+                 QStringLiteral("Cannot reach the server. Make sure it is running."));
     }
 
     // A failed action leaves the sheet open with its message; a second click is not possible
@@ -553,7 +555,7 @@ private Q_SLOTS:
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 1);
         QVERIFY(sheet->isVisible());
         QVERIFY(!done);
-        QCOMPARE(message(sheet), QStringLiteral("Not possible before the arrival day."));
+        QCOMPARE(Probe{sheet}.message(), QStringLiteral("Not possible before the arrival day."));
         sheet->reject();
         QTRY_VERIFY(done);
     }
@@ -585,7 +587,7 @@ private Q_SLOTS:
         QDialog *sheet = open(booking({{"guestPhone", "+213555000111"}}), &done);
         click(sheet, QStringLiteral("sheet-copy-phone"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+213555000111"));
-        QCOMPARE(message(sheet), QStringLiteral("Copied"));
+        QCOMPARE(Probe{sheet}.message(), QStringLiteral("Copied"));
         sheet->reject();
         QTRY_VERIFY(done);
     }
@@ -596,15 +598,15 @@ private Q_SLOTS:
         QDialog *sheet = open(booking(), &done);
         click(sheet, QStringLiteral("sheet-open-file"));
         QTRY_VERIFY(done);
-        QTRY_VERIFY(window->find(QStringLiteral("booking-file")));
-        QWidget *file = window->find(QStringLiteral("booking-file"));
+        QTRY_VERIFY(host->find(QStringLiteral("booking-file")));
+        QWidget *file = host->find(QStringLiteral("booking-file"));
         auto *title = file->findChild<QLabel *>(QStringLiteral("bf-title"));
         QVERIFY(title);
         QVERIFY2(title->text().contains(QStringLiteral("#1041 · Guest b1")),
                  qPrintable(title->text()));
         QTest::mouseClick(file->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);
-        QTRY_VERIFY(!window->find(QStringLiteral("booking-file")));
+        QTRY_VERIFY(!host->find(QStringLiteral("booking-file")));
     }
 };
 
@@ -615,16 +617,15 @@ class TestBookingSheetLive : public QObject
 private Q_SLOTS:
     void acceptAndDeclineRequests()
     {
-        testrig::ScreenRig live;
-        Window window;
-        window.show(new QWidget);
+        ScreenRig live;
+        live.show(new QWidget);
         QVERIFY(live.stay->pending().size() >= 2);
         const Booking first = live.stay->pending().at(0);
         const Booking second = live.stay->pending().at(1);
 
         bool done = false;
         std::exception_ptr error;
-        testing::captureVoid(showBookingSheet(window.widget.get(), live.stay.get(), first), &error,
+        testing::captureVoid(showBookingSheet(live.window.get(), live.stay.get(), first), &error,
                              &done);
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheet-accept")),
@@ -635,7 +636,7 @@ private Q_SLOTS:
                              [&](const Booking &b) { return b.id == first.id; }));
 
         done = false;
-        testing::captureVoid(showBookingSheet(window.widget.get(), live.stay.get(), second), &error,
+        testing::captureVoid(showBookingSheet(live.window.get(), live.stay.get(), second), &error,
                              &done);
         sheet = dialog(QStringLiteral("booking-sheet"));
         whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {

@@ -1,6 +1,6 @@
-#include "desk/frontdesk_rig.h"
-
 #include "desk/widget_census.h"
+#include "support/screen_rig.h"
+
 #include "domain/stay_days.h"
 #include "ui/desk/bookings_page.h"
 
@@ -8,21 +8,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrlQuery>
 
-using namespace deskrig;
+#include <algorithm>
 
-// The bookings page against the development server (through a relay that can hold a reply
-// back): tabs, the local filter, the server search and which of its answers counts.
+using namespace testrig;
+
+// The bookings page against the development server (which can hold a reply back): tabs, the
+// local filter, the server search and which of its answers counts.
 class TestBookingsPage : public QObject, PageFixture<BookingsPage>
 {
     Q_OBJECT
 
-    BookingsPage *open(const QString &language = QStringLiteral("en"))
-    {
-        return openPage(language, QSize(900, 1400));
-    }
+    BookingsPage *open() { return openPage(QSize(900, 1400)); }
 
-    QLineEdit *field() const { return child<QLineEdit>(page.get(), "bookings-search"); }
+    QLineEdit *field() const { return child<QLineEdit>(page.data(), "bookings-search"); }
     QStringList shownIds() const
     {
         QStringList ids;
@@ -30,22 +30,30 @@ class TestBookingsPage : public QObject, PageFixture<BookingsPage>
             ids << b.id;
         return ids;
     }
-    int searches() const
+    QString bookingsPath() const
     {
-        int n = 0;
-        for (const QByteArray &line : rig.proxy->requestLines)
-            n += line.contains("/stay/bookings?") && line.contains("&q=") ? 1 : 0;
-        return n;
+        return QStringLiteral("/organizations/%1/stay/bookings").arg(rig->stay->current()->id);
     }
+    // The queries of the searches that reached the server.
+    QStringList searchQueries() const
+    {
+        QStringList queries;
+        for (const RecordedRequest &r : rig->http().requestsTo("GET", bookingsPath())) {
+            if (QUrlQuery(r.query).hasQueryItem(QStringLiteral("q")))
+                queries << r.query;
+        }
+        return queries;
+    }
+    int searches() const { return int(searchQueries().size()); }
 
     // A booking made on the server behind the page's back: the held lists do not have it, so
     // only the server's search can find it.
     QString bookOnServer(const QString &guest, int inDays)
     {
-        const StayUnit unit = rig.unitWithQuantity(1);
+        const StayUnit unit = unitWithQuantity(*rig->stay, 1);
         const QDate first =
-            QDate::fromString(rig.stay->propertyToday(), Qt::ISODate).addDays(500 + inDays * 3);
-        const QJsonObject made = rig.server->market().createOwnerBooking(
+            QDate::fromString(rig->stay->propertyToday(), Qt::ISODate).addDays(500 + inDays * 3);
+        const QJsonObject made = rig->server->market().createOwnerBooking(
             QJsonObject{{"unitId", unit.id},
                         {"checkIn", dayText(first)},
                         {"checkOut", dayText(first.addDays(std::max<qint64>(1, unit.minNights)))},
@@ -55,7 +63,7 @@ class TestBookingsPage : public QObject, PageFixture<BookingsPage>
     }
 
 private Q_SLOTS:
-    void init() { rig.start(); }
+    void init() { start(); }
     void cleanup() { tearDown(); }
 
     // A long guest name ends in an ellipsis: the total and the status stay inside the window,
@@ -76,14 +84,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, name);
-        const QString id = rig.bookToday(name);
+        start({.language = language});
+        const QString id = bookToday(*rig, name);
         QVERIFY(!id.isEmpty());
-        open(language);
+        open();
         QWidget *card = nullptr;
         for (const char *tab : {"tab-upcoming", "tab-inside", "tab-requests", "tab-past"}) {
-            child<QPushButton>(page.get(), QString::fromLatin1(tab))->click();
+            child<QPushButton>(page.data(), QString::fromLatin1(tab))->click();
             card = page->findChild<QWidget *>(QStringLiteral("booking-") + id);
-            if (card && card->isVisibleTo(page.get()))
+            if (card && card->isVisibleTo(page.data()))
                 break;
         }
         QVERIFY(card);
@@ -110,39 +119,41 @@ private Q_SLOTS:
         QFETCH(bool, change);
         open();
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        const QList<Booking> pending = rig.stay->pending();
+        QVERIFY(QTest::qWaitForWindowActive(page.data()));
+        const QList<Booking> pending = rig->stay->pending();
         QVERIFY(pending.size() >= 2);
-        auto *accept = child<QPushButton>(page.get(), QStringLiteral("accept-") + pending[0].id);
+        auto *accept = child<QPushButton>(page.data(), QStringLiteral("accept-") + pending[0].id);
         accept->setFocus();
         QTRY_VERIFY(accept->hasFocus());
         QSet<QString> gone;
         if (change) {
-            rig.server->market().setNote(pending[1].id, QStringLiteral("Arrives by train"));
+            rig->server->market().setNote(pending[1].id, QStringLiteral("Arrives by train"));
             gone.insert(QStringLiteral("pending-") + pending[1].id);
         }
-        const desktest::WidgetCensus census(page.get());
-        testing::run(rig.stay->refresh());
+        const desktest::WidgetCensus census(page.data());
+        testing::run(rig->stay->refresh());
         QCOMPARE(census.goneKeys(), gone);
         QCOMPARE(census.madeKeys(), gone);
         QVERIFY(accept->hasFocus());
     }
 
     // Two guests with long names (a Latin one and an Arabic one) arriving today.
-    void longNameScreenshots_data() { screenshotRows(); }
+    void longNameScreenshots_data() { screenshotRowsWithFrench(); }
     void longNameScreenshots()
     {
+        start(screenshotRowOptions());
         const QStringList names = desktest::longNames();
-        QVERIFY(!rig.bookToday(names[1]).isEmpty());
-        QVERIFY(!rig.bookToday(names[2]).isEmpty());
+        QVERIFY(!bookToday(*rig, names[1]).isEmpty());
+        QVERIFY(!bookToday(*rig, names[2]).isEmpty());
         shoot(QStringLiteral("bookings-long-names"), QSize(900, 1400), [](BookingsPage *shown) {
             child<QPushButton>(shown, QStringLiteral("tab-upcoming"))->click();
         });
     }
 
-    void writesScreenshots_data() { screenshotRows(); }
+    void writesScreenshots_data() { screenshotRowsWithFrench(); }
     void writesScreenshots()
     {
+        start(screenshotRowOptions());
         shoot(QStringLiteral("bookings"), QSize(700, 1100),
               [](BookingsPage *p) { child<QPushButton>(p, "tab-upcoming")->click(); });
     }
@@ -177,38 +188,41 @@ private Q_SLOTS:
     void tabsListTheControllerLists()
     {
         open();
-        const auto chip = [&](const char *key) { return child<QPushButton>(page.get(), key); };
-        const qsizetype pending = rig.stay->pending().size();
+        const auto chip = [&](const char *key) { return child<QPushButton>(page.data(), key); };
+        const qsizetype pending = rig->stay->pending().size();
         QVERIFY(pending >= 1);
         QCOMPARE(chip("tab-requests")->text(), QStringLiteral("Requests (%1)").arg(pending));
         QVERIFY(chip("tab-requests")->isChecked());
         QCOMPARE(page->items().size(), pending);
-        QVERIFY(page->findChild<QWidget *>("pending-" + rig.stay->pending().first().id));
+        QVERIFY(page->findChild<QWidget *>("pending-" + rig->stay->pending().first().id));
         chip("tab-upcoming")->click();
         QCOMPARE(page->tab(), BookingsPage::Tab::upcoming);
-        QCOMPARE(page->items().size(), rig.stay->upcoming().size());
-        const Booking first = rig.stay->upcoming().first();
+        QCOMPARE(page->items().size(), rig->stay->upcoming().size());
+        const Booking first = rig->stay->upcoming().first();
         QTRY_VERIFY(page->findChild<QWidget *>("booking-" + first.id));
         chip("tab-inside")->click();
-        QCOMPARE(page->items().size(), rig.stay->inHouse().size());
+        QCOMPARE(page->items().size(), rig->stay->inHouse().size());
         chip("tab-past")->click();
-        QCOMPARE(page->items().size(), rig.stay->past().size());
-        QCOMPARE(child<QLabel>(page.get(), "past-days")->text(), QStringLiteral("Last 90 days"));
+        QCOMPARE(page->items().size(), rig->stay->past().size());
+        QCOMPARE(child<QLabel>(page.data(), "past-days")->text(), QStringLiteral("Last 90 days"));
     }
 
     // "Show older" reaches 90 days further back once per click; it is disabled while it loads.
     void showOlder()
     {
         open();
-        child<QPushButton>(page.get(), "tab-past")->click();
-        rig.proxy->slowDown("status", 400ms);
-        QPushButton *older = child<QPushButton>(page.get(), "past-older");
+        child<QPushButton>(page.data(), "tab-past")->click();
+        rig->http().holdNext("GET", bookingsPath());
+        QPushButton *older = child<QPushButton>(page.data(), "past-older");
         older->click();
         older->click(); // the old button, before the page redraws: sends nothing more
-        QTRY_VERIFY(!child<QPushButton>(page.get(), "past-older")->isEnabled());
-        QTRY_COMPARE(rig.stay->pastDays(), 180);
-        QTRY_VERIFY(child<QPushButton>(page.get(), "past-older")->isEnabled());
-        QCOMPARE(child<QLabel>(page.get(), "past-days")->text(), QStringLiteral("Last 180 days"));
+        QTRY_VERIFY(!child<QPushButton>(page.data(), "past-older")->isEnabled());
+        QTRY_COMPARE(rig->http().heldCount(), 1);
+        QCOMPARE(rig->stay->pastDays(), 180);
+        rig->http().releaseHeld();
+        QTRY_VERIFY(child<QPushButton>(page.data(), "past-older")->isEnabled());
+        QCOMPARE(rig->stay->pastDays(), 180);
+        QCOMPARE(child<QLabel>(page.data(), "past-days")->text(), QStringLiteral("Last 180 days"));
     }
 
     // "#" and "+" are sent encoded, and the server's answer replaces the local matches.
@@ -224,14 +238,14 @@ private Q_SLOTS:
         QVERIFY(shownIds().isEmpty()); // nothing held matches
         QTRY_COMPARE(shownIds(), QStringList{id});
         QTRY_VERIFY(page->findChild<QWidget *>("booking-" + id));
-        bool encoded = false;
-        for (const QByteArray &line : rig.proxy->requestLines)
-            encoded = encoded || line.contains("q=amel%2Byanis%20%2312");
-        QVERIFY(encoded);
+        const QStringList sent = searchQueries();
+        QVERIFY2(std::any_of(sent.cbegin(), sent.cend(),
+                             [](const QString &q) { return q.contains("q=amel%2Byanis%20%2312"); }),
+                 qPrintable(sent.join(u' ')));
         // Clearing the field brings the tabs back.
         field()->clear();
         QTRY_VERIFY(page->findChild<QPushButton *>("tab-requests"));
-        QCOMPARE(page->items().size(), rig.stay->pending().size());
+        QCOMPARE(page->items().size(), rig->stay->pending().size());
     }
 
     // An older search whose answer comes late does not replace the newer one's.
@@ -240,13 +254,14 @@ private Q_SLOTS:
         const QString older = bookOnServer(QStringLiteral("Qwerty Older"), 0);
         const QString newer = bookOnServer(QStringLiteral("Azerty Newer"), 1);
         open();
-        rig.proxy->slowDown("q=qwerty", 1500ms);
+        rig->http().holdNext("GET", bookingsPath());
         field()->setText(QStringLiteral("qwerty"));
         QTRY_COMPARE(searches(), 1);
         field()->setText(QStringLiteral("azerty"));
         QTRY_COMPARE(shownIds(), QStringList{newer});
         QCOMPARE(searches(), 2);
-        QVERIFY(testing::quiet(rig.client.get())); // the slow answer has come
+        rig->http().releaseHeld(); // the older answer comes last
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(shownIds(), QStringList{newer});
         Q_UNUSED(older)
     }
@@ -256,7 +271,7 @@ private Q_SLOTS:
     void typingSendsOneSearch()
     {
         open();
-        const Booking target = rig.stay->upcoming().first();
+        const Booking target = rig->stay->upcoming().first();
         const QString text = QLatin1Char('#') + QString::number(target.number);
         // Keys faster than the event loop turns: each one restarts the wait.
         for (int i = 1; i <= text.size(); ++i)
@@ -264,24 +279,22 @@ private Q_SLOTS:
         QVERIFY(shownIds().contains(target.id));
         QCOMPARE(searches(), 0);
         QTRY_COMPARE(searches(), 1);
-        QVERIFY(testing::quiet(rig.client.get()));
-        QVERIFY(!testing::scheduled(page.get())); // no other search waits its turn
+        QVERIFY(testing::quiet(rig->client.get()));
+        QVERIFY(!testing::scheduled(page.data())); // no other search waits its turn
         QCOMPARE(searches(), 1);
-        bool whole = false;
-        for (const QByteArray &line : rig.proxy->requestLines)
-            whole = whole || line.contains("q=%23" + QByteArray::number(target.number));
-        QVERIFY(whole);
+        QVERIFY2(searchQueries().constFirst().contains("q=%23" + QString::number(target.number)),
+                 qPrintable(searchQueries().constFirst()));
     }
 
     // "#" alone matches every held booking, each listed once.
     void hashAloneListsEveryBookingOnce()
     {
         open();
-        rig.proxy->slowDown("q=", 5000ms); // only the local matches within the test
+        rig->http().holdNext("GET", bookingsPath()); // only the local matches within the test
         field()->setText(QStringLiteral("#"));
         QSet<QString> all;
-        for (const QList<Booking> *list : {&rig.stay->pending(), &rig.stay->upcoming(),
-                                           &rig.stay->inHouse(), &rig.stay->past()}) {
+        for (const QList<Booking> *list : {&rig->stay->pending(), &rig->stay->upcoming(),
+                                           &rig->stay->inHouse(), &rig->stay->past()}) {
             for (const Booking &b : *list)
                 all.insert(b.id);
         }
@@ -294,11 +307,12 @@ private Q_SLOTS:
     void failedSearchKeepsLocalMatches()
     {
         open();
-        rig.proxy->dropWhen("q=");
-        const Booking target = rig.stay->upcoming().first();
+        // The next read of the bookings is the search: no reply.
+        rig->http().intercept("GET", bookingsPath(), CannedReply::dropped());
+        const Booking target = rig->stay->upcoming().first();
         field()->setText(QString::number(target.number));
         QTRY_VERIFY(searches() >= 1);
-        QVERIFY(testing::quiet(rig.client.get()));
+        QVERIFY(testing::quiet(rig->client.get()));
         QVERIFY(shownIds().contains(target.id));
     }
 };

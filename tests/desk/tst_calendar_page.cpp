@@ -1,6 +1,6 @@
-#include "desk/frontdesk_rig.h"
-
 #include "desk/widget_census.h"
+#include "support/screen_rig.h"
+
 #include "domain/stay_days.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -19,28 +19,25 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace deskrig;
+using namespace testrig;
 
 // The calendar page against the development server: months, bars per unit, figures, layout.
 class TestCalendarPage : public QObject, PageFixture<CalendarPage>
 {
     Q_OBJECT
 
-    CalendarPage *open(const QString &language = QStringLiteral("en"), QSize size = {1280, 900})
-    {
-        return openPage(language, size);
-    }
+    CalendarPage *open(QSize size = {1280, 900}) { return openPage(size); }
 
-    QString label(const QString &key) const { return child<QLabel>(page.get(), key)->text(); }
+    QString label(const QString &key) const { return child<QLabel>(page.data(), key)->text(); }
 
     // The bookings of a unit the chart must draw in the shown month, by id.
     QSet<QString> expectedBars(const QString &unitId) const
     {
-        const QDate month = rig.stay->calendarMonth();
+        const QDate month = rig->stay->calendarMonth();
         const qint64 first = dayNumber(dayText(month));
         const qint64 end = first + month.daysInMonth();
         QSet<QString> ids;
-        for (const Booking &b : rig.stay->calendarBookings()) {
+        for (const Booking &b : rig->stay->calendarBookings()) {
             const bool shown = b.status == BookingStatus::confirmed ||
                                b.status == BookingStatus::checkedIn ||
                                b.status == BookingStatus::completed;
@@ -63,7 +60,7 @@ class TestCalendarPage : public QObject, PageFixture<CalendarPage>
 
     bool chartMatchesTheState() const
     {
-        for (const StayUnit &u : rig.stay->units()) {
+        for (const StayUnit &u : rig->stay->units()) {
             if (u.active && drawnBars(u.id) != expectedBars(u.id))
                 return false;
         }
@@ -71,21 +68,26 @@ class TestCalendarPage : public QObject, PageFixture<CalendarPage>
     }
 
 private Q_SLOTS:
-    void init() { rig.start(); }
+    void init() { start(); }
     void cleanup() { tearDown(); }
 
     // Two guests with long names (a Latin one and an Arabic one) arriving today.
-    void longNameScreenshots_data() { screenshotRows(); }
+    void longNameScreenshots_data() { screenshotRowsWithFrench(); }
     void longNameScreenshots()
     {
+        start(screenshotRowOptions());
         const QStringList names = desktest::longNames();
-        QVERIFY(!rig.bookToday(names[1]).isEmpty());
-        QVERIFY(!rig.bookToday(names[2]).isEmpty());
+        QVERIFY(!bookToday(*rig, names[1]).isEmpty());
+        QVERIFY(!bookToday(*rig, names[2]).isEmpty());
         shoot(QStringLiteral("calendar-long-names"), QSize(1280, 1900));
     }
 
-    void writesScreenshots_data() { screenshotRows(); }
-    void writesScreenshots() { shoot(QStringLiteral("calendar"), QSize(1280, 1900)); }
+    void writesScreenshots_data() { screenshotRowsWithFrench(); }
+    void writesScreenshots()
+    {
+        start(screenshotRowOptions());
+        shoot(QStringLiteral("calendar"), QSize(1280, 1900));
+    }
 
     // Every active unit has a row, and each row holds exactly the stays of its unit that the
     // month shows, inside the row.
@@ -94,7 +96,7 @@ private Q_SLOTS:
         open();
         GanttView *g = page->gantt();
         int withBars = 0;
-        for (const StayUnit &u : rig.stay->units()) {
+        for (const StayUnit &u : rig->stay->units()) {
             if (!u.active) {
                 QVERIFY(g->itemRect("row-label-" + u.id).isEmpty());
                 continue;
@@ -111,15 +113,15 @@ private Q_SLOTS:
         QVERIFY(withBars >= 4);
         // The demo's block shows in its unit's row.
         bool blockShown = false;
-        for (auto it = rig.stay->blocks().cbegin(); it != rig.stay->blocks().cend(); ++it) {
+        for (auto it = rig->stay->blocks().cbegin(); it != rig->stay->blocks().cend(); ++it) {
             for (const GanttView::DrawnBar &b : g->barsOf(it.key()))
                 blockShown = blockShown || b.blocked;
         }
-        const QDate next = rig.stay->calendarMonth().addMonths(1);
+        const QDate next = rig->stay->calendarMonth().addMonths(1);
         if (!blockShown) {
             // The demo blocks a few days of next month.
-            testing::run(rig.stay->reloadCalendar(next));
-            for (auto it = rig.stay->blocks().cbegin(); it != rig.stay->blocks().cend(); ++it) {
+            testing::run(rig->stay->reloadCalendar(next));
+            for (auto it = rig->stay->blocks().cbegin(); it != rig->stay->blocks().cend(); ++it) {
                 for (const GanttView::DrawnBar &b : g->barsOf(it.key()))
                     blockShown = blockShown || b.blocked;
             }
@@ -130,22 +132,22 @@ private Q_SLOTS:
     void monthSwitching()
     {
         open();
-        const QDate shown = rig.stay->calendarMonth();
+        const QDate shown = rig->stay->calendarMonth();
         QCOMPARE(label("month-label"), monthYear(QStringLiteral("en"), shown));
-        child<QToolButton>(page.get(), "month-next")->click();
-        QTRY_COMPARE(rig.stay->calendarMonth(), shown.addMonths(1));
+        child<QToolButton>(page.data(), "month-next")->click();
+        QTRY_COMPARE(rig->stay->calendarMonth(), shown.addMonths(1));
         QTRY_COMPARE(label("month-label"), monthYear(QStringLiteral("en"), shown.addMonths(1)));
         QCOMPARE(page->gantt()->daysInMonth(), shown.addMonths(1).daysInMonth());
         // Once the reload is in, the bars are those of the new month.
         QTRY_VERIFY(chartMatchesTheState());
         int drawn = 0;
-        for (const StayUnit &u : rig.stay->units())
+        for (const StayUnit &u : rig->stay->units())
             drawn += int(drawnBars(u.id).size());
         QVERIFY(drawn > 0);
-        child<QToolButton>(page.get(), "month-prev")->click();
-        QTRY_COMPARE(rig.stay->calendarMonth(), shown);
-        child<QToolButton>(page.get(), "month-prev")->click();
-        QTRY_COMPARE(rig.stay->calendarMonth(), shown.addMonths(-1));
+        child<QToolButton>(page.data(), "month-prev")->click();
+        QTRY_COMPARE(rig->stay->calendarMonth(), shown);
+        child<QToolButton>(page.data(), "month-prev")->click();
+        QTRY_COMPARE(rig->stay->calendarMonth(), shown.addMonths(-1));
         QTRY_COMPARE(label("month-label"), monthYear(QStringLiteral("en"), shown.addMonths(-1)));
     }
 
@@ -164,17 +166,17 @@ private Q_SLOTS:
         QFETCH(QDate, from);
         QFETCH(QString, button);
         QFETCH(QDate, to);
-        testing::run(rig.stay->reloadCalendar(from));
+        testing::run(rig->stay->reloadCalendar(from));
         open();
-        child<QToolButton>(page.get(), button)->click();
-        QTRY_COMPARE(rig.stay->calendarMonth(), to);
+        child<QToolButton>(page.data(), button)->click();
+        QTRY_COMPARE(rig->stay->calendarMonth(), to);
         QTRY_COMPARE(label("month-label"), monthYear(QStringLiteral("en"), to));
     }
 
     void figuresFromTheSummary()
     {
         open();
-        const Summary s = *rig.stay->summary();
+        const Summary s = *rig->stay->summary();
         QCOMPARE(label("cal-occupancy"), percentText(s.occupancyPercent()));
         QCOMPARE(label("cal-arrivals"), QString::number(s.arrivals));
         QCOMPARE(label("cal-departures"), QString::number(s.departures));
@@ -184,20 +186,22 @@ private Q_SLOTS:
                                                             .arg(s.ownerCancellations30Days)
                                                             .arg(s.ownerCancellationsTotal)));
         // Today's column is the summary's day.
-        const QDate month = rig.stay->calendarMonth();
+        const QDate month = rig->stay->calendarMonth();
         if (s.date.startsWith(dayText(month).left(7)))
             QVERIFY(page->gantt()->itemKeys().contains("today-column"));
-        QVERIFY(child<QPushButton>(page.get(), "new-owner-booking")->isEnabled());
-        QVERIFY(child<QPushButton>(page.get(), "block-dates")->isEnabled());
+        QVERIFY(child<QPushButton>(page.data(), "new-owner-booking")->isEnabled());
+        QVERIFY(child<QPushButton>(page.data(), "block-dates")->isEnabled());
     }
 
     // Before anything is loaded: zero figures, no units to book or block, a bare chart.
     void withoutData()
     {
-        StayController idle(rig.api.get(), std::make_shared<alertfakes::FakeMemory>(),
+        StayController idle(rig->api.get(), std::make_shared<alertfakes::FakeMemory>(),
                             std::chrono::hours(1));
-        page = std::make_unique<CalendarPage>(&idle);
-        showThemed(page.get(), QStringLiteral("en"), {1280, 900});
+        rig->window->resize(1280, 900);
+        const std::unique_ptr<CalendarPage> shown(new CalendarPage(&idle));
+        page = shown.get();
+        rig->show(shown.get());
         QCOMPARE(label("cal-occupancy"), percentText(0));
         QCOMPARE(label("cal-revenue"), moneyText(QStringLiteral("en"), 0));
         QCOMPARE(label("cal-new"), QStringLiteral("0 new"));
@@ -205,7 +209,6 @@ private Q_SLOTS:
         QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("new-owner-booking")));
         QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("block-dates")));
         QVERIFY(page->gantt()->itemKeys().isEmpty());
-        page.reset();
     }
 
     // A refresh that changes nothing keeps every widget and the focus on New booking; a change
@@ -222,19 +225,19 @@ private Q_SLOTS:
         QFETCH(bool, change);
         open();
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        auto *add = child<QPushButton>(page.get(), QStringLiteral("new-owner-booking"));
+        QVERIFY(QTest::qWaitForWindowActive(page.data()));
+        auto *add = child<QPushButton>(page.data(), QStringLiteral("new-owner-booking"));
         add->setFocus();
         QTRY_VERIFY(add->hasFocus());
         QSet<QString> gone;
         if (change) {
-            const QList<Booking> arriving = rig.stay->todayArrivals();
+            const QList<Booking> arriving = rig->stay->todayArrivals();
             QVERIFY(!arriving.isEmpty());
-            rig.server->market().setNote(arriving.first().id, QStringLiteral("Late flight"));
+            rig->server->market().setNote(arriving.first().id, QStringLiteral("Late flight"));
             gone.insert(QStringLiteral("day-card-") + arriving.first().id);
         }
-        const desktest::WidgetCensus census(page.get());
-        testing::run(rig.stay->refresh());
+        const desktest::WidgetCensus census(page.data());
+        testing::run(rig->stay->refresh());
         QCOMPARE(census.goneKeys(), gone);
         QCOMPARE(census.madeKeys(), gone);
         QVERIFY(add->hasFocus());
@@ -258,16 +261,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, name);
-        const QString id = rig.bookToday(name);
+        start({.language = language});
+        const QString id = bookToday(*rig, name);
         QVERIFY(!id.isEmpty());
-        open(language, {1100, 900});
+        open({1100, 900});
         for (const QString &key :
              {QStringLiteral("day-card-") + id, QStringLiteral("day-action-") + id}) {
-            QWidget *w = child<QWidget>(page.get(), key);
+            QWidget *w = child<QWidget>(page.data(), key);
             QVERIFY2(desktest::withinWindowWidth(w), qPrintable(key));
         }
         QVERIFY(desktest::isElided(
-            child<QLabel>(page.get(), QStringLiteral("day-guest-") + id)->text()));
+            child<QLabel>(page.data(), QStringLiteral("day-guest-") + id)->text()));
     }
 
     // The chart is reached with Tab alone; the arrows go from bar to bar (the name a screen
@@ -282,11 +286,12 @@ private Q_SLOTS:
     void keyboardReachesAndOpensABooking()
     {
         QFETCH(QString, language);
-        open(language);
+        start({.language = language});
+        open();
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.data()));
         GanttView *chart = page->gantt();
-        child<QPushButton>(page.get(), QStringLiteral("new-owner-booking"))->setFocus();
+        child<QPushButton>(page.data(), QStringLiteral("new-owner-booking"))->setFocus();
         for (int i = 0; i < 10 && !chart->hasFocus(); ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(chart->hasFocus());
@@ -299,10 +304,10 @@ private Q_SLOTS:
         QVERIFY(second.startsWith(QLatin1String("bar-")));
         QVERIFY(second != first);
         const QString id = second.mid(4);
-        const auto found =
-            std::find_if(rig.stay->calendarBookings().cbegin(), rig.stay->calendarBookings().cend(),
-                         [&](const Booking &b) { return b.id == id; });
-        QVERIFY(found != rig.stay->calendarBookings().cend());
+        const auto found = std::find_if(rig->stay->calendarBookings().cbegin(),
+                                        rig->stay->calendarBookings().cend(),
+                                        [&](const Booking &b) { return b.id == id; });
+        QVERIFY(found != rig->stay->calendarBookings().cend());
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(chart);
         QVERIFY(spoken);
         const QString name = spoken->text(QAccessible::Name);
@@ -346,9 +351,9 @@ private Q_SLOTS:
         QFETCH(bool, block);
         QStringList permissions = Me::allPermissions();
         permissions.removeAll(without);
-        rig.server->market().setMember(QJsonObject{
+        rig->server->market().setMember(QJsonObject{
             {"role", "RECEPTION"}, {"permissions", QJsonArray::fromStringList(permissions)}});
-        testing::run(rig.stay->refresh());
+        testing::run(rig->stay->refresh());
         open();
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("new-owner-booking")) != nullptr,
                  book);
@@ -369,25 +374,25 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(bool, wide);
-        open(QStringLiteral("en"), {width, 900});
+        open({width, 900});
         QCOMPARE(page->wide(), wide);
         // The top of the card around a figure, or of the widget itself.
         const auto top = [&](const char *key) {
-            QWidget *w = child<QWidget>(page.get(), key);
+            QWidget *w = child<QWidget>(page.data(), key);
             for (QWidget *up = w; up; up = up->parentWidget()) {
                 if (qobject_cast<StatCard *>(up)) {
                     w = up;
                     break;
                 }
             }
-            return w->mapTo(page.get(), QPoint(0, 0)).y();
+            return w->mapTo(page.data(), QPoint(0, 0)).y();
         };
         QCOMPARE(top("cal-occupancy") == top("cal-owner-cancels"), wide);
         QCOMPARE(top("cal-occupancy") == top("cal-arrivals"), true);
         QCOMPARE(top("cal-occupancy") == top("cal-departures"), wide);
         QCOMPARE(top("cal-day-lists") == top("cal-housekeeping"), wide);
         // Crossing the width rebuilds the layout.
-        page->resize(wide ? 700 : 1100, 900);
+        rig->window->resize(wide ? 700 : 1100, 900);
         QTRY_COMPARE(page->wide(), !wide);
     }
 };

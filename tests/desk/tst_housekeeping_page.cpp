@@ -1,6 +1,6 @@
-#include "desk/frontdesk_rig.h"
-
 #include "desk/widget_census.h"
+#include "support/screen_rig.h"
+
 #include "l10n/app_l10n.h"
 #include "theme/message_bar.h"
 #include "ui/desk/housekeeping_page.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace deskrig;
+using namespace testrig;
 
 // The housekeeping page against the development server: which buttons a unit's counts allow,
 // what a tap sends, a unit's buttons while its change is on its way, refusals.
@@ -20,24 +20,21 @@ class TestHousekeepingPage : public QObject, PageFixture<HousekeepingPage>
 
     StayUnit unit;
 
-    HousekeepingPage *open(const QString &language = QStringLiteral("en"))
-    {
-        return openPage(language, QSize(800, 1400));
-    }
+    HousekeepingPage *open() { return openPage(QSize(800, 1400)); }
 
     QPushButton *button(const char *prefix) const
     {
-        return child<QPushButton>(page.get(), QString::fromLatin1(prefix) + unit.id);
+        return child<QPushButton>(page.data(), QString::fromLatin1(prefix) + unit.id);
     }
     QString pill(const char *key) const
     {
-        QWidget *card = child<QWidget>(page.get(), "hk-card-" + unit.id);
+        QWidget *card = child<QWidget>(page.data(), "hk-card-" + unit.id);
         return child<QLabel>(card, QString::fromLatin1(key))->text();
     }
     // The server's counts of the unit: (cleaning, dirty).
     std::pair<qint64, qint64> serverCounts() const
     {
-        for (const QJsonValue &v : rig.server->market().units()) {
+        for (const QJsonValue &v : rig->server->market().units()) {
             const QJsonObject u = v.toObject();
             if (u.value("id").toString() == unit.id) {
                 const QJsonObject hk = u.value("housekeeping").toObject();
@@ -48,21 +45,21 @@ class TestHousekeepingPage : public QObject, PageFixture<HousekeepingPage>
     }
     void setOnServer(qint64 cleaning, qint64 dirty)
     {
-        rig.server->market().setHousekeeping(unit.id, cleaning, dirty);
-        testing::run(rig.stay->refresh());
+        rig->server->market().setHousekeeping(unit.id, cleaning, dirty);
+        testing::run(rig->stay->refresh());
     }
-    QByteArray unitWrite() const
+    // Where a change of the unit's counts is sent (PUT).
+    QString unitPath() const
     {
-        return "PUT /v1/organizations/" + rig.stay->current()->id.toUtf8() + "/stay/units/" +
-               unit.id.toUtf8() + " ";
+        return QStringLiteral("/organizations/%1/stay/units/%2")
+            .arg(rig->stay->current()->id, unit.id);
     }
 
-private Q_SLOTS:
-    void init()
+    // A new rig with a unit of four copies, none in maintenance.
+    void begin(Options options = {})
     {
-        rig.start();
-        // A unit of four copies, none in maintenance.
-        for (const StayUnit &u : rig.stay->units()) {
+        start(std::move(options));
+        for (const StayUnit &u : rig->stay->units()) {
             if (u.active && u.housekeeping.maintenance == 0 && u.housekeeping.cleaning == 0 &&
                 u.housekeeping.dirty == 0) {
                 unit = u;
@@ -70,14 +67,17 @@ private Q_SLOTS:
             }
         }
         QVERIFY(!unit.id.isEmpty());
-        rig.server->market().setUnitQuantity(unit.id, 4);
-        testing::run(rig.stay->refresh());
-        for (const StayUnit &u : rig.stay->units()) {
+        rig->server->market().setUnitQuantity(unit.id, 4);
+        testing::run(rig->stay->refresh());
+        for (const StayUnit &u : rig->stay->units()) {
             if (u.id == unit.id)
                 unit = u;
         }
         QCOMPARE(unit.quantity, 4);
     }
+
+private Q_SLOTS:
+    void init() { begin(); }
     void cleanup() { tearDown(); }
 
     // A refresh that changes nothing keeps every card and the focus on a button; a change to
@@ -95,7 +95,7 @@ private Q_SLOTS:
         setOnServer(0, 2);
         open();
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.data()));
         QPushButton *start = button("hk-start-");
         QVERIFY(start->isEnabled());
         start->setFocus();
@@ -103,25 +103,31 @@ private Q_SLOTS:
         QSet<QString> gone;
         if (change) {
             QString other;
-            for (const StayUnit &u : rig.stay->units()) {
+            for (const StayUnit &u : rig->stay->units()) {
                 if (u.active && u.id != unit.id && u.quantity >= 1) {
                     other = u.id;
-                    rig.server->market().setHousekeeping(u.id, 0, u.housekeeping.dirty == 0);
+                    rig->server->market().setHousekeeping(u.id, 0, u.housekeeping.dirty == 0);
                     break;
                 }
             }
             QVERIFY(!other.isEmpty());
             gone.insert(QStringLiteral("hk-card-") + other);
         }
-        const desktest::WidgetCensus census(page.get());
-        testing::run(rig.stay->refresh());
+        const desktest::WidgetCensus census(page.data());
+        testing::run(rig->stay->refresh());
         QCOMPARE(census.goneKeys(), gone);
         QCOMPARE(census.madeKeys(), gone);
         QVERIFY(start->hasFocus());
     }
 
-    void writesScreenshots_data() { screenshotRows(); }
-    void writesScreenshots() { shoot(QStringLiteral("housekeeping"), QSize(700, 1300)); }
+    void writesScreenshots_data() { screenshotRowsWithFrench(); }
+    void writesScreenshots()
+    {
+        begin(screenshotRowOptions());
+        if (QTest::currentTestFailed())
+            return;
+        shoot(QStringLiteral("housekeeping"), QSize(700, 1300));
+    }
 
     // Counts changed on the server show after the next load.
     void showsTheServerCounts()
@@ -142,7 +148,7 @@ private Q_SLOTS:
     {
         QStringList permissions = Me::allPermissions();
         permissions.removeAll(QStringLiteral("housekeeping.work"));
-        rig.server->market().setMember(QJsonObject{
+        rig->server->market().setMember(QJsonObject{
             {"role", "RECEPTION"}, {"permissions", QJsonArray::fromStringList(permissions)}});
         setOnServer(1, 1);
         open();
@@ -212,7 +218,7 @@ private Q_SLOTS:
     {
         open();
         setOnServer(0, 2);
-        rig.proxy->slowDown(unitWrite(), 600ms);
+        rig->http().holdNext("PUT", unitPath());
         QPushButton *start = button("hk-start-");
         start->click();
         start->click(); // the button as it was before the page redrew
@@ -220,19 +226,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!button("hk-start-")->isEnabled());
         QVERIFY(!button("hk-all-")->isEnabled());
         QVERIFY(!button("hk-dirty-")->isEnabled());
-        for (const StayUnit &other : rig.stay->units()) {
+        for (const StayUnit &other : rig->stay->units()) {
             if (other.active && other.id != unit.id && other.housekeeping.clean > 0) {
-                QVERIFY(child<QPushButton>(page.get(), "hk-dirty-" + other.id)->isEnabled());
+                QVERIFY(child<QPushButton>(page.data(), "hk-dirty-" + other.id)->isEnabled());
                 break;
             }
         }
+        QVERIFY(page->changing(unit.id));
+        QTRY_COMPARE(rig->http().heldCount(), 1);
+        rig->http().releaseHeld();
         QTRY_VERIFY(!page->changing(unit.id));
         QTRY_VERIFY(button("hk-start-")->isEnabled());
         QCOMPARE(serverCounts(), std::make_pair(qint64(1), qint64(1)));
-        int writes = 0;
-        for (const QByteArray &line : rig.proxy->requestLines)
-            writes += line.startsWith(unitWrite()) ? 1 : 0;
-        QCOMPARE(writes, 1);
+        QCOMPARE(rig->http().count("PUT", unitPath()), 1);
     }
 
     // A change that gets no reply shows the network text and gives the buttons back.
@@ -240,12 +246,10 @@ private Q_SLOTS:
     {
         open();
         setOnServer(0, 1);
-        rig.proxy->dropWhen(unitWrite());
+        rig->http().intercept("PUT", unitPath(), CannedReply::dropped());
         button("hk-start-")->click();
         QTRY_VERIFY(!page->changing(unit.id));
-        QTRY_VERIFY(page->findChild<QmMessageBar *>());
-        QCOMPARE(page->findChild<QmMessageBar *>()->text(),
-                 errorText(AppL10n::forLanguage("en"), "NETWORK"));
+        QTRY_COMPARE(rig->message(), errorText(AppL10n::forLanguage("en"), "NETWORK"));
         QVERIFY(button("hk-start-")->isEnabled());
         QCOMPARE(serverCounts(), std::make_pair(qint64(0), qint64(1)));
     }
@@ -254,9 +258,9 @@ private Q_SLOTS:
     void inactiveUnitsAreLeftOut()
     {
         open();
-        for (const StayUnit &u : rig.stay->units())
+        for (const StayUnit &u : rig->stay->units())
             QCOMPARE(page->findChild<QWidget *>("hk-card-" + u.id) != nullptr, u.active);
-        QVERIFY(!page->findChild<QLabel *>("hk-empty")->isVisibleTo(page.get()));
+        QVERIFY(!page->findChild<QLabel *>("hk-empty")->isVisibleTo(page.data()));
     }
 };
 

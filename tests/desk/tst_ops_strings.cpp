@@ -1,4 +1,5 @@
-#include "desk_rig.h"
+#include "desk/booking_json.h"
+#include "support/screen_rig.h"
 
 #include "data/api_exception.h"
 #include "ui/kit/ops_run.h"
@@ -7,7 +8,7 @@
 
 #include <QPushButton>
 
-using namespace desktest;
+using desktest::booking;
 
 namespace {
 
@@ -27,33 +28,33 @@ class TestOpsStrings : public QObject
 private Q_SLOTS:
     void runShowsDoneOrFailure()
     {
-        Window window;
-        window.show(new QWidget);
-        QWidget *w = window.widget.get();
+        testrig::Host host;
+        host.show(new QWidget);
+        QWidget *w = host.window.get();
         QVERIFY(testing::run(opsRun(
             w, [] { return failWith(nullptr); }, QStringLiteral("brand_saved"))));
-        QCOMPARE(message(w), QStringLiteral("Image saved."));
+        QCOMPARE(host.message(), QStringLiteral("Image saved."));
         QVERIFY(!testing::run(opsRun(
             w, [] { return failWith(std::make_exception_ptr(ApiException(409, "BOOM"))); })));
-        QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_conflict"));
+        QCOMPARE(host.message(), OpsStrings::forLanguage("en")("err_conflict"));
         auto *bar = w->findChild<QmMessageBar *>(QStringLiteral("ops-error"));
         QVERIFY(bar && !bar->isHidden());
         // Success without a done text leaves the message alone.
         QVERIFY(testing::run(opsRun(w, [] { return failWith(nullptr); })));
-        QCOMPARE(message(w), OpsStrings::forLanguage("en")("err_conflict"));
+        QCOMPARE(host.message(), OpsStrings::forLanguage("en")("err_conflict"));
     }
 
     void bookingFileOpensOverTheWindow()
     {
-        ScriptedStay rig;
-        Window window;
-        window.show(new QWidget);
+        testrig::ScriptedStay rig;
+        testrig::Host host;
+        host.show(new QWidget);
         bool done = false;
         std::exception_ptr error;
         testing::captureVoid(
-            openBookingFile(window.widget.get(), rig.stay.get(), booking({{"guestName", "Amel"}})),
+            openBookingFile(host.window.get(), rig.stay.get(), booking({{"guestName", "Amel"}})),
             &error, &done);
-        QWidget *page = window.find(QStringLiteral("booking-file"));
+        QWidget *page = host.find(QStringLiteral("booking-file"));
         QVERIFY(page);
         auto *title = page->findChild<QLabel *>(QStringLiteral("bf-title"));
         QVERIFY(title);
@@ -62,7 +63,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);
         QTRY_VERIFY(done);
-        QVERIFY(!window.find(QStringLiteral("booking-file")));
+        QVERIFY(!host.find(QStringLiteral("booking-file")));
     }
 };
 

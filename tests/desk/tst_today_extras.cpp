@@ -1,4 +1,5 @@
-#include "desk/desk_rig.h"
+#include "desk/booking_json.h"
+#include "support/screen_rig.h"
 
 #include "l10n/text_format.h"
 #include "theme/qm_card.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 using namespace desktest;
+using namespace testrig;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -53,15 +55,15 @@ class TestTodayExtras : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedStay> rig;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Host> host;
     QStringList opened;
 
     TodayExtras *showExtras(const QString &language = u"en"_s, bool dark = false)
     {
-        window = std::make_unique<Window>(language, dark);
-        window->widget->resize(700, 900);
+        host = std::make_unique<Host>(language, dark);
+        host->window->resize(700, 900);
         auto *extras = new TodayExtras(rig->stay.get(), [this](const QString &n) { opened << n; });
-        window->show(extras);
+        host->show(extras);
         return extras;
     }
 
@@ -77,7 +79,7 @@ class TestTodayExtras : public QObject
 
     QString text(const QString &key) const
     {
-        QWidget *w = window->find(key);
+        QWidget *w = host->find(key);
         if (auto *l = qobject_cast<QLabel *>(w))
             return l->text();
         return w ? w->accessibleName() : u"<no "_s + key + u">"_s;
@@ -92,7 +94,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        window.reset();
+        host.reset();
         rig.reset();
     }
 
@@ -120,9 +122,9 @@ private Q_SLOTS:
         QCOMPARE(keysInOrder(extras, u"qa-"_s).filter(QRegularExpression(u"^qa-[a-z]+$"_s)), tiles);
         int widths = 0;
         for (const QString &key : tiles)
-            widths += window->find(key)->width();
+            widths += host->find(key)->width();
         QVERIFY(std::abs(extras->width() - widths - 8 * (int(tiles.size()) - 1)) <= 2);
-        QCOMPARE(window->find(u"qa-timeline"_s)->accessibleName(), u"Timeline"_s);
+        QCOMPARE(host->find(u"qa-timeline"_s)->accessibleName(), u"Timeline"_s);
     }
 
     void alerts_data()
@@ -169,7 +171,7 @@ private Q_SLOTS:
             read << text(key);
         QCOMPARE(read, texts);
         if (alerts.contains(u"alert-overstay"_s)) // urgent: drawn in the danger colour
-            QCOMPARE(window->find<QmCard>(u"alert-overstay"_s)->borderColor(),
+            QCOMPARE(host->find<QmCard>(u"alert-overstay"_s)->borderColor(),
                      QmColors::light().danger);
     }
 
@@ -190,7 +192,7 @@ private Q_SLOTS:
         showExtras();
         for (const char *key : {"alert-unread", "alert-overstay", "alert-dirty", "qa-audit",
                                 "qa-timeline", "qa-expense"})
-            QTest::mouseClick(window->find(QString::fromLatin1(key)), Qt::LeftButton);
+            QTest::mouseClick(host->find(QString::fromLatin1(key)), Qt::LeftButton);
         // Unread messages open the bookings, not the inbox.
         QCOMPARE(opened,
                  (QStringList{"bookings", "audit", "rooms", "audit", "timeline", "expenses"}));
@@ -212,7 +214,7 @@ private Q_SLOTS:
         setDay(0, 0, {});
         rig->start();
         showExtras();
-        QTest::mouseClick(window->find(u"qa-walkin"_s), Qt::LeftButton);
+        QTest::mouseClick(host->find(u"qa-walkin"_s), Qt::LeftButton);
         QDialog *d = dialog(u"owner-booking-dialog"_s);
         QCOMPARE(d != nullptr, active);
         if (d)
@@ -233,16 +235,15 @@ private Q_SLOTS:
         TodayExtras *extras = showExtras();
         QCOMPARE(keysInOrder(extras, u"in-house-guest-"_s),
                  (QStringList{"in-house-guest-h1", "in-house-guest-h2"}));
-        QCOMPARE(window->find(u"in-house-guest-h1"_s)->accessibleName(), u"Karim \u00B7 Room"_s);
+        QCOMPARE(host->find(u"in-house-guest-h1"_s)->accessibleName(), u"Karim \u00B7 Room"_s);
         // A unit that is no longer listed shows the booking's own unit name.
-        QCOMPARE(window->find(u"in-house-guest-h2"_s)->accessibleName(),
-                 u"Nadia \u00B7 Old annex"_s);
+        QCOMPARE(host->find(u"in-house-guest-h2"_s)->accessibleName(), u"Nadia \u00B7 Old annex"_s);
         // Each name keeps its own direction inside the line.
         QCOMPARE(text(u"in-house-guest-h2"_s),
                  u"\u200E\u2068Nadia\u2069 \u00B7 \u2068Old annex\u2069"_s);
         QCOMPARE(text(u"in-house-out-h1"_s), u"\u2013 "_s + shortDay(u"en"_s, u"2026-03-12"_s));
-        QVERIFY(!window->find(u"in-house-none"_s));
-        QTest::mouseClick(window->find(u"in-house-h1"_s), Qt::LeftButton);
+        QVERIFY(!host->find(u"in-house-none"_s));
+        QTest::mouseClick(host->find(u"in-house-h1"_s), Qt::LeftButton);
         QDialog *sheet = dialog(u"booking-sheet"_s);
         QVERIFY(sheet);
         sheet->reject();
@@ -283,14 +284,14 @@ private Q_SLOTS:
             setDay(0, 0, {});
         }
         rig->start();
-        window = std::make_unique<Window>(language, dark);
-        window->widget->resize(1000, 2600);
-        window->show(new TodayPage(rig->stay.get(), [](const QString &) {}));
+        host = std::make_unique<Host>(language, dark);
+        host->window->resize(1000, 2600);
+        host->show(new TodayPage(rig->stay.get(), [](const QString &) {}));
         testing::settle(200ms);
-        QVERIFY(window->find(u"today-extras"_s));
+        QVERIFY(host->find(u"today-extras"_s));
         const QDir folder(screenshotFolder());
         const QString name = u"today-extras-"_s + QString::fromLatin1(QTest::currentDataTag());
-        QVERIFY(window->widget->grab().save(folder.filePath(name + u".png"_s)));
+        QVERIFY(host->window->grab().save(folder.filePath(name + u".png"_s)));
     }
 };
 

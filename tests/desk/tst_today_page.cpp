@@ -1,4 +1,4 @@
-#include "desk_rig.h"
+#include "desk/booking_json.h"
 #include "support/screen_rig.h"
 #include "widget_census.h"
 
@@ -19,6 +19,7 @@
 #include <algorithm>
 
 using namespace desktest;
+using namespace testrig;
 
 namespace {
 
@@ -36,27 +37,27 @@ class TestTodayPage : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedStay> rig;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Host> host;
     QStringList opened;
 
     TodayPage *showPage(const QString &language = QStringLiteral("en"), int width = 1000)
     {
-        window = std::make_unique<Window>(language);
-        window->widget->resize(width, 1400);
+        host = std::make_unique<Host>(language);
+        host->window->resize(width, 1400);
         auto *page = new TodayPage(rig->stay.get(), [this](const QString &n) { opened << n; });
-        window->show(page);
+        host->show(page);
         return page;
     }
 
     QString figure(const QString &key) const
     {
-        auto *card = window->find<StatCard>(key);
+        auto *card = host->find<StatCard>(key);
         return card ? card->figureLabel()->text() : QStringLiteral("<no %1>").arg(key);
     }
 
     QString labelText(const QString &key) const
     {
-        auto *label = window->find<QLabel>(key);
+        auto *label = host->find<QLabel>(key);
         return label ? label->text() : QStringLiteral("<no %1>").arg(key);
     }
 
@@ -77,15 +78,15 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        window.reset();
+        host.reset();
         rig.reset();
     }
 
     void beforeTheFirstSummary()
     {
         showPage();
-        QVERIFY(!window->find(QStringLiteral("today-date")));
-        QVERIFY(!window->find(QStringLiteral("new-bookings-pill")));
+        QVERIFY(!host->find(QStringLiteral("today-date")));
+        QVERIFY(!host->find(QStringLiteral("new-bookings-pill")));
         QCOMPARE(figure(QStringLiteral("stat-occupancy")), percentText(0));
         QCOMPARE(figure(QStringLiteral("stat-arrivals")), QStringLiteral("0"));
         QCOMPARE(figure(QStringLiteral("stat-departures")), QStringLiteral("0"));
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(QStringLiteral("property-name")), QStringLiteral("Hotel org1"));
         QCOMPARE(labelText(QStringLiteral("today-date")),
                  QStringLiteral("Today · ") + longDay(QStringLiteral("en"), rig->day()));
-        QVERIFY(!window->find(QStringLiteral("owner-cancels-card")));
+        QVERIFY(!host->find(QStringLiteral("owner-cancels-card")));
     }
 
     void newBookingsPill_data()
@@ -154,7 +155,7 @@ private Q_SLOTS:
         setSummary({{"ownerCancellations", QJsonObject{{"total", 3}, {"last30Days", 1}}}});
         rig->start();
         showPage();
-        QVERIFY(window->find(QStringLiteral("owner-cancels-card")));
+        QVERIFY(host->find(QStringLiteral("owner-cancels-card")));
         QCOMPARE(labelText(QStringLiteral("owner-cancels-line")),
                  QStringLiteral("Total %1 · last 30 days %2. No fine, but management is alerted "
                                 "on every cancellation.")
@@ -175,11 +176,11 @@ private Q_SLOTS:
                                                          {"until", until.toString(Qt::ISODate)}}};
         rig->start();
         showPage();
-        QVERIFY(window->find(QStringLiteral("phone-unlock-1041")));
-        QVERIFY(window->find(QStringLiteral("phone-unlock-1042")));
-        QVERIFY(!window->find(QStringLiteral("phone-unlock-phone-1042")));
+        QVERIFY(host->find(QStringLiteral("phone-unlock-1041")));
+        QVERIFY(host->find(QStringLiteral("phone-unlock-1042")));
+        QVERIFY(!host->find(QStringLiteral("phone-unlock-phone-1042")));
         QCOMPARE(labelText(QStringLiteral("phone-unlock-phone-1041")), iso("+213555000111"));
-        auto *card = window->find(QStringLiteral("phone-unlock-1041"));
+        auto *card = host->find(QStringLiteral("phone-unlock-1041"));
         QStringList texts;
         for (QLabel *l : card->findChildren<QLabel *>())
             texts << l->text();
@@ -187,10 +188,10 @@ private Q_SLOTS:
             texts.contains(QStringLiteral("Guest phone opened for you until ") + clockHm(until)),
             qPrintable(texts.join('|')));
         QVERIFY(texts.contains(QStringLiteral("Booking %1 · Amel").arg(iso("#1041"))));
-        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("phone-unlock-copy-1041")),
+        QTest::mouseClick(host->find<QPushButton>(QStringLiteral("phone-unlock-copy-1041")),
                           Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+213555000111"));
-        QCOMPARE(message(window->widget.get()), QStringLiteral("Copied"));
+        QCOMPARE(host->message(), QStringLiteral("Copied"));
     }
 
     void countdownColours_data()
@@ -210,12 +211,12 @@ private Q_SLOTS:
         QFETCH(qint64, secondsLeft);
         QFETCH(QString, text);
         QFETCH(QString, role);
-        window = std::make_unique<Window>();
+        host = std::make_unique<Host>();
         const Booking b =
             booking({{"status", "REQUESTED"},
                      {"respondBy", rig->now.addSecs(secondsLeft).toString(Qt::ISODateWithMs)}});
-        window->show(new PendingCard(rig->stay.get(), b));
-        auto *countdown = window->find<Countdown>(QStringLiteral("countdown-b1"));
+        host->show(new PendingCard(rig->stay.get(), b));
+        auto *countdown = host->find<Countdown>(QStringLiteral("countdown-b1"));
         QVERIFY(countdown);
         auto *label = qobject_cast<QLabel *>(countdown->current());
         QVERIFY(label);
@@ -242,22 +243,22 @@ private Q_SLOTS:
             rig->property().me = stayscript::member(permissions);
             rig->start();
         }
-        window = std::make_unique<Window>();
-        window->show(new PendingCard(rig->stay.get(), booking({{"status", "REQUESTED"}})));
-        QVERIFY(window->find(QStringLiteral("pending-b1")));
-        QVERIFY(!window->find(QStringLiteral("countdown-b1")));
-        QCOMPARE(window->find(QStringLiteral("accept-b1")) != nullptr, answers);
-        QCOMPARE(window->find(QStringLiteral("decline-b1")) != nullptr, answers);
+        host = std::make_unique<Host>();
+        host->show(new PendingCard(rig->stay.get(), booking({{"status", "REQUESTED"}})));
+        QVERIFY(host->find(QStringLiteral("pending-b1")));
+        QVERIFY(!host->find(QStringLiteral("countdown-b1")));
+        QCOMPARE(host->find(QStringLiteral("accept-b1")) != nullptr, answers);
+        QCOMPARE(host->find(QStringLiteral("decline-b1")) != nullptr, answers);
     }
 
     void pendingCardShowsTheStay()
     {
-        window = std::make_unique<Window>(QStringLiteral("ar"));
-        window->show(new PendingCard(
+        host = std::make_unique<Host>(QStringLiteral("ar"));
+        host->show(new PendingCard(
             rig->stay.get(),
             booking({{"status", "REQUESTED"}, {"periods", 2}, {"totalMinor", 500000}})));
         QStringList texts;
-        for (QLabel *l : window->find(QStringLiteral("pending-b1"))->findChildren<QLabel *>())
+        for (QLabel *l : host->find(QStringLiteral("pending-b1"))->findChildren<QLabel *>())
             texts << l->text();
         QVERIFY2(texts.contains(QStringLiteral("عبر Quelmar")), qPrintable(texts.join('|')));
         // The right-to-left mark keeps a unit named in Latin letters at the reading start.
@@ -282,16 +283,16 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/stay/bookings/b1/decline");
         rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
         rig->start();
-        window = std::make_unique<Window>();
-        window->show(new PendingCard(
-            rig->stay.get(), booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
+        host = std::make_unique<Host>();
+        host->show(new PendingCard(rig->stay.get(),
+                                   booking({{"status", "REQUESTED"}, {"depositMinor", deposit}})));
         // Cancelled: nothing is sent.
         whenShown(QStringLiteral("reason-dialog"), [warned](QDialog *d) {
             QCOMPARE(d->findChild<QLabel *>(QStringLiteral("reason-warning")) != nullptr, warned);
             d->reject();
         });
-        QTest::mouseClick(window->find<QPushButton>(QStringLiteral("decline-b1")), Qt::LeftButton);
-        QTRY_VERIFY(window->find<QPushButton>(QStringLiteral("decline-b1"))->isEnabled());
+        QTest::mouseClick(host->find<QPushButton>(QStringLiteral("decline-b1")), Qt::LeftButton);
+        QTRY_VERIFY(host->find<QPushButton>(QStringLiteral("decline-b1"))->isEnabled());
         QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 0);
     }
@@ -329,7 +330,7 @@ private Q_SLOTS:
         showPage();
         if (button == QLatin1String("day-action-n1"))
             whenShown(QStringLiteral("noshow-dialog"), [](QDialog *d) { d->accept(); });
-        auto *b = window->find<QPushButton>(button);
+        auto *b = host->find<QPushButton>(button);
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
         QTRY_VERIFY(!b->isEnabled());
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->server->requestsTo("POST", path).size(), 1);
         QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 1);
-        QCOMPARE(message(window->widget.get()), QString());
+        QCOMPARE(host->message(), QString());
     }
 
     // A refresh that changes nothing keeps every widget and the focus on an Accept button; a
@@ -363,9 +364,9 @@ private Q_SLOTS:
             bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}})};
         rig->start();
         TodayPage *page = showPage();
-        window->widget->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window->widget.get()));
-        auto *accept = window->find<QPushButton>(QStringLiteral("accept-r1"));
+        host->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host->window.get()));
+        auto *accept = host->find<QPushButton>(QStringLiteral("accept-r1"));
         QVERIFY(accept);
         accept->setFocus();
         QTRY_VERIFY(accept->hasFocus());
@@ -420,11 +421,11 @@ private Q_SLOTS:
         showPage(language, 1000);
         for (const char *key : {"accept-r1", "decline-r1", "pending-total-r1", "countdown-r1",
                                 "day-action-a1", "pending-r1", "day-card-a1"}) {
-            QWidget *w = window->find(QString::fromLatin1(key));
+            QWidget *w = host->find(QString::fromLatin1(key));
             QVERIFY2(w, key);
             QVERIFY2(withinWindowWidth(w), key);
         }
-        auto *guest = window->find<QLabel>(QStringLiteral("pending-guest-r1"));
+        auto *guest = host->find<QLabel>(QStringLiteral("pending-guest-r1"));
         QVERIFY2(isElided(guest->text()), qPrintable(guest->text()));
         QVERIFY(guest->accessibleName().contains(name.trimmed()));
     }
@@ -434,11 +435,11 @@ private Q_SLOTS:
         setSummary({});
         rig->start();
         showPage(QStringLiteral("en"), 899);
-        QVERIFY(!window->find(QStringLiteral("day-lists")));
-        window->widget->resize(900, 1000);
-        QTRY_VERIFY(window->find(QStringLiteral("day-lists")));
-        window->widget->resize(700, 1000);
-        QTRY_VERIFY(!window->find(QStringLiteral("day-lists")));
+        QVERIFY(!host->find(QStringLiteral("day-lists")));
+        host->window->resize(900, 1000);
+        QTRY_VERIFY(host->find(QStringLiteral("day-lists")));
+        host->window->resize(700, 1000);
+        QTRY_VERIFY(!host->find(QStringLiteral("day-lists")));
     }
 
     void dayLists()
@@ -456,15 +457,15 @@ private Q_SLOTS:
                          {"checkOut", rig->day()}})};
         rig->start();
         showPage();
-        QVERIFY(window->find<QPushButton>(QStringLiteral("day-action-a1")));
-        QCOMPARE(window->find<QPushButton>(QStringLiteral("day-action-a1"))->text(),
+        QVERIFY(host->find<QPushButton>(QStringLiteral("day-action-a1")));
+        QCOMPARE(host->find<QPushButton>(QStringLiteral("day-action-a1"))->text(),
                  QStringLiteral("Check in"));
-        QCOMPARE(window->find<QPushButton>(QStringLiteral("day-action-h1"))->text(),
+        QCOMPARE(host->find<QPushButton>(QStringLiteral("day-action-h1"))->text(),
                  QStringLiteral("Check out"));
-        QVERIFY(!window->find(QStringLiteral("day-action-c1")));
-        QCOMPARE(window->find<OutlinePill>(QStringLiteral("day-done-c1"))->text(),
+        QVERIFY(!host->find(QStringLiteral("day-action-c1")));
+        QCOMPARE(host->find<OutlinePill>(QStringLiteral("day-done-c1"))->text(),
                  QStringLiteral("Completed"));
-        QVERIFY(!window->find(QStringLiteral("not-arrived")));
+        QVERIFY(!host->find(QStringLiteral("not-arrived")));
     }
 
     // Check-in, check-out and no-show need bookings.manage: without it the lists show statuses.
@@ -477,10 +478,10 @@ private Q_SLOTS:
             bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)}})};
         rig->start();
         showPage();
-        QVERIFY(window->find(QStringLiteral("not-arrived")));
-        QVERIFY(!window->find(QStringLiteral("day-action-a1")));
-        QVERIFY(!window->find(QStringLiteral("day-action-n1")));
-        QCOMPARE(window->find<OutlinePill>(QStringLiteral("day-done-a1"))->text(),
+        QVERIFY(host->find(QStringLiteral("not-arrived")));
+        QVERIFY(!host->find(QStringLiteral("day-action-a1")));
+        QVERIFY(!host->find(QStringLiteral("day-action-n1")));
+        QCOMPARE(host->find<OutlinePill>(QStringLiteral("day-done-a1"))->text(),
                  QStringLiteral("Confirmed"));
     }
 
@@ -491,7 +492,7 @@ private Q_SLOTS:
             bookingJson({{"id", "n1"}, {"checkIn", rig->day(-1)}, {"checkOut", rig->day(2)}})};
         rig->start();
         showPage();
-        QWidget *list = window->find(QStringLiteral("not-arrived"));
+        QWidget *list = host->find(QStringLiteral("not-arrived"));
         QVERIFY(list);
         auto *noShow = list->findChild<QPushButton *>(QStringLiteral("day-action-n1"));
         QCOMPARE(noShow->text(), QStringLiteral("No-show"));
@@ -523,19 +524,19 @@ private Q_SLOTS:
         rig->property().units = QJsonArray{mixed, off, busy};
         rig->start();
         showPage();
-        QWidget *room = window->find(QStringLiteral("room-u1"));
+        QWidget *room = host->find(QStringLiteral("room-u1"));
         QVERIFY(room);
         QStringList pills;
         for (OutlinePill *p : room->findChildren<OutlinePill *>())
             pills << p->text();
         QCOMPARE(pills, (QStringList{"Clean 2", "Dirty 1"}));
-        QVERIFY(!window->find(QStringLiteral("room-u2")));
+        QVERIFY(!host->find(QStringLiteral("room-u2")));
         const QmColors &colors = QmColors::light();
-        QCOMPARE(window->find<OutlinePill>(QStringLiteral("hk-clean-u1"))->color(), colors.success);
-        QCOMPARE(window->find<OutlinePill>(QStringLiteral("hk-dirty-u1"))->color(), colors.danger);
-        QCOMPARE(window->find<OutlinePill>(QStringLiteral("hk-cleaning-u3"))->color(),
+        QCOMPARE(host->find<OutlinePill>(QStringLiteral("hk-clean-u1"))->color(), colors.success);
+        QCOMPARE(host->find<OutlinePill>(QStringLiteral("hk-dirty-u1"))->color(), colors.danger);
+        QCOMPARE(host->find<OutlinePill>(QStringLiteral("hk-cleaning-u3"))->color(),
                  colors.warning);
-        auto *maintenance = window->find<OutlinePill>(QStringLiteral("hk-maintenance-u3"));
+        auto *maintenance = host->find<OutlinePill>(QStringLiteral("hk-maintenance-u3"));
         QCOMPARE(maintenance->text(), QStringLiteral("Maintenance 1"));
         QCOMPARE(maintenance->fill(), colors.tint);
     }
@@ -556,7 +557,7 @@ private Q_SLOTS:
         rig->property().units = anyUnit ? QJsonArray{off} : QJsonArray{};
         rig->start();
         showPage();
-        QWidget *section = window->find(QStringLiteral("room-status"));
+        QWidget *section = host->find(QStringLiteral("room-status"));
         QVERIFY(section);
         QStringList texts;
         for (QLabel *l : section->findChildren<QLabel *>()) {
@@ -567,7 +568,7 @@ private Q_SLOTS:
             anyUnit ? QStringList{"Room status"} : QStringList{"Room status", "No units yet."};
         QCOMPARE(texts, expected);
         // Without an active unit the walk-in tile opens nothing.
-        QTest::mouseClick(window->find(QStringLiteral("qa-walkin")), Qt::LeftButton);
+        QTest::mouseClick(host->find(QStringLiteral("qa-walkin")), Qt::LeftButton);
         testing::settle(50ms);
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != QStringLiteral("owner-booking-dialog") || !w->isVisible());
@@ -585,17 +586,17 @@ private Q_SLOTS:
                                                            {"checkOut", rig->day(-1)}})};
         rig->start();
         showPage();
-        QVERIFY(window->find(QStringLiteral("alert-unread")));
-        QVERIFY(window->find(QStringLiteral("alert-dirty")));
-        QVERIFY(window->find(QStringLiteral("alert-overstay")));
-        QVERIFY(!window->find(QStringLiteral("qa-walkin")));
-        QVERIFY(!window->find(QStringLiteral("qa-expense")));
-        QTest::mouseClick(window->find(QStringLiteral("qa-audit")), Qt::LeftButton);
-        QTest::mouseClick(window->find(QStringLiteral("alert-unread")), Qt::LeftButton);
-        QTest::mouseClick(window->find(QStringLiteral("qa-timeline")), Qt::LeftButton);
+        QVERIFY(host->find(QStringLiteral("alert-unread")));
+        QVERIFY(host->find(QStringLiteral("alert-dirty")));
+        QVERIFY(host->find(QStringLiteral("alert-overstay")));
+        QVERIFY(!host->find(QStringLiteral("qa-walkin")));
+        QVERIFY(!host->find(QStringLiteral("qa-expense")));
+        QTest::mouseClick(host->find(QStringLiteral("qa-audit")), Qt::LeftButton);
+        QTest::mouseClick(host->find(QStringLiteral("alert-unread")), Qt::LeftButton);
+        QTest::mouseClick(host->find(QStringLiteral("qa-timeline")), Qt::LeftButton);
         QCOMPARE(opened, (QStringList{"audit", "bookings", "timeline"}));
         // A guest in house opens the booking sheet.
-        QTest::mouseClick(window->find(QStringLiteral("in-house-h1")), Qt::LeftButton);
+        QTest::mouseClick(host->find(QStringLiteral("in-house-h1")), Qt::LeftButton);
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QVERIFY(sheet);
         sheet->reject();
@@ -637,13 +638,13 @@ private Q_SLOTS:
                                     {"checkIn", rig->day()},
                                     {"checkOut", rig->day(2)}})};
         rig->start();
-        window = std::make_unique<Window>(language, dark);
-        window->widget->resize(1000, 1500);
-        window->show(new TodayPage(rig->stay.get(), [](const QString &) {}));
+        host = std::make_unique<Host>(language, dark);
+        host->window->resize(1000, 1500);
+        host->show(new TodayPage(rig->stay.get(), [](const QString &) {}));
         testing::settle(200ms);
         const QString suffix =
             language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-        QVERIFY(window->widget->grab().save(
+        QVERIFY(host->window->grab().save(
             QDir(screenshotFolder()).filePath("today-long-names-" + suffix + ".png")));
     }
 };
@@ -655,18 +656,16 @@ class TestTodayPageLive : public QObject
 private Q_SLOTS:
     void acceptAndDeclineFromTheCards()
     {
-        testrig::ScreenRig live;
-        Window window;
-        window.widget->resize(1000, 1400);
-        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        ScreenRig live({.size = QSize(1000, 1400)});
+        live.show(new TodayPage(live.stay.get(), [](const QString &) {}));
         QVERIFY(live.stay->pending().size() >= 2);
         const QString first = live.stay->pending().at(0).id;
         const QString second = live.stay->pending().at(1).id;
-        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("accept-") + first),
+        QTest::mouseClick(live.find<QPushButton>(QStringLiteral("accept-") + first),
                           Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(first)->status,
                                   QStringLiteral("CONFIRMED"), 5000);
-        QTRY_VERIFY(!window.find(QStringLiteral("pending-") + first));
+        QTRY_VERIFY(!live.find(QStringLiteral("pending-") + first));
 
         whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
             QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("reason-field")),
@@ -674,14 +673,14 @@ private Q_SLOTS:
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("reason-confirm")),
                               Qt::LeftButton);
         });
-        QTest::mouseClick(window.find<QPushButton>(QStringLiteral("decline-") + second),
+        QTest::mouseClick(live.find<QPushButton>(QStringLiteral("decline-") + second),
                           Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(second)->status,
                                   QStringLiteral("DECLINED"), 5000);
         QCOMPARE(live.server->market().findStay(second)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
-        QTRY_VERIFY(!window.find(QStringLiteral("pending-") + second));
-        QCOMPARE(message(window.widget.get()), QString());
+        QTRY_VERIFY(!live.find(QStringLiteral("pending-") + second));
+        QCOMPARE(live.message(), QString());
     }
 
     // A poll that passes while the reason is typed does not lose the decline: once confirmed it
@@ -732,22 +731,21 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         const QString suffix =
             language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-        testrig::ScreenRig live;
-        Window window(language, dark);
-        window.widget->resize(1000, 3400);
-        window.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        ScreenRig live({.language = language, .dark = dark, .size = QSize(1000, 3400)});
+        live.show(new TodayPage(
+            live.stay.get(), [](const QString &) {}, live.window.get()));
         QVERIFY(testing::quiet(live.client.get()));
         const QDir folder(screenshotFolder());
-        QVERIFY(window.widget->grab().save(folder.filePath("today-" + suffix + ".png")));
+        QVERIFY(live.window->grab().save(folder.filePath("today-" + suffix + ".png")));
 
         QList<Booking> all = live.stay->calendarBookings();
         const auto inHouse = std::find_if(all.cbegin(), all.cend(), [](const Booking &b) {
             return b.status == BookingStatus::checkedIn;
         });
         QVERIFY(inHouse != all.cend());
-        window.widget->resize(1000, 900);
+        live.window->resize(1000, 900);
         testing::drain();
-        QTest::mouseClick(window.find(QStringLiteral("in-house-") + inHouse->id), Qt::LeftButton);
+        QTest::mouseClick(live.find(QStringLiteral("in-house-") + inHouse->id), Qt::LeftButton);
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QVERIFY(sheet);
         QVERIFY(testing::quiet(live.client.get()));

@@ -1,7 +1,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
-#include "desk/frontdesk_rig.h"
 #include "domain/stay_days.h"
+#include "support/screen_rig.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -15,16 +15,16 @@ class TestBackOffice : public QObject
 {
     Q_OBJECT
 
-    deskrig::Rig rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
 
-    OpsApi &ops() { return *rig.stay->ops(); }
+    OpsApi &ops() { return *rig->stay->ops(); }
     QString org() const { return devserver::Market::kOrgId; }
-    QString today() const { return rig.server->market().today(); }
+    QString today() const { return rig->server->market().today(); }
     QString day(qint64 offset) const { return ymdOf(dayNumber(today()) + offset); }
 
     void setPermissions(const QStringList &permissions)
     {
-        testing::run(rig.client->putJson(
+        testing::run(rig->client->putJson(
             QStringLiteral("/dev/member"),
             QJsonObject{{QStringLiteral("role"), QStringLiteral("MANAGER")},
                         {QStringLiteral("permissions"), QJsonArray::fromStringList(permissions)}}));
@@ -49,8 +49,8 @@ class TestBackOffice : public QObject
     }
 
 private Q_SLOTS:
-    void init() { rig.start(); }
-    void cleanup() { rig.stop(); }
+    void init() { rig = std::make_unique<testrig::ScreenRig>(); }
+    void cleanup() { rig.reset(); }
 
     void timelineWindow_data()
     {
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(t.days.first(), day(-3));
         QCOMPARE(t.days.last(), day(span - 4));
         QStringList active;
-        for (const StayUnit &u : rig.stay->units()) {
+        for (const StayUnit &u : rig->stay->units()) {
             if (u.active)
                 active << u.id;
         }
@@ -117,15 +117,15 @@ private Q_SLOTS:
     // refuses it, whatever the client offers.
     void blocksNeedTheirPermission()
     {
-        const StayUnit unit = rig.unitWithQuantity(1);
+        const StayUnit unit = testrig::unitWithQuantity(*rig->stay, 1);
         const QString from = day(40);
         const QString to = day(42);
         setPermissions(allBut(QStringLiteral("calendar.block")));
-        QCOMPARE(testing::run(rig.stay->addBlock(unit, from, to, 1, {})),
+        QCOMPARE(testing::run(rig->stay->addBlock(unit, from, to, 1, {})),
                  std::optional<QString>(QStringLiteral("FORBIDDEN")));
 
         setPermissions(Me::allPermissions());
-        QCOMPARE(testing::run(rig.stay->addBlock(unit, from, to, 1, QStringLiteral("Paint"))),
+        QCOMPARE(testing::run(rig->stay->addBlock(unit, from, to, 1, QStringLiteral("Paint"))),
                  std::nullopt);
         const Timeline t = testing::run(ops().timeline(org(), day(38), day(52)));
         const auto row = std::find_if(t.units.cbegin(), t.units.cend(),
@@ -242,7 +242,7 @@ private Q_SLOTS:
         const Portfolio p = testing::run(ops().portfolio());
         QCOMPARE(p.properties().size(), 3);
         QStringList active;
-        for (const PropertyRef &r : rig.stay->properties())
+        for (const PropertyRef &r : rig->stay->properties())
             active << r.id;
         int notActive = 0;
         qint64 revenue = 0;

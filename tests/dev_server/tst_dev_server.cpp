@@ -865,6 +865,25 @@ private Q_SLOTS:
         QTRY_VERIFY(console.filter(QStringLiteral("new booking request")).size() >= 2);
     }
 
+    // The server keeps connections open: once signed in, a client's calls in turn (reads,
+    // writes, refusals) go over the connections it already has, and no new one is opened.
+    void callsReuseTheOpenConnections()
+    {
+        startServer();
+        startClient();
+        signIn();
+        // What the sign-in started by itself has ended.
+        QVERIFY(testing::quiet(client.get()));
+        const int signedIn = server->http().connectionCount();
+        QVERIFY(signedIn >= 1);
+        summary();
+        const Booking request = withStatus(QStringLiteral("REQUESTED")).first();
+        QVERIFY(!failure(stay->confirm(request.id)));
+        QVERIFY(failure(stay->confirm(request.id)));
+        QCOMPARE(byId(withStatus(QStringLiteral("CONFIRMED")), request.id)->id, request.id);
+        QCOMPARE(server->http().connectionCount(), signedIn);
+    }
+
     void unknownPathsAndProperties()
     {
         startServer();

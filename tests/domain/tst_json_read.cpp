@@ -36,6 +36,8 @@ private slots:
     void flags();
     void instants_data();
     void instants();
+    void serverInstantsAsTheGeneralParser_data();
+    void serverInstantsAsTheGeneralParser();
     void lists_data();
     void lists();
     void stringMaps_data();
@@ -201,6 +203,35 @@ void TestJsonRead::instants()
     }
     QCOMPARE(requiredInstant(o, "at"), expected);
     QCOMPARE(optionalInstant(o, "at"), expected);
+}
+
+// The server's own form is read on a shorter road; every text reads as the general ISO parser
+// reads it, zone and offset included.
+void TestJsonRead::serverInstantsAsTheGeneralParser_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text :
+         {"2026-03-10T10:00:00Z", "2026-03-10T10:00:00.007Z", "2024-02-29T23:59:59.999Z",
+          "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z", "2026-02-29T10:00:00Z",
+          "2026-03-10T24:00:00Z", "2026-03-10T23:60:00Z", "2026-03-10T10:00:60Z",
+          "2026-03-10t10:00:00Z", "2026-03-10T10:00:00z", "2026-03-10 10:00:00Z",
+          "2026-03-10T10:00:00.25Z", "2026-03-10T10:00:00.2500Z", "2026-03-10T1a:00:00Z",
+          "+026-03-10T10:00:00Z", "2026-03-10T10:00:00+00:00", "0000-01-01T00:00:00Z"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void TestJsonRead::serverInstantsAsTheGeneralParser()
+{
+    QFETCH(QString, text);
+    const QDateTime general = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const std::optional<QDateTime> read = parseInstant(text);
+    QCOMPARE(read.has_value(), general.isValid());
+    if (!read)
+        return;
+    QCOMPARE(*read, general);
+    QCOMPARE(read->timeSpec(), general.timeSpec());
+    QCOMPARE(read->offsetFromUtc(), general.offsetFromUtc());
+    QCOMPARE(read->time().msec(), general.time().msec());
 }
 
 void TestJsonRead::lists_data()

@@ -4,6 +4,7 @@
 #include "data/auth_api.h"
 #include "data/auth_device_id.h"
 #include "data/stay_api.h"
+#include "desk/widget_census.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -19,6 +20,7 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/stay_page.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -500,6 +502,171 @@ private Q_SLOTS:
         QVERIFY(!key(QStringLiteral("alert-banner"))->isVisible());
         QVERIFY(!home->shownPage());
         QVERIFY(!home->updates());
+    }
+    // The navigation is kept by page: a poll that changes nothing makes and deletes no entry, a
+    // new request touches only the floating bar's Today entry (its count), and a right gained
+    // adds only the entry of its page, the others and the focus staying as they were.
+    void navigationKeptByPage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QStringList>("countChanges");
+        QTest::addColumn<QSet<QString>>("added"); // the entries of the pages units.edit opens
+        QTest::newRow("sidebar") << 1200 << "sidebar" << QStringList()
+                                 << QSet<QString>{"side-units", "side-channels"};
+        QTest::newRow("floating bar")
+            << 700 << "floating-nav" << QStringList{"nav-today"} << QSet<QString>{"nav-units"};
+    }
+
+    void navigationKeptByPage()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, bar);
+        QFETCH(QStringList, countChanges);
+        QFETCH(QSet<QString>, added);
+        const QStringList rights{"bookings.view", "bookings.manage", "rooms.view"};
+        script1(member(rights));
+        open(width);
+        QTRY_VERIFY(home->shownPage());
+        QWidget *nav = key(bar);
+        const auto texts = [nav] {
+            QMap<QString, QString> out;
+            for (NavEntry *entry : nav->findChildren<NavEntry *>())
+                out.insert(entry->objectName(), entry->text());
+            return out;
+        };
+        NavEntry *focused = nav->findChildren<NavEntry *>().constFirst();
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+
+        {
+            const desktest::WidgetCensus census(nav);
+            const auto before = texts();
+            testing::run(stay->refresh());
+            QCOMPARE(census.goneKeys(), QSet<QString>());
+            QCOMPARE(census.madeKeys(), QSet<QString>());
+            QCOMPARE(texts(), before);
+        }
+        {
+            (*script)["p1"].bookings.append(
+                booking("r3", 3, "REQUESTED", "2026-03-17", "2026-03-18"));
+            const desktest::WidgetCensus census(nav);
+            const auto before = texts();
+            testing::run(stay->refresh());
+            QCOMPARE(stay->pending().size(), 3);
+            QCOMPARE(census.goneKeys(), QSet<QString>());
+            QCOMPARE(census.madeKeys(), QSet<QString>());
+            const auto after = texts();
+            QStringList changed;
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                if (before.value(it.key()) != it.value())
+                    changed << it.key();
+            }
+            QCOMPARE(changed, countChanges);
+        }
+        {
+            (*script)["p1"].me = member(rights + QStringList{"units.edit"});
+            const desktest::WidgetCensus census(nav);
+            testing::run(stay->refresh());
+            QVERIFY(stay->me().can(QStringLiteral("units.edit")));
+            QCOMPARE(census.goneKeys(), QSet<QString>());
+            QCOMPARE(census.madeKeys(), added);
+        }
+        QVERIFY(focused->hasFocus());
+    }
+
+    // The highlight of the sidebar moves with a fade: the newly chosen entry starts from no
+    // highlight and reaches the full one, the one left goes out the same way.
+    void sidebarHighlightFades()
+    {
+        script1(member(kAll));
+        open(1200);
+        QTRY_COMPARE(shown(), QStringLiteral("calendar"));
+        auto *calendar = key<SideEntry>(QStringLiteral("side-calendar"));
+        auto *bookings = key<SideEntry>(QStringLiteral("side-bookings"));
+        QCOMPARE(calendar->highlightLevel(), 1.0); // the first showing does not fade
+        bookings->click();
+        QVERIFY(bookings->isOn());
+        QVERIFY(bookings->highlightLevel() < 1.0);
+        QVERIFY(calendar->highlightLevel() > 0.0);
+        QTRY_COMPARE(bookings->highlightLevel(), 1.0);
+        QTRY_COMPARE(calendar->highlightLevel(), 0.0);
+    }
+
+    // A sidebar label longer than the sidebar's width wraps: the entry is as tall as its text
+    // needs and no wider than the sidebar, in every language.
+    void sidebarLabelsWrapWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "fr", "ar"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+
+    void sidebarLabelsWrapWhole()
+    {
+        QFETCH(QString, language);
+        script1(member(kAll));
+        open(1200);
+        window->unsetLocale();
+        Appearance appearance(locale.get(), window.get(), [] { return false; });
+        locale->set(language);
+        home->openPage(StayPage::today);
+        QString expected = HomeStrings::forLanguage(language).sidebarLabel(StayPage::today);
+        expected.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QTRY_COMPARE(key<SideEntry>(QStringLiteral("side-today"))->text(), expected);
+        QWidget *sidebar = key(QStringLiteral("sidebar"));
+        const QList<SideEntry *> entries = sidebar->findChildren<SideEntry *>();
+        QVERIFY(!entries.isEmpty());
+        testing::drain();
+        for (SideEntry *entry : entries) {
+            QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
+                     qPrintable(entry->text()));
+            const QPoint at = entry->mapTo(sidebar, QPoint());
+            QVERIFY2(at.x() >= 0 && at.x() + entry->width() <= sidebar->width(),
+                     qPrintable(entry->text()));
+        }
+        // The long English label takes two lines rather than being cut.
+        auto *today = key<SideEntry>(QStringLiteral("side-today"));
+        QVERIFY(today->isOn());
+        if (language == QLatin1String("en"))
+            QVERIFY(today->height() > today->heightForWidth(10000));
+        locale->set(QStringLiteral("en"));
+    }
+    // Pictures of the sidebar with the long entry highlighted, in the three languages, light and
+    // dark (nothing is compared).
+    void sidebarScreenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        for (const char *language : {"ar", "en", "fr"}) {
+            for (bool dark : {false, true})
+                QTest::addRow("%s-%s", language, dark ? "dark" : "light")
+                    << QString::fromLatin1(language) << dark;
+        }
+    }
+
+    void sidebarScreenshots()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        script1(member(kAll));
+        open(1200);
+        window->unsetLocale();
+        Appearance appearance(locale.get(), window.get(), [dark] { return dark; });
+        locale->set(language);
+        home->openPage(StayPage::today);
+        auto *today = key<SideEntry>(QStringLiteral("side-today"));
+        QTRY_COMPARE(today->highlightLevel(), 1.0);
+        testing::drain();
+        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
+        const QDir folder(
+            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv);
+        QDir().mkpath(folder.path());
+        QVERIFY(key(QStringLiteral("sidebar"))
+                    ->grab()
+                    .save(folder.filePath(QStringLiteral("home-sidebar-%1-%2.png")
+                                              .arg(language, dark ? "dark" : "light"))));
+        locale->set(QStringLiteral("en"));
     }
 };
 

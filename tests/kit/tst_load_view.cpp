@@ -78,6 +78,7 @@ private Q_SLOTS:
     void firstFailureShowsTheErrorAndRetry_data();
     void firstFailureShowsTheErrorAndRetry();
     void failedReloadKeepsTheData();
+    void rebuildUsesTheDataHeld();
     void lateAnswerForAnOldKeyIsDropped();
     void lateAnswerForAnOldPropertyIsDropped();
     void overlappingReloadsLetTheNewestWin();
@@ -169,6 +170,31 @@ void LoadViewTest::failedReloadKeepsTheData()
     QVERIFY(!r.shown(u"ops-load-error"_s));
     QVERIFY(!r.shown(u"ops-loading"_s));
     QCOMPARE(r.message(), QString()); // a reload's failure says nothing
+}
+
+// A rebuild builds the body again from the data held without asking the server; without data
+// it builds nothing and the spinner stays.
+void LoadViewTest::rebuildUsesTheDataHeld()
+{
+    testrig::ScreenRig r;
+    serveData(r);
+    const QString path = dataPath(r.stay->current()->id);
+    r.http().holdNext("GET", path);
+    Fixture f(r, std::make_shared<QString>(u"k"_s));
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+    f.view->rebuild();
+    QCOMPARE(f.builds, 0);
+    QVERIFY(r.shown(u"ops-loading"_s));
+
+    r.http().releaseHeld();
+    QVERIFY(r.waitShown(u"shown"_s));
+    QWidget *body = r.find(u"shown"_s);
+    f.view->rebuild();
+    QCOMPARE(f.builds, 2);
+    QCOMPARE(r.find(u"shown"_s), body);
+    QVERIFY(!r.shown(u"ops-loading"_s));
+    QVERIFY(!f.view->isLoading());
+    QCOMPARE(r.http().count("GET", path), 1);
 }
 
 void LoadViewTest::lateAnswerForAnOldKeyIsDropped()

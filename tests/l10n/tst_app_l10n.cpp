@@ -1,5 +1,4 @@
 #include "l10n/app_l10n.h"
-#include "l10n/app_l10n_languages.h"
 #include "l10n/plural.h"
 
 #include <QTest>
@@ -133,36 +132,29 @@ private Q_SLOTS:
         QFETCH(QString, en);
         QFETCH(QString, fr);
         QFETCH(QString, ar);
-        QCOMPARE(errorText(AppL10nEn(), code), en);
-        QCOMPARE(errorText(AppL10nFr(), code), fr);
-        QCOMPARE(errorText(AppL10nAr(), code), ar);
+        QCOMPARE(errorText(AppL10n::forLanguage(u"en"_s), code), en);
+        QCOMPARE(errorText(AppL10n::forLanguage(u"fr"_s), code), fr);
+        QCOMPARE(errorText(AppL10n::forLanguage(u"ar"_s), code), ar);
     }
 
     void arabicNumbersAreIsolated()
     {
-        QCOMPARE(errorText(AppL10nAr(), u"STAY_TOO_LONG"_s),
+        QCOMPARE(errorText(AppL10n::forLanguage(u"ar"_s), u"STAY_TOO_LONG"_s),
                  u"أقصى مدة للحجز \u206629\u2069 ليلة. للكراء الشهري استعمل Lodmira."_s);
     }
 
-    void tablesHoldTheSameKeys()
+    // Every text exists in the three languages.
+    void tablesHoldEveryLanguage()
     {
-        const AppL10nAr ar;
-        const AppL10nFr fr;
-        const AppL10nEn en;
-        QStringList keys;
-        for (const auto &entry : ar.errorMessages())
-            keys << entry.first;
-        QCOMPARE(keys.size(), QSet<QString>(keys.begin(), keys.end()).size());
-        for (const AppL10n *table :
-             {static_cast<const AppL10n *>(&fr), static_cast<const AppL10n *>(&en)}) {
-            QStringList other;
-            for (const auto &entry : table->errorMessages()) {
-                other << entry.first;
-                QVERIFY2(!entry.second.trimmed().isEmpty(), qPrintable(entry.first));
-            }
-            QCOMPARE(other, keys);
-            for (const QString &name : table->bookingStatusNames())
-                QVERIFY(!name.isEmpty());
+        for (auto it = AppL10n::texts().cbegin(); it != AppL10n::texts().cend(); ++it) {
+            for (const char16_t *text : it.value())
+                QVERIFY2(text && !QString::fromUtf16(text).trimmed().isEmpty(),
+                         qPrintable(it.key()));
+        }
+        for (const char *language : {"ar", "fr", "en"}) {
+            const AppL10n &table = AppL10n::forLanguage(QString::fromLatin1(language));
+            for (int s = 0; s <= static_cast<int>(BookingStatus::noShow); ++s)
+                QVERIFY(!table.bookingStatusName(static_cast<BookingStatus>(s)).isEmpty());
         }
     }
 
@@ -193,9 +185,9 @@ private Q_SLOTS:
         QFETCH(QString, fr);
         QFETCH(QString, ar);
         const BookingStatus status = parseStatus(wire);
-        QCOMPARE(statusLabel(AppL10nEn(), status), en);
-        QCOMPARE(statusLabel(AppL10nFr(), status), fr);
-        QCOMPARE(statusLabel(AppL10nAr(), status), ar);
+        QCOMPARE(statusLabel(AppL10n::forLanguage(u"en"_s), status), en);
+        QCOMPARE(statusLabel(AppL10n::forLanguage(u"fr"_s), status), fr);
+        QCOMPARE(statusLabel(AppL10n::forLanguage(u"ar"_s), status), ar);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "support/fake_server.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/support_card.h"
+#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -217,10 +218,10 @@ private Q_SLOTS:
                             {CannedReply::error(500, "BOOM"),
                              CannedReply::ok(QJsonObject{{"requests", QJsonArray()}})});
         f.open();
-        QTRY_VERIFY(f.find(QStringLiteral("help-retry")));
-        QCOMPARE(f.text(QStringLiteral("help-load-failed")),
-                 QStringLiteral("Could not load. Try again."));
-        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("help-retry")), Qt::LeftButton);
+        QTRY_VERIFY(f.find(QStringLiteral("ops-retry")));
+        QCOMPARE(f.text(QStringLiteral("ops-load-error-text")),
+                 OpsStrings::forLanguage(QStringLiteral("en"))(QStringLiteral("err_generic")));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("ops-retry")), Qt::LeftButton);
         QTRY_VERIFY(f.find(QStringLiteral("help-empty")));
         QCOMPARE(f.server.count("GET", kPath), 2);
     }

@@ -1,4 +1,4 @@
-#include "desk/desk_rig.h"
+#include "support/screen_rig.h"
 
 #include "config/test_mode.h"
 #include "data/api_exception.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QUrlQuery>
 
-using namespace desktest;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -455,13 +454,13 @@ private Q_SLOTS:
     // Printing fails in test mode: the control still works and says so.
     void printFailureShowsTheGenericText()
     {
-        Window window;
-        window.show(new QWidget);
-        QWidget *w = window.widget.get();
+        testrig::Host host;
+        host.show(new QWidget);
+        QWidget *w = host.window.get();
         const QString html = invoiceHtml(invoice(), u"en"_s);
         QCOMPARE(testing::run(printDocument(w, std::function<QString()>([html] { return html; }))),
                  false);
-        QCOMPARE(message(w), u"Something went wrong"_s);
+        QCOMPARE(host.message(), u"Something went wrong"_s);
     }
 
     // A document that does not build is reported, never thrown out of the action.
@@ -481,29 +480,29 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, code);
         QFETCH(QString, text);
-        Window window;
-        window.show(new QWidget);
-        QWidget *w = window.widget.get();
+        testrig::Host host;
+        host.show(new QWidget);
+        QWidget *w = host.window.get();
         std::exception_ptr failure = code.isEmpty()
                                          ? std::make_exception_ptr(FormatError(u"missing: lines"_s))
                                          : std::make_exception_ptr(ApiException(status, code));
         QCOMPARE(testing::run(printDocument(w, [failure] { return failing(failure); })), false);
-        QCOMPARE(message(w), text);
+        QCOMPARE(host.message(), text);
 
         showMessage(w, u"-"_s);
         const QJsonObject broken = without(invoice(), u"lines"_s);
         QCOMPARE(testing::run(
                      exportCsv(w, u"x.csv"_s, [broken] { return invoiceHtml(broken, u"en"_s); })),
                  false);
-        QCOMPARE(message(w), u"Something went wrong"_s);
+        QCOMPARE(host.message(), u"Something went wrong"_s);
     }
 
     // The screen went away while the document was being fetched: nothing to show it on.
     void goneScreenShowsNothing()
     {
-        Window window;
-        window.show(new QWidget);
-        auto *screen = new QWidget(window.widget.get());
+        testrig::Host host;
+        host.show(new QWidget);
+        auto *screen = new QWidget(host.window.get());
         screen->show();
         const QPointer<QWidget> guard(screen);
         QCOMPARE(testing::run(printDocument(screen,
@@ -513,15 +512,15 @@ private Q_SLOTS:
                                             })),
                  false);
         QVERIFY(!guard);
-        QCOMPARE(message(window.widget.get()), QString());
+        QCOMPARE(host.message(), QString());
     }
 
     void exportSavesOrStaysQuiet()
     {
         qunsetenv(kTestModeVariable);
-        Window window;
-        window.show(new QWidget);
-        QWidget *w = window.widget.get();
+        testrig::Host host;
+        host.show(new QWidget);
+        QWidget *w = host.window.get();
         QTemporaryDir folder;
         const QString target = folder.filePath(u"stay-report-2026-03-01.csv"_s);
 
@@ -530,14 +529,14 @@ private Q_SLOTS:
                                         [] { return reportCsv(report()); })),
                  true);
         QCOMPARE(readAll(target), documents::csvBytes(reportCsv(report())));
-        QCOMPARE(message(w), QString());
+        QCOMPARE(host.message(), QString());
 
         // Closing the save dialog is the user's choice: nothing to report.
         answering = answerFileDialogs([](QFileDialog *dialog) { dialog->reject(); });
         QCOMPARE(testing::run(exportCsv(w, u"guest-register.csv"_s,
                                         [] { return registerCsv({}, u"en"_s); })),
                  false);
-        QCOMPARE(message(w), QString());
+        QCOMPARE(host.message(), QString());
     }
 
     void registerExport_data()
@@ -561,9 +560,9 @@ private Q_SLOTS:
         server->on("GET", u"/organizations/org%201/stay/guest-register"_s,
                    CannedReply::ok(QJsonObject{{"entries", entries}}));
         OpsApi ops(client.get());
-        Window window(u"ar"_s);
-        window.show(new QWidget);
-        QWidget *w = window.widget.get();
+        testrig::Host host(u"ar"_s);
+        host.show(new QWidget);
+        QWidget *w = host.window.get();
         QTemporaryDir folder;
         const QString target = folder.filePath(u"guest-register.csv"_s);
         QString suggested;
@@ -583,7 +582,7 @@ private Q_SLOTS:
         const QUrlQuery query(asked.constFirst().query);
         QCOMPARE(query.queryItemValue(u"from"_s), u"2026-01-30"_s);
         QCOMPARE(query.queryItemValue(u"to"_s), u"2026-03-31"_s);
-        QCOMPARE(message(w), shown.isEmpty() ? QString() : OpsStrings::of(w)(u"err_generic"_s));
+        QCOMPARE(host.message(), shown.isEmpty() ? QString() : OpsStrings::of(w)(u"err_generic"_s));
         if (!testMode) {
             QCOMPARE(suggested, u"guest-register.csv"_s);
             QCOMPARE(readAll(target), documents::csvBytes(registerCsv(registerEntries(), u"ar"_s)));
@@ -597,16 +596,16 @@ private Q_SLOTS:
         server->on("GET", u"/organizations/org1/stay/guest-register"_s,
                    CannedReply::error(403, u"FORBIDDEN"_s));
         OpsApi ops(client.get());
-        Window window;
-        window.show(new QWidget);
-        QWidget *w = window.widget.get();
+        testrig::Host host;
+        host.show(new QWidget);
+        QWidget *w = host.window.get();
         bool dialogShown = false;
         auto answering = answerFileDialogs([&](QFileDialog *dialog) {
             dialogShown = true;
             dialog->reject();
         });
         testing::run(exportGuestRegister(w, &ops, u"org1"_s, u"2026-03-01"_s));
-        QCOMPARE(message(w), u"You are not allowed to do this"_s);
+        QCOMPARE(host.message(), u"You are not allowed to do this"_s);
         QVERIFY(w->window()->findChild<QWidget *>(u"ops-error"_s));
         QVERIFY(!dialogShown);
     }

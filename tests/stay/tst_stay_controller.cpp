@@ -113,6 +113,34 @@ class TestStayController : public QObject
 
     int meCount() const { return countOf("/organizations/p1/stay/me"); }
 
+    // Runs one tick of the poll by hand (the timer's own is an hour) and waits for its reads.
+    void tickOnce(StayController &c)
+    {
+        QTimer *timer = c.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(timer && timer->isActive());
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QVERIFY(testing::quiet(client.get()));
+    }
+
+    // What the controller holds: each list by its storage (a list taken anew has new storage),
+    // the summary by a figure.
+    static QMap<QString, qint64> held(const StayController &c)
+    {
+        const auto at = [](const auto &list) { return qint64(quintptr(list.constData())); };
+        return {{"summary", c.summary()->occupancyBp},
+                {"pending", at(c.pending())},
+                {"calendar", at(c.calendarBookings())},
+                {"confirmed", at(c.confirmed())},
+                {"upcoming", at(c.upcoming())},
+                {"inHouse", at(c.inHouse())},
+                {"past", at(c.past())},
+                {"units", at(c.units())},
+                {"blocks u1", at(c.blocks().value("u1"))},
+                {"blocks u2", at(c.blocks().value("u2"))},
+                {"rules", at(c.rules())},
+                {"unlocks", at(c.phoneUnlocks())}};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -549,6 +577,93 @@ private Q_SLOTS:
         QVERIFY(c->calendarBookings().isEmpty());
         // The write of p1 went to p1 and was not followed by a reload of p2 in its name.
         QCOMPARE(countOf("/organizations/p2/stay/me"), 1);
+    }
+
+    // A reply whose body repeats the last one is neither read nor applied, and a tick of such
+    // replies tells nobody; a changed reply is taken, once, and only what it fills changes.
+    void repeatedRepliesAreSkipped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QStringList>("taken");
+        QTest::newRow("nothing, light tick") << "" << 1 << QStringList();
+        QTest::newRow("nothing, full tick") << "" << 6 << QStringList();
+        QTest::newRow("a new request, light tick") << "request" << 1 << QStringList{"pending"};
+        QTest::newRow("a new request, full tick")
+            << "request" << 6 << QStringList{"pending", "calendar"};
+        QTest::newRow("one unit's blocks") << "block" << 6 << QStringList{"blocks u2"};
+        QTest::newRow("money figures") << "figures" << 1 << QStringList{"summary"};
+        QTest::newRow("rules") << "rules" << 6 << QStringList{"rules"};
+    }
+
+    void repeatedRepliesAreSkipped()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, ticks);
+        QFETCH(QStringList, taken);
+        Property &p1 = (*script)["p1"];
+        auto c = started();
+        QCOMPARE(c->tick(), 0);
+        const QMap<QString, qint64> before = held(*c);
+        QSignalSpy changes(c.get(), &StayController::changed);
+        if (change == "request")
+            p1.bookings.append(booking("rNew", 9, "REQUESTED", "2026-03-20", "2026-03-22"));
+        else if (change == "block")
+            p1.blocks["u2"] = {block("k2", "2026-03-25", "2026-03-26")};
+        else if (change == "figures")
+            p1.summaries = {summary(kToday, 3, 6100)};
+        else if (change == "rules")
+            p1.rules = {QJsonObject{{"code", "PETS"}}};
+        for (int i = 0; i < ticks; ++i)
+            tickOnce(*c);
+        QCOMPARE(c->tick(), ticks);
+        const QMap<QString, qint64> after = held(*c);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2((after[it.key()] != it.value()) == taken.contains(it.key()),
+                     qPrintable(it.key()));
+        QCOMPARE(changes.isEmpty(), taken.isEmpty());
+        if (change == "request")
+            QVERIFY(idsOf(c->pending()).contains("rNew"));
+
+        // Taken once: once a full tick has read everything, six more repeat it all and change
+        // nothing.
+        while (c->tick() % 6 != 0)
+            tickOnce(*c);
+        const QMap<QString, qint64> settled = held(*c);
+        changes.clear();
+        for (int i = 0; i < 6; ++i)
+            tickOnce(*c);
+        QCOMPARE(held(*c), settled);
+        QCOMPARE(changes.size(), 0);
+    }
+
+    // What a body stood behind is read anew once it was set otherwise: reveals that a refusal
+    // emptied, a property switched away from and back to, and rules a write returned.
+    void repeatedRepliesAfterOtherChanges()
+    {
+        auto c = started();
+        QCOMPARE(c->phoneUnlocks().size(), 1);
+        script->broken["guest-phone-unlocks"] = CannedReply::error(403, "FORBIDDEN");
+        testing::run(c->refresh());
+        QVERIFY(c->phoneUnlocks().isEmpty());
+        script->broken.clear();
+        testing::run(c->refresh());
+        QCOMPARE(c->phoneUnlocks().size(), 1);
+
+        testing::run(c->select(c->properties()[1]));
+        QCOMPARE(c->units().size(), 1);
+        testing::run(c->select(c->properties()[0]));
+        QCOMPARE(c->units().size(), 2);
+        QCOMPARE(c->blocks().value("u1").size(), 1);
+        QCOMPARE(idsOf(c->pending()), QStringList({"r1", "r2099", "rNone"}));
+        QCOMPARE(idsOf(c->confirmed()), QStringList({"c1", "c2"}));
+        QCOMPARE(c->rules().size(), 1);
+
+        server->on("PUT", "/organizations/p1/stay/rules",
+                   CannedReply::ok(QJsonObject{{"rules", QJsonArray()}}));
+        QCOMPARE(testing::run(c->saveOrgRules({})), ActionCode());
+        // The server still lists the rule: the reload after the write shows it again.
+        QCOMPARE(c->rules().size(), 1);
     }
 
     void actions_data()

@@ -331,9 +331,11 @@ void FakeServer::holdNext(const QByteArray &method, const QString &path)
 void FakeServer::releaseHeld()
 {
     const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &h : held)
+        h.slot->ready = true;
     for (const Held &h : held) {
         if (h.socket)
-            writeReply(h.socket, h.reply);
+            flush(h.socket);
     }
 }
 
@@ -362,9 +364,11 @@ bool FakeServer::matches(const QString &pattern, const QString &path)
 void FakeServer::onConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        ++m_connections;
+        m_open.insert(socket, std::make_shared<Connection>());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
+            m_open.remove(socket);
             socket->deleteLater();
         });
     }
@@ -372,10 +376,14 @@ void FakeServer::onConnection()
 
 void FakeServer::onReadable(QTcpSocket *socket)
 {
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
+    // Held by this call: a reply that drops the connection forgets it.
+    const std::shared_ptr<Connection> connection = m_open.value(socket);
+    if (!connection)
+        return;
+    connection->buffer += socket->readAll();
     RecordedRequest request;
-    while (parseRequest(buffer, request)) {
+    while (socket->state() == QAbstractSocket::ConnectedState &&
+           parseRequest(connection->buffer, request)) {
         if (m_logging)
             m_log.append(request);
         Q_EMIT requestReceived();
@@ -385,6 +393,12 @@ void FakeServer::onReadable(QTcpSocket *socket)
 
 void FakeServer::respond(QTcpSocket *socket, const RecordedRequest &request)
 {
+    const std::shared_ptr<Connection> connection = m_open.value(socket);
+    if (!connection)
+        return;
+    auto slot = std::make_shared<Slot>();
+    slot->close = request.header("connection").toLower().contains("close");
+    connection->queue.append(slot);
     CannedReply reply = CannedReply::error(404, QStringLiteral("NOT_FOUND"));
     bool answered = false;
     // The newest intercept first: a test narrows a broad one.
@@ -400,52 +414,82 @@ void FakeServer::respond(QTcpSocket *socket, const RecordedRequest &request)
             answered = true;
         }
     }
+    slot->reply = reply;
     for (qsizetype i = 0; i < m_holds.size(); ++i) {
         if (m_holds[i].method == request.method && matches(m_holds[i].path, request.path)) {
             m_holds.removeAt(i);
-            m_held.append({socket, reply});
+            m_held.append({socket, slot});
             return;
         }
     }
     if (reply.delay.count() > 0) {
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delay, this, [this, guard, reply] {
+        QTimer::singleShot(reply.delay, this, [this, guard, slot] {
+            slot->ready = true;
             if (guard)
-                writeReply(guard, reply);
+                flush(guard);
         });
     } else {
-        writeReply(socket, reply);
+        slot->ready = true;
+        flush(socket);
     }
 }
 
-void FakeServer::writeReply(QTcpSocket *socket, const CannedReply &reply)
+void FakeServer::flush(QTcpSocket *socket)
 {
+    const std::shared_ptr<Connection> connection = m_open.value(socket);
+    if (!connection)
+        return;
+    while (!connection->writing && !connection->queue.isEmpty() &&
+           connection->queue.first()->ready) {
+        const std::shared_ptr<Slot> slot = connection->queue.takeFirst();
+        if (!writeReply(socket, *slot))
+            return;
+    }
+}
+
+bool FakeServer::writeReply(QTcpSocket *socket, const Slot &slot)
+{
+    const CannedReply &reply = slot.reply;
     if (reply.drop) {
         socket->abort();
-        return;
+        return false;
     }
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    if (slot.close)
+        head += "Connection: close\r\n";
+    head += "\r\n";
     if (reply.trickle.count() <= 0) {
         socket->write(head + reply.body);
+        if (!slot.close)
+            return true;
         socket->disconnectFromHost();
-        return;
+        return false;
     }
     socket->write(head);
+    const std::shared_ptr<Connection> connection = m_open.value(socket);
+    connection->writing = true;
     auto remaining = std::make_shared<QByteArray>(reply.body);
     auto *timer = new QTimer(socket);
-    connect(timer, &QTimer::timeout, socket, [socket, remaining, timer] {
+    const bool close = slot.close;
+    connect(timer, &QTimer::timeout, socket, [this, socket, connection, remaining, timer, close] {
         if (remaining->isEmpty()) {
             timer->stop();
-            socket->disconnectFromHost();
+            timer->deleteLater();
+            connection->writing = false;
+            if (close)
+                socket->disconnectFromHost();
+            else
+                flush(socket);
             return;
         }
         socket->write(remaining->left(1));
         remaining->remove(0, 1);
     });
     timer->start(reply.trickle);
+    return true;
 }

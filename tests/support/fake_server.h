@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 
@@ -60,7 +61,9 @@ struct CannedReply
 
 // A scripted HTTP/1.1 server on 127.0.0.1 with a free port. Routes by method and path
 // (relative to "/v1"; a path ending in "*" matches every path with that prefix). Unknown routes
-// answer 404 with an error body. Every request is logged.
+// answer 404 with an error body. Every request is logged. Connections stay open across requests,
+// as a real server's do: requests sent one after the other on a connection (pipelined) are
+// answered in their order, whatever delays or holds their replies have.
 class FakeServer : public QObject
 {
     Q_OBJECT
@@ -102,6 +105,8 @@ public:
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
     int count(const QByteArray &method, const QString &path) const;
     void clearLog() { m_log.clear(); }
+    // Connections accepted so far.
+    int connectionCount() const { return m_connections; }
 
 Q_SIGNALS:
     void requestReceived();
@@ -113,16 +118,35 @@ private:
         QString path;
         Handler handler;
     };
+    // One reply of a connection, in the order of its request; written once ready and every
+    // reply before it is written.
+    struct Slot
+    {
+        CannedReply reply;
+        bool ready = false;
+        bool close = false; // the client asked for the connection to end after it
+    };
+    // What one open connection has read and has still to answer.
+    struct Connection
+    {
+        QByteArray buffer;
+        QList<std::shared_ptr<Slot>> queue;
+        bool writing = false; // a trickled reply is under way
+    };
+
     void onConnection();
     void onReadable(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const RecordedRequest &request);
-    void writeReply(QTcpSocket *socket, const CannedReply &reply);
+    // Writes the replies at the head of the connection's queue that are ready.
+    void flush(QTcpSocket *socket);
+    // False when the connection was closed.
+    bool writeReply(QTcpSocket *socket, const Slot &slot);
     static bool matches(const QString &pattern, const QString &path);
 
     struct Held
     {
         QPointer<QTcpSocket> socket;
-        CannedReply reply;
+        std::shared_ptr<Slot> slot;
     };
 
     QTcpServer *m_server;
@@ -131,6 +155,7 @@ private:
     QList<Route> m_holds;
     QList<Held> m_held;
     QList<RecordedRequest> m_log;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QTcpSocket *, std::shared_ptr<Connection>> m_open;
+    int m_connections = 0;
     bool m_logging = true;
 };

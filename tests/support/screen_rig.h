@@ -54,6 +54,8 @@ struct Options
     bool start = true;
     // The time of the server and of the live state (the system's when none).
     std::function<QDateTime()> clock = {};
+    // The number the partner signs in with; empty: nobody is signed in (signIn() later).
+    QString phone = QStringLiteral("0555 12 34 56");
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -274,8 +276,10 @@ struct ScreenRig : Probe
         device = DeviceIdHolder::overSecureStore(backend);
         authApi = std::make_unique<AuthApi>(client.get());
         auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        testing::run(auth->requestCode(QStringLiteral("0555 12 34 56")));
-        testing::run(auth->verify(QStringLiteral("123456")));
+        if (!options.phone.isEmpty()) {
+            testing::run(auth->requestCode(options.phone));
+            testing::run(auth->verify(QStringLiteral("123456")));
+        }
         api = std::make_unique<StayApi>(client.get());
         // A poll too slow to interfere: tests refresh when they want the server's news.
         stay = std::make_unique<StayController>(api.get(), memory, 1h, options.clock);
@@ -356,6 +360,305 @@ struct ScreenRig : Probe
     std::unique_ptr<AlertController> alerts;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<Appearance> appearance;
+};
+
+} // namespace testrig
+
+// ---- Front desk: a host window without a server, a scripted property, a page fixture ----
+
+#include "domain/stay_days.h"
+#include "stay/stay_script.h"
+#include "support/api_rig.h"
+
+#include <QPointer>
+
+namespace testrig {
+
+// A themed host window in one language and no server of its own: for views given their data,
+// or the live state of a ScriptedStay.
+struct Host : Probe
+{
+    explicit Host(const QString &language = QStringLiteral("en"), bool dark = false,
+                  QSize size = QSize(1000, 900))
+        : locale(language)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
+        root = window.get();
+    }
+    ~Host()
+    {
+        closeDialogs();
+        window.reset();
+        testing::drain();
+        applyUiLanguage(QStringLiteral("en"));
+    }
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    void show(QWidget *screen)
+    {
+        window->layout()->addWidget(screen);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    LocaleController locale;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Appearance> appearance;
+};
+
+// Remembers nothing: every booking counts as new to the alerts.
+class NoMemory : public AlertMemory
+{
+public:
+    bool isMuted(const QString &) const override { return false; }
+    bool wasNotified(const QString &) const override { return false; }
+    void markNotified(const QString &) override {}
+    void mute(const QString &) override {}
+};
+
+// The live state over the scripted marketplace (one property, "org1", with one unit), its clock
+// held still at `now`: for states the development server's demo does not have.
+struct ScriptedStay : ApiRig
+{
+    QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
+    std::shared_ptr<stayscript::Script> script = std::make_shared<stayscript::Script>();
+    std::unique_ptr<StayApi> api;
+    std::unique_ptr<StayController> stay;
+
+    ScriptedStay()
+    {
+        const QString org = QStringLiteral("org1");
+        startRig();
+        stayscript::Script::install(*server, script);
+        script->mine = QJsonArray{stayscript::propertyRef(org, QStringLiteral("ACTIVE"))};
+        stayscript::Property &p = (*script)[org];
+        p.units = QJsonArray{stayscript::unit(QStringLiteral("u1"), QStringLiteral("Room"))};
+        p.me = stayscript::member({"bookings.view", "bookings.manage"});
+        api = std::make_unique<StayApi>(client.get());
+        stay = std::make_unique<StayController>(api.get(), std::make_shared<NoMemory>(), 1h,
+                                                [this] { return now; });
+    }
+    ~ScriptedStay()
+    {
+        stay->dispose();
+        testing::drain();
+        stay.reset();
+        api.reset();
+        stopRig();
+    }
+    ScriptedStay(const ScriptedStay &) = delete;
+    ScriptedStay &operator=(const ScriptedStay &) = delete;
+
+    stayscript::Property &property() { return (*script)[QStringLiteral("org1")]; }
+    void start() { testing::run(stay->start()); }
+    // The day of the held clock in property time, shifted by `days`.
+    QString day(qint64 days = 0) const { return propertyShift(days, now); }
+};
+
+// The widget with the key under `root`, shown or not; the test stops when there is none.
+template <typename T> T *child(const QWidget *root, const QString &key)
+{
+    T *w = root->findChild<T *>(key);
+    if (!w)
+        qFatal("no %s", qPrintable(key));
+    return w;
+}
+
+// The screenshot rows with French too: Arabic, English and French, light and dark.
+inline void screenshotRowsWithFrench()
+{
+    screenshotRows();
+    QTest::newRow("fr") << "fr" << false;
+    QTest::newRow("fr-dark") << "fr" << true;
+}
+
+// The language and brightness of the current screenshot row.
+inline Options screenshotRowOptions()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, dark);
+    return {.language = language, .dark = dark};
+}
+
+// The first active unit of the live state with at least `atLeast` copies.
+inline StayUnit unitWithQuantity(const StayController &stay, qint64 atLeast)
+{
+    for (const StayUnit &u : stay.units()) {
+        if (u.active && u.quantity >= atLeast)
+            return u;
+    }
+    qFatal("no unit with %lld copies", atLeast);
+}
+
+// A booking taken on the development server for a guest arriving today on the first unit free
+// tonight, read into the live state; its id (empty when no unit was free).
+inline QString bookToday(ScreenRig &r, const QString &guestName)
+{
+    const QString today = r.stay->propertyToday();
+    const QString tomorrow = dayText(QDate::fromString(today, Qt::ISODate).addDays(1));
+    for (const StayUnit &u : r.stay->units()) {
+        if (!u.active || u.minNights > 1)
+            continue;
+        try {
+            const QJsonObject made =
+                r.server->market().createOwnerBooking(QJsonObject{{"unitId", u.id},
+                                                                  {"checkIn", today},
+                                                                  {"checkOut", tomorrow},
+                                                                  {"guests", 1},
+                                                                  {"guestName", guestName}});
+            testing::run(r.stay->refresh());
+            return made.value("id").toString();
+        } catch (...) {
+            // Taken tonight: the next unit.
+        }
+    }
+    return {};
+}
+
+// The fixture of a test class about one page made from the live state: a rig per test function
+// (start() again for another language or brightness) and the page shown in its window.
+template <typename Page> struct PageFixture
+{
+    std::unique_ptr<ScreenRig> rig;
+    QPointer<Page> page;
+
+    // A new rig with the demo data afresh; the previous one goes first.
+    void start(Options options = {})
+    {
+        page = nullptr;
+        rig.reset();
+        rig = std::make_unique<ScreenRig>(std::move(options));
+    }
+
+    Page *openPage(QSize size)
+    {
+        rig->window->resize(size);
+        // Made inside the themed window, as the home screen makes its pages.
+        page = new Page(rig->stay.get(), rig->window.get());
+        rig->show(page);
+        (void)testing::quiet(rig->client.get());
+        return page;
+    }
+
+    void tearDown()
+    {
+        page = nullptr;
+        rig.reset();
+    }
+
+    // Opens the page, lets `prepare` act on it, and saves the window under `name` and the
+    // row's tag.
+    void shoot(const QString &name, QSize size, const std::function<void(Page *)> &prepare = {})
+    {
+        openPage(size);
+        if (prepare)
+            prepare(page);
+        QVERIFY(testing::quiet(rig->client.get()));
+        rig->screenshot(name);
+    }
+};
+
+} // namespace testrig
+
+// ---- Added for the booking file's, the account screens', the sign-in screens' and the dialogs'
+// tests.
+
+#include "domain/property_records.h"
+#include "domain/stay_days.h"
+
+namespace testrig::demo {
+
+// The demo property's organisation.
+inline const QString kOrg = QStringLiteral("org-yasmine");
+
+// The first demo booking (in the server's order) that `keep` accepts, as the client reads it.
+inline Booking bookingWhere(ScreenRig &r, const std::function<bool(const QJsonObject &)> &keep)
+{
+    devserver::Market &m = r.server->market();
+    devserver::StayFilter all;
+    all.from = ymdOf(dayNumber(m.today()) - 60);
+    all.to = ymdOf(dayNumber(m.today()) + 90);
+    for (const QJsonValue &v : m.stays(all)) {
+        if (keep(v.toObject()))
+            return Booking::fromJson(v.toObject());
+    }
+    return {};
+}
+
+inline bool guestStay(const QJsonObject &b, const char *status)
+{
+    return b.value(QLatin1String("status")).toString() == QLatin1String(status) &&
+           b.value(QLatin1String("source")).toString() != QLatin1String("OWNER");
+}
+
+inline bool frontDesk(const QJsonObject &b)
+{
+    return b.value(QLatin1String("source")).toString() == QLatin1String("OWNER");
+}
+
+// "/organizations/org-yasmine/stay/bookings/<id>/<tail>"
+inline QString bookingPath(const Booking &b, const QString &tail)
+{
+    return QStringLiteral("/organizations/") + kOrg + QStringLiteral("/stay/bookings/") + b.id +
+           QLatin1Char('/') + tail;
+}
+
+inline QJsonObject bodyOf(const RecordedRequest &request)
+{
+    return request.json().toObject();
+}
+
+} // namespace testrig::demo
+
+namespace testrig {
+
+// Signs the partner in with another number (a rig made with an empty `phone`).
+inline void signIn(ScreenRig &r, const QString &phone)
+{
+    testing::run(r.auth->requestCode(phone));
+    testing::run(r.auth->verify(QStringLiteral("123456")));
+    QCOMPARE(r.auth->stage(), AuthStage::SignedIn);
+}
+
+// Whether the control with the key is shown and can be used.
+inline bool enabled(const Probe &p, const QString &key)
+{
+    QWidget *w = p.find(key);
+    return w && w->isEnabled();
+}
+
+// Types into the field with the key in place of what it holds.
+inline void retype(const Probe &p, const QString &key, const QString &text)
+{
+    auto *field = p.find<QLineEdit>(key);
+    QVERIFY2(field, qPrintable(key));
+    field->clear();
+    QTest::keyClicks(field, text);
+}
+
+// The sign-in client over a scripted server, for the replies the development server cannot
+// give, sharing the rig's token store.
+struct ScriptedServer
+{
+    explicit ScriptedServer(TokenStore *store)
+    {
+        ApiClientOptions options;
+        options.readRetryDelays = {};
+        options.attemptLimit = 2s;
+        client = std::make_unique<ApiClient>(server.baseUrl(), store, options);
+        api = std::make_unique<AuthApi>(client.get());
+    }
+
+    AuthV2Api *v2() const { return api->v2(); }
+
+    FakeServer server;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<AuthApi> api;
 };
 
 } // namespace testrig

@@ -6,10 +6,13 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
+#include "theme/theme_fade.h"
 #include "ui/gate/appearance.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -125,6 +128,51 @@ private Q_SLOTS:
         QmThemeContext::install(&f.root, QmBrightness::dark, u"en"_s);
         QCOMPARE(card->shadowColor(), QmColors::dark().shadowSm.color);
         QCOMPARE(card->backgroundColor(), QmColors::dark().surface);
+    }
+
+    // A switch between light and dark lays the old picture over the window and fades it out; a
+    // new language in the same brightness shows at once.
+    void themeSwitchFades_data()
+    {
+        QTest::addColumn<bool>("toDark");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("fades");
+        QTest::newRow("light to dark") << true << u"en"_s << true;
+        QTest::newRow("dark with a new language") << false << u"ar"_s << false;
+    }
+
+    void themeSwitchFades()
+    {
+        QFETCH(bool, toDark);
+        QFETCH(QString, language);
+        QFETCH(bool, fades);
+        LocaleController locale(u"en"_s);
+        QWidget root;
+        bool dark = !toDark && !fades;
+        Appearance appearance(&locale, &root, [&dark] { return dark; });
+        auto *column = new QVBoxLayout(&root);
+        auto *button = new QPushButton(u"Press"_s);
+        column->addWidget(button);
+        root.resize(400, 300);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QVERIFY(!root.findChild<ThemeFade *>());
+
+        dark = dark || toDark;
+        locale.set(language); // a new language applies at once
+        appearance.apply();   // what the system's own switch between light and dark calls
+        auto *fade = root.findChild<ThemeFade *>();
+        QCOMPARE(fade != nullptr, fades);
+        QCOMPARE(QmThemeContext::qm(&root).brightness,
+                 dark ? QmBrightness::dark : QmBrightness::light);
+        if (!fades)
+            return;
+        QVERIFY(fade->isVisible());
+        QCOMPARE(fade->geometry(), root.rect());
+        // Presses go through to the window while it fades.
+        QVERIFY(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QPointer<ThemeFade> watched(fade);
+        QTRY_VERIFY(!watched);
     }
 
     void tapOnCard()

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 class TestTheme : public QObject
@@ -69,6 +71,43 @@ private Q_SLOTS:
         QCOMPARE(dark.shadowLg.color.rgba(), 0x80000000u);
         QCOMPARE(dark.shadowLg.blur, 24.0);
         QCOMPARE(stayDeep(), QColor(66, 39, 131));
+    }
+
+    // A day that cannot be booked stands plainly apart from a free one in the date pickers, in
+    // both palettes: its fill, laid on the dialog's surface, differs in lightness by a margin a
+    // person sees, and the day's number stays readable on it.
+    void takenDaysStandApart_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void takenDaysStandApart()
+    {
+        QFETCH(bool, dark);
+        const QmColors &qm = dark ? QmColors::dark() : QmColors::light();
+        // The fill as a person sees it: laid over the surface.
+        const auto over = [](const QColor &top, const QColor &below) {
+            const double a = top.alphaF();
+            return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a),
+                                    top.greenF() * a + below.greenF() * (1 - a),
+                                    top.blueF() * a + below.blueF() * (1 - a));
+        };
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor &a, const QColor &b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const QColor taken = over(qm.takenDay, qm.surface);
+        QVERIFY2(contrast(taken, qm.surface) >= 1.3, qPrintable(taken.name()));
+        QVERIFY(contrast(qm.ink, taken) >= 4.5);
     }
 
     void typeScale_data()

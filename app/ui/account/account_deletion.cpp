@@ -9,6 +9,8 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/ops_page.h"
+#include "ui/kit/ops_run.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/start_step.h"
 
@@ -70,21 +72,18 @@ bool isSixDigits(const QString &code)
 AccountDeletionScreen::AccountDeletionScreen(AuthV2Api *api, std::optional<QString> phone,
                                              OnDeleted onDeleted, QWidget *parent)
     : QWidget(parent), m_api(api), m_phone(std::move(phone)), m_onDeleted(std::move(onDeleted)),
-      m_runner(
-          this, [this] { build(); },
-          [this](const std::exception_ptr &failure) { return describe(failure); }),
       m_poll(new QTimer(this))
 {
     setObjectName(QStringLiteral("account-delete-screen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new AccountPage(560, this);
+    m_page = new OpsPage(QString(), this, 560);
+    m_page->body()->setSpacing(16);
     outer->addWidget(m_page);
-    m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_page->columnWidget());
+    m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_page);
     m_error->setObjectName(QStringLiteral("delete-error"));
     QmThemeContext::setColorRole(m_error, "danger");
-    m_page->column()->addWidget(m_error);
-    m_page->column()->addStretch();
+    m_page->body()->addWidget(m_error);
 
     m_codeField = new QLineEdit(this);
     m_codeField->setObjectName(QStringLiteral("delete-code"));
@@ -131,10 +130,10 @@ void AccountDeletionScreen::build()
     const DeletionStrings s = DeletionStrings::forLanguage(language());
     m_page->setTitle(s.title());
     m_page->setBackAllowed(!m_deleted);
-    m_error->setBidiText(m_runner.error().value_or(QString()));
-    m_error->setVisible(m_runner.error().has_value());
+    m_error->setBidiText(m_failure.value_or(QString()));
+    m_error->setVisible(m_failure.has_value());
 
-    QWidget *host = m_page->columnWidget();
+    QWidget *host = m_page;
     // The code field outlives the panels: typing never loses its place.
     m_codeField->hide();
     m_codeField->setParent(this);
@@ -162,8 +161,8 @@ void AccountDeletionScreen::build()
         next = buildPreview(host);
     }
     m_content = next;
-    // Below the error line, above the stretch.
-    m_page->column()->insertWidget(1, next);
+    // Below the error line.
+    m_page->body()->insertWidget(1, next);
     next->show();
     updateConfirm();
 }
@@ -183,8 +182,8 @@ QWidget *AccountDeletionScreen::buildQuestion(QWidget *parent)
     column->addWidget(label(s.lossBody(), QmTextStyle::bodyMedium, 0, Wrap::yes, panel));
     auto *confirm = dangerButton(QStringLiteral("delete-loss-confirm"), panel);
     confirm->setLabel(s.lossConfirm());
-    confirm->setBusy(m_runner.busy());
-    confirm->setEnabled(!m_runner.busy());
+    confirm->setBusy(m_busy);
+    confirm->setEnabled(!m_busy);
     connect(confirm, &QPushButton::clicked, this, &AccountDeletionScreen::finalizeLoss);
     column->addWidget(confirm);
     addBack(panel, column);
@@ -251,12 +250,12 @@ QWidget *AccountDeletionScreen::buildCode(QWidget *parent)
     label->setBuddy(m_codeField);
     column->addWidget(label);
     m_codeField->setParent(panel);
-    m_codeField->setEnabled(!m_runner.busy());
+    m_codeField->setEnabled(!m_busy);
     column->addWidget(m_codeField);
     m_codeField->show();
     BusyButton *confirm = dangerButton(QStringLiteral("delete-confirm"), panel);
     confirm->setLabel(s.confirm());
-    confirm->setBusy(m_runner.busy());
+    confirm->setBusy(m_busy);
     connect(confirm, &QPushButton::clicked, this, &AccountDeletionScreen::confirm);
     column->addWidget(confirm);
     m_confirmButton = confirm;
@@ -294,7 +293,7 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
         column->addWidget(box);
         auto *again = accountButton(QStringLiteral("delete-retry"), "outlined", panel);
         again->setText(s.again());
-        again->setEnabled(!m_runner.busy());
+        again->setEnabled(!m_busy);
         connect(again, &QPushButton::clicked, this, [this] {
             m_loading = true;
             build();
@@ -327,8 +326,8 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
         if (hasPhone()) {
             BusyButton *startButton = dangerButton(QStringLiteral("delete-start"), panel);
             startButton->setLabel(s.start());
-            startButton->setBusy(m_runner.busy());
-            startButton->setEnabled(!m_runner.busy() && m_acknowledged);
+            startButton->setBusy(m_busy);
+            startButton->setEnabled(!m_busy && m_acknowledged);
             connect(startButton, &QPushButton::clicked, this, &AccountDeletionScreen::start);
             column->addWidget(startButton);
         } else {
@@ -355,7 +354,7 @@ void AccountDeletionScreen::addBack(QWidget *panel, QVBoxLayout *column)
 {
     auto *back = accountButton(QStringLiteral("delete-back"), "text", panel);
     back->setText(DeletionStrings::forLanguage(language()).back());
-    back->setEnabled(!m_runner.busy());
+    back->setEnabled(!m_busy);
     connect(back, &QPushButton::clicked, this, &AccountDeletionScreen::restart);
     column->addWidget(back, 0, Qt::AlignHCenter);
 }
@@ -364,7 +363,7 @@ void AccountDeletionScreen::updateConfirm()
 {
     if (!m_confirmButton)
         return;
-    m_confirmButton->setEnabled(!m_runner.busy() && isSixDigits(m_codeField->text().trimmed()));
+    m_confirmButton->setEnabled(!m_busy && isSixDigits(m_codeField->text().trimmed()));
 }
 
 // ---- steps ----------------------------------------------------------------------------------
@@ -387,20 +386,44 @@ QCoro::Task<> AccountDeletionScreen::load()
             co_return;
         qInfo().noquote() << "[account] deletion preview failed:" << e.what();
         m_loading = false;
-        m_runner.setError(DeletionStrings::forLanguage(language()).errGeneric());
+        setFailure(DeletionStrings::forLanguage(language()).errGeneric());
     } catch (...) {
         if (!self || sequence != m_loadSequence)
             co_return;
         m_loading = false;
-        m_runner.setError(DeletionStrings::forLanguage(language()).errGeneric());
+        setFailure(DeletionStrings::forLanguage(language()).errGeneric());
     }
+}
+
+void AccountDeletionScreen::setFailure(std::optional<QString> failure)
+{
+    m_failure = std::move(failure);
+    build();
+}
+
+QCoro::Task<> AccountDeletionScreen::run(std::function<QCoro::Task<>()> action)
+{
+    // One action at a time; it clears the error line and keeps the buttons busy while it runs.
+    if (m_busy)
+        co_return;
+    QPointer<AccountDeletionScreen> self(this);
+    m_busy = true;
+    m_failure.reset();
+    build();
+    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (failure)
+        m_failure = describe(failure);
+    build();
 }
 
 void AccountDeletionScreen::start()
 {
-    if (m_runner.busy() || !m_acknowledged || !hasPhone())
+    if (m_busy || !m_acknowledged || !hasPhone())
         return;
-    startStep(m_runner.run([this] { return startSteps(); }));
+    startStep(run([this] { return startSteps(); }));
 }
 
 QCoro::Task<> AccountDeletionScreen::startSteps()
@@ -418,7 +441,7 @@ QCoro::Task<> AccountDeletionScreen::startSteps()
         m_codeChallenge = std::get<EnterCodeChallenge>(challenge);
         m_codeField->clear();
     }
-    // The runner rebuilds when it clears busy.
+    // run() rebuilds when it clears busy.
 }
 
 QCoro::Task<> AccountDeletionScreen::check()
@@ -445,11 +468,11 @@ QCoro::Task<> AccountDeletionScreen::check()
 
 void AccountDeletionScreen::confirm()
 {
-    if (m_runner.busy() || !m_codeChallenge || !isSixDigits(m_codeField->text().trimmed()))
+    if (m_busy || !m_codeChallenge || !isSixDigits(m_codeField->text().trimmed()))
         return;
     const QString challengeId = m_codeChallenge->challengeId;
     const QString code = m_codeField->text().trimmed();
-    startStep(m_runner.run([this, challengeId, code] { return confirmSteps(challengeId, code); }));
+    startStep(run([this, challengeId, code] { return confirmSteps(challengeId, code); }));
 }
 
 QCoro::Task<> AccountDeletionScreen::confirmSteps(QString challengeId, QString code)
@@ -466,9 +489,9 @@ QCoro::Task<> AccountDeletionScreen::confirmSteps(QString challengeId, QString c
 
 void AccountDeletionScreen::finalizeLoss()
 {
-    if (m_runner.busy() || !m_question)
+    if (m_busy || !m_question)
         return;
-    startStep(m_runner.run([this, ticket = m_question->ticket] { return finalizeSteps(ticket); }));
+    startStep(run([this, ticket = m_question->ticket] { return finalizeSteps(ticket); }));
 }
 
 QCoro::Task<> AccountDeletionScreen::finalizeSteps(QString ticket)
@@ -526,7 +549,7 @@ void AccountDeletionScreen::restart()
     m_reverseChallenge.reset();
     m_question.reset();
     m_expired = false;
-    m_runner.setError(std::nullopt);
+    setFailure(std::nullopt);
 }
 
 void AccountDeletionScreen::stopPolling()

@@ -13,7 +13,7 @@
 #include <optional>
 
 class AccountListEntry;
-class AccountPage;
+class OpsPage;
 class AuthV2Api;
 class BidiText;
 class QLineEdit;
@@ -65,6 +65,9 @@ private:
     QCoro::Task<> finish();
     void openSms();
     QString describe(const std::exception_ptr &failure) const;
+    void setFailure(std::optional<QString> failure);
+    // Runs one server action; its failure goes to the error line.
+    QCoro::Task<> run(std::function<QCoro::Task<>()> action);
 
     AuthV2Api *m_api;
     std::optional<QString> m_phone;
@@ -84,10 +87,11 @@ private:
     quint64 m_attempt = 0;
     // Only the latest preview request is used.
     quint64 m_loadSequence = 0;
-    AccountActionRunner m_runner;
+    bool m_busy = false;
+    std::optional<QString> m_failure;
 
     QTimer *m_poll;
-    AccountPage *m_page;
+    OpsPage *m_page;
     BidiText *m_error;
     QLineEdit *m_codeField;
     QPointer<QWidget> m_content;

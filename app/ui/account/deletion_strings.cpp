@@ -1,7 +1,6 @@
 #include "ui/account/deletion_strings.h"
 
 #include "l10n/bidi_runs.h"
-#include "packages/auth/auth_v2_strings.h"
 
 std::optional<QString> DeletionStrings::blocker(const QString &code) const
 {
@@ -13,22 +12,20 @@ std::optional<QString> DeletionStrings::blocker(const QString &code) const
 
 QString DeletionStrings::codeSent(const QString &phone) const
 {
-    return fillPlaceholders((*this)(QStringLiteral("codeSent")),
-                            {{QStringLiteral("p"), ltrPart(phone)}});
+    return (*this)(QStringLiteral("codeSent"), {{QStringLiteral("p"), ltrPart(phone)}});
 }
 
 QString DeletionStrings::sendSms(const QString &smsBody, const QString &to) const
 {
     // One pass: a body that itself holds "{to}" stays as it is.
-    return fillPlaceholders(
-        (*this)(QStringLiteral("sendSms")),
-        {{QStringLiteral("b"), ltrPart(smsBody)}, {QStringLiteral("to"), ltrPart(to)}});
+    return (*this)(QStringLiteral("sendSms"),
+                   {{QStringLiteral("b"), ltrPart(smsBody)}, {QStringLiteral("to"), ltrPart(to)}});
 }
 
 QString DeletionStrings::withPoints(const char *key, qint64 points) const
 {
-    return fillPlaceholders((*this)(QString::fromLatin1(key)),
-                            {{QStringLiteral("n"), ltrPart(QString::number(points))}});
+    return (*this)(QString::fromLatin1(key),
+                   {{QStringLiteral("n"), ltrPart(QString::number(points))}});
 }
 
 QString DeletionStrings::forfeit(qint64 points) const

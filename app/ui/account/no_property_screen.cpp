@@ -14,6 +14,7 @@
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"
+#include "ui/kit/ops_page.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -70,12 +71,13 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new AccountPage(560, this);
-    m_page->setBarVisible(false);
-    m_page->columnWidget()->setObjectName(QStringLiteral("no-property"));
+    m_page = new OpsPage(QString(), this, 560);
+    m_page->setHeaderVisible(false);
+    m_page->setObjectName(QStringLiteral("no-property"));
     outer->addWidget(m_page);
-    QWidget *host = m_page->columnWidget();
-    QVBoxLayout *column = m_page->column();
+    QWidget *host = m_page;
+    QVBoxLayout *column = m_page->body();
+    column->setSpacing(16);
 
     m_offline = new QWidget(host);
     auto *offlineRow = new QHBoxLayout(m_offline);
@@ -113,7 +115,6 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     m_logout = accountButton(QStringLiteral("logout"), "text", host);
     connect(m_logout, &QPushButton::clicked, this, [this] { m_auth->logout(); });
     column->addWidget(m_logout, 0, Qt::AlignHCenter);
-    column->addStretch();
 
     connect(m_stay, &StayController::changed, this, &NoPropertyScreen::refresh);
     retranslate();

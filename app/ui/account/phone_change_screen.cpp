@@ -8,6 +8,8 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/ops_page.h"
+#include "ui/kit/ops_run.h"
 #include "ui/kit/start_step.h"
 
 #include <QDebug>
@@ -73,19 +75,17 @@ PhoneChangeScreen::PhoneChangeScreen(AuthV2Api *api, std::optional<QString> curr
                                      PhoneFlowMode mode, bool emergency, OnDone onDone,
                                      OnLater onLater, QWidget *parent)
     : QWidget(parent), m_api(api), m_currentPhone(std::move(currentPhone)), m_mode(mode),
-      m_emergency(emergency), m_onDone(std::move(onDone)), m_onLater(std::move(onLater)),
-      m_runner(
-          this, [this] { refresh(); },
-          [this](const std::exception_ptr &failure) { return describe(failure); })
+      m_emergency(emergency), m_onDone(std::move(onDone)), m_onLater(std::move(onLater))
 {
     setObjectName(QStringLiteral("phone-change-screen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new AccountPage(480, this);
+    m_page = new OpsPage(QString(), this, 480);
     m_page->setBackAllowed(m_mode != PhoneFlowMode::reassigned);
     outer->addWidget(m_page);
-    QWidget *host = m_page->columnWidget();
-    QVBoxLayout *column = m_page->column();
+    QWidget *host = m_page;
+    QVBoxLayout *column = m_page->body();
+    column->setSpacing(16);
 
     m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, host);
     m_error->setObjectName(QStringLiteral("phone-change-error"));
@@ -179,7 +179,7 @@ void PhoneChangeScreen::buildForm(QWidget *form)
     if (m_mode == PhoneFlowMode::confirm && m_onLater) {
         m_laterButton = accountButton(QStringLiteral("phone-confirm-later"), "text", form);
         connect(m_laterButton, &QPushButton::clicked, this, [this] {
-            if (m_onLater && !m_runner.busy())
+            if (m_onLater && !m_busy)
                 m_onLater();
         });
         column->addWidget(m_laterButton, 0, Qt::AlignHCenter);
@@ -275,7 +275,7 @@ QString PhoneChangeScreen::typedPhone() const
 
 bool PhoneChangeScreen::canStart() const
 {
-    if (m_runner.busy() || (m_mode != PhoneFlowMode::change && m_emergency))
+    if (m_busy || (m_mode != PhoneFlowMode::change && m_emergency))
         return false;
     return canSubmitNewPhone(m_newField->text(), m_mode == PhoneFlowMode::change
                                                      ? m_currentPhone
@@ -284,7 +284,7 @@ bool PhoneChangeScreen::canStart() const
 
 bool PhoneChangeScreen::canConfirm(bool fromEnter) const
 {
-    if (m_runner.busy() || !m_codeChallenge)
+    if (m_busy || !m_codeChallenge)
         return false;
     const QString code = m_codeField->text().trimmed();
     // Enter sends any six characters and lets the server judge them; the button wants digits.
@@ -294,9 +294,9 @@ bool PhoneChangeScreen::canConfirm(bool fromEnter) const
 void PhoneChangeScreen::refresh()
 {
     const AuthV2Strings &s = AuthV2Strings::of(language());
-    const bool busy = m_runner.busy();
-    m_error->setBidiText(m_runner.error().value_or(QString()));
-    m_error->setVisible(m_runner.error().has_value());
+    const bool busy = m_busy;
+    m_error->setBidiText(m_failure.value_or(QString()));
+    m_error->setVisible(m_failure.has_value());
 
     const bool success = m_confirmed.has_value();
     const bool reverse = !success && m_reverseChallenge.has_value();
@@ -356,7 +356,25 @@ void PhoneChangeScreen::start()
 {
     if (!canStart())
         return;
-    startStep(m_runner.run([this, phone = typedPhone()] { return startSteps(phone); }));
+    startStep(run([this, phone = typedPhone()] { return startSteps(phone); }));
+}
+
+QCoro::Task<> PhoneChangeScreen::run(std::function<QCoro::Task<>()> action)
+{
+    // One action at a time; it clears the error line and keeps the buttons busy while it runs.
+    if (m_busy)
+        co_return;
+    QPointer<PhoneChangeScreen> self(this);
+    m_busy = true;
+    m_failure.reset();
+    refresh();
+    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (failure)
+        m_failure = describe(failure);
+    refresh();
 }
 
 QCoro::Task<> PhoneChangeScreen::startSteps(QString phone)
@@ -381,7 +399,7 @@ void PhoneChangeScreen::confirm(bool fromEnter)
         return;
     const QString challengeId = m_codeChallenge->challengeId;
     const QString code = m_codeField->text().trimmed();
-    startStep(m_runner.run([this, challengeId, code] { return confirmSteps(challengeId, code); }));
+    startStep(run([this, challengeId, code] { return confirmSteps(challengeId, code); }));
 }
 
 QCoro::Task<> PhoneChangeScreen::confirmSteps(QString challengeId, QString code)
@@ -411,7 +429,7 @@ bool PhoneChangeScreen::done(const QJsonObject &session, QString requestId)
         return taken;
     if (!taken) {
         // The number may have changed on the server, but this session was not kept: no success.
-        m_runner.setError(AuthV2Strings::of(language()).errGeneric());
+        m_failure = AuthV2Strings::of(language()).errGeneric();
         refresh();
         return false;
     }

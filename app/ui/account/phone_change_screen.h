@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class AccountPage;
+class OpsPage;
 class AuthV2Api;
 class BidiText;
 class QLabel;
@@ -60,6 +60,8 @@ private:
 
     void start();
     void confirm(bool fromEnter);
+    // Runs one server action; its failure goes to the error line.
+    QCoro::Task<> run(std::function<QCoro::Task<>()> action);
     QCoro::Task<> startSteps(QString phone);
     QCoro::Task<> confirmSteps(QString challengeId, QString code);
     bool done(const QJsonObject &session, QString requestId);
@@ -78,9 +80,10 @@ private:
     std::optional<EnterCodeChallenge> m_codeChallenge;
     std::optional<ReverseChallenge> m_reverseChallenge;
     std::optional<QString> m_confirmed;
-    AccountActionRunner m_runner;
+    bool m_busy = false;
+    std::optional<QString> m_failure;
 
-    AccountPage *m_page;
+    OpsPage *m_page;
     BidiText *m_error;
     QWidget *m_form;
     QWidget *m_code;

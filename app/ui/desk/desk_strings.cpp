@@ -144,45 +144,33 @@ const TextTable &table()
     return texts;
 }
 
-QString pick(const QString &language, qint64 n, const PluralPhrases &ar, const PluralPhrases &fr,
-             const PluralPhrases &en)
-{
-    if (language == QLatin1String("fr"))
-        return pluralPick(language, n, fr);
-    if (language == QLatin1String("en"))
-        return pluralPick(language, n, en);
-    return pluralPick(QStringLiteral("ar"), n, ar);
-}
-
 } // namespace
 
 QString DeskStrings::nights(qint64 n) const
 {
-    return pick(
-        language(), n,
-        {.one = u"ليلة"_s, .two = u"ليلتان"_s, .few = u"{n} ليالٍ"_s, .other = u"{n} ليلة"_s},
+    return plural(
+        n, {.one = u"ليلة"_s, .two = u"ليلتان"_s, .few = u"{n} ليالٍ"_s, .other = u"{n} ليلة"_s},
         {.one = u"1 nuit"_s, .other = u"{n} nuits"_s},
         {.one = u"1 night"_s, .other = u"{n} nights"_s});
 }
 
 QString DeskStrings::guests(qint64 n) const
 {
-    return pick(
-        language(), n,
-        {.one = u"ضيف واحد"_s, .two = u"ضيفان"_s, .few = u"{n} ضيوف"_s, .other = u"{n} ضيفاً"_s},
+    return plural(
+        n, {.one = u"ضيف واحد"_s, .two = u"ضيفان"_s, .few = u"{n} ضيوف"_s, .other = u"{n} ضيفاً"_s},
         {.one = u"1 invité"_s, .other = u"{n} invités"_s},
         {.one = u"1 guest"_s, .other = u"{n} guests"_s});
 }
 
 QString DeskStrings::newBookings(qint64 n) const
 {
-    return pick(language(), n,
-                {.one = u"حجز جديد"_s,
-                 .two = u"حجزان جديدان"_s,
-                 .few = u"{n} حجوزات جديدة"_s,
-                 .other = u"{n} حجزاً جديداً"_s},
-                {.one = u"1 nouvelle réservation"_s, .other = u"{n} nouvelles réservations"_s},
-                {.one = u"1 new booking"_s, .other = u"{n} new bookings"_s});
+    return plural(n,
+                  {.one = u"حجز جديد"_s,
+                   .two = u"حجزان جديدان"_s,
+                   .few = u"{n} حجوزات جديدة"_s,
+                   .other = u"{n} حجزاً جديداً"_s},
+                  {.one = u"1 nouvelle réservation"_s, .other = u"{n} nouvelles réservations"_s},
+                  {.one = u"1 new booking"_s, .other = u"{n} new bookings"_s});
 }
 
 const TextTable &DeskStrings::texts()

@@ -86,21 +86,15 @@ QString FrontdeskStrings::newBookings(qint64 count) const
 
 QString FrontdeskStrings::lastDays(qint64 days) const
 {
-    PluralPhrases phrases;
-    if (textColumn(language()) == 0) {
-        phrases.one = QStringLiteral(u"آخر يوم");
-        phrases.two = QStringLiteral(u"آخر يومين");
-        phrases.few = QStringLiteral(u"آخر {n} أيام");
-        phrases.many = QStringLiteral(u"آخر {n} يومًا");
-        phrases.other = QStringLiteral(u"آخر {n} يوم");
-    } else if (textColumn(language()) == 1) {
-        phrases.one = QStringLiteral(u"Dernier jour");
-        phrases.other = QStringLiteral(u"{n} derniers jours");
-    } else {
-        phrases.one = QStringLiteral(u"Last day");
-        phrases.other = QStringLiteral(u"Last {n} days");
-    }
-    return pluralPick(language(), days, phrases);
+    return plural(
+        days,
+        {.one = QStringLiteral(u"آخر يوم"),
+         .two = QStringLiteral(u"آخر يومين"),
+         .few = QStringLiteral(u"آخر {n} أيام"),
+         .many = QStringLiteral(u"آخر {n} يومًا"),
+         .other = QStringLiteral(u"آخر {n} يوم")},
+        {.one = QStringLiteral(u"Dernier jour"), .other = QStringLiteral(u"{n} derniers jours")},
+        {.one = QStringLiteral(u"Last day"), .other = QStringLiteral(u"Last {n} days")});
 }
 
 QString FrontdeskStrings::requestsTab(qint64 pending) const

@@ -5,6 +5,7 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
+#include "ui/desk/desk_widgets.h"
 #include "ui/dialogs/owner_booking_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/alert_tile.h"
@@ -108,24 +109,92 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
 {
     setObjectName(u"today-extras"_s);
     const OpsStrings t = OpsStrings::of(this);
-    const QString lang = uiLang(this);
-    const Me &me = m_stay->me();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Quick actions, sharing the row.
     column->addWidget(new SectionTitle(t(u"quick_actions"_s)));
-    auto *tiles = new QHBoxLayout;
+    m_tiles = desk::partSlot(this);
+    column->addWidget(m_tiles);
+
+    column->addWidget(new SectionTitle(t(u"alerts"_s)));
+    m_alerts = new KeyedRows(this, 0);
+    column->addWidget(m_alerts);
+    m_alertsNone = label(t(u"al_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes, this);
+    m_alertsNone->setObjectName(u"alerts-none"_s);
+    QmThemeContext::setColorRole(m_alertsNone, "muted");
+    column->addWidget(m_alertsNone);
+
+    column->addWidget(new SectionTitle(t(u"in_house"_s)));
+    m_inHouseNone = label(t(u"in_house_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes, this);
+    m_inHouseNone->setObjectName(u"in-house-none"_s);
+    QmThemeContext::setColorRole(m_inHouseNone, "muted");
+    column->addWidget(m_inHouseNone);
+    m_inHouse = new KeyedRows(this, 8);
+    m_inHouse->layout()->setContentsMargins(0, 0, 0, 8);
+    column->addWidget(m_inHouse);
+    sync();
+}
+
+void TodayExtras::sync()
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QString lang = uiLang(this);
+    desk::keepPart<QSet<QString>>(m_tiles, m_stay->me().permissions,
+                                  [this](const QSet<QString> &rights) { return tiles(rights); });
+
+    QList<Guest> inHouse;
+    for (const Booking &b : m_stay->calendarBookings()) {
+        if (b.status == BookingStatus::checkedIn)
+            inHouse.append({b, m_stay->unitName(b.unitId, b.unitName, lang)});
+    }
+
+    // Alerts: only what needs attention now.
+    const std::optional<Summary> &summary = m_stay->summary();
+    // Dates compare as "YYYY-MM-DD" texts; without a summary there is no day to compare with.
+    const qint64 overstays =
+        summary ? std::count_if(inHouse.cbegin(), inHouse.cend(),
+                                [&](const Guest &g) { return g.booking.checkOut <= summary->date; })
+                : 0;
+    const qint64 dirty = summary ? summary->housekeeping.dirty : 0;
+    const qint64 unread = m_stay->unread();
+    QList<Alert> alerts;
+    const auto alert = [&](const QString &key, const QString &textKey, qint64 n, bool urgent,
+                           const QString &page) {
+        if (n > 0)
+            alerts.append({key, t(textKey, {{u"n"_s, QString::number(n)}}), urgent, page});
+    };
+    alert(u"alert-unread"_s, u"al_unread"_s, unread, false, u"bookings"_s);
+    alert(u"alert-overstay"_s, u"al_overstay"_s, overstays, true, u"audit"_s);
+    alert(u"alert-dirty"_s, u"al_dirty"_s, dirty, false, u"rooms"_s);
+    m_alerts->sync<Alert>(
+        alerts, [](const Alert &a) { return a.key; },
+        [this](const Alert &a) { return alertRow(a); });
+    m_alertsNone->setVisible(alerts.isEmpty());
+
+    m_inHouseNone->setVisible(inHouse.isEmpty());
+    m_inHouse->sync<Guest>(
+        inHouse, [](const Guest &g) { return g.booking.id; },
+        [this](const Guest &g) { return guestRow(g); });
+}
+
+QWidget *TodayExtras::tiles(const QSet<QString> &permissions)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const auto can = [&](const char *right) {
+        return permissions.contains(QString::fromLatin1(right));
+    };
+    auto *row = new QWidget;
+    auto *tiles = new QHBoxLayout(row);
+    tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(8);
-    if (me.can(u"bookings.manage"_s)) {
-        // The window, not this block: the today page rebuilds on every poll while the dialog
-        // is open, and the dialog must not go with it.
+    if (can("bookings.manage")) {
+        // The window, not this block: the dialog must outlive a rebuild of the page.
         tiles->addWidget(actionTile(u"qa-walkin"_s, u"directions_walk"_s, t(u"qa_walkin"_s),
                                     [this] { startStep(showWalkInDialog(window(), m_stay)); }),
                          1);
     }
-    if (me.can(u"audit.close"_s)) {
+    if (can("audit.close")) {
         tiles->addWidget(actionTile(u"qa-audit"_s, u"fact_check"_s, t(u"nav_audit"_s),
                                     [this] { open(u"audit"_s); }),
                          1);
@@ -133,84 +202,45 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
     tiles->addWidget(actionTile(u"qa-timeline"_s, u"timeline"_s, t(u"nav_timeline"_s),
                                 [this] { open(u"timeline"_s); }),
                      1);
-    if (me.can(u"expenses.manage"_s)) {
+    if (can("expenses.manage")) {
         tiles->addWidget(actionTile(u"qa-expense"_s, u"receipt"_s, t(u"qa_expense"_s),
                                     [this] { open(u"expenses"_s); }),
                          1);
     }
-    column->addLayout(tiles);
+    return row;
+}
 
-    // Alerts: only what needs attention now.
-    QList<Booking> inHouse;
-    for (const Booking &b : m_stay->calendarBookings()) {
-        if (b.status == BookingStatus::checkedIn)
-            inHouse.append(b);
-    }
-    const std::optional<Summary> &summary = m_stay->summary();
-    // Dates compare as "YYYY-MM-DD" texts; without a summary there is no day to compare with.
-    const qint64 overstays =
-        summary ? std::count_if(inHouse.cbegin(), inHouse.cend(),
-                                [&](const Booking &b) { return b.checkOut <= summary->date; })
-                : 0;
-    const qint64 dirty = summary ? summary->housekeeping.dirty : 0;
-    const qint64 unread = m_stay->unread();
+QWidget *TodayExtras::alertRow(const Alert &alert)
+{
+    auto *tile = new AlertTile(alert.text, alert.urgent, [this, page = alert.page] { open(page); });
+    tile->setKey(alert.key);
+    return tile;
+}
 
-    column->addWidget(new SectionTitle(t(u"alerts"_s)));
-    const auto alert = [&](const QString &key, const QString &textKey, qint64 n, bool urgent,
-                           const QString &page) {
-        auto *tile = new AlertTile(t(textKey, {{u"n"_s, QString::number(n)}}), urgent,
-                                   [this, page] { open(page); });
-        tile->setKey(key);
-        column->addWidget(tile);
-    };
-    if (unread > 0)
-        alert(u"alert-unread"_s, u"al_unread"_s, unread, false, u"bookings"_s);
-    if (overstays > 0)
-        alert(u"alert-overstay"_s, u"al_overstay"_s, overstays, true, u"audit"_s);
-    if (dirty > 0)
-        alert(u"alert-dirty"_s, u"al_dirty"_s, dirty, false, u"rooms"_s);
-    if (unread <= 0 && overstays <= 0 && dirty <= 0) {
-        QLabel *none = label(t(u"al_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
-        none->setObjectName(u"alerts-none"_s);
-        QmThemeContext::setColorRole(none, "muted");
-        column->addWidget(none);
-    }
-
-    // Guests in house.
-    column->addWidget(new SectionTitle(t(u"in_house"_s)));
-    if (inHouse.isEmpty()) {
-        QLabel *none = label(t(u"in_house_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
-        none->setObjectName(u"in-house-none"_s);
-        QmThemeContext::setColorRole(none, "muted");
-        column->addWidget(none);
-    }
-    for (const Booking &b : inHouse) {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        const QString unit = m_stay->unitName(b.unitId, b.unitName, lang);
-        QLabel *who =
-            label(nameLine(b.guestLabel(), unit, lang), QmTextStyle::bodyLarge, 0, Wrap::elide);
-        who->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + unit);
-        who->setObjectName(u"in-house-guest-"_s + b.id);
-        QLabel *leaves = label(u"\u2013 "_s + shortDay(this, b.checkOut));
-        leaves->setObjectName(u"in-house-out-"_s + b.id);
-        QmThemeContext::setColorRole(leaves, "muted");
-        row->addWidget(who, 1);
-        row->addWidget(leaves, 0, Qt::AlignVCenter);
-        auto *card =
-            new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12),
-                                              .borderWidth = 1,
-                                              .onTap = [this, b] { startStep(openSheet(b)); }});
-        card->setObjectName(u"in-house-"_s + b.id);
-        card->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + unit);
-        auto *spaced = new QWidget;
-        auto *below = new QVBoxLayout(spaced);
-        below->setContentsMargins(0, 0, 0, 8);
-        below->addWidget(card);
-        column->addWidget(spaced);
-    }
+QWidget *TodayExtras::guestRow(const Guest &guest)
+{
+    const QString lang = uiLang(this);
+    const Booking &b = guest.booking;
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QLabel *who =
+        label(nameLine(b.guestLabel(), guest.unit, lang), QmTextStyle::bodyLarge, 0, Wrap::elide);
+    who->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + guest.unit);
+    who->setObjectName(u"in-house-guest-"_s + b.id);
+    QLabel *leaves = label(u"\u2013 "_s + shortDay(this, b.checkOut));
+    leaves->setObjectName(u"in-house-out-"_s + b.id);
+    QmThemeContext::setColorRole(leaves, "muted");
+    row->addWidget(who, 1);
+    row->addWidget(leaves, 0, Qt::AlignVCenter);
+    auto *card =
+        new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12),
+                                          .borderWidth = 1,
+                                          .onTap = [this, b] { startStep(openSheet(b)); }});
+    card->setObjectName(u"in-house-"_s + b.id);
+    card->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + guest.unit);
+    return card;
 }
 
 QWidget *TodayExtras::actionTile(const QString &key, const QString &icon, const QString &text,

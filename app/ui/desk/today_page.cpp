@@ -85,19 +85,6 @@ struct HeaderInput
     bool operator==(const HeaderInput &) const = default;
 };
 
-// What the day's extras read from the live state: the guests in house, the day and the counts of
-// its alerts.
-struct ExtrasInput
-{
-    QSet<QString> permissions;
-    QList<Booking> inHouse;
-    QStringList unitNames;
-    std::optional<QString> day;
-    qint64 dirty = 0;
-    qint64 unread = 0;
-    bool operator==(const ExtrasInput &) const = default;
-};
-
 KeyedRows *part(QVBoxLayout *column, QWidget *parent, int spacing = 0)
 {
     auto *rows = new KeyedRows(parent, spacing);
@@ -220,7 +207,8 @@ void TodayPage::build()
     items->addSpacing(8);
     m_rooms = new RoomStatusSection({}, body);
     items->addWidget(m_rooms);
-    m_extras = part(items, body);
+    m_extras = new TodayExtras(m_stay, m_openByName, body);
+    items->addWidget(m_extras);
     items->addSpacing(kBottomRoom);
 
     auto *centre = new QHBoxLayout;
@@ -287,21 +275,7 @@ void TodayPage::sync()
         m_dayLists->sync();
     m_rooms->sync(m_stay->units());
 
-    ExtrasInput extras{m_stay->me().permissions,
-                       {},
-                       {},
-                       summary ? std::optional<QString>(summary->date) : std::nullopt,
-                       summary ? summary->housekeeping.dirty : 0,
-                       m_stay->unread()};
-    for (const Booking &b : m_stay->calendarBookings()) {
-        if (b.status != BookingStatus::checkedIn)
-            continue;
-        extras.inHouse << b;
-        extras.unitNames << m_stay->unitName(b.unitId, b.unitName, lang);
-    }
-    desk::keepPart<ExtrasInput>(m_extras, extras, [this](const ExtrasInput &) {
-        return new TodayExtras(m_stay, m_openByName, m_extras);
-    });
+    m_extras->sync();
 }
 
 QWidget *TodayPage::header(const QString &propertyName, const std::optional<Summary> &summary)

@@ -14,6 +14,7 @@ struct QmColors;
 class QScrollArea;
 class RoomStatusSection;
 class StayController;
+class TodayExtras;
 
 // Opens a home page by its name ("bookings", "rooms"...); any other text opens today.
 using OpenPageByName = std::function<void(const QString &name)>;
@@ -62,7 +63,7 @@ private:
     KeyedRows *m_pending = nullptr;
     DayLists *m_dayLists = nullptr;
     RoomStatusSection *m_rooms = nullptr;
-    KeyedRows *m_extras = nullptr;
+    TodayExtras *m_extras = nullptr;
     // The palette the parts were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };

@@ -187,20 +187,15 @@ const TextTable &table()
 
 QString DialogStrings::capacity(qint64 maxGuests) const
 {
-    if (language() == QLatin1String("fr"))
-        return pluralPick(
-            language(), maxGuests,
-            {.one = QStringLiteral("Cette unité accueille {n} invité au maximum"),
-             .other = QStringLiteral("Cette unité accueille {n} invités au maximum")});
-    if (language() == QLatin1String("en"))
-        return pluralPick(language(), maxGuests,
-                          {.one = QStringLiteral("This unit sleeps 1 guest at most"),
-                           .other = QStringLiteral("This unit sleeps {n} guests at most")});
-    return pluralPick(language(), maxGuests,
-                      {.one = QStringLiteral("هذه الوحدة تتسع لضيف واحد كحد أقصى"),
-                       .two = QStringLiteral("هذه الوحدة تتسع لضيفين كحد أقصى"),
-                       .few = QStringLiteral("هذه الوحدة تتسع لـ {n} ضيوف كحد أقصى"),
-                       .other = QStringLiteral("هذه الوحدة تتسع لـ {n} ضيفاً كحد أقصى")});
+    return plural(maxGuests,
+                  {.one = QStringLiteral("هذه الوحدة تتسع لضيف واحد كحد أقصى"),
+                   .two = QStringLiteral("هذه الوحدة تتسع لضيفين كحد أقصى"),
+                   .few = QStringLiteral("هذه الوحدة تتسع لـ {n} ضيوف كحد أقصى"),
+                   .other = QStringLiteral("هذه الوحدة تتسع لـ {n} ضيفاً كحد أقصى")},
+                  {.one = QStringLiteral("Cette unité accueille {n} invité au maximum"),
+                   .other = QStringLiteral("Cette unité accueille {n} invités au maximum")},
+                  {.one = QStringLiteral("This unit sleeps 1 guest at most"),
+                   .other = QStringLiteral("This unit sleeps {n} guests at most")});
 }
 
 const TextTable &DialogStrings::texts()

@@ -37,6 +37,8 @@
 namespace {
 
 constexpr int kQuoteDelayMs = 250;
+constexpr int kColumnWidth = 440;
+constexpr int kColumnEndMargin = 8;
 
 // A discount as the server reads it, or the reason it cannot be sent.
 struct DiscountInput
@@ -93,13 +95,17 @@ public:
         connect(m_debounce, &QTimer::timeout, this, [this] { startStep(quote(m_sequence)); });
 
         auto *column = new QWidget;
-        column->setFixedWidth(440);
+        column->setFixedWidth(kColumnWidth);
         auto *box = new QVBoxLayout(column);
-        box->setContentsMargins(0, 0, 8, 0);
+        box->setContentsMargins(0, 0, kColumnEndMargin, 0);
         box->setSpacing(4);
         QLabel *note = mutedLine(QStringLiteral("ob-note"));
         note->setText(m_s("ob_note"));
+        // The column's width is fixed: the note keeps the height of all its lines through every
+        // layout pass (opening the unit list squeezed it).
+        note->setMinimumHeight(note->heightForWidth(kColumnWidth - kColumnEndMargin));
         box->addWidget(note);
+        box->addSpacing(8); // the note is no caption of the unit box below it
 
         m_unitList = new QComboBox;
         m_unitList->setObjectName(QStringLiteral("ob-unit"));

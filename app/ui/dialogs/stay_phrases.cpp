@@ -2,36 +2,24 @@
 
 #include "l10n/plural.h"
 
-namespace {
-QString counted(const QString &lang, qint64 n, const PluralPhrases &ar, const PluralPhrases &fr,
-                const PluralPhrases &en)
-{
-    if (lang == QLatin1String("fr"))
-        return pluralPick(lang, n, fr);
-    if (lang == QLatin1String("en"))
-        return pluralPick(lang, n, en);
-    return pluralPick(QStringLiteral("ar"), n, ar);
-}
-} // namespace
-
 QString nightsPhrase(const QString &lang, qint64 n)
 {
-    return counted(lang, n,
-                   {.one = QStringLiteral("ليلة"),
-                    .two = QStringLiteral("ليلتان"),
-                    .few = QStringLiteral("{n} ليالٍ"),
-                    .other = QStringLiteral("{n} ليلة")},
-                   {.one = QStringLiteral("{n} nuit"), .other = QStringLiteral("{n} nuits")},
-                   {.one = QStringLiteral("1 night"), .other = QStringLiteral("{n} nights")});
+    return pluralIn(lang, n,
+                    {.one = QStringLiteral("ليلة"),
+                     .two = QStringLiteral("ليلتان"),
+                     .few = QStringLiteral("{n} ليالٍ"),
+                     .other = QStringLiteral("{n} ليلة")},
+                    {.one = QStringLiteral("{n} nuit"), .other = QStringLiteral("{n} nuits")},
+                    {.one = QStringLiteral("1 night"), .other = QStringLiteral("{n} nights")});
 }
 
 QString guestsPhrase(const QString &lang, qint64 n)
 {
-    return counted(lang, n,
-                   {.one = QStringLiteral("ضيف واحد"),
-                    .two = QStringLiteral("ضيفان"),
-                    .few = QStringLiteral("{n} ضيوف"),
-                    .other = QStringLiteral("{n} ضيفاً")},
-                   {.one = QStringLiteral("{n} invité"), .other = QStringLiteral("{n} invités")},
-                   {.one = QStringLiteral("1 guest"), .other = QStringLiteral("{n} guests")});
+    return pluralIn(lang, n,
+                    {.one = QStringLiteral("ضيف واحد"),
+                     .two = QStringLiteral("ضيفان"),
+                     .few = QStringLiteral("{n} ضيوف"),
+                     .other = QStringLiteral("{n} ضيفاً")},
+                    {.one = QStringLiteral("{n} invité"), .other = QStringLiteral("{n} invités")},
+                    {.one = QStringLiteral("1 guest"), .other = QStringLiteral("{n} guests")});
 }

@@ -155,10 +155,9 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
     auto *legend = new QHBoxLayout;
     auto *swatch = new QFrame;
     swatch->setFixedSize(14, 14);
-    swatch->setStyleSheet(
-        QStringLiteral("background-color: %1; border: 1px solid %2; "
-                       "border-radius: 4px;")
-            .arg(qssColor(faded(qm.danger, 0.12)), qssColor(faded(qm.danger, 0.5))));
+    swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2; "
+                                         "border-radius: 4px;")
+                              .arg(qssColor(qm.takenDay), qssColor(faded(qm.danger, 0.5))));
     auto *legendText = new QLabel(s("pick_legend"));
     QmThemeContext::setTextStyle(legendText, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(legendText, "muted");
@@ -336,7 +335,7 @@ QWidget *StayRangePicker::dayCell(qint64 day)
     else if (inside)
         look.background = qm.brandSoft;
     else if (full && !past)
-        look.background = faded(qm.danger, 0.12);
+        look.background = qm.takenDay;
     look.text = selected ? qm.white : past ? faded(qm.muted, 0.45) : qm.ink;
     look.bold = selected;
     look.struck = full && !selected;

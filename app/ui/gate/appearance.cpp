@@ -4,6 +4,7 @@
 #include "platform/theme_mode.h"
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
+#include "theme/theme_fade.h"
 
 Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefersDark,
                        QObject *parent)
@@ -17,8 +18,14 @@ Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefer
 void Appearance::apply()
 {
     const QString language = m_locale->language();
+    const QmBrightness before = m_brightness;
     m_brightness = m_prefersDark() ? QmBrightness::dark : QmBrightness::light;
     applyUiLanguage(language);
-    if (m_root)
-        QmThemeContext::install(m_root, m_brightness, language);
+    if (!m_root)
+        return;
+    // A switch between light and dark fades over the old picture; a new language shows at once.
+    if (m_applied && before != m_brightness)
+        ThemeFade::begin(m_root);
+    QmThemeContext::install(m_root, m_brightness, language);
+    m_applied = true;
 }

@@ -34,4 +34,5 @@ private:
     QPointer<QWidget> m_root;
     DarkQuery m_prefersDark;
     QmBrightness m_brightness = QmBrightness::light;
+    bool m_applied = false;
 };

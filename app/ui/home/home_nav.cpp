@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 const QRgb kAccent = QmColors::light().violet.rgba();
@@ -77,6 +78,130 @@ NavEntry::NavEntry(StayPage page, QWidget *parent) : QPushButton(parent), m_page
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+namespace {
+constexpr int kEntryMinHeight = 42;
+constexpr int kEntryPadX = 12;
+constexpr int kEntryPadY = 8;
+
+QColor mixed(const QColor &from, const QColor &to, qreal t)
+{
+    const auto at = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()),
+                            at(from.blueF(), to.blueF()), at(from.alphaF(), to.alphaF()));
+}
+} // namespace
+
+SideEntry::SideEntry(StayPage page, QWidget *parent)
+    : NavEntry(page, parent), m_fade(new QVariantAnimation(this))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_fade->setDuration(kFadeMs);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_level = value.toReal();
+        update();
+    });
+}
+
+void SideEntry::setOn(bool on, bool fade)
+{
+    setProperty("navOn", on);
+    if (on == m_on)
+        return;
+    m_on = on;
+    m_fade->stop();
+    const qreal target = on ? 1.0 : 0.0;
+    if (!fade) {
+        m_level = target;
+        update();
+        return;
+    }
+    m_fade->setStartValue(m_level);
+    m_fade->setEndValue(target);
+    m_fade->start();
+}
+
+QString SideEntry::shownText() const
+{
+    // The button's text doubles "&" so that it is no shortcut mark.
+    return text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QFont SideEntry::labelFont() const
+{
+    QFont f = font();
+    f.setWeight(QFont::Bold); // the highlight's weight: the entry keeps its height when chosen
+    return f;
+}
+
+QRect SideEntry::textRect(const QRect &frame) const
+{
+    return frame.adjusted(kEntryPadX, kEntryPadY, -kEntryPadX, -kEntryPadY);
+}
+
+int SideEntry::heightForWidth(int width) const
+{
+    const QFontMetrics metrics(labelFont());
+    const QRect room = textRect(QRect(0, 0, width, 10000));
+    const int textHeight =
+        metrics.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shownText())
+            .height();
+    return std::max(kEntryMinHeight, textHeight + 2 * kEntryPadY);
+}
+
+QSize SideEntry::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : HomeSidebar::kWidth - 42;
+    return {width, heightForWidth(width)};
+}
+
+QSize SideEntry::minimumSizeHint() const
+{
+    return {2 * kEntryPadX, kEntryMinHeight};
+}
+
+void SideEntry::enterEvent(QEnterEvent *event)
+{
+    NavEntry::enterEvent(event);
+    m_hover = true;
+    update();
+}
+
+void SideEntry::leaveEvent(QEvent *event)
+{
+    NavEntry::leaveEvent(event);
+    m_hover = false;
+    update();
+}
+
+void SideEntry::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor idle = QmColors::light().white;
+    idle.setAlphaF(m_hover ? 0.08f : 0.0f);
+    const QColor fill = mixed(idle, QColor::fromRgba(kHighlight), m_level);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    if (hasFocus()) {
+        QColor ring = QmColors::light().white;
+        ring.setAlphaF(0.6f);
+        p.setPen(QPen(ring, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+    }
+    QFont f = labelFont();
+    if (!m_on)
+        f.setWeight(QFont::Medium);
+    p.setFont(f);
+    p.setPen(mixed(QmColors::light().white, QColor::fromRgba(kDarkInk), m_level));
+    // Qt::AlignLeading follows the entry's direction: the start side in Arabic too.
+    p.drawText(textRect(rect()), Qt::TextWordWrap | Qt::AlignLeading | Qt::AlignVCenter,
+               shownText());
 }
 
 HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
@@ -172,44 +297,57 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
             listed.append(page);
     }
     if (listed != m_listed) {
-        while (m_entries->count() > 1) {
-            QLayoutItem *item = m_entries->takeAt(0);
-            delete item->widget();
-            delete item;
+        // Entries are kept by page: one that stays allowed keeps its widget (and focus).
+        for (auto it = m_byPage.begin(); it != m_byPage.end();) {
+            if (listed.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            m_entries->removeWidget(it.value());
+            it.value()->hide();
+            it.value()->setParent(nullptr);
+            it.value()->deleteLater();
+            it = m_byPage.erase(it);
         }
         for (qsizetype i = 0; i < listed.size(); ++i) {
-            auto *entry = new NavEntry(listed[i], this);
-            entry->setObjectName(QStringLiteral("side-") + stayPageName(listed[i]));
-            connect(entry, &QPushButton::clicked, this, [this, page = listed[i]] {
-                if (m_open)
-                    m_open(page);
-            });
+            const StayPage page = listed[i];
+            SideEntry *entry = m_byPage.value(page);
+            if (!entry) {
+                entry = new SideEntry(page, this);
+                entry->setObjectName(QStringLiteral("side-") + stayPageName(page));
+                connect(entry, &QPushButton::clicked, this, [this, page] {
+                    if (m_open)
+                        m_open(page);
+                });
+                entry->setOn(shown && *shown == page, false);
+                m_byPage.insert(page, entry);
+            } else {
+                m_entries->removeWidget(entry);
+            }
             m_entries->insertWidget(static_cast<int>(i), entry);
         }
+        // Kept and new entries read in the list's order, for the keyboard and for assistive
+        // technology, as if made together.
+        QWidget *before = nullptr;
+        for (StayPage page : listed) {
+            SideEntry *entry = m_byPage.value(page);
+            entry->raise();
+            if (before)
+                setTabOrder(before, entry);
+            before = entry;
+        }
         m_listed = listed;
-        m_shown.reset();
     }
-    for (int i = 0; i < m_entries->count() - 1; ++i) {
-        auto *entry = static_cast<NavEntry *>(m_entries->itemAt(i)->widget());
+    for (SideEntry *entry : std::as_const(m_byPage)) {
         // "&" in a label is a letter, not a shortcut mark.
-        entry->setText(
-            texts.sidebarLabel(entry->page()).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        const bool on = shown && *shown == entry->page();
-        entry->setProperty("navOn", on);
-        // A poll that changes nothing restyles nothing: a new style sheet re-polishes the entry.
-        const QString sheet =
-            on ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                "border-radius: 10px; padding: 0 12px; min-height: 42px; "
-                                "text-align: %3; font-weight: 700; }")
-                     .arg(qssColor(QColor::fromRgba(kHighlight)),
-                          qssColor(QColor::fromRgba(kDarkInk)), QStringLiteral("left"))
-               : QStringLiteral("QPushButton { background: transparent; color: %2; border: "
-                                "none; border-radius: 10px; padding: 0 10px; min-height: 42px; "
-                                "text-align: %1; font-weight: 500; }"
-                                "QPushButton:hover { background: %3; }")
-                     .arg(QStringLiteral("left"), white(), whiteAt(0.08));
-        if (entry->styleSheet() != sheet)
-            entry->setStyleSheet(sheet);
+        const QString label =
+            texts.sidebarLabel(entry->page()).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (entry->text() != label) {
+            entry->setText(label);
+            entry->updateGeometry();
+        }
+        // The first highlight of a sidebar just shown does not fade.
+        entry->setOn(shown && *shown == entry->page(), m_shown.has_value());
     }
     m_shown = shown;
 }
@@ -228,20 +366,43 @@ void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizety
     const HomeStrings texts = HomeStrings::of(this);
     auto *row = static_cast<QHBoxLayout *>(layout());
     if (listed != m_listed) {
-        while (QLayoutItem *item = row->takeAt(0)) {
-            delete item->widget();
-            delete item;
+        // Entries are kept by page, as in the sidebar.
+        for (auto it = m_byPage.begin(); it != m_byPage.end();) {
+            if (listed.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            row->removeWidget(it.value());
+            it.value()->hide();
+            it.value()->setParent(nullptr);
+            it.value()->deleteLater();
+            it = m_byPage.erase(it);
         }
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const StayPage page = listed[i];
+            NavEntry *entry = m_byPage.value(page);
+            if (!entry) {
+                entry = new NavEntry(page, this);
+                entry->setObjectName(QStringLiteral("nav-") + stayPageName(page));
+                entry->setFixedHeight(kHeight);
+                entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+                connect(entry, &QPushButton::clicked, this, [this, page] {
+                    if (m_open)
+                        m_open(page);
+                });
+                m_byPage.insert(page, entry);
+            } else {
+                row->removeWidget(entry);
+            }
+            row->insertWidget(static_cast<int>(i), entry, 1);
+        }
+        QWidget *before = nullptr;
         for (StayPage page : listed) {
-            auto *entry = new NavEntry(page, this);
-            entry->setObjectName(QStringLiteral("nav-") + stayPageName(page));
-            entry->setFixedHeight(kHeight);
-            entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            connect(entry, &QPushButton::clicked, this, [this, page] {
-                if (m_open)
-                    m_open(page);
-            });
-            row->addWidget(entry, 1);
+            NavEntry *entry = m_byPage.value(page);
+            entry->raise();
+            if (before)
+                setTabOrder(before, entry);
+            before = entry;
         }
         m_listed = listed;
     }
@@ -252,7 +413,9 @@ void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizety
         QString label = texts.floatingLabel(entry->page());
         if (entry->page() == StayPage::today && pendingCount > 0)
             label += QStringLiteral(" (") + QString::number(pendingCount) + QLatin1Char(')');
-        entry->setText(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (entry->text() != label)
+            entry->setText(label);
         const bool on = entry->page() == highlighted;
         entry->setProperty("navOn", on);
         const QString sheet =

@@ -268,16 +268,11 @@ QString HomeStrings::enableSoundAlerts() const
 
 QString HomeStrings::newRequestsTitle(qsizetype count) const
 {
-    PluralPhrases phrases;
-    if (language() == QLatin1String("fr")) {
-        phrases.one = QStringLiteral("Nouvelle demande de réservation");
-        phrases.other = QStringLiteral("{n} nouvelles demandes");
-    } else if (language() == QLatin1String("en")) {
-        phrases.one = QStringLiteral("New booking request");
-        phrases.other = QStringLiteral("{n} new booking requests");
-    } else {
-        phrases.one = QStringLiteral("طلب حجز جديد");
-        phrases.other = QStringLiteral("{n} طلبات حجز جديدة");
-    }
-    return pluralPick(language(), count, phrases);
+    return plural(
+        count,
+        {.one = QStringLiteral("طلب حجز جديد"), .other = QStringLiteral("{n} طلبات حجز جديدة")},
+        {.one = QStringLiteral("Nouvelle demande de réservation"),
+         .other = QStringLiteral("{n} nouvelles demandes")},
+        {.one = QStringLiteral("New booking request"),
+         .other = QStringLiteral("{n} new booking requests")});
 }

@@ -92,6 +92,14 @@ void LoadViewBase::reload()
     startLoad(ticket);
 }
 
+void LoadViewBase::rebuild()
+{
+    if (!hasData())
+        return;
+    buildBody();
+    showState();
+}
+
 void LoadViewBase::landed()
 {
     m_loading = false;

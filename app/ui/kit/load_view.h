@@ -30,6 +30,9 @@ public:
     QString key() const { return m_key; }
     // Loads again under the same key; data held stays on screen meanwhile and after a failure.
     void reload();
+    // Builds the body again from the data held (nothing without data): for a body that also
+    // shows state kept elsewhere, such as a controller's.
+    void rebuild();
     bool isLoading() const { return m_loading; }
     virtual bool hasData() const = 0;
 

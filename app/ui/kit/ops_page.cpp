@@ -93,6 +93,19 @@ void OpsPage::addBody(QWidget *view)
     m_body->addWidget(view);
 }
 
+void OpsPage::setBackAllowed(bool allowed)
+{
+    m_backAllowed = allowed;
+    placeBack();
+}
+
+void OpsPage::setHeaderVisible(bool visible)
+{
+    m_headerVisible = visible;
+    m_title->setVisible(visible);
+    placeBack();
+}
+
 void OpsPage::showEvent(QShowEvent *event)
 {
     placeBack();
@@ -112,5 +125,5 @@ void OpsPage::placeBack()
     m_back->setText(isRightToLeft() ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
     // The operations table has no "Back": the front desk's table holds it.
     m_back->setAccessibleName(DeskStrings::of(this)(QStringLiteral("back")));
-    m_back->setVisible(pushedPageOf(this) != nullptr);
+    m_back->setVisible(m_backAllowed && m_headerVisible && pushedPageOf(this) != nullptr);
 }

@@ -30,6 +30,11 @@ public:
     QVBoxLayout *body() const { return m_body; }
     void addBody(QWidget *view);
     QScrollArea *scrollArea() const { return m_scroll; }
+    // False hides the back arrow even on a page opened over the window (a step that must not be
+    // left that way).
+    void setBackAllowed(bool allowed);
+    // False hides the title row: a screen of its own, not opened over anything.
+    void setHeaderVisible(bool visible);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,4 +49,6 @@ private:
     QWidget *m_actions;
     FlowLayout *m_actionFlow;
     QVBoxLayout *m_body;
+    bool m_backAllowed = true;
+    bool m_headerVisible = true;
 };

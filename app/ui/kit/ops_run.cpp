@@ -80,12 +80,7 @@ QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action
     // Taken before the action: the message still reaches the window when the screen has gone.
     const OpsStrings strings = OpsStrings::of(context);
     QPointer<QWidget> window = context ? context->window() : nullptr;
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
     if (failure) {
         if (window) {
             showMessage(window, opsErrorText(strings, failure));
@@ -99,4 +94,15 @@ QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action
     if (doneKey && window)
         showMessage(window, strings(*doneKey));
     co_return true;
+}
+
+QCoro::Task<Caught> runCaught(std::function<QCoro::Task<>()> action)
+{
+    Caught caught;
+    try {
+        co_await action();
+    } catch (...) {
+        caught.failure = std::current_exception();
+    }
+    co_return caught;
 }

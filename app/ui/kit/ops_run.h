@@ -23,3 +23,13 @@ QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure);
 // co_await, and the captures are freed twice.
 QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
                          std::optional<QString> doneKey = std::nullopt);
+
+// What runCaught gives back: the action's failure, none when it completed.
+struct Caught
+{
+    std::exception_ptr failure;
+};
+
+// Awaits an action and gives back its failure; nothing is rethrown. For a screen that shows the
+// failure in its own error line instead of the message bar; opsRun is this and the message.
+QCoro::Task<Caught> runCaught(std::function<QCoro::Task<>()> action);

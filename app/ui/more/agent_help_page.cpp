@@ -7,10 +7,11 @@
 #include "theme/qm_card.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/kit/icons.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/label.h"
-#include "ui/kit/navigator.h"
-#include "ui/kit/spinner.h"
+#include "ui/kit/load_view.h"
+#include "ui/kit/ops_run.h"
+#include "ui/kit/start_step.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/support_card.h"
 
@@ -19,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,36 +50,18 @@ const QStringList &AgentHelpPage::topics()
 }
 
 AgentHelpPage::AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent)
-    : QWidget(parent), m_api(api), m_orgId(std::move(orgId)),
+    : OpsPage(QString(), parent, kMaxWidth), m_api(api), m_orgId(std::move(orgId)),
       m_open([](const QUrl &url) { openContactLink(url); })
 {
     setObjectName(QStringLiteral("agent-help-page"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *bar = new QWidget(this);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 16, 8);
-    m_back = new QPushButton(bar);
-    m_back->setObjectName(QStringLiteral("page-back"));
-    m_back->setProperty("qmVariant", QStringLiteral("text"));
-    m_back->setCursor(Qt::PointingHandCursor);
-    connect(m_back, &QPushButton::clicked, this, [this] { popPage(this); });
-    barRow->addWidget(m_back);
-    m_title = label(QString(), QmTextStyle::titleLarge, 800, Wrap::yes, bar);
-    m_title->setObjectName(QStringLiteral("help-title"));
-    barRow->addWidget(m_title, 1);
-    column->addWidget(bar);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    column->addWidget(m_scroll, 1);
-
     buildForm();
     retranslateForm();
-    reload();
+    m_view = new LoadView<HelpState>(
+        nullptr, [api = m_api, orgId = m_orgId] { return api->load(orgId); },
+        [this](QWidget *, const HelpState &state, const std::function<void()> &) {
+            return buildList(state);
+        });
+    addBody(m_view);
 }
 
 void AgentHelpPage::buildForm()
@@ -127,11 +108,9 @@ void AgentHelpPage::buildForm()
         }
         updateSendButton();
     });
-    m_send = new QPushButton(m_form);
-    m_send->setObjectName(QStringLiteral("help-send"));
+    m_send = new BusyButton(QStringLiteral("help-send"), m_form);
     m_send->setMinimumHeight(48);
-    m_send->setCursor(Qt::PointingHandCursor);
-    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    connect(m_send, &QPushButton::clicked, this, [this] { startStep(send()); });
     column->addSpacing(4);
     column->addWidget(m_send);
     updateSendButton();
@@ -140,19 +119,14 @@ void AgentHelpPage::buildForm()
 void AgentHelpPage::retranslateForm()
 {
     const MoreStrings s = MoreStrings::of(this);
-    m_title->setText(s(QStringLiteral("agent_help")));
-    m_back->setText(s(QStringLiteral("back")));
-    m_back->setIcon(materialIcon(layoutDirection() == Qt::RightToLeft
-                                     ? QStringLiteral("arrow_forward")
-                                     : QStringLiteral("arrow_back"),
-                                 QmThemeContext::qm(this).brand, 20));
+    setTitle(s(QStringLiteral("agent_help")));
     m_topicLabel->setText(s(QStringLiteral("topic")));
     m_topicBox->clear();
     for (const QString &code : topics())
         m_topicBox->addItem(s(QStringLiteral("topic_") + code), code);
     m_topicBox->setCurrentIndex(int(topics().indexOf(m_topic)));
     m_messageLabel->setText(s(QStringLiteral("describe")));
-    m_send->setText(s(QStringLiteral("send")));
+    m_send->setLabel(s(QStringLiteral("send")));
 }
 
 void AgentHelpPage::updateSendButton()
@@ -160,40 +134,19 @@ void AgentHelpPage::updateSendButton()
     const qsizetype length = m_message->toPlainText().size();
     m_counter->setText(
         ltrIsolate(QString::number(length) + QLatin1Char('/') + QString::number(kMaxMessage)));
-    m_send->setEnabled(!m_sending && m_message->toPlainText().trimmed().size() >= 3);
+    m_send->setEnabled(m_message->toPlainText().trimmed().size() >= 3);
+    m_send->setBusy(m_sending);
 }
 
 void AgentHelpPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange) {
         retranslateForm();
-        rebuild();
+        // The list is made again in the new language.
+        if (m_view->hasData())
+            m_view->reload();
     }
-    QWidget::changeEvent(event);
-}
-
-void AgentHelpPage::reload()
-{
-    m_load = Load::running;
-    const quint64 generation = ++m_generation;
-    rebuild();
-    runLoad(generation);
-}
-
-QCoro::Task<> AgentHelpPage::runLoad(quint64 generation)
-{
-    QPointer<AgentHelpPage> self(this);
-    std::optional<HelpState> state;
-    try {
-        state = co_await m_api->load(m_orgId);
-    } catch (...) {
-        // Any failure, the network's included, offers the retry.
-    }
-    if (!self || generation != m_generation)
-        co_return;
-    m_state = std::move(state);
-    m_load = m_state ? Load::done : Load::failed;
-    rebuild();
+    OpsPage::changeEvent(event);
 }
 
 QCoro::Task<> AgentHelpPage::send()
@@ -206,14 +159,21 @@ QCoro::Task<> AgentHelpPage::send()
     const MoreStrings s = MoreStrings::of(this);
     m_sending = true;
     updateSendButton();
+    HelpApi *api = m_api;
+    const std::function<QCoro::Task<>()> action = [api, orgId = m_orgId, topic = m_topic, text] {
+        return api->send(orgId, topic, text);
+    };
+    const std::exception_ptr caught = (co_await runCaught(action)).failure;
     std::optional<QString> failure;
-    try {
-        co_await m_api->send(m_orgId, m_topic, text);
-    } catch (const ApiException &e) {
-        failure = e.code == QLatin1String("TOO_MANY_OPEN") ? s(QStringLiteral("too_many_open"))
-                                                           : s(QStringLiteral("send_failed"));
-    } catch (...) {
+    if (caught) {
         failure = s(QStringLiteral("send_failed"));
+        try {
+            std::rethrow_exception(caught);
+        } catch (const ApiException &e) {
+            if (e.code == QLatin1String("TOO_MANY_OPEN"))
+                failure = s(QStringLiteral("too_many_open"));
+        } catch (...) {
+        }
     }
     if (!self)
         co_return;
@@ -228,7 +188,7 @@ QCoro::Task<> AgentHelpPage::send()
     if (window)
         showMessage(window, s(QStringLiteral("sent")));
     updateSendButton();
-    reload();
+    m_view->reload();
 }
 
 QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent) const
@@ -269,87 +229,46 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
     return card;
 }
 
-void AgentHelpPage::rebuild()
+QWidget *AgentHelpPage::buildList(const HelpState &state)
 {
-    // The form is kept; the rest is made again.
-    m_form->hide();
-    m_form->setParent(this);
-    // Not deleted at once: the retry button that asked for this may still be in its signal.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
     const MoreStrings s = MoreStrings::of(this);
-    auto *content = new QWidget;
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(16, 16, 16, 16);
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
 
-    if (m_load == Load::running) {
-        auto *spinner = new Spinner(36, content);
-        spinner->setObjectName(QStringLiteral("help-loading"));
-        outer->addWidget(spinner, 0, Qt::AlignCenter);
-    } else if (m_load == Load::failed) {
-        auto *box = new QWidget(content);
-        auto *column = new QVBoxLayout(box);
-        auto *text =
-            label(s(QStringLiteral("load_failed")), QmTextStyle::bodyLarge, 0, Wrap::yes, box);
-        text->setObjectName(QStringLiteral("help-load-failed"));
-        text->setAlignment(Qt::AlignCenter);
-        column->addWidget(text);
-        auto *retry = new QPushButton(s(QStringLiteral("retry")), box);
-        retry->setObjectName(QStringLiteral("help-retry"));
-        retry->setProperty("qmVariant", QStringLiteral("text"));
-        retry->setCursor(Qt::PointingHandCursor);
-        connect(retry, &QPushButton::clicked, this, [this] { reload(); });
-        column->addWidget(retry, 0, Qt::AlignCenter);
-        outer->addWidget(box, 0, Qt::AlignCenter);
+    auto *note = label(s(QStringLiteral("help_note")), QmTextStyle::bodyMedium, 0, Wrap::yes, list);
+    note->setObjectName(QStringLiteral("help-note"));
+    QmThemeContext::setColorRole(note, "muted");
+    column->addWidget(note);
+
+    if (state.support.hasPhone()) {
+        column->addWidget(new SupportContactCard(
+            state.support, [this](const QUrl &url) { m_open(url); }, list));
     } else {
-        const HelpState &state = *m_state;
-        auto *list = new QWidget(content);
-        list->setMaximumWidth(kMaxWidth);
-        auto *column = new QVBoxLayout(list);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-
-        auto *note =
-            label(s(QStringLiteral("help_note")), QmTextStyle::bodyMedium, 0, Wrap::yes, list);
-        note->setObjectName(QStringLiteral("help-note"));
-        QmThemeContext::setColorRole(note, "muted");
-        column->addWidget(note);
-
-        if (state.support.hasPhone()) {
-            column->addWidget(new SupportContactCard(
-                state.support, [this](const QUrl &url) { m_open(url); }, list));
-        } else {
-            const QString line = state.hasAgent ? s(QStringLiteral("your_agent")) +
-                                                      state.agentName.value_or(QStringLiteral("—"))
-                                                : s(QStringLiteral("no_agent"));
-            auto *agent = label(line, QmTextStyle::titleSmall, 700, Wrap::yes, list);
-            agent->setObjectName(QStringLiteral("help-agent"));
-            column->addWidget(agent);
-        }
-
-        m_form->setParent(list);
-        column->addWidget(m_form);
-        m_form->show();
-
-        if (state.requests.isEmpty()) {
-            auto *empty = label(s(QStringLiteral("no_requests")), QmTextStyle::bodyMedium, 0,
-                                Wrap::yes, list);
-            empty->setObjectName(QStringLiteral("help-empty"));
-            empty->setAlignment(Qt::AlignCenter);
-            QmThemeContext::setColorRole(empty, "muted");
-            column->addSpacing(8);
-            column->addWidget(empty);
-        }
-        for (const HelpRequest &request : state.requests)
-            column->addWidget(requestCard(request, list));
-        column->addStretch(1);
-        // Centred, as wide as the page allows up to the maximum.
-        outer->addStretch(0);
-        outer->addWidget(list, 1);
-        outer->addStretch(0);
+        const QString line = state.hasAgent ? s(QStringLiteral("your_agent")) +
+                                                  state.agentName.value_or(QStringLiteral("—"))
+                                            : s(QStringLiteral("no_agent"));
+        auto *agent = label(line, QmTextStyle::titleSmall, 700, Wrap::yes, list);
+        agent->setObjectName(QStringLiteral("help-agent"));
+        column->addWidget(agent);
     }
-    m_scroll->setWidget(content);
-    content->show();
+
+    // The form moves into the new list before the old one goes.
+    m_form->setParent(list);
+    column->addWidget(m_form);
+    m_form->show();
+
+    if (state.requests.isEmpty()) {
+        auto *empty =
+            label(s(QStringLiteral("no_requests")), QmTextStyle::bodyMedium, 0, Wrap::yes, list);
+        empty->setObjectName(QStringLiteral("help-empty"));
+        empty->setAlignment(Qt::AlignCenter);
+        QmThemeContext::setColorRole(empty, "muted");
+        column->addSpacing(8);
+        column->addWidget(empty);
+    }
+    for (const HelpRequest &request : state.requests)
+        column->addWidget(requestCard(request, list));
+    return list;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "domain/help_records.h"
+#include "ui/kit/ops_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QUrl>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -14,14 +14,13 @@ class HelpApi;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
+class BusyButton;
+template <typename T> class LoadView;
 
 // The page on which an owner or manager writes to the property's agent (or to the marketplace's
 // administration), reaches the agent or the support by telephone or WhatsApp, and follows the
 // requests already sent. It reads and sends through HelpApi and shows every failure itself.
-class AgentHelpPage : public QWidget
+class AgentHelpPage : public OpsPage
 {
     Q_OBJECT
 public:
@@ -40,12 +39,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    enum class Load { running, failed, done };
-
-    void reload();
-    QCoro::Task<> runLoad(quint64 generation);
     QCoro::Task<> send();
-    void rebuild();
+    QWidget *buildList(const HelpState &state);
     void buildForm();
     void retranslateForm();
     void updateSendButton();
@@ -54,15 +49,10 @@ private:
     HelpApi *m_api;
     QString m_orgId;
     Open m_open;
-    Load m_load = Load::running;
-    quint64 m_generation = 0;
-    std::optional<HelpState> m_state;
     QString m_topic = QStringLiteral("MENU");
     bool m_sending = false;
 
-    QLabel *m_title;
-    QPushButton *m_back;
-    QScrollArea *m_scroll;
+    LoadView<HelpState> *m_view;
     // The form outlives the rebuilds of the list around it: its text and topic stay.
     QWidget *m_form;
     QLabel *m_topicLabel;
@@ -70,7 +60,7 @@ private:
     QLabel *m_messageLabel;
     QPlainTextEdit *m_message;
     QLabel *m_counter;
-    QPushButton *m_send;
+    BusyButton *m_send;
 };
 
 // A request's creation time as local "dd/MM HH:mm" between left-to-right isolate marks; empty

@@ -24,7 +24,6 @@ const TextTable &table()
          {u"تبديل المنشأة", u"Changer d'établissement", u"Switch property"}},
         {QStringLiteral("language"), {u"اللغة", u"Langue", u"Language"}},
         {QStringLiteral("sign_out"), {u"تسجيل الخروج", u"Se déconnecter", u"Sign out"}},
-        {QStringLiteral("back"), {u"رجوع", u"Retour", u"Back"}},
 
         // The agent help page and the support card.
         {QStringLiteral("help_note"),
@@ -71,10 +70,6 @@ const TextTable &table()
          {u"لا طلبات بعد.", u"Aucune demande pour l'instant.", u"No requests yet."}},
         {QStringLiteral("waiting"), {u"في الانتظار", u"En attente", u"Waiting"}},
         {QStringLiteral("handled"), {u"تمت المعالجة", u"Traitée", u"Handled"}},
-        {QStringLiteral("load_failed"),
-         {u"تعذّر التحميل. حاول مرة أخرى.", u"Chargement impossible. Réessayez.",
-          u"Could not load. Try again."}},
-        {QStringLiteral("retry"), {u"حاول مرة أخرى", u"Réessayer", u"Try again"}},
         {QStringLiteral("sent"), {u"تم إرسال الطلب.", u"Demande envoyée.", u"Request sent."}},
         {QStringLiteral("too_many_open"),
          {u"طلبات مفتوحة كثيرة. انتظر حتى تتم معالجتها.",

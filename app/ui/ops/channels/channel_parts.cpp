@@ -7,8 +7,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 BidiText *addressLabel(const QString &key, const QString &address)
 {
@@ -45,4 +47,23 @@ void setFieldLabel(OpsField *field, const QString &text)
 void copyText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+QWidget *linkRow(const QString &key, const QString &name, int weight, const QList<QWidget *> &lines,
+                 const QList<QWidget *> &buttons)
+{
+    auto *row = new QWidget;
+    row->setObjectName(key);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(label(name, QmTextStyle::bodyLarge, weight, Wrap::yes));
+    for (QWidget *w : lines)
+        text->addWidget(w);
+    line->addLayout(text, 1);
+    for (QWidget *b : buttons)
+        line->addWidget(b);
+    return row;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 class BidiText;
 class OpsField;
 class QToolButton;
+class QWidget;
 
 // Small pieces the channels page and its synchronisation sections share.
 
@@ -16,5 +18,9 @@ QToolButton *iconButton(const QString &key, const QString &icon, const QColor &c
                         const QString &name);
 // Gives a field its label again (a language change), and its editor the same spoken name.
 void setFieldLabel(OpsField *field, const QString &text);
+// A listed calendar link's row (an export, an import), keyed `key`: its name (of `weight`) over
+// the lines given, and the buttons at the end.
+QWidget *linkRow(const QString &key, const QString &name, int weight, const QList<QWidget *> &lines,
+                 const QList<QWidget *> &buttons);
 // Puts the text on the clipboard.
 void copyText(const QString &text);

@@ -389,24 +389,17 @@ QWidget *IcalSyncSection::makeExportRow(const IcalExport &link)
 {
     const OpsStrings t = OpsStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("export-") + link.id);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(label(link.name, QmTextStyle::bodyLarge, 700, Wrap::yes));
+    QList<QWidget *> lines;
+    QList<QWidget *> buttons;
     // A path that could lead elsewhere is neither shown nor copied.
     const std::optional<QString> address = icalAddress(Env::apiUrl(), link.path);
     if (address)
-        text->addWidget(addressLabel(QStringLiteral("export-url-") + link.id, *address));
+        lines << addressLabel(QStringLiteral("export-url-") + link.id, *address);
     QLabel *fetched =
         label(fetchedText(t, link, QDateTime::currentDateTime()), QmTextStyle::bodySmall);
     fetched->setObjectName(QStringLiteral("export-fetched-") + link.id);
     QmThemeContext::setColorRole(fetched, "muted");
-    text->addWidget(fetched);
-    line->addLayout(text, 1);
+    lines << fetched;
 
     if (address) {
         QToolButton *copy =
@@ -414,7 +407,7 @@ QWidget *IcalSyncSection::makeExportRow(const IcalExport &link)
                        qm.violet, t(QStringLiteral("copy")) + QStringLiteral(" · ") + link.name);
         const QString full = *address;
         connect(copy, &QToolButton::clicked, this, [this, full] { copyExport(full); });
-        line->addWidget(copy);
+        buttons << copy;
     }
     QToolButton *del =
         iconButton(QStringLiteral("export-del-") + link.id, QStringLiteral("delete_outline"),
@@ -429,8 +422,8 @@ QWidget *IcalSyncSection::makeExportRow(const IcalExport &link)
         };
         startStep(changeStep(this, action, del, false));
     });
-    line->addWidget(del);
-    return row;
+    buttons << del;
+    return linkRow(QStringLiteral("export-") + link.id, link.name, 700, lines, buttons);
 }
 
 void IcalSyncSection::copyExport(const QString &address)

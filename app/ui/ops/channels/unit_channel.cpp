@@ -289,19 +289,9 @@ QWidget *UnitChannel::makeImportRow(const IcalImport &import)
 {
     const OpsStrings t = OpsStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("import-") + import.id);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(label(import.name, QmTextStyle::bodyLarge, 600, Wrap::yes));
     QLabel *counts = label(resultText(t, import), QmTextStyle::bodySmall, 0, Wrap::yes);
     counts->setObjectName(QStringLiteral("import-counts-") + import.id);
     QmThemeContext::setColorRole(counts, "muted");
-    text->addWidget(counts);
-    line->addLayout(text, 1);
     QToolButton *del =
         iconButton(QStringLiteral("import-del-") + import.id, QStringLiteral("delete_outline"),
                    qm.danger, t(QStringLiteral("delete")) + QStringLiteral(" · ") + import.name);
@@ -310,8 +300,7 @@ QWidget *UnitChannel::makeImportRow(const IcalImport &import)
         del->setEnabled(false); // one removal per press
         startStep(removeStep(this, id, del));
     });
-    line->addWidget(del);
-    return row;
+    return linkRow(QStringLiteral("import-") + import.id, import.name, 600, {counts}, {del});
 }
 
 QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)

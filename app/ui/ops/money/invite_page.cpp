@@ -13,8 +13,8 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/qr_view.h"
-#include "ui/kit/spinner.h"
 #include "ui/kit/start_step.h"
 #include "ui/ops/money/money_strings.h"
 
@@ -41,6 +41,22 @@ QPushButton *inviteButton(const QString &text, const QString &key, bool outlined
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
+
+// Loads through the controller of the property shown; the body reads what the controller
+// holds, a failure included.
+QCoro::Task<bool> loadInvite(std::shared_ptr<QPointer<InviteController>> current)
+{
+    const QPointer<InviteController> controller = *current;
+    if (!controller)
+        co_return true;
+    try {
+        co_await controller->refresh();
+    } catch (...) {
+        // A reply that does not read: the controller's flags are cleared and the body says so.
+        qWarning("[invite] the invitation did not read");
+    }
+    co_return true;
+}
 } // namespace
 
 QString inviteFileName(const QString &code)
@@ -50,6 +66,7 @@ QString inviteFileName(const QString &code)
 
 InvitePage::InvitePage(StayController *stay, QWidget *parent)
     : OpsPage(QString(), parent, 640), m_stay(stay),
+      m_current(std::make_shared<QPointer<InviteController>>()),
       m_captureKey(QStringLiteral("invite-qr-") + QUuid::createUuid().toString(QUuid::Id128))
 {
     setObjectName(QStringLiteral("invite-page"));
@@ -61,6 +78,14 @@ InvitePage::InvitePage(StayController *stay, QWidget *parent)
     intro->setObjectName(QStringLiteral("invite-intro"));
     QmThemeContext::setColorRole(intro, "muted");
     addBody(intro);
+    const std::shared_ptr<QPointer<InviteController>> current = m_current;
+    // The key names the property: the page follows the live state itself, so that the view
+    // never loads through the controller of the property left.
+    m_view = new LoadView<bool>(
+        nullptr, [current] { return loadInvite(current); },
+        [this](QWidget *, const bool &, const std::function<void()> &) { return build(); });
+    m_view->setObjectName(QStringLiteral("invite-load"));
+    addBody(m_view);
     connect(stay, &StayController::changed, this, &InvitePage::follow);
     follow();
 }
@@ -83,61 +108,50 @@ void InvitePage::follow()
         m_controller->deleteLater();
     }
     m_controller = new InviteController(m_stay->inviteApi(), org, this);
-    connect(m_controller, &InviteController::changed, this, &InvitePage::rebuild);
-    rebuild();
-    startStep(m_controller->refresh());
+    *m_current = m_controller;
+    // Loads land through the view; later changes show on the body it built.
+    connect(m_controller, &InviteController::changed, m_view, &LoadViewBase::rebuild);
+    loadAgain();
+}
+
+void InvitePage::loadAgain()
+{
+    m_view->setKey(m_controller->orgId() + QLatin1Char('|') + QString::number(++m_attempt));
 }
 
 void InvitePage::changeEvent(QEvent *event)
 {
     OpsPage::changeEvent(event);
-    if (m_controller &&
+    if (m_view && m_controller &&
         (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)) {
         setTitle(MoneyStrings::of(this)(QStringLiteral("inv_title")));
-        rebuild();
+        m_view->rebuild();
     }
 }
 
-void InvitePage::rebuild()
+QWidget *InvitePage::build()
 {
+    if (m_controller->info())
+        return buildInvite();
     const MoneyStrings t = MoneyStrings::of(this);
-    QWidget *next;
-    if (m_controller->info()) {
-        next = buildInvite();
-    } else {
-        next = new QWidget;
-        auto *box = new QVBoxLayout(next);
-        box->setContentsMargins(0, 16, 0, 0);
-        box->setSpacing(12);
-        if (m_controller->loading()) {
-            box->addWidget(new Spinner(28), 0, Qt::AlignHCenter);
-        } else {
-            const bool forbidden = m_controller->error() == InviteError::forbidden;
-            QLabel *error =
-                label(t(forbidden ? QStringLiteral("inv_forbidden") : QStringLiteral("inv_failed")),
-                      QmTextStyle::bodyLarge, 0, Wrap::yes);
-            error->setObjectName(QStringLiteral("invite-error"));
-            error->setAlignment(Qt::AlignCenter);
-            box->addWidget(error);
-            if (!forbidden) {
-                QPushButton *retry = inviteButton(t(QStringLiteral("inv_retry")),
-                                                  QStringLiteral("invite-reload"), true);
-                QPointer<InviteController> controller = m_controller;
-                connect(retry, &QPushButton::clicked, this, [controller] {
-                    if (controller)
-                        startStep(controller->refresh());
-                });
-                box->addWidget(retry, 0, Qt::AlignHCenter);
-            }
-        }
+    auto *failure = new QWidget;
+    auto *box = new QVBoxLayout(failure);
+    box->setContentsMargins(0, 16, 0, 0);
+    box->setSpacing(12);
+    const bool forbidden = m_controller->error() == InviteError::forbidden;
+    QLabel *error =
+        label(t(forbidden ? QStringLiteral("inv_forbidden") : QStringLiteral("inv_failed")),
+              QmTextStyle::bodyLarge, 0, Wrap::yes);
+    error->setObjectName(QStringLiteral("invite-error"));
+    error->setAlignment(Qt::AlignCenter);
+    box->addWidget(error);
+    if (!forbidden) {
+        QPushButton *retry =
+            inviteButton(t(QStringLiteral("inv_retry")), QStringLiteral("invite-reload"), true);
+        connect(retry, &QPushButton::clicked, this, &InvitePage::loadAgain);
+        box->addWidget(retry, 0, Qt::AlignHCenter);
     }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = next;
-    addBody(m_content);
-    m_content->show();
+    return failure;
 }
 
 QWidget *InvitePage::buildInvite()

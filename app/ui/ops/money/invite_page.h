@@ -5,8 +5,11 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <memory>
+
 class InviteController;
 class StayController;
+template <typename T> class LoadView;
 
 // The suggested name of the invitation's QR image: "quelmar-stay-invite-", the code with only
 // its letters, digits, "-" and "_", and ".png".
@@ -30,7 +33,9 @@ protected:
 
 private:
     void follow();
-    void rebuild();
+    // Drops what is shown and loads the invitation again.
+    void loadAgain();
+    QWidget *build();
     QWidget *buildInvite();
     void copyLink();
     static QCoro::Task<> share(QPointer<InvitePage> self);
@@ -38,6 +43,9 @@ private:
 
     QPointer<StayController> m_stay;
     InviteController *m_controller = nullptr;
+    // The controller the view loads through.
+    std::shared_ptr<QPointer<InviteController>> m_current;
     QString m_captureKey;
-    QWidget *m_content = nullptr;
+    LoadView<bool> *m_view = nullptr;
+    int m_attempt = 0;
 };

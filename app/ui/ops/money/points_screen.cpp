@@ -12,8 +12,8 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
-#include "ui/kit/spinner.h"
 #include "ui/kit/start_step.h"
 #include "ui/ops/money/money_strings.h"
 
@@ -111,6 +111,22 @@ QPushButton *actionButton(const QString &text, const QString &key, bool outlined
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
+// Loads through the controller now shown; the body reads what the controller holds, a failure
+// included.
+QCoro::Task<bool> loadPoints(std::shared_ptr<QPointer<PointsController>> current)
+{
+    const QPointer<PointsController> controller = *current;
+    if (!controller)
+        co_return true;
+    try {
+        co_await controller->refresh();
+    } catch (...) {
+        // A reply that does not read: the controller's flags are cleared and the body says so.
+        qWarning("[points] the points did not read");
+    }
+    co_return true;
+}
+
 } // namespace
 
 QString PointsReference::forRequest(qint64 amountMinor, const QString &phone)
@@ -317,10 +333,17 @@ QCoro::Task<> showPointsAction(QWidget *context, PointsController *controller, P
 }
 
 PointsScreen::PointsScreen(PointsApi *api, QString orgId, bool owner, QWidget *parent)
-    : OpsPage(QString(), parent, 640), m_api(api)
+    : OpsPage(QString(), parent, 640), m_api(api),
+      m_current(std::make_shared<QPointer<PointsController>>())
 {
     setObjectName(QStringLiteral("points-screen"));
     setTitle(MoneyStrings::of(this)(QStringLiteral("pts_title")));
+    const std::shared_ptr<QPointer<PointsController>> current = m_current;
+    m_view = new LoadView<bool>(
+        nullptr, [current] { return loadPoints(current); },
+        [this](QWidget *, const bool &, const std::function<void()> &) { return build(); });
+    m_view->setObjectName(QStringLiteral("points-load"));
+    addBody(m_view);
     setTarget(orgId, owner);
 }
 
@@ -339,58 +362,53 @@ void PointsScreen::setTarget(const QString &orgId, bool owner)
         m_controller->deleteLater();
     }
     m_controller = new PointsController(m_api, orgId, owner, this);
-    connect(m_controller, &PointsController::changed, this, &PointsScreen::rebuild);
-    rebuild();
-    startStep(m_controller->refresh());
+    *m_current = m_controller;
+    // Loads land through the view; an action's changes show on the body it built.
+    connect(m_controller, &PointsController::changed, m_view, &LoadViewBase::rebuild);
+    loadAgain();
+}
+
+void PointsScreen::loadAgain()
+{
+    m_view->setKey(m_controller->orgId() +
+                   QString::fromLatin1(m_controller->owner() ? "|owner|" : "|member|") +
+                   QString::number(++m_attempt));
 }
 
 void PointsScreen::changeEvent(QEvent *event)
 {
     OpsPage::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
+    if (m_view &&
+        (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)) {
         setTitle(MoneyStrings::of(this)(QStringLiteral("pts_title")));
-        rebuild();
+        m_view->rebuild();
     }
 }
 
-void PointsScreen::rebuild()
+QWidget *PointsScreen::build()
+{
+    return m_controller->summary() ? buildList() : buildFailure();
+}
+
+QWidget *PointsScreen::buildFailure()
 {
     const MoneyStrings t = MoneyStrings::of(this);
-    QWidget *next;
-    if (m_controller->summary()) {
-        next = buildList();
-    } else {
-        next = new QWidget;
-        auto *box = new QVBoxLayout(next);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(12);
-        if (m_controller->loading()) {
-            box->addWidget(new Spinner(28), 0, Qt::AlignHCenter);
-        } else {
-            const bool network = m_controller->error() == QStringLiteral("NETWORK");
-            QLabel *error = label(network ? pointsErrorText(t.language(), QStringLiteral("NETWORK"))
-                                          : t(QStringLiteral("pts_load_failed")),
-                                  QmTextStyle::bodyLarge, 0, Wrap::yes);
-            error->setObjectName(QStringLiteral("points-error"));
-            error->setAlignment(Qt::AlignCenter);
-            box->addWidget(error);
-            QPushButton *retry =
-                actionButton(t(QStringLiteral("pts_retry")), QStringLiteral("points-retry"), true);
-            QPointer<PointsController> controller = m_controller;
-            connect(retry, &QPushButton::clicked, this, [controller] {
-                if (controller)
-                    startStep(controller->refresh());
-            });
-            box->addWidget(retry, 0, Qt::AlignHCenter);
-        }
-    }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = next;
-    addBody(m_content);
-    m_content->show();
+    auto *failure = new QWidget;
+    auto *box = new QVBoxLayout(failure);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(12);
+    const bool network = m_controller->error() == QStringLiteral("NETWORK");
+    QLabel *error = label(network ? pointsErrorText(t.language(), QStringLiteral("NETWORK"))
+                                  : t(QStringLiteral("pts_load_failed")),
+                          QmTextStyle::bodyLarge, 0, Wrap::yes);
+    error->setObjectName(QStringLiteral("points-error"));
+    error->setAlignment(Qt::AlignCenter);
+    box->addWidget(error);
+    QPushButton *retry =
+        actionButton(t(QStringLiteral("pts_retry")), QStringLiteral("points-retry"), true);
+    connect(retry, &QPushButton::clicked, this, &PointsScreen::loadAgain);
+    box->addWidget(retry, 0, Qt::AlignHCenter);
+    return failure;
 }
 
 QWidget *PointsScreen::buildList()

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class BusyButton;
 class PointsApi;
 class PointsController;
@@ -13,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+template <typename T> class LoadView;
 
 enum class PointsAction { redeem, gift, withdraw };
 
@@ -91,10 +94,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void rebuild();
+    // Drops what is shown and loads the controller's data again.
+    void loadAgain();
+    QWidget *build();
     QWidget *buildList();
+    QWidget *buildFailure();
 
     PointsApi *m_api;
     PointsController *m_controller = nullptr;
-    QWidget *m_content = nullptr;
+    // The controller the view loads through.
+    std::shared_ptr<QPointer<PointsController>> m_current;
+    LoadView<bool> *m_view = nullptr;
+    int m_attempt = 0;
 };

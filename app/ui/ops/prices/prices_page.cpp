@@ -3,7 +3,7 @@
 #include "l10n/app_l10n.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
-#include "l10n/text_table.h"
+#include "l10n/string_table.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -34,7 +34,13 @@ constexpr int kWideRow = 440;
 constexpr int kPriceFieldWidth = 130;
 
 // The page's own texts, written where they are used: Arabic, French, English.
-const TextTable &texts()
+class PricesTexts : public StringTable<PricesTexts>
+{
+public:
+    static const TextTable &texts();
+};
+
+const TextTable &PricesTexts::texts()
 {
     static const TextTable t{
         {QStringLiteral("title"), {u"الأسعار", u"Tarifs", u"Prices"}},
@@ -70,7 +76,7 @@ const TextTable &texts()
 
 QString pageText(const QWidget *context, const char *key)
 {
-    return lookupText(texts(), textColumn(uiLang(context)), QString::fromLatin1(key));
+    return PricesTexts::of(context)(QString::fromLatin1(key));
 }
 
 QWidget *fieldWithUnit(const QWidget *context, QLineEdit **edit, const QString &key,

@@ -169,77 +169,21 @@ const QStringList &IssuesTab::priorities()
 }
 
 IssuesTab::IssuesTab(StayController *stay, ImagePicker picker, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_picker(std::move(picker))
+    : RecordsTab(stay, parent), m_picker(std::move(picker))
 {
-    setObjectName(QStringLiteral("issues-tab"));
     if (!m_picker)
         m_picker = [] { return pickImage(); };
     const OpsStrings t = OpsStrings::of(parent);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    m_new = new BusyButton(QStringLiteral("mt-new"));
-    m_new->setLabel(t(QStringLiteral("mt_report")));
-    m_new->setIcon(materialIcon(QStringLiteral("build"), QmThemeContext::qm(this).onBrand));
-    m_new->setMinimumHeight(44);
-    needs(m_new, kReport);
-    connect(m_new, &QPushButton::clicked, this, [this] {
-        m_new->setBusy(true);
-        startStep(reportStep(this, m_stay));
-    });
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_new);
-    top->addStretch(1);
-    column->addLayout(top);
-
-    QPointer<StayController> live(stay);
-    const auto load = [live]() -> QCoro::Task<QList<MaintenanceReport>> {
-        if (!live || !live->current())
-            throw std::runtime_error("no property selected");
-        return live->ops()->maintenance(live->current()->id);
-    };
-    const auto build = [this](QWidget *, const QList<MaintenanceReport> &reports,
-                              const std::function<void()> &) { return this->build(reports); };
-    m_view = new LoadView<QList<MaintenanceReport>>(stay, load, build);
-    m_view->setObjectName(QStringLiteral("issues-load"));
-    m_view->setKey(QStringLiteral("issues|0"));
-    column->addWidget(m_view);
-    connect(stay, &StayController::changed, this, &IssuesTab::applyRights);
-    applyRights();
-}
-
-void IssuesTab::applyRights()
-{
-    if (m_stay)
-        showRights(this, m_stay->me());
-}
-
-void IssuesTab::reloadList()
-{
-    ++m_version;
-    m_view->setKey(QStringLiteral("issues|") + QString::number(m_version));
-}
-
-QWidget *IssuesTab::build(const QList<MaintenanceReport> &reports)
-{
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("issues-list"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (reports.isEmpty()) {
-        QLabel *none = label(OpsStrings::of(this)(QStringLiteral("mt_none")));
-        none->setObjectName(QStringLiteral("issues-none"));
-        QmThemeContext::setColorRole(none, "muted");
-        column->addWidget(none);
-    }
-    for (const MaintenanceReport &report : reports)
-        column->addWidget(card(report));
-    if (m_stay)
-        showRights(body, m_stay->me());
-    return body;
+    Spec<MaintenanceReport> spec;
+    spec.name = QStringLiteral("issues");
+    spec.addKey = QStringLiteral("mt-new");
+    spec.addText = t(QStringLiteral("mt_report"));
+    spec.addIcon = QStringLiteral("build");
+    spec.addPermission = kReport;
+    spec.noneTextKey = QStringLiteral("mt_none");
+    spec.fetch = [](OpsApi *ops, QString orgId) { return ops->maintenance(orgId); };
+    spec.card = [this](const MaintenanceReport &report) { return card(report); };
+    setUp(spec, [this] { startStep(reportStep(this, m_stay)); });
 }
 
 QWidget *IssuesTab::card(const MaintenanceReport &report)

@@ -2,6 +2,7 @@
 
 #include "domain/setup_records.h"
 #include "platform/file_services.h"
+#include "ui/ops/rooms/records_tab.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -10,14 +11,10 @@
 #include <functional>
 #include <optional>
 
-class BusyButton;
-class StayController;
-template <typename T> class LoadView;
-
 // The property's maintenance reports: a card per report (framed in red while an urgent one is not
 // resolved), "Report an issue" with up to five photos for members who may report, and Start
 // work and Mark resolved for members who manage the maintenance.
-class IssuesTab : public QWidget
+class IssuesTab : public RecordsTab
 {
     Q_OBJECT
 public:
@@ -29,21 +26,11 @@ public:
     // Without `picker` the system's image picker is used.
     explicit IssuesTab(StayController *stay, ImagePicker picker = {}, QWidget *parent = nullptr);
 
-    // Grows after each successful write.
-    int version() const { return m_version; }
-
 private:
-    QWidget *build(const QList<MaintenanceReport> &reports);
     QWidget *card(const MaintenanceReport &report);
-    void reloadList();
-    void applyRights();
     static QCoro::Task<> updateStep(QPointer<IssuesTab> self, QPointer<StayController> stay,
                                     QString reportId, QString status, QPointer<BusyButton> button);
     static QCoro::Task<> reportStep(QPointer<IssuesTab> self, QPointer<StayController> stay);
 
-    StayController *m_stay;
     ImagePicker m_picker;
-    BusyButton *m_new;
-    LoadView<QList<MaintenanceReport>> *m_view;
-    int m_version = 0;
 };

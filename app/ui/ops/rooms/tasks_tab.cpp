@@ -68,75 +68,19 @@ const QStringList &TasksTab::kinds()
     return list;
 }
 
-TasksTab::TasksTab(StayController *stay, QWidget *parent) : QWidget(parent), m_stay(stay)
+TasksTab::TasksTab(StayController *stay, QWidget *parent) : RecordsTab(stay, parent)
 {
-    setObjectName(QStringLiteral("tasks-tab"));
     const OpsStrings t = OpsStrings::of(parent);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    m_new = new BusyButton(QStringLiteral("tk-new"));
-    m_new->setLabel(t(QStringLiteral("tk_add")));
-    m_new->setIcon(materialIcon(QStringLiteral("add"), QmThemeContext::qm(this).onBrand));
-    m_new->setMinimumHeight(44);
-    needs(m_new, kManage);
-    connect(m_new, &QPushButton::clicked, this, [this] {
-        m_new->setBusy(true);
-        startStep(newTaskStep(this, m_stay));
-    });
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_new);
-    top->addStretch(1);
-    column->addLayout(top);
-
-    QPointer<StayController> live(stay);
-    const auto load = [live]() -> QCoro::Task<QList<StayTask>> {
-        if (!live || !live->current())
-            throw std::runtime_error("no property selected");
-        return live->ops()->tasks(live->current()->id);
-    };
-    const auto build = [this](QWidget *, const QList<StayTask> &tasks,
-                              const std::function<void()> &) { return this->build(tasks); };
-    m_view = new LoadView<QList<StayTask>>(stay, load, build);
-    m_view->setObjectName(QStringLiteral("tasks-load"));
-    m_view->setKey(QStringLiteral("tasks|0"));
-    column->addWidget(m_view);
-    connect(stay, &StayController::changed, this, &TasksTab::applyRights);
-    applyRights();
-}
-
-void TasksTab::applyRights()
-{
-    if (m_stay)
-        showRights(this, m_stay->me());
-}
-
-void TasksTab::reloadList()
-{
-    ++m_version;
-    m_view->setKey(QStringLiteral("tasks|") + QString::number(m_version));
-}
-
-QWidget *TasksTab::build(const QList<StayTask> &tasks)
-{
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("tasks-list"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (tasks.isEmpty()) {
-        QLabel *none = label(OpsStrings::of(this)(QStringLiteral("tk_none")));
-        none->setObjectName(QStringLiteral("tasks-none"));
-        QmThemeContext::setColorRole(none, "muted");
-        column->addWidget(none);
-    }
-    for (const StayTask &task : tasks)
-        column->addWidget(card(task));
-    if (m_stay)
-        showRights(body, m_stay->me());
-    return body;
+    Spec<StayTask> spec;
+    spec.name = QStringLiteral("tasks");
+    spec.addKey = QStringLiteral("tk-new");
+    spec.addText = t(QStringLiteral("tk_add"));
+    spec.addIcon = QStringLiteral("add");
+    spec.addPermission = kManage;
+    spec.noneTextKey = QStringLiteral("tk_none");
+    spec.fetch = [](OpsApi *ops, QString orgId) { return ops->tasks(orgId); };
+    spec.card = [this](const StayTask &task) { return card(task); };
+    setUp(spec, [this] { startStep(newTaskStep(this, m_stay)); });
 }
 
 QWidget *TasksTab::card(const StayTask &task)

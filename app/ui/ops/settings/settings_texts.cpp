@@ -1,11 +1,17 @@
 #include "ui/ops/settings/settings_texts.h"
 
 #include "l10n/language.h"
-#include "l10n/text_table.h"
+#include "l10n/string_table.h"
 
 namespace {
 
-const TextTable &texts()
+class SettingsTexts : public StringTable<SettingsTexts>
+{
+public:
+    static const TextTable &texts();
+};
+
+const TextTable &SettingsTexts::texts()
 {
     static const TextTable t{
         {QStringLiteral("title"),
@@ -93,5 +99,5 @@ const TextTable &texts()
 
 QString settingsText(const QWidget *context, const char *key)
 {
-    return lookupText(texts(), textColumn(uiLang(context)), QString::fromLatin1(key));
+    return SettingsTexts::of(context)(QString::fromLatin1(key));
 }

@@ -2,11 +2,17 @@
 
 #include "l10n/language.h"
 #include "l10n/plural.h"
-#include "l10n/text_table.h"
+#include "l10n/string_table.h"
 
 namespace {
 
-const TextTable &texts()
+class UnitsTexts : public StringTable<UnitsTexts>
+{
+public:
+    static const TextTable &texts();
+};
+
+const TextTable &UnitsTexts::texts()
 {
     static const TextTable t{
         // The page.
@@ -91,7 +97,7 @@ const TextTable &texts()
 
 QString lookup(const QString &lang, const QString &key)
 {
-    return lookupText(texts(), textColumn(lang), key);
+    return UnitsTexts::forLanguage(lang)(key);
 }
 
 } // namespace
@@ -109,25 +115,25 @@ QString unitsText(const QWidget *context, const char *key)
 QString traitCategoryLabel(const QString &lang, const QString &category)
 {
     const QString key = QStringLiteral("trait_") + category;
-    return texts().contains(key) ? lookup(lang, key) : category;
+    return UnitsTexts::has(key) ? lookup(lang, key) : category;
 }
 
 QString unitCategoryLabel(const QString &lang, const QString &category)
 {
     const QString key = QStringLiteral("cat_") + category;
-    return lookup(lang, texts().contains(key) ? key : QStringLiteral("cat_TOURIST"));
+    return lookup(lang, UnitsTexts::has(key) ? key : QStringLiteral("cat_TOURIST"));
 }
 
 QString bookingModeLabel(const QString &lang, const QString &mode)
 {
     const QString key = QStringLiteral("mode_") + mode;
-    return texts().contains(key) ? lookup(lang, key) : mode;
+    return UnitsTexts::has(key) ? lookup(lang, key) : mode;
 }
 
 QString bookingModeShort(const QString &lang, const QString &mode)
 {
     const QString key = QStringLiteral("mode_short_") + mode;
-    return texts().contains(key) ? lookup(lang, key) : mode;
+    return UnitsTexts::has(key) ? lookup(lang, key) : mode;
 }
 
 QString ruleCountText(const QString &lang, qint64 count)

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "data/ops_api.h"
+#include "state/stay_controller.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/rooms/rooms_common.h"
+
+#include <QCoro/QCoroTask>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <stdexcept>
+
+// What the tasks and the issues tab share: the add button over the list, the selected property's
+// records loaded by a LoadView (a card each, a muted line when there are none), the controls
+// shown by the member's rights, and a fresh load after each write.
+class RecordsTab : public QWidget
+{
+public:
+    // Grows after each successful write.
+    int version() const { return m_version; }
+
+protected:
+    template <typename Record> struct Spec
+    {
+        // Begins every key of the tab: "tasks" gives "tasks-tab", "tasks-load", "tasks-list",
+        // "tasks-none".
+        QString name;
+        QString addKey;
+        QString addText;
+        QString addIcon;
+        QString addPermission;
+        QString noneTextKey; // of the operations strings
+        std::function<QCoro::Task<QList<Record>>(OpsApi *ops, QString orgId)> fetch;
+        std::function<QWidget *(const Record &)> card;
+    };
+
+    RecordsTab(StayController *stay, QWidget *parent) : QWidget(parent), m_stay(stay) {}
+
+    // Lays the tab out; `onAdd` runs on a press of the add button, which is busy meanwhile.
+    template <typename Record> void setUp(const Spec<Record> &spec, std::function<void()> onAdd)
+    {
+        m_name = spec.name;
+        setObjectName(spec.name + QStringLiteral("-tab"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+
+        m_new = new BusyButton(spec.addKey);
+        m_new->setLabel(spec.addText);
+        m_new->setIcon(materialIcon(spec.addIcon, QmThemeContext::qm(this).onBrand));
+        m_new->setMinimumHeight(44);
+        needs(m_new, spec.addPermission);
+        connect(m_new, &QPushButton::clicked, this, [this, onAdd] {
+            m_new->setBusy(true);
+            onAdd();
+        });
+        auto *top = new QHBoxLayout;
+        top->setContentsMargins(0, 0, 0, 0);
+        top->addWidget(m_new);
+        top->addStretch(1);
+        column->addLayout(top);
+
+        QPointer<StayController> live(m_stay);
+        const auto fetch = spec.fetch;
+        const auto load = [live, fetch]() -> QCoro::Task<QList<Record>> {
+            if (!live || !live->current())
+                throw std::runtime_error("no property selected");
+            return fetch(live->ops(), live->current()->id);
+        };
+        const auto build = [this, spec](QWidget *, const QList<Record> &records,
+                                        const std::function<void()> &) {
+            auto *body = new QWidget;
+            body->setObjectName(spec.name + QStringLiteral("-list"));
+            auto *list = new QVBoxLayout(body);
+            list->setContentsMargins(0, 0, 0, 0);
+            list->setSpacing(12);
+            if (records.isEmpty()) {
+                QLabel *none = label(OpsStrings::of(this)(spec.noneTextKey));
+                none->setObjectName(spec.name + QStringLiteral("-none"));
+                QmThemeContext::setColorRole(none, "muted");
+                list->addWidget(none);
+            }
+            for (const Record &record : records)
+                list->addWidget(spec.card(record));
+            if (m_stay)
+                showRights(body, m_stay->me());
+            return body;
+        };
+        auto *view = new LoadView<QList<Record>>(m_stay, load, build);
+        view->setObjectName(spec.name + QStringLiteral("-load"));
+        m_view = view;
+        m_view->setKey(spec.name + QStringLiteral("|0"));
+        column->addWidget(m_view);
+        connect(m_stay, &StayController::changed, this, &RecordsTab::applyRights);
+        applyRights();
+    }
+
+    void reloadList()
+    {
+        ++m_version;
+        m_view->setKey(m_name + QLatin1Char('|') + QString::number(m_version));
+    }
+
+    void applyRights()
+    {
+        if (m_stay)
+            showRights(this, m_stay->me());
+    }
+
+    StayController *m_stay;
+    BusyButton *m_new = nullptr;
+
+private:
+    LoadViewBase *m_view = nullptr;
+    QString m_name;
+    int m_version = 0;
+};
