@@ -233,10 +233,11 @@ struct Probe
         QTest::keyClicks(widget, text);
     }
 
-    // Waits up to two seconds for the key to be shown (or hidden).
+    // Waits for the key to be shown (or hidden), as long as QTRY_VERIFY would: a request and
+    // the reload after it can take over two seconds under the sanitizers.
     bool waitShown(const QString &key, bool shownWanted = true) const
     {
-        return QTest::qWaitFor([&] { return shown(key) == shownWanted; }, 2000);
+        return QTest::qWaitFor([&] { return shown(key) == shownWanted; }, 5000);
     }
 
     // The text of the message bar shown in the root's window, empty when none is shown.
