@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(!in.shown(QStringLiteral("unit-active")));
         QVERIFY(!in.shown(QStringLiteral("hk-cleaning")));
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-            retype(in, it.key(), it.value().toString());
+            replaceText(in, it.key(), it.value().toString());
         for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
             choose(in, it.key(), it.value().toString());
         saveAndClose(in);
@@ -119,8 +119,8 @@ private Q_SLOTS:
         QVERIFY(!in.shown(QStringLiteral("unit-address")));
         QCOMPARE(in.text(QStringLiteral("unit-price")), QStringLiteral("6500"));
         QCOMPARE(in.text(QStringLiteral("unit-name-fr")), QStringLiteral("Chambre double 101"));
-        retype(in, QStringLiteral("unit-name-fr"), QString());
-        retype(in, QStringLiteral("unit-price"), QStringLiteral("7000,25"));
+        replaceText(in, QStringLiteral("unit-name-fr"), QString());
+        replaceText(in, QStringLiteral("unit-price"), QStringLiteral("7000,25"));
         in.click(QStringLiteral("hk-dirty-plus"));
         QCOMPARE(in.text(QStringLiteral("hk-dirty")), QStringLiteral("1"));
         saveAndClose(in);
@@ -174,9 +174,9 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         openPage(r);
         const testrig::Probe in = openForm(r);
-        retype(in, QStringLiteral("unit-name"), QStringLiteral("Suite Atlas"));
-        retype(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
-        retype(in, field, text);
+        replaceText(in, QStringLiteral("unit-name"), QStringLiteral("Suite Atlas"));
+        replaceText(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
+        replaceText(in, field, text);
         in.click(QStringLiteral("unit-save"));
         if (accepted) {
             QVERIFY(QTest::qWaitFor([] { return !formShown(); }, 3000));
@@ -190,10 +190,10 @@ private Q_SLOTS:
         QCOMPARE(in.text(field), text);
         QVERIFY(in.find(QStringLiteral("unit-save"))->isEnabled());
         // Mended, the next save goes out and clears the error.
-        retype(in, field,
-               field == u"unit-name"    ? QStringLiteral("Suite Atlas")
-               : field == u"unit-price" ? QStringLiteral("8500")
-                                        : QStringLiteral("2"));
+        replaceText(in, field,
+                    field == u"unit-name"    ? QStringLiteral("Suite Atlas")
+                    : field == u"unit-price" ? QStringLiteral("8500")
+                                             : QStringLiteral("2"));
         saveAndClose(in);
         QCOMPARE(r.http().count("POST", kUnits), 1);
     }
@@ -222,8 +222,8 @@ private Q_SLOTS:
         const testrig::Probe in = openForm(r, unitId);
         if (unitId.isEmpty()) {
             // The demo has this name already.
-            retype(in, QStringLiteral("unit-name"), QStringLiteral("غرفة مزدوجة 101"));
-            retype(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
+            replaceText(in, QStringLiteral("unit-name"), QStringLiteral("غرفة مزدوجة 101"));
+            replaceText(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
         } else if (code == u"INVALID_HOUSEKEEPING") {
             in.click(QStringLiteral("hk-cleaning-plus"));
             in.click(QStringLiteral("hk-dirty-plus"));
@@ -263,8 +263,8 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         openPage(r);
         const testrig::Probe in = openForm(r);
-        retype(in, QStringLiteral("unit-name"), QStringLiteral("Suite Atlas"));
-        retype(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
+        replaceText(in, QStringLiteral("unit-name"), QStringLiteral("Suite Atlas"));
+        replaceText(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
         r.http().holdNext("POST", kUnits);
         auto *save = in.find<BusyButton>(QStringLiteral("unit-save"));
         QTest::mouseDClick(save, Qt::LeftButton, {}, save->rect().center());
@@ -420,8 +420,8 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         openPage(r);
         const testrig::Probe in = openForm(r);
-        retype(in, QStringLiteral("unit-name"), QStringLiteral("Suite Atlas"));
-        retype(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
+        replaceText(in, QStringLiteral("unit-name"), QStringLiteral("Suite Atlas"));
+        replaceText(in, QStringLiteral("unit-price"), QStringLiteral("8500"));
         QVERIFY(!in.shown(QStringLiteral("rule-value-MIN_AGE")));
         in.find<QCheckBox>(QStringLiteral("rule-QUIET_HOURS"))->setChecked(true);
         in.find<QCheckBox>(QStringLiteral("rule-MIN_AGE"))->setChecked(true);
@@ -468,7 +468,7 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         openPage(r);
         const testrig::Probe in = openForm(r, QStringLiteral("unit-104"));
-        retype(in, QStringLiteral("unit-price"), QStringLiteral("9999"));
+        replaceText(in, QStringLiteral("unit-price"), QStringLiteral("9999"));
         testing::run(r.client->putJson(kUnits + QStringLiteral("/unit-104"),
                                        QJsonObject{{"priceMinor", 123400}}));
         testing::run(r.stay->refresh());

@@ -76,8 +76,8 @@ inline bool formShown()
     return false;
 }
 
-// Replaces what a line field holds, as a person selecting it all and typing would.
-inline void retype(const testrig::Probe &in, const QString &key, const QString &text)
+// Replaces what a line or text field holds, as a person selecting it all and typing would.
+inline void replaceText(const testrig::Probe &in, const QString &key, const QString &text)
 {
     if (auto *line = in.find<QLineEdit>(key)) {
         line->selectAll();
