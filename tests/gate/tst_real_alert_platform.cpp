@@ -1,5 +1,6 @@
 #include "ui/gate/real_alert_platform.h"
 
+#include "platform/asset_alert_sound.h"
 #include "platform/prefs_alert_memory.h"
 
 #include <QTemporaryDir>
@@ -28,6 +29,16 @@ private slots:
         QCOMPARE(platform.policy.freshFor, 120s);
         QCOMPARE(platform.policy.reminderRepeat, 60s);
         QCOMPARE(platform.tick, 1s);
+
+        // Qt's sample cache keeps a tone that is still loading when the program ends; let the
+        // tones settle so the leak check sees only what the client holds.
+        auto *sound = dynamic_cast<AssetAlertSound *>(platform.sound.get());
+        QVERIFY(sound);
+        const auto effects = sound->findChildren<QSoundEffect *>();
+        QCOMPARE(effects.size(), 3);
+        for (QSoundEffect *effect : effects)
+            QTRY_VERIFY(effect->status() == QSoundEffect::Ready ||
+                        effect->status() == QSoundEffect::Error);
     }
 };
 

@@ -155,7 +155,8 @@ private Q_SLOTS:
             f.nextImage = PickedImage{QStringLiteral("x.png"), bytes};
             f.rig.click(QStringLiteral("brand-LOGO-upload"));
         }
-        QTRY_COMPARE(f.rig.message(), text);
+        // A 5 MB body takes seconds under the sanitizers; the wait ends as soon as it lands.
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig.message(), text, 30000);
         QTRY_VERIFY(!f.card->busyKind());
         QCOMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), action == QLatin1String("remove"));
     }
