@@ -4,6 +4,7 @@
 #include "ui/kit/ops_run.h"
 #include "ui/ops/ops_strings.h"
 
+#include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void runShowsTheFailureOrTheDoneText();
     void runShowsTheServersWordsOnlyInArabic_data();
     void runShowsTheServersWordsOnlyInArabic();
+    void errorLineRunsOneActionAtATime();
 };
 
 void OpsRunTest::errorTextOfServerFailures_data()
@@ -186,6 +188,55 @@ void OpsRunTest::runShowsTheServersWordsOnlyInArabic()
     })));
     const OpsStrings t = OpsStrings::forLanguage(language);
     QCOMPARE(r.message(), language == u"ar" ? u"Two nights at least"_s : t(u"err_validation"_s));
+}
+
+void OpsRunTest::errorLineRunsOneActionAtATime()
+{
+    auto owner = std::make_unique<QObject>();
+    bool busy = false;
+    std::optional<QString> failure = u"an earlier failure"_s;
+    QStringList shown; // the error line at each refresh, "busy" while an action runs
+    const auto refresh = [&] { shown << (busy ? u"busy"_s : failure.value_or(u"none"_s)); };
+    const auto describe = [](const std::exception_ptr &caught) {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    // The action waits until the gate is renamed, then fails.
+    QObject gate;
+    const auto failing = [&gate]() -> QCoro::Task<> {
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        throw std::runtime_error("refused");
+    };
+    int secondRuns = 0;
+    const auto second = [&secondRuns]() -> QCoro::Task<> {
+        ++secondRuns;
+        co_return;
+    };
+
+    auto first = runWithErrorLine(owner.get(), busy, failure, failing, describe, refresh);
+    QVERIFY(busy);
+    QVERIFY(!failure);
+    // A second action while the first runs is not started.
+    testing::run(runWithErrorLine(owner.get(), busy, failure, second, describe, refresh));
+    QCOMPARE(secondRuns, 0);
+    gate.setObjectName(u"open"_s);
+    testing::run(std::move(first));
+    QVERIFY(!busy);
+    QCOMPARE(failure.value_or(u"none"_s), u"refused"_s);
+    QCOMPARE(shown, (QStringList{u"busy"_s, u"refused"_s}));
+
+    // Once the owner has gone, the end of its action touches nothing of it.
+    auto orphan = runWithErrorLine(owner.get(), busy, failure, failing, describe, refresh);
+    owner.reset();
+    gate.setObjectName(u"open again"_s);
+    testing::run(std::move(orphan));
+    QVERIFY(busy);
+    QVERIFY(!failure);
+    QCOMPARE(shown, (QStringList{u"busy"_s, u"refused"_s, u"busy"_s}));
 }
 
 QTEST_MAIN(OpsRunTest)

@@ -74,6 +74,8 @@ private Q_SLOTS:
         QTest::newRow("eleven photos")
             << "photos" << QJsonValue(QJsonArray::fromStringList(QStringList(11, "/media/a.png")))
             << "TOO_MANY_IMAGES";
+        QTest::newRow("a photo that is no address")
+            << "photos" << QJsonValue(QJsonArray{"/media/a.png", 7}) << "VALIDATION";
         QTest::newRow("a long description")
             << "description" << QJsonValue(QString(1001, 'x')) << "VALIDATION";
     }
@@ -138,6 +140,10 @@ private Q_SLOTS:
                                        {"housekeeping", QJsonObject{{"cleaning", 2}}}}),
                  QStringLiteral("INVALID_HOUSEKEEPING"));
         QCOMPARE(unitOf(r, id).value("amenities"), QJsonValue(QJsonArray{"POOL", "GONE"}));
+        QCOMPARE(refusalOf(r, "PUT", kUnits + "/" + id,
+                           QJsonObject{{"priceMinor", 950000}, {"photos", QJsonArray{7}}}),
+                 QStringLiteral("VALIDATION"));
+        QCOMPARE(unitOf(r, id).value("priceMinor"), QJsonValue(900000));
     }
 };
 

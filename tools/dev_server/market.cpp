@@ -1224,4 +1224,14 @@ void Market::editUnit(const QString &unitId, const QJsonObject &body)
     u = next;
 }
 
+qint64 queryDay(const QMap<QString, QString> &query, const char *key)
+{
+    try {
+        return dayNumber(query.value(QLatin1String(key)));
+    } catch (const FormatError &) {
+        throw Refusal{400, QStringLiteral("VALIDATION"),
+                      QStringLiteral("%1 must be a day").arg(QLatin1String(key))};
+    }
+}
+
 } // namespace devserver

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -22,6 +23,10 @@ struct Refusal
     QString code;
     QString message;
 };
+
+// The day named `key` in a request's query as a day number; a VALIDATION refusal when it is
+// missing or no day.
+qint64 queryDay(const QMap<QString, QString> &query, const char *key);
 
 // The current time in UTC; tests move it.
 using Clock = std::function<QDateTime()>;

@@ -28,18 +28,6 @@ Refusal invalid(const QString &message)
     return Refusal{400, QStringLiteral("VALIDATION"), message};
 }
 
-qint64 queryDay(const QMap<QString, QString> &query, const char *key)
-{
-    try {
-        const QString text = query.value(QLatin1String(key));
-        if (text.isEmpty())
-            throw FormatError(QStringLiteral("missing"));
-        return dayNumber(text);
-    } catch (const FormatError &) {
-        throw invalid(QStringLiteral("%1 must be a day").arg(QLatin1String(key)));
-    }
-}
-
 QString digitsOf(const QString &text)
 {
     QString out;

@@ -34,20 +34,6 @@ bool sold(const Stay &s)
     return s.status == kConfirmed || s.status == kCheckedIn || s.status == kCompleted;
 }
 
-// The query's day, or VALIDATION.
-qint64 queryDay(const QMap<QString, QString> &query, const char *key)
-{
-    try {
-        const QString text = query.value(QLatin1String(key));
-        if (text.isEmpty())
-            throw FormatError(QStringLiteral("missing"));
-        return dayNumber(text);
-    } catch (const FormatError &) {
-        throw Refusal{400, QStringLiteral("VALIDATION"),
-                      QStringLiteral("%1 must be a day").arg(QLatin1String(key))};
-    }
-}
-
 // The part of `amount` that falls on night `i` of `nights`, spread evenly; the parts add up to
 // the amount exactly.
 qint64 shareOf(qint64 amount, qint64 i, qint64 nights)

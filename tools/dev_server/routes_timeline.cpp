@@ -22,16 +22,6 @@ bool shown(const QString &status)
     return statuses.contains(status);
 }
 
-qint64 queryDay(const QMap<QString, QString> &query, const char *key)
-{
-    try {
-        return dayNumber(query.value(QLatin1String(key)));
-    } catch (const FormatError &) {
-        throw Refusal{400, QStringLiteral("VALIDATION"),
-                      QStringLiteral("%1 must be a day").arg(QLatin1String(key))};
-    }
-}
-
 struct Item
 {
     qint64 first = 0;

@@ -230,6 +230,23 @@ struct DevServer::UnitsState
         return out;
     }
 
+    // What a create or edit body changes beyond the core fields, checked whole with its photos
+    // (a list of at most ten addresses) before anything changes: a refused write leaves nothing.
+    static QJsonObject checkedForm(const QJsonObject &body, bool withAddress)
+    {
+        const QJsonObject changes = extrasOf(body, withAddress);
+        const QJsonValue photos = body.value(QLatin1String("photos"));
+        if (!photos.isUndefined() && !photos.isArray())
+            invalid(QStringLiteral("photos"));
+        const QJsonArray list = photos.toArray();
+        if (std::any_of(list.begin(), list.end(),
+                        [](const QJsonValue &p) { return !p.isString(); }))
+            invalid(QStringLiteral("photos"));
+        if (list.size() > kMaxPhotos)
+            throw Refusal{400, QStringLiteral("TOO_MANY_IMAGES"), QStringLiteral("ten at most")};
+        return changes;
+    }
+
     QJsonObject decorated(QJsonObject unit) const
     {
         const QJsonObject extra = extras.value(unit.value(QLatin1String("id")).toString());
@@ -326,9 +343,7 @@ void DevServer::addUnitsRoutes()
                           c.body.contains(QLatin1String("rules"));
         if (form)
             requirePermission(QStringLiteral("units.edit"));
-        const QJsonObject changes = UnitsState::extrasOf(c.body, false);
-        if (c.body.value(QLatin1String("photos")).toArray().size() > kMaxPhotos)
-            throw Refusal{400, QStringLiteral("TOO_MANY_IMAGES"), QStringLiteral("ten at most")};
+        const QJsonObject changes = UnitsState::checkedForm(c.body, false);
         const qint64 quantity = c.body.value(QLatin1String("quantity")).toInteger(before.quantity);
         const QJsonObject hk = c.body.value(QLatin1String("housekeeping")).toObject();
         const qint64 cleaning = hk.value(QLatin1String("cleaning")).toInteger(before.cleaning);
@@ -344,12 +359,8 @@ void DevServer::addUnitsRoutes()
 
     route("POST", "organizations/{}/stay/units", [this, &st, &m, edit](const Call &c) {
         requirePermission(QStringLiteral("units.edit"));
-        const QJsonObject changes = UnitsState::extrasOf(c.body, true);
+        const QJsonObject changes = UnitsState::checkedForm(c.body, true);
         const QJsonValue photos = c.body.value(QLatin1String("photos"));
-        if (!photos.isUndefined() && !photos.isArray())
-            invalid(QStringLiteral("photos"));
-        if (photos.toArray().size() > kMaxPhotos)
-            throw Refusal{400, QStringLiteral("TOO_MANY_IMAGES"), QStringLiteral("ten at most")};
         const QString id = m.createUnit(c.body);
         st.merge(id, changes);
         // The photos are kept where every unit's are, through the edit route.

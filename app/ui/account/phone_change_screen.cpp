@@ -361,20 +361,10 @@ void PhoneChangeScreen::start()
 
 QCoro::Task<> PhoneChangeScreen::run(std::function<QCoro::Task<>()> action)
 {
-    // One action at a time; it clears the error line and keeps the buttons busy while it runs.
-    if (m_busy)
-        co_return;
-    QPointer<PhoneChangeScreen> self(this);
-    m_busy = true;
-    m_failure.reset();
-    refresh();
-    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (failure)
-        m_failure = describe(failure);
-    refresh();
+    return runWithErrorLine(
+        this, m_busy, m_failure, std::move(action),
+        [this](const std::exception_ptr &failure) { return describe(failure); },
+        [this] { refresh(); });
 }
 
 QCoro::Task<> PhoneChangeScreen::startSteps(QString phone)

@@ -85,6 +85,50 @@ constexpr int kEntryMinHeight = 42;
 constexpr int kEntryPadX = 12;
 constexpr int kEntryPadY = 8;
 
+// Lays out the entries of `listed` in its order from the start of `layout` (each with `stretch`).
+// Entries are kept by page: one whose page stays listed keeps its widget (and focus); `make`
+// makes the others, which open their page when pressed. Kept and new entries read in the list's
+// order, for the keyboard and for assistive technology, as if made together.
+template <typename Entry, typename Make>
+void keepEntries(QBoxLayout *layout, QMap<StayPage, Entry *> &byPage, const QList<StayPage> &listed,
+                 int stretch, const OpenPage &open, Make make)
+{
+    for (auto it = byPage.begin(); it != byPage.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        layout->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->setParent(nullptr);
+        it.value()->deleteLater();
+        it = byPage.erase(it);
+    }
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const StayPage page = listed[i];
+        Entry *entry = byPage.value(page);
+        if (!entry) {
+            entry = make(page);
+            QObject::connect(entry, &QPushButton::clicked, entry, [open, page] {
+                if (open)
+                    open(page);
+            });
+            byPage.insert(page, entry);
+        } else {
+            layout->removeWidget(entry);
+        }
+        layout->insertWidget(static_cast<int>(i), entry, stretch);
+    }
+    QWidget *before = nullptr;
+    for (StayPage page : listed) {
+        Entry *entry = byPage.value(page);
+        entry->raise();
+        if (before)
+            QWidget::setTabOrder(before, entry);
+        before = entry;
+    }
+}
+
 QColor mixed(const QColor &from, const QColor &to, qreal t)
 {
     const auto at = [t](float a, float b) { return a + (b - a) * float(t); };
@@ -297,45 +341,12 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
             listed.append(page);
     }
     if (listed != m_listed) {
-        // Entries are kept by page: one that stays allowed keeps its widget (and focus).
-        for (auto it = m_byPage.begin(); it != m_byPage.end();) {
-            if (listed.contains(it.key())) {
-                ++it;
-                continue;
-            }
-            m_entries->removeWidget(it.value());
-            it.value()->hide();
-            it.value()->setParent(nullptr);
-            it.value()->deleteLater();
-            it = m_byPage.erase(it);
-        }
-        for (qsizetype i = 0; i < listed.size(); ++i) {
-            const StayPage page = listed[i];
-            SideEntry *entry = m_byPage.value(page);
-            if (!entry) {
-                entry = new SideEntry(page, this);
-                entry->setObjectName(QStringLiteral("side-") + stayPageName(page));
-                connect(entry, &QPushButton::clicked, this, [this, page] {
-                    if (m_open)
-                        m_open(page);
-                });
-                entry->setOn(shown && *shown == page, false);
-                m_byPage.insert(page, entry);
-            } else {
-                m_entries->removeWidget(entry);
-            }
-            m_entries->insertWidget(static_cast<int>(i), entry);
-        }
-        // Kept and new entries read in the list's order, for the keyboard and for assistive
-        // technology, as if made together.
-        QWidget *before = nullptr;
-        for (StayPage page : listed) {
-            SideEntry *entry = m_byPage.value(page);
-            entry->raise();
-            if (before)
-                setTabOrder(before, entry);
-            before = entry;
-        }
+        keepEntries(m_entries, m_byPage, listed, 0, m_open, [this, shown](StayPage page) {
+            auto *entry = new SideEntry(page, this);
+            entry->setObjectName(QStringLiteral("side-") + stayPageName(page));
+            entry->setOn(shown && *shown == page, false);
+            return entry;
+        });
         m_listed = listed;
     }
     for (SideEntry *entry : std::as_const(m_byPage)) {
@@ -366,44 +377,13 @@ void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizety
     const HomeStrings texts = HomeStrings::of(this);
     auto *row = static_cast<QHBoxLayout *>(layout());
     if (listed != m_listed) {
-        // Entries are kept by page, as in the sidebar.
-        for (auto it = m_byPage.begin(); it != m_byPage.end();) {
-            if (listed.contains(it.key())) {
-                ++it;
-                continue;
-            }
-            row->removeWidget(it.value());
-            it.value()->hide();
-            it.value()->setParent(nullptr);
-            it.value()->deleteLater();
-            it = m_byPage.erase(it);
-        }
-        for (qsizetype i = 0; i < listed.size(); ++i) {
-            const StayPage page = listed[i];
-            NavEntry *entry = m_byPage.value(page);
-            if (!entry) {
-                entry = new NavEntry(page, this);
-                entry->setObjectName(QStringLiteral("nav-") + stayPageName(page));
-                entry->setFixedHeight(kHeight);
-                entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-                connect(entry, &QPushButton::clicked, this, [this, page] {
-                    if (m_open)
-                        m_open(page);
-                });
-                m_byPage.insert(page, entry);
-            } else {
-                row->removeWidget(entry);
-            }
-            row->insertWidget(static_cast<int>(i), entry, 1);
-        }
-        QWidget *before = nullptr;
-        for (StayPage page : listed) {
-            NavEntry *entry = m_byPage.value(page);
-            entry->raise();
-            if (before)
-                setTabOrder(before, entry);
-            before = entry;
-        }
+        keepEntries(row, m_byPage, listed, 1, m_open, [this](StayPage page) {
+            auto *entry = new NavEntry(page, this);
+            entry->setObjectName(QStringLiteral("nav-") + stayPageName(page));
+            entry->setFixedHeight(kHeight);
+            entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            return entry;
+        });
         m_listed = listed;
     }
     const StayPage highlighted = listed.contains(shown) ? shown : StayPage::more;

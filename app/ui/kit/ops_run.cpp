@@ -106,3 +106,23 @@ QCoro::Task<Caught> runCaught(std::function<QCoro::Task<>()> action)
     }
     co_return caught;
 }
+
+QCoro::Task<> runWithErrorLine(QObject *owner, bool &busy, std::optional<QString> &failure,
+                               std::function<QCoro::Task<>()> action,
+                               std::function<QString(const std::exception_ptr &)> describe,
+                               std::function<void()> refresh)
+{
+    if (busy)
+        co_return;
+    QPointer<QObject> self(owner);
+    busy = true;
+    failure.reset();
+    refresh();
+    const std::exception_ptr caught = (co_await runCaught(std::move(action))).failure;
+    if (!self)
+        co_return;
+    busy = false;
+    if (caught)
+        failure = describe(caught);
+    refresh();
+}

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // The localised text of a failure: by code and status for a server reply, the generic text for
@@ -33,3 +34,12 @@ struct Caught
 // Awaits an action and gives back its failure; nothing is rethrown. For a screen that shows the
 // failure in its own error line instead of the message bar; opsRun is this and the message.
 QCoro::Task<Caught> runCaught(std::function<QCoro::Task<>()> action);
+
+// One action at a time for a screen that shows failures in its own error line: nothing while
+// `busy`; else sets it, clears `failure` and calls `refresh`, awaits the action, then clears
+// `busy`, keeps `describe` of a failure in `failure` and calls `refresh` again. `busy` and
+// `failure` belong to `owner`: once it has gone nothing is touched.
+QCoro::Task<> runWithErrorLine(QObject *owner, bool &busy, std::optional<QString> &failure,
+                               std::function<QCoro::Task<>()> action,
+                               std::function<QString(const std::exception_ptr &)> describe,
+                               std::function<void()> refresh);

@@ -1,6 +1,8 @@
 #include "ui/ops/channels/channel_parts.h"
 
 #include "l10n/text_format.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/dialog_frame.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
@@ -66,4 +68,17 @@ QWidget *linkRow(const QString &key, const QString &name, int weight, const QLis
     for (QWidget *b : buttons)
         line->addWidget(b);
     return row;
+}
+
+SectionHead addSectionHead(QVBoxLayout *column)
+{
+    column->addWidget(divider());
+    BidiText *title = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
+    title->setContentsMargins(0, 12, 0, 4);
+    column->addWidget(title);
+    BidiText *hint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+    QmThemeContext::setColorRole(hint, "muted");
+    hint->setContentsMargins(0, 0, 0, 12);
+    column->addWidget(hint);
+    return {title, hint};
 }

@@ -7,6 +7,7 @@
 class BidiText;
 class OpsField;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // Small pieces the channels page and its synchronisation sections share.
@@ -22,5 +23,13 @@ void setFieldLabel(OpsField *field, const QString &text);
 // the lines given, and the buttons at the end.
 QWidget *linkRow(const QString &key, const QString &name, int weight, const QList<QWidget *> &lines,
                  const QList<QWidget *> &buttons);
+// A section's head, added to `column` under a divider: its title over its muted hint (their
+// texts are set with the others').
+struct SectionHead
+{
+    BidiText *title;
+    BidiText *hint;
+};
+SectionHead addSectionHead(QVBoxLayout *column);
 // Puts the text on the clipboard.
 void copyText(const QString &text);

@@ -116,14 +116,9 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(divider());
-    m_feedsTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
-    m_feedsTitle->setContentsMargins(0, 12, 0, 4);
-    column->addWidget(m_feedsTitle);
-    m_feedsHint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
-    QmThemeContext::setColorRole(m_feedsHint, "muted");
-    m_feedsHint->setContentsMargins(0, 0, 0, 12);
-    column->addWidget(m_feedsHint);
+    const SectionHead feedsHead = addSectionHead(column);
+    m_feedsTitle = feedsHead.title;
+    m_feedsHint = feedsHead.hint;
     m_feedRows = new KeyedRows(nullptr, 12);
     m_feedRows->setObjectName(QStringLiteral("feeds-") + unitId);
     column->addWidget(m_feedRows);
@@ -163,14 +158,9 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     column->addLayout(addRow);
     column->addSpacing(16);
 
-    column->addWidget(divider());
-    m_exportsTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
-    m_exportsTitle->setContentsMargins(0, 12, 0, 4);
-    column->addWidget(m_exportsTitle);
-    m_exportsHint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
-    QmThemeContext::setColorRole(m_exportsHint, "muted");
-    m_exportsHint->setContentsMargins(0, 0, 0, 12);
-    column->addWidget(m_exportsHint);
+    const SectionHead exportsHead = addSectionHead(column);
+    m_exportsTitle = exportsHead.title;
+    m_exportsHint = exportsHead.hint;
     m_exportRows = new KeyedRows(nullptr, 12);
     m_exportRows->setObjectName(QStringLiteral("exports-") + unitId);
     column->addWidget(m_exportRows);

@@ -163,14 +163,9 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
     column->addWidget(m_section);
     column->addSpacing(16);
 
-    column->addWidget(divider());
-    m_importTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
-    m_importTitle->setContentsMargins(0, 12, 0, 4);
-    column->addWidget(m_importTitle);
-    m_importHint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
-    QmThemeContext::setColorRole(m_importHint, "muted");
-    m_importHint->setContentsMargins(0, 0, 0, 12);
-    column->addWidget(m_importHint);
+    const SectionHead importHead = addSectionHead(column);
+    m_importTitle = importHead.title;
+    m_importHint = importHead.hint;
     m_importName = opsField(QStringLiteral("ical-name-") + unitId, QString());
     column->addWidget(m_importName);
     m_ics = opsField(QStringLiteral("ical-ics-") + unitId, QString(),

@@ -16,6 +16,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/qr_view.h"
 #include "ui/kit/start_step.h"
+#include "ui/ops/money/money_parts.h"
 #include "ui/ops/money/money_strings.h"
 
 #include <QClipboard>
@@ -28,36 +29,6 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton *inviteButton(const QString &text, const QString &key, bool outlined)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(key);
-    b->setAccessibleName(text);
-    if (outlined)
-        b->setProperty("qmVariant", QStringLiteral("outlined"));
-    b->setMinimumHeight(44);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-// Loads through the controller of the property shown; the body reads what the controller
-// holds, a failure included.
-QCoro::Task<bool> loadInvite(std::shared_ptr<QPointer<InviteController>> current)
-{
-    const QPointer<InviteController> controller = *current;
-    if (!controller)
-        co_return true;
-    try {
-        co_await controller->refresh();
-    } catch (...) {
-        // A reply that does not read: the controller's flags are cleared and the body says so.
-        qWarning("[invite] the invitation did not read");
-    }
-    co_return true;
-}
-} // namespace
 
 QString inviteFileName(const QString &code)
 {
@@ -82,7 +53,7 @@ InvitePage::InvitePage(StayController *stay, QWidget *parent)
     // The key names the property: the page follows the live state itself, so that the view
     // never loads through the controller of the property left.
     m_view = new LoadView<bool>(
-        nullptr, [current] { return loadInvite(current); },
+        nullptr, [current] { return loadThrough(current, "[invite] the invitation did not read"); },
         [this](QWidget *, const bool &, const std::function<void()> &) { return build(); });
     m_view->setObjectName(QStringLiteral("invite-load"));
     addBody(m_view);
@@ -147,7 +118,7 @@ QWidget *InvitePage::build()
     box->addWidget(error);
     if (!forbidden) {
         QPushButton *retry =
-            inviteButton(t(QStringLiteral("inv_retry")), QStringLiteral("invite-reload"), true);
+            moneyButton(t(QStringLiteral("inv_retry")), QStringLiteral("invite-reload"), true);
         connect(retry, &QPushButton::clicked, this, &InvitePage::loadAgain);
         box->addWidget(retry, 0, Qt::AlignHCenter);
     }
@@ -200,16 +171,16 @@ QWidget *InvitePage::buildInvite()
         auto *flow = new FlowLayout(buttons, 8);
         flow->setContentsMargins(0, 0, 0, 0);
         QPushButton *shareButton =
-            inviteButton(t(QStringLiteral("inv_share")), QStringLiteral("invite-share"), false);
+            moneyButton(t(QStringLiteral("inv_share")), QStringLiteral("invite-share"), false);
         shareButton->setIcon(materialIcon(QStringLiteral("share"), qm.onBrand));
         connect(shareButton, &QPushButton::clicked, this,
                 [this] { startStep(share(QPointer<InvitePage>(this))); });
         QPushButton *copy =
-            inviteButton(t(QStringLiteral("inv_copy")), QStringLiteral("invite-copy"), true);
+            moneyButton(t(QStringLiteral("inv_copy")), QStringLiteral("invite-copy"), true);
         copy->setIcon(materialIcon(QStringLiteral("content_copy"), qm.ink));
         connect(copy, &QPushButton::clicked, this, &InvitePage::copyLink);
-        QPushButton *save = inviteButton(t(QStringLiteral("inv_download")),
-                                         QStringLiteral("invite-download"), true);
+        QPushButton *save =
+            moneyButton(t(QStringLiteral("inv_download")), QStringLiteral("invite-download"), true);
         save->setIcon(materialIcon(QStringLiteral("download"), qm.ink));
         connect(save, &QPushButton::clicked, this,
                 [this] { startStep(download(QPointer<InvitePage>(this))); });

@@ -15,6 +15,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/start_step.h"
+#include "ui/ops/money/money_parts.h"
 #include "ui/ops/money/money_strings.h"
 
 #include <QDateTime>
@@ -98,33 +99,6 @@ int asciiDigits(const QString &text)
     for (QChar c : text)
         n += (c >= u'0' && c <= u'9') ? 1 : 0;
     return n;
-}
-
-QPushButton *actionButton(const QString &text, const QString &key, bool outlined)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(key);
-    b->setAccessibleName(text);
-    if (outlined)
-        b->setProperty("qmVariant", QStringLiteral("outlined"));
-    b->setMinimumHeight(44);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-// Loads through the controller now shown; the body reads what the controller holds, a failure
-// included.
-QCoro::Task<bool> loadPoints(std::shared_ptr<QPointer<PointsController>> current)
-{
-    const QPointer<PointsController> controller = *current;
-    if (!controller)
-        co_return true;
-    try {
-        co_await controller->refresh();
-    } catch (...) {
-        // A reply that does not read: the controller's flags are cleared and the body says so.
-        qWarning("[points] the points did not read");
-    }
-    co_return true;
 }
 
 } // namespace
@@ -340,7 +314,7 @@ PointsScreen::PointsScreen(PointsApi *api, QString orgId, bool owner, QWidget *p
     setTitle(MoneyStrings::of(this)(QStringLiteral("pts_title")));
     const std::shared_ptr<QPointer<PointsController>> current = m_current;
     m_view = new LoadView<bool>(
-        nullptr, [current] { return loadPoints(current); },
+        nullptr, [current] { return loadThrough(current, "[points] the points did not read"); },
         [this](QWidget *, const bool &, const std::function<void()> &) { return build(); });
     m_view->setObjectName(QStringLiteral("points-load"));
     addBody(m_view);
@@ -405,7 +379,7 @@ QWidget *PointsScreen::buildFailure()
     error->setAlignment(Qt::AlignCenter);
     box->addWidget(error);
     QPushButton *retry =
-        actionButton(t(QStringLiteral("pts_retry")), QStringLiteral("points-retry"), true);
+        moneyButton(t(QStringLiteral("pts_retry")), QStringLiteral("points-retry"), true);
     connect(retry, &QPushButton::clicked, this, &PointsScreen::loadAgain);
     box->addWidget(retry, 0, Qt::AlignHCenter);
     return failure;
@@ -478,7 +452,7 @@ QWidget *PointsScreen::buildList()
         QPointer<PointsController> controller = m_controller;
         auto add = [&](PointsAction action, const char *text, const char *key, const char *note,
                        bool outlined) {
-            QPushButton *b = actionButton(t(QLatin1String(text)), QLatin1String(key), outlined);
+            QPushButton *b = moneyButton(t(QLatin1String(text)), QLatin1String(key), outlined);
             b->setEnabled(can);
             connect(b, &QPushButton::clicked, this, [this, controller, action] {
                 if (controller)
@@ -512,7 +486,7 @@ QWidget *PointsScreen::buildList()
         limit->setObjectName(QStringLiteral("pts-withdraw-limit"));
         col->addWidget(limit);
         QPushButton *withdraw =
-            actionButton(t(QStringLiteral("pts_withdraw")), QStringLiteral("pts-withdraw"), true);
+            moneyButton(t(QStringLiteral("pts_withdraw")), QStringLiteral("pts-withdraw"), true);
         withdraw->setEnabled(w->balanceMinor >= 1 && !busy);
         QPointer<PointsController> controller = m_controller;
         connect(withdraw, &QPushButton::clicked, this, [this, controller] {

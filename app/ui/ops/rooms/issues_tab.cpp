@@ -142,23 +142,6 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
     showPhotos(form);
 }
 
-QCoro::Task<bool> saveReport(QPointer<QWidget> context, QPointer<StayController> stay,
-                             QPointer<QLabel> error, std::optional<QJsonObject> body)
-{
-    if (!body) {
-        if (error) {
-            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
-            error->show();
-        }
-        co_return false;
-    }
-    if (error)
-        error->hide();
-    const QJsonObject sent = *body;
-    const std::function<QCoro::Task<>()> action = [stay, sent] { return reportNow(stay, sent); };
-    co_return co_await opsRun(context, action);
-}
-
 } // namespace
 
 const QStringList &IssuesTab::priorities()
@@ -303,25 +286,13 @@ QCoro::Task<> IssuesTab::updateStep(QPointer<IssuesTab> self, QPointer<StayContr
     const std::function<QCoro::Task<>()> action = [stay, reportId, body] {
         return updateNow(stay, reportId, body);
     };
-    const bool changed = co_await opsRun(self, action);
-    if (!self)
-        co_return;
-    if (changed) {
-        self->reloadList();
-        co_return;
-    }
-    if (button)
-        button->setBusy(false);
+    co_await changeStep(self.data(), action, button);
 }
 
 QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayController> stay)
 {
-    const std::optional<QList<Room>> units =
-        co_await unitsForForm(QPointer<QWidget>(self.data()), stay);
-    if (!self)
-        co_return;
-    self->m_new->setBusy(false);
-    if (!units)
+    const std::optional<QList<Room>> units = co_await unitsForAdd(self.data());
+    if (!self || !units)
         co_return;
     const OpsStrings t = OpsStrings::of(self);
 
@@ -369,7 +340,8 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
             issueBody(titleField ? titleField->text() : QString(),
                       descriptionField ? descriptionField->text() : QString(), priorityValue,
                       chosenUnit(unitField), form->photos);
-        return saveReport(QPointer<QWidget>(titleField.data()), stay, errorLine, body);
+        return sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
+                        [stay](QJsonObject sent) { return reportNow(stay, sent); });
     };
     const QList<QWidget *> children{title, description, priorityBox, unitBox, photoRow, error};
     const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("mt_report")));

@@ -7,6 +7,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/ops_run.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_common.h"
 
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // What the tasks and the issues tab share: the add button over the list, the selected property's
@@ -108,6 +110,36 @@ protected:
     {
         ++m_version;
         m_view->setKey(m_name + QLatin1Char('|') + QString::number(m_version));
+    }
+
+    // Runs a change of one record: a fresh load after it, or `button` (busy meanwhile) usable
+    // again when it failed.
+    static QCoro::Task<> changeStep(QPointer<RecordsTab> self,
+                                    std::function<QCoro::Task<>()> action,
+                                    QPointer<BusyButton> button)
+    {
+        const bool changed = co_await opsRun(self, std::move(action));
+        if (!self)
+            co_return;
+        if (changed) {
+            self->reloadList();
+            co_return;
+        }
+        if (button)
+            button->setBusy(false);
+    }
+
+    // The property's units for the add form; the add button is usable again once they are in.
+    // None when they could not be read or the tab has gone.
+    static QCoro::Task<std::optional<QList<Room>>> unitsForAdd(QPointer<RecordsTab> self)
+    {
+        const QPointer<StayController> stay(self ? self->m_stay : nullptr);
+        std::optional<QList<Room>> units =
+            co_await unitsForForm(QPointer<QWidget>(self.data()), stay);
+        if (!self)
+            co_return std::nullopt;
+        self->m_new->setBusy(false);
+        co_return units;
     }
 
     void applyRights()

@@ -135,6 +135,24 @@ QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
     co_return std::nullopt;
 }
 
+QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<QLabel> error,
+                           std::optional<QJsonObject> body,
+                           std::function<QCoro::Task<>(QJsonObject)> send)
+{
+    if (!body) {
+        if (error) {
+            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
+            error->show();
+        }
+        co_return false;
+    }
+    if (error)
+        error->hide();
+    const QJsonObject sent = *body;
+    const std::function<QCoro::Task<>()> action = [send, sent] { return send(sent); };
+    co_return co_await opsRun(context, action);
+}
+
 void needs(QWidget *control, const QString &permission)
 {
     control->setProperty(kNeeds, permission);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct Me;
@@ -68,6 +69,12 @@ QWidget *captioned(const QString &caption, QWidget *field, QLabel **captionLabel
 // given.
 QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
                                                      QPointer<StayController> stay);
+
+// Sends a form's body through opsRun and gives whether it was taken; without a body (what was
+// typed does not make one) the form's error line says so and nothing is sent.
+QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<QLabel> error,
+                           std::optional<QJsonObject> body,
+                           std::function<QCoro::Task<>(QJsonObject)> send);
 
 // Marks a control as offered only to members who hold `permission`; showRights() shows or hides
 // the marked controls under `root` for the member.

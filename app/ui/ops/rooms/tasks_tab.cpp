@@ -42,23 +42,6 @@ QCoro::Task<> createNow(QPointer<StayController> stay, QJsonObject body)
     co_await stay->ops()->createTask(stay->current()->id, body);
 }
 
-QCoro::Task<bool> saveTask(QPointer<QWidget> context, QPointer<StayController> stay,
-                           QPointer<QLabel> error, std::optional<QJsonObject> body)
-{
-    if (!body) {
-        if (error) {
-            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
-            error->show();
-        }
-        co_return false;
-    }
-    if (error)
-        error->hide();
-    const QJsonObject sent = *body;
-    const std::function<QCoro::Task<>()> action = [stay, sent] { return createNow(stay, sent); };
-    co_return co_await opsRun(context, action);
-}
-
 } // namespace
 
 const QStringList &TasksTab::kinds()
@@ -130,7 +113,9 @@ QWidget *TasksTab::card(const StayTask &task)
         connect(button, &QPushButton::clicked, this, [this, id, status, button] {
             // Busy until the answer: a double press changes the task once.
             button->setBusy(true);
-            startStep(changeStep(this, m_stay, id, status, button));
+            const QPointer<StayController> stay(m_stay);
+            startStep(changeStep(
+                this, [stay, id, status] { return changeNow(stay, id, status); }, button));
         });
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
@@ -142,31 +127,10 @@ QWidget *TasksTab::card(const StayTask &task)
     return card;
 }
 
-QCoro::Task<> TasksTab::changeStep(QPointer<TasksTab> self, QPointer<StayController> stay,
-                                   QString taskId, QString status, QPointer<BusyButton> button)
-{
-    const std::function<QCoro::Task<>()> action = [stay, taskId, status] {
-        return changeNow(stay, taskId, status);
-    };
-    const bool changed = co_await opsRun(self, action);
-    if (!self)
-        co_return;
-    if (changed) {
-        self->reloadList();
-        co_return;
-    }
-    if (button)
-        button->setBusy(false);
-}
-
 QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayController> stay)
 {
-    const std::optional<QList<Room>> units =
-        co_await unitsForForm(QPointer<QWidget>(self.data()), stay);
-    if (!self)
-        co_return;
-    self->m_new->setBusy(false);
-    if (!units)
+    const std::optional<QList<Room>> units = co_await unitsForAdd(self.data());
+    if (!self || !units)
         co_return;
     const OpsStrings t = OpsStrings::of(self);
 
@@ -204,7 +168,8 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
             kindChoice ? kindChoice->currentData().toString() : kinds().first();
         const std::optional<QJsonObject> body = newTaskBody(
             kindValue, titleField ? titleField->text() : QString(), chosenUnit(unitField));
-        return saveTask(QPointer<QWidget>(titleField.data()), stay, errorLine, body);
+        return sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
+                        [stay](QJsonObject sent) { return createNow(stay, sent); });
     };
     const QList<QWidget *> children{title, kindBox, unitBox, error};
     const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("tk_add")));

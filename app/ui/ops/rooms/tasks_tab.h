@@ -19,7 +19,5 @@ public:
 
 private:
     QWidget *card(const StayTask &task);
-    static QCoro::Task<> changeStep(QPointer<TasksTab> self, QPointer<StayController> stay,
-                                    QString taskId, QString status, QPointer<BusyButton> button);
     static QCoro::Task<> newTaskStep(QPointer<TasksTab> self, QPointer<StayController> stay);
 };
