@@ -325,14 +325,22 @@ private Q_SLOTS:
     {
         Property &p1 = (*script)["p1"];
         const QJsonObject base = summary(kToday, 3, 5000, 100000);
-        // start, tick 1 (same), tick 2 (occupancy and money only), tick 3 (a new request), ...
+        // start, tick 1 (same), tick 2 (occupancy and money only), tick 3 (a new request)
         p1.summaries = {base, base, summary(kToday, 3, 7000, 999999), summary(kToday, 4)};
-        auto c = started(40ms);
-        QTRY_VERIFY_WITH_TIMEOUT(c->tick() >= 5, 10000);
+        auto c = started(); // ticks by hand: a slow machine cannot reach the next full load
+        const auto reads = [this] {
+            return QList<int>{countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED"),
+                              countOf("/organizations/p1/stay/bookings", "statuses=CHECKED_IN")};
+        };
+        QCOMPARE(reads(), (QList<int>{1, 1}));
+        tickOnce(*c);
+        QCOMPARE(reads(), (QList<int>{1, 1}));
+        tickOnce(*c);
+        QCOMPARE(reads(), (QList<int>{1, 1}));
+        tickOnce(*c);
+        QCOMPARE(reads(), (QList<int>{2, 2}));
         c->dispose();
         QVERIFY(testing::quiet(client.get()));
-        QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CONFIRMED"), 2);
-        QCOMPARE(countOf("/organizations/p1/stay/bookings", "statuses=CHECKED_IN"), 2);
     }
 
     void goingOfflineAndBack()
