@@ -1,7 +1,10 @@
 #include "domain/json_read.h"
 
+#include "domain/json_fields.h"
+
 #include "domain/format_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,24 +22,42 @@ namespace {
 struct Entry
 {
     QJsonObject::const_iterator it;
+    QJsonValue::Type kind = QJsonValue::Undefined;
     bool found = false;
 
-    QJsonValue::Type type() const { return it->type(); }
+    QJsonValue::Type type() const { return kind; }
     QJsonValue value() const { return *it; }
 };
 
+Entry entryAt(QJsonObject::const_iterator it)
+{
+    Entry e{it, it->type()};
+    e.found = e.kind != QJsonValue::Null;
+    return e;
+}
+
 Entry entry(const QJsonObject &o, const char *key)
 {
-    Entry e{o.constFind(QLatin1StringView(key))};
-    e.found = e.it != o.constEnd() && e.it->type() != QJsonValue::Null;
-    return e;
+    const auto it = o.constFind(QLatin1StringView(key));
+    if (it == o.constEnd())
+        return {};
+    return entryAt(it);
+}
+
+Entry entry(const KeyedFields &f, int key)
+{
+    const qsizetype at = f.position(key);
+    if (at < 0)
+        return {};
+    return entryAt(f.at(at));
 }
 
 Entry entry(const Fields &f, const char *key)
 {
-    Entry e{f.find(key)};
-    e.found = e.it != f.end() && e.it->type() != QJsonValue::Null;
-    return e;
+    const auto it = f.find(key);
+    if (it == f.end())
+        return {};
+    return entryAt(it);
 }
 
 template <typename Source> Entry requiredEntry(const Source &source, const char *key)
@@ -47,6 +68,14 @@ template <typename Source> Entry requiredEntry(const Source &source, const char 
     return e;
 }
 
+Entry requiredEntry(const KeyedFields &f, int key)
+{
+    Entry e = entry(f, key);
+    if (!e.found)
+        throw FormatError(QStringLiteral("%1: missing").arg(QLatin1String(f.name(key))));
+    return e;
+}
+
 QString stringAt(const Entry &e, const char *key)
 {
     if (e.type() != QJsonValue::String)
@@ -54,8 +83,9 @@ QString stringAt(const Entry &e, const char *key)
     return e.it->toString();
 }
 
-// A JSON number as a 64-bit integer, truncated toward zero; none when out of range.
-std::optional<qint64> truncated(const QJsonValue &v, bool wholeOnly)
+// A JSON number as a 64-bit integer, truncated toward zero; none when out of range. Takes a
+// QJsonValue or, in place, a value of an object.
+template <typename Value> std::optional<qint64> truncated(const Value &v, bool wholeOnly)
 {
     constexpr qint64 kSentinel = std::numeric_limits<qint64>::min();
     const qint64 exact = v.toInteger(kSentinel);
@@ -71,7 +101,7 @@ std::optional<qint64> truncated(const QJsonValue &v, bool wholeOnly)
     return static_cast<qint64>(t);
 }
 
-qint64 numberFrom(const QJsonValue &v, const char *key, bool wholeOnly)
+template <typename Value> qint64 numberFrom(const Value &v, const char *key, bool wholeOnly)
 {
     if (!v.isDouble())
         fail(key, wholeOnly ? "an integer" : "a number");
@@ -81,41 +111,45 @@ qint64 numberFrom(const QJsonValue &v, const char *key, bool wholeOnly)
     return *n;
 }
 
-QString stringFrom(const QJsonValue &v, const char *key)
+qint64 numberAt(const Entry &e, const char *key, bool wholeOnly)
 {
-    if (!v.isString())
-        fail(key, "a string");
-    return v.toString();
+    return numberFrom(*e.it, key, wholeOnly);
 }
 
-QJsonObject objectFrom(const QJsonValue &v, const char *key)
+QJsonObject objectAt(const Entry &e, const char *key)
 {
-    if (!v.isObject())
+    if (e.type() != QJsonValue::Object)
         fail(key, "an object");
-    return v.toObject();
+    return e.it->toObject();
 }
 
-QJsonArray arrayFrom(const QJsonValue &v, const char *key)
+QJsonArray arrayAt(const Entry &e, const char *key)
 {
-    if (!v.isArray())
+    if (e.type() != QJsonValue::Array)
         fail(key, "a list");
-    return v.toArray();
+    return e.it->toArray();
 }
 
 QStringList stringsOf(const QJsonArray &a, const char *key)
 {
     QStringList out;
     out.reserve(a.size());
-    for (const QJsonValue &e : a)
-        out.append(stringFrom(e, key));
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        if (it->type() != QJsonValue::String)
+            fail(key, "a string");
+        out.append(it->toString());
+    }
     return out;
 }
 
 NameMap stringValuesOf(const QJsonObject &o, const char *key)
 {
     NameMap out;
-    for (auto it = o.begin(); it != o.end(); ++it)
-        out.insert(it.key(), stringFrom(it.value(), key));
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        if (it->type() != QJsonValue::String)
+            fail(key, "a string");
+        out.insert(it.key(), it->toString());
+    }
     return out;
 }
 
@@ -138,7 +172,7 @@ std::optional<qint64> optionalNumberAt(const Entry &e, const char *key)
 {
     if (!e.found)
         return std::nullopt;
-    return numberFrom(e.value(), key, false);
+    return numberAt(e, key, false);
 }
 
 bool isTrue(const Entry &e)
@@ -151,6 +185,18 @@ std::optional<QDateTime> optionalInstantAt(const Entry &e, const char *key)
     if (!e.found)
         return std::nullopt;
     return instantFrom(stringAt(e, key), key);
+}
+
+quint32 slotOf(qsizetype size, char16_t first, char16_t last)
+{
+    return (quint32(size) * 37u + quint32(first) * 11u + quint32(last)) & 255u;
+}
+
+template <typename View> quint32 slotOf(View key)
+{
+    if (key.isEmpty())
+        return slotOf(0, 0, 0);
+    return slotOf(key.size(), key.front().unicode(), key.back().unicode());
 }
 
 quint32 keyMark(qsizetype size, char16_t first)
@@ -181,6 +227,81 @@ QJsonObject::const_iterator Fields::find(const char *key) const
     return m_object.constEnd();
 }
 
+KeySet::KeySet(std::initializer_list<const char *> keys)
+{
+    Q_ASSERT(keys.size() <= std::size_t(kMost));
+    for (const char *key : keys) {
+        m_keys.append(QLatin1StringView(key));
+        quint32 slot = slotOf(m_keys.last());
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & 255u;
+        m_slots[slot] = quint8(m_keys.size());
+    }
+}
+
+int KeySet::indexOf(QStringView key) const
+{
+    for (quint32 slot = slotOf(key);; slot = (slot + 1) & 255u) {
+        const int k = m_slots[slot];
+        if (k == 0)
+            return -1;
+        if (key == m_keys[k - 1])
+            return k - 1;
+    }
+}
+
+KeyedFields::KeyedFields(const QJsonObject &o, const KeySet &keys)
+    : m_keys(keys), m_begin(o.constBegin())
+{
+    std::fill_n(m_at.begin(), keys.size(), qsizetype(-1));
+    const qsizetype size = o.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const int k = keys.indexOf((m_begin + i).key());
+        if (k >= 0)
+            m_at[k] = i;
+    }
+}
+
+QString requiredString(const Fields &f, const char *key)
+{
+    return stringAt(requiredEntry(f, key), key);
+}
+
+std::optional<QString> optionalString(const Fields &f, const char *key)
+{
+    return optionalStringAt(entry(f, key), key);
+}
+
+qint64 requiredInt(const Fields &f, const char *key)
+{
+    return numberAt(requiredEntry(f, key), key, true);
+}
+
+qint64 requiredNumber(const Fields &f, const char *key)
+{
+    return numberAt(requiredEntry(f, key), key, false);
+}
+
+std::optional<qint64> optionalNumber(const Fields &f, const char *key)
+{
+    return optionalNumberAt(entry(f, key), key);
+}
+
+qint64 numberOr(const Fields &f, const char *key, qint64 fallback)
+{
+    return optionalNumberAt(entry(f, key), key).value_or(fallback);
+}
+
+bool flagWhenTrue(const Fields &f, const char *key)
+{
+    return isTrue(entry(f, key));
+}
+
+std::optional<QDateTime> optionalInstant(const Fields &f, const char *key)
+{
+    return optionalInstantAt(entry(f, key), key);
+}
+
 std::optional<QJsonValue> present(const QJsonObject &o, const char *key)
 {
     const Entry e = entry(o, key);
@@ -194,9 +315,9 @@ QString requiredString(const QJsonObject &o, const char *key)
     return stringAt(requiredEntry(o, key), key);
 }
 
-QString requiredString(const Fields &f, const char *key)
+QString requiredString(const KeyedFields &f, int key)
 {
-    return stringAt(requiredEntry(f, key), key);
+    return stringAt(requiredEntry(f, key), f.name(key));
 }
 
 std::optional<QString> optionalString(const QJsonObject &o, const char *key)
@@ -204,9 +325,9 @@ std::optional<QString> optionalString(const QJsonObject &o, const char *key)
     return optionalStringAt(entry(o, key), key);
 }
 
-std::optional<QString> optionalString(const Fields &f, const char *key)
+std::optional<QString> optionalString(const KeyedFields &f, int key)
 {
-    return optionalStringAt(entry(f, key), key);
+    return optionalStringAt(entry(f, key), f.name(key));
 }
 
 QString stringOr(const QJsonObject &o, const char *key, const QString &fallback)
@@ -219,22 +340,22 @@ QString stringOr(const QJsonObject &o, const char *key, const QString &fallback)
 
 qint64 requiredInt(const QJsonObject &o, const char *key)
 {
-    return numberFrom(requiredEntry(o, key).value(), key, true);
+    return numberAt(requiredEntry(o, key), key, true);
 }
 
-qint64 requiredInt(const Fields &f, const char *key)
+qint64 requiredInt(const KeyedFields &f, int key)
 {
-    return numberFrom(requiredEntry(f, key).value(), key, true);
+    return numberAt(requiredEntry(f, key), f.name(key), true);
 }
 
 qint64 requiredNumber(const QJsonObject &o, const char *key)
 {
-    return numberFrom(requiredEntry(o, key).value(), key, false);
+    return numberAt(requiredEntry(o, key), key, false);
 }
 
-qint64 requiredNumber(const Fields &f, const char *key)
+qint64 requiredNumber(const KeyedFields &f, int key)
 {
-    return numberFrom(requiredEntry(f, key).value(), key, false);
+    return numberAt(requiredEntry(f, key), f.name(key), false);
 }
 
 std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key)
@@ -242,9 +363,9 @@ std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key)
     return optionalNumberAt(entry(o, key), key);
 }
 
-std::optional<qint64> optionalNumber(const Fields &f, const char *key)
+std::optional<qint64> optionalNumber(const KeyedFields &f, int key)
 {
-    return optionalNumberAt(entry(f, key), key);
+    return optionalNumberAt(entry(f, key), f.name(key));
 }
 
 qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback)
@@ -252,9 +373,9 @@ qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback)
     return optionalNumberAt(entry(o, key), key).value_or(fallback);
 }
 
-qint64 numberOr(const Fields &f, const char *key, qint64 fallback)
+qint64 numberOr(const KeyedFields &f, int key, qint64 fallback)
 {
-    return optionalNumberAt(entry(f, key), key).value_or(fallback);
+    return optionalNumberAt(entry(f, key), f.name(key)).value_or(fallback);
 }
 
 qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what)
@@ -287,7 +408,7 @@ bool flagWhenTrue(const QJsonObject &o, const char *key)
     return isTrue(entry(o, key));
 }
 
-bool flagWhenTrue(const Fields &f, const char *key)
+bool flagWhenTrue(const KeyedFields &f, int key)
 {
     return isTrue(entry(f, key));
 }
@@ -300,7 +421,7 @@ bool flagUnlessFalse(const QJsonObject &o, const char *key)
 
 QJsonObject requiredObject(const QJsonObject &o, const char *key)
 {
-    return objectFrom(requiredEntry(o, key).value(), key);
+    return objectAt(requiredEntry(o, key), key);
 }
 
 QJsonObject objectOrEmpty(const QJsonObject &o, const char *key)
@@ -308,12 +429,12 @@ QJsonObject objectOrEmpty(const QJsonObject &o, const char *key)
     const Entry e = entry(o, key);
     if (!e.found)
         return {};
-    return objectFrom(e.value(), key);
+    return objectAt(e, key);
 }
 
 QJsonArray requiredArray(const QJsonObject &o, const char *key)
 {
-    return arrayFrom(requiredEntry(o, key).value(), key);
+    return arrayAt(requiredEntry(o, key), key);
 }
 
 QJsonArray arrayOrEmpty(const QJsonObject &o, const char *key)
@@ -321,15 +442,18 @@ QJsonArray arrayOrEmpty(const QJsonObject &o, const char *key)
     const Entry e = entry(o, key);
     if (!e.found)
         return {};
-    return arrayFrom(e.value(), key);
+    return arrayAt(e, key);
 }
 
 QList<QJsonObject> objectsOf(const QJsonArray &a, const char *key)
 {
     QList<QJsonObject> out;
     out.reserve(a.size());
-    for (const QJsonValue &e : a)
-        out.append(objectFrom(e, key));
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        if (it->type() != QJsonValue::Object)
+            fail(key, "an object");
+        out.append(it->toObject());
+    }
     return out;
 }
 
@@ -414,9 +538,9 @@ std::optional<QDateTime> optionalInstant(const QJsonObject &o, const char *key)
     return optionalInstantAt(entry(o, key), key);
 }
 
-std::optional<QDateTime> optionalInstant(const Fields &f, const char *key)
+std::optional<QDateTime> optionalInstant(const KeyedFields &f, int key)
 {
-    return optionalInstantAt(entry(f, key), key);
+    return optionalInstantAt(entry(f, key), f.name(key));
 }
 
 NameMap stringMap(const QJsonValue &v)

@@ -1,6 +1,7 @@
 #include "domain/property_records.h"
 
 #include "domain/format_error.h"
+#include "domain/json_fields.h"
 #include "domain/localized_name.h"
 
 #include <iterator>
@@ -44,48 +45,130 @@ QJsonObject RuleSel::toJson() const
     return o;
 }
 
+namespace {
+// A booking's keys, numbered as in bookingKeys().
+enum BookingKey : int {
+    kId,
+    kNumber,
+    kUnitId,
+    kUnitName,
+    kCheckIn,
+    kCheckOut,
+    kGuests,
+    kPeriods,
+    kTotalMinor,
+    kListPriceMinor,
+    kDiscountKind,
+    kDiscountValue,
+    kDiscountMinor,
+    kPayPlan,
+    kOriginalCheckOut,
+    kOriginalTotalMinor,
+    kEarlyRetainedMinor,
+    kEarlyWaivedMinor,
+    kEarlyWaiveReason,
+    kDepositMinor,
+    kBalanceDueMinor,
+    kStatus,
+    kGuestName,
+    kGuestPhone,
+    kGuestPhoneHidden,
+    kGuestPhoneUnlockedUntil,
+    kNote,
+    kReason,
+    kRespondBy,
+    kCreatedAt,
+    kSource,
+    kCancellationPolicy,
+    kDepositRefunded,
+    kCommissionMinor,
+    kCommissionWaived
+};
+
+const KeySet &bookingKeys()
+{
+    static const KeySet keys{"id",
+                             "number",
+                             "unitId",
+                             "unitName",
+                             "checkIn",
+                             "checkOut",
+                             "guests",
+                             "periods",
+                             "totalMinor",
+                             "listPriceMinor",
+                             "discountKind",
+                             "discountValue",
+                             "discountMinor",
+                             "payPlan",
+                             "originalCheckOut",
+                             "originalTotalMinor",
+                             "earlyRetainedMinor",
+                             "earlyWaivedMinor",
+                             "earlyWaiveReason",
+                             "depositMinor",
+                             "balanceDueMinor",
+                             "status",
+                             "guestName",
+                             "guestPhone",
+                             "guestPhoneHidden",
+                             "guestPhoneUnlockedUntil",
+                             "note",
+                             "reason",
+                             "respondBy",
+                             "createdAt",
+                             "source",
+                             "cancellationPolicy",
+                             "depositRefunded",
+                             "commissionMinor",
+                             "commissionWaived"};
+    return keys;
+}
+} // namespace
+
 Booking Booking::fromJson(const QJsonObject &o)
 {
     // Bookings come by the thousand, with many optional keys: their keys are read once.
-    const Fields f(o);
+    const KeyedFields f(o, bookingKeys());
     Booking b;
-    b.id = requiredString(f, "id");
-    b.number = requiredInt(f, "number");
-    b.unitId = requiredString(f, "unitId");
-    b.unitName = optionalString(f, "unitName").value_or(QString());
-    b.checkIn = requiredString(f, "checkIn");
-    b.checkOut = requiredString(f, "checkOut");
-    b.guests = requiredInt(f, "guests");
-    b.periods = requiredInt(f, "periods");
-    b.totalMinor = requiredNumber(f, "totalMinor");
-    b.listPriceMinor = numberOr(f, "listPriceMinor", b.totalMinor);
-    b.discountKind = optionalString(f, "discountKind");
-    b.discountValue = optionalNumber(f, "discountValue");
-    b.discountMinor = numberOr(f, "discountMinor", 0);
-    b.payPlan = optionalString(f, "payPlan");
-    b.originalCheckOut = optionalString(f, "originalCheckOut");
-    b.originalTotalMinor = optionalNumber(f, "originalTotalMinor");
-    b.earlyRetainedMinor = numberOr(f, "earlyRetainedMinor", 0);
-    b.earlyWaivedMinor = numberOr(f, "earlyWaivedMinor", 0);
-    b.earlyWaiveReason = optionalString(f, "earlyWaiveReason");
-    b.depositMinor = requiredNumber(f, "depositMinor");
-    b.balanceDueMinor = requiredNumber(f, "balanceDueMinor");
-    b.status = parseStatus(requiredString(f, "status"));
-    b.guestName = optionalString(f, "guestName");
-    b.guestPhone = optionalString(f, "guestPhone");
-    b.guestPhoneHidden = flagWhenTrue(f, "guestPhoneHidden");
-    b.guestPhoneUnlockedUntil = optionalInstant(f, "guestPhoneUnlockedUntil");
-    b.note = optionalString(f, "note");
-    b.reason = optionalString(f, "reason");
-    b.respondBy = optionalInstant(f, "respondBy");
-    b.createdAt = optionalInstant(f, "createdAt");
-    const std::optional<QString> source = optionalString(f, "source");
-    b.source = source.value_or(QStringLiteral("INSTANT"));
-    b.cancellationPolicy = optionalString(f, "cancellationPolicy");
-    b.depositRefunded = flagWhenTrue(f, "depositRefunded");
-    b.commissionMinor = numberOr(f, "commissionMinor", 0);
+    b.id = requiredString(f, kId);
+    b.number = requiredInt(f, kNumber);
+    b.unitId = requiredString(f, kUnitId);
+    b.unitName = optionalString(f, kUnitName).value_or(QString());
+    b.checkIn = requiredString(f, kCheckIn);
+    b.checkOut = requiredString(f, kCheckOut);
+    b.guests = requiredInt(f, kGuests);
+    b.periods = requiredInt(f, kPeriods);
+    b.totalMinor = requiredNumber(f, kTotalMinor);
+    b.listPriceMinor = numberOr(f, kListPriceMinor, b.totalMinor);
+    b.discountKind = optionalString(f, kDiscountKind);
+    b.discountValue = optionalNumber(f, kDiscountValue);
+    b.discountMinor = numberOr(f, kDiscountMinor, 0);
+    b.payPlan = optionalString(f, kPayPlan);
+    b.originalCheckOut = optionalString(f, kOriginalCheckOut);
+    b.originalTotalMinor = optionalNumber(f, kOriginalTotalMinor);
+    b.earlyRetainedMinor = numberOr(f, kEarlyRetainedMinor, 0);
+    b.earlyWaivedMinor = numberOr(f, kEarlyWaivedMinor, 0);
+    b.earlyWaiveReason = optionalString(f, kEarlyWaiveReason);
+    b.depositMinor = requiredNumber(f, kDepositMinor);
+    b.balanceDueMinor = requiredNumber(f, kBalanceDueMinor);
+    b.status = parseStatus(requiredString(f, kStatus));
+    b.guestName = optionalString(f, kGuestName);
+    b.guestPhone = optionalString(f, kGuestPhone);
+    b.guestPhoneHidden = flagWhenTrue(f, kGuestPhoneHidden);
+    b.guestPhoneUnlockedUntil = optionalInstant(f, kGuestPhoneUnlockedUntil);
+    b.note = optionalString(f, kNote);
+    b.reason = optionalString(f, kReason);
+    b.respondBy = optionalInstant(f, kRespondBy);
+    b.createdAt = optionalInstant(f, kCreatedAt);
+    std::optional<QString> source = optionalString(f, kSource);
     // Only a source actually sent as OWNER counts, not the INSTANT default.
-    b.commissionFree = flagWhenTrue(f, "commissionWaived") || source == QLatin1String("OWNER");
+    b.commissionFree = source == QLatin1String("OWNER");
+    b.source = source ? std::move(*source) : QStringLiteral("INSTANT");
+    b.cancellationPolicy = optionalString(f, kCancellationPolicy);
+    b.depositRefunded = flagWhenTrue(f, kDepositRefunded);
+    b.commissionMinor = numberOr(f, kCommissionMinor, 0);
+    b.commissionFree = flagWhenTrue(f, kCommissionWaived) || b.commissionFree;
     return b;
 }
 

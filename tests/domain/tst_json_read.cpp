@@ -1,6 +1,7 @@
 // The reading toolkit, one rule family at a time.
 
 #include "domain/format_error.h"
+#include "domain/json_fields.h"
 #include "domain/json_read.h"
 #include "domain/localized_name.h"
 
@@ -384,13 +385,20 @@ void TestJsonRead::fieldsReadAsTheObject_data()
     QTest::newRow("object") << QByteArray(R"({"k1": {"k1": 1}})");
     QTest::newRow("empty key") << QByteArray(R"({"": 1, "k1": 7})");
     QTest::newRow("empty object") << QByteArray("{}");
+    QTest::newRow("keys of three letters")
+        << QByteArray(R"({"k01": "2026-03-10", "k11": 1, "kx1": true, "kxx": 2})");
+    QTest::newRow("unknown keys only") << QByteArray(R"({"k3": "x", "k1x": 1, "K1": 2})");
+    QTest::newRow("keys beyond Latin-1") << QByteArray(R"({"kك1": 1, "k١": 2, "k1": "نص"})");
 }
 
 void TestJsonRead::fieldsReadAsTheObject()
 {
     QFETCH(QByteArray, object);
     const QJsonObject o = parse(object);
-    const Fields f(o);
+    // Look-alikes of one another: the same length and the same first and last letters.
+    const KeySet keys{"k1", "k2", "missing", "", "k01", "kx1"};
+    const KeyedFields f(o, keys);
+    const Fields scanned(o);
     // Each reader's answer as text, "fails" for a format error.
     const auto answer = [](auto read) -> QString {
         try {
@@ -400,22 +408,22 @@ void TestJsonRead::fieldsReadAsTheObject()
         }
     };
     const auto text = [](const auto &v) { return v ? QVariant::fromValue(*v) : QVariant(); };
-    for (const char *key : {"k1", "k2", "missing", ""}) {
-        QCOMPARE(answer([&] { return requiredString(f, key); }),
-                 answer([&] { return requiredString(o, key); }));
-        QCOMPARE(answer([&] { return text(optionalString(f, key)); }),
-                 answer([&] { return text(optionalString(o, key)); }));
-        QCOMPARE(answer([&] { return requiredInt(f, key); }),
-                 answer([&] { return requiredInt(o, key); }));
-        QCOMPARE(answer([&] { return requiredNumber(f, key); }),
-                 answer([&] { return requiredNumber(o, key); }));
-        QCOMPARE(answer([&] { return text(optionalNumber(f, key)); }),
-                 answer([&] { return text(optionalNumber(o, key)); }));
-        QCOMPARE(answer([&] { return numberOr(f, key, -9); }),
-                 answer([&] { return numberOr(o, key, -9); }));
-        QCOMPARE(flagWhenTrue(f, key), flagWhenTrue(o, key));
-        QCOMPARE(answer([&] { return text(optionalInstant(f, key)); }),
-                 answer([&] { return text(optionalInstant(o, key)); }));
+    for (int k = 0; k < keys.size(); ++k) {
+        const char *key = keys.name(k);
+        // The same reader through the object itself, through its keys read once and by number.
+        const auto same = [&](auto read) {
+            const QString expected = answer([&] { return read(o, key); });
+            QCOMPARE(answer([&] { return read(scanned, key); }), expected);
+            QCOMPARE(answer([&] { return read(f, k); }), expected);
+        };
+        same([](const auto &from, auto name) { return requiredString(from, name); });
+        same([&](const auto &from, auto name) { return text(optionalString(from, name)); });
+        same([](const auto &from, auto name) { return requiredInt(from, name); });
+        same([](const auto &from, auto name) { return requiredNumber(from, name); });
+        same([&](const auto &from, auto name) { return text(optionalNumber(from, name)); });
+        same([](const auto &from, auto name) { return numberOr(from, name, -9); });
+        same([](const auto &from, auto name) { return flagWhenTrue(from, name); });
+        same([&](const auto &from, auto name) { return text(optionalInstant(from, name)); });
     }
 }
 
