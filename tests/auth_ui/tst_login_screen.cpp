@@ -1,4 +1,5 @@
-#include "signin_rig.h"
+#include "support/auth_fixtures.h"
+#include "support/screen_rig.h"
 #include "ui/login_screen.h"
 #include "ui/test_env_banner.h"
 
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 QJsonObject codeChallenge(const QString &id, int resendAfter, bool devSms = false)
@@ -30,39 +32,37 @@ class TestLoginScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SignInRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     QPointer<LoginScreen> screen;
 
     void openScreen(const QJsonObject &methods = {}, std::chrono::milliseconds tick = 20ms)
     {
-        rig->server.on("GET", "/auth/methods", CannedReply::ok(methods));
+        rig->http().on("GET", "/auth/methods", CannedReply::ok(methods));
         LoginScreenTiming timing;
         timing.countdownTick = tick;
         timing.reverse.tick = 20ms;
         timing.reverse.pollSecond = 20ms;
         screen = new LoginScreen(rig->auth.get(), &rig->locale, timing);
         rig->show(screen);
-        QTRY_COMPARE(rig->server.count("GET", "/auth/methods"), 1);
+        QTRY_COMPARE(rig->http().count("GET", "/auth/methods"), 1);
         QVERIFY(testing::quiet(rig->client.get()));
     }
 
-    void type(const QString &key, const QString &text)
-    {
-        auto *field = rig->find<QLineEdit>(key);
-        QVERIFY2(field, qPrintable(key));
-        field->clear();
-        QTest::keyClicks(field, text);
-    }
-
 private Q_SLOTS:
-    void init() { rig = std::make_unique<SignInRig>(u"en"_s); }
+    void init()
+    {
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.language = u"en"_s, .size = {900, 800}, .scripted = true});
+        rig->http().on("GET", "/auth/methods", CannedReply::ok(QJsonObject()));
+        rig->http().on("GET", "/me", CannedReply::ok(QJsonObject{{"phone", "+213555123456"}}));
+    }
     void cleanup() { rig.reset(); }
 
     // Phone stage, code stage, signed in.
     void signInWithCode()
     {
-        rig->server.on("POST", "/auth/otp/request", CannedReply::ok(codeChallenge("ch-1", 0)));
-        rig->server.on("POST", "/auth/otp/verify",
+        rig->http().on("POST", "/auth/otp/request", CannedReply::ok(codeChallenge("ch-1", 0)));
+        rig->http().on("POST", "/auth/otp/verify",
                        CannedReply::ok(auth_fixtures::session()).after(100ms));
         openScreen();
         // The screen is made before it enters the window: the phone field still has the keyboard.
@@ -75,10 +75,10 @@ private Q_SLOTS:
         QVERIFY(rig->shown(u"staff-code-open"_s));
         QVERIFY(!rig->shown(u"login-code"_s));
 
-        type(u"login-phone"_s, u" 0555 12 34 56 "_s);
+        testrig::retype(*rig, u"login-phone"_s, u" 0555 12 34 56 "_s);
         QTest::keyClick(rig->find<QLineEdit>(u"login-phone"_s), Qt::Key_Return);
         QTRY_VERIFY(rig->shown(u"login-code"_s));
-        QCOMPARE(rig->server.requestsTo("POST", "/auth/otp/request").first().json().toObject(),
+        QCOMPARE(rig->http().requestsTo("POST", "/auth/otp/request").first().json().toObject(),
                  (QJsonObject{{"phone", "0555 12 34 56"}}));
         QCOMPARE(rig->text(u"login-intro"_s), u"Code sent to \u2066+213555123456\u2069"_s);
         QVERIFY(!rig->shown(u"login-phone"_s));
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(rig->find<QPushButton>(u"login-resend"_s)->isEnabled());
         QVERIFY(rig->find<QLineEdit>(u"login-code"_s)->hasFocus());
 
-        type(u"login-code"_s, u"12a34567"_s); // digits only, six at most
+        testrig::retype(*rig, u"login-code"_s, u"12a34567"_s); // digits only, six at most
         QCOMPARE(rig->find<QLineEdit>(u"login-code"_s)->text(), u"123456"_s);
         rig->click(u"login-verify"_s);
         // Busy: the button shows progress instead of its label and nothing else can start.
@@ -95,8 +95,8 @@ private Q_SLOTS:
         QVERIFY(!rig->find<QPushButton>(u"login-verify"_s)->isEnabled());
         QVERIFY(!rig->find<QPushButton>(u"login-resend"_s)->isEnabled());
         QTRY_COMPARE(rig->auth->stage(), AuthStage::SignedIn);
-        QCOMPARE(rig->server.count("POST", "/auth/otp/verify"), 1);
-        QCOMPARE(rig->server.requestsTo("POST", "/auth/otp/verify").first().json().toObject(),
+        QCOMPARE(rig->http().count("POST", "/auth/otp/verify"), 1);
+        QCOMPARE(rig->http().requestsTo("POST", "/auth/otp/verify").first().json().toObject(),
                  (QJsonObject{{"challengeId", "ch-1"}, {"code", "123456"}}));
     }
 
@@ -116,13 +116,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QFETCH(QString, shown);
-        rig->server.on("POST", "/auth/otp/request", CannedReply::ok(codeChallenge("ch-1", 0)));
-        rig->server.on("POST", "/auth/otp/verify", CannedReply::error(400, code));
+        rig->http().on("POST", "/auth/otp/request", CannedReply::ok(codeChallenge("ch-1", 0)));
+        rig->http().on("POST", "/auth/otp/verify", CannedReply::error(400, code));
         openScreen();
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"login-send"_s);
         QTRY_VERIFY(rig->shown(u"login-code"_s));
-        type(u"login-code"_s, u"000000"_s);
+        testrig::retype(*rig, u"login-code"_s, u"000000"_s);
         rig->click(u"login-verify"_s);
         QTRY_VERIFY(rig->shown(u"auth-error"_s));
         QCOMPARE(rig->text(u"auth-error"_s), shown);
@@ -130,21 +130,21 @@ private Q_SLOTS:
         QVERIFY(rig->find<QPushButton>(u"login-verify"_s)->isEnabled());
         QCOMPARE(rig->find<QPushButton>(u"login-verify"_s)->text(), u"Verify"_s);
         // A short code is refused before any request.
-        type(u"login-code"_s, u"123"_s);
+        testrig::retype(*rig, u"login-code"_s, u"123"_s);
         rig->click(u"login-verify"_s);
         QCOMPARE(rig->text(u"auth-error"_s), u"The code is 6 digits."_s);
-        QCOMPARE(rig->server.count("POST", "/auth/otp/verify"), 1);
+        QCOMPARE(rig->http().count("POST", "/auth/otp/verify"), 1);
     }
 
     // The resend countdown follows each new challenge; "Change number" keeps the phone.
     void resendCountdown()
     {
-        rig->server.onSequence(
+        rig->http().onSequence(
             "POST", "/auth/otp/request",
             {CannedReply::ok(codeChallenge("ch-1", 3)), CannedReply::ok(codeChallenge("ch-2", 2))});
         // Seconds long enough to read each one.
         openScreen({}, 250ms);
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"login-send"_s);
         QTRY_VERIFY(rig->shown(u"login-resend"_s));
         auto *resend = rig->find<QPushButton>(u"login-resend"_s);
@@ -155,16 +155,16 @@ private Q_SLOTS:
         QVERIFY(resend->isEnabled());
         QCOMPARE(screen->resendCountdown(), 0);
 
-        type(u"login-code"_s, u"12"_s);
+        testrig::retype(*rig, u"login-code"_s, u"12"_s);
         rig->click(u"login-resend"_s);
-        QTRY_COMPARE(rig->server.count("POST", "/auth/otp/request"), 2);
-        QCOMPARE(rig->server.requestsTo("POST", "/auth/otp/request").last().json().toObject(),
+        QTRY_COMPARE(rig->http().count("POST", "/auth/otp/request"), 2);
+        QCOMPARE(rig->http().requestsTo("POST", "/auth/otp/request").last().json().toObject(),
                  (QJsonObject{{"phone", "+213555123456"}}));
         QTRY_COMPARE(resend->text(), u"Resend in 2s"_s);
         QCOMPARE(rig->find<QLineEdit>(u"login-code"_s)->text(), QString());
 
         // Another notification with the same challenge changes nothing.
-        type(u"login-code"_s, u"45"_s);
+        testrig::retype(*rig, u"login-code"_s, u"45"_s);
         emit rig->auth->changed();
         QCOMPARE(rig->find<QLineEdit>(u"login-code"_s)->text(), u"45"_s);
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void staffCode()
     {
-        rig->server.on("POST", "/auth/partner-code", CannedReply::ok(auth_fixtures::session()));
+        rig->http().on("POST", "/auth/partner-code", CannedReply::ok(auth_fixtures::session()));
         openScreen();
         QVERIFY(!rig->shown(u"staff-code-field"_s));
         QCOMPARE(rig->text(u"staff-code-open"_s), u"I have a code from the admin or my agent"_s);
@@ -184,45 +184,45 @@ private Q_SLOTS:
         QVERIFY(!rig->shown(u"staff-code-open"_s));
         QVERIFY(rig->text(u"staff-code-help"_s).startsWith(u"If you cannot sign in"_s));
 
-        type(u"staff-code-field"_s, u"12345"_s);
+        testrig::retype(*rig, u"staff-code-field"_s, u"12345"_s);
         rig->click(u"staff-code-submit"_s);
         QVERIFY(testing::quiet(rig->client.get()));
         QVERIFY(!rig->shown(u"auth-error"_s));
 
-        type(u"staff-code-field"_s, u"123456"_s);
+        testrig::retype(*rig, u"staff-code-field"_s, u"123456"_s);
         rig->click(u"staff-code-submit"_s);
         QCOMPARE(rig->text(u"auth-error"_s), u"Enter a valid phone number."_s);
-        QCOMPARE(rig->server.count("POST", "/auth/partner-code"), 0);
+        QCOMPARE(rig->http().count("POST", "/auth/partner-code"), 0);
 
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         QTest::keyClick(rig->find<QLineEdit>(u"staff-code-field"_s), Qt::Key_Return);
         QTRY_COMPARE(rig->auth->stage(), AuthStage::SignedIn);
-        QCOMPARE(rig->server.requestsTo("POST", "/auth/partner-code").first().json().toObject(),
+        QCOMPARE(rig->http().requestsTo("POST", "/auth/partner-code").first().json().toObject(),
                  (QJsonObject{{"phone", "0555123456"}, {"code", "123456"}}));
     }
 
     void emergencyAccess()
     {
-        rig->server.on("POST", "/auth/emergency/start", CannedReply::ok(auth_fixtures::session()));
+        rig->http().on("POST", "/auth/emergency/start", CannedReply::ok(auth_fixtures::session()));
         openScreen(QJsonObject{{"emergency", QJsonObject{{"active", true}}}});
         QTRY_VERIFY(rig->shown(u"emergency-continue"_s));
         QVERIFY(rig->text(u"emergency-note"_s).startsWith(u"Verification is paused."_s));
         QCOMPARE(rig->text(u"emergency-continue"_s), u"Continue without confirming"_s);
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"emergency-continue"_s);
         QTRY_COMPARE(rig->auth->stage(), AuthStage::SignedIn);
         const QJsonObject body =
-            rig->server.requestsTo("POST", "/auth/emergency/start").first().json().toObject();
+            rig->http().requestsTo("POST", "/auth/emergency/start").first().json().toObject();
         QCOMPARE(body.value("phone").toString(), u"0555123456"_s);
     }
 
     // Without the methods the screen offers the one-time code and nothing more.
     void methodsUnavailable()
     {
-        rig->server.on("GET", "/auth/methods", CannedReply::error(500, u"DOWN"_s));
+        rig->http().on("GET", "/auth/methods", CannedReply::error(500, u"DOWN"_s));
         screen = new LoginScreen(rig->auth.get(), &rig->locale);
         rig->show(screen);
-        QTRY_VERIFY(rig->server.count("GET", "/auth/methods") >= 1);
+        QTRY_VERIFY(rig->http().count("GET", "/auth/methods") >= 1);
         QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(rig->text(u"login-send"_s), u"Send code"_s);
         QVERIFY(!rig->shown(u"emergency-continue"_s));
@@ -232,13 +232,13 @@ private Q_SLOTS:
     // Reverse SMS: the view takes the place of the form, and a verified session signs in.
     void reverseSmsSignIn()
     {
-        rig->server.onSequence(
+        rig->http().onSequence(
             "POST", "/auth/verify/status",
             {CannedReply::ok(QJsonObject{{"status", "PENDING"}}),
              CannedReply::ok(
                  QJsonObject{{"status", "VERIFIED"}, {"session", auth_fixtures::session()}})});
         // The fixture's challenge ends in the past: the view would expire at once.
-        rig->server.on("POST", "/auth/verify/start", CannedReply::ok([] {
+        rig->http().on("POST", "/auth/verify/start", CannedReply::ok([] {
                            QJsonObject json = auth_fixtures::reverseChallenge();
                            json.insert("expiresAt",
                                        QDateTime::currentDateTimeUtc().addSecs(300).toString(
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->text(u"login-send"_s), u"Confirm your number by SMS"_s);
         QCOMPARE(rig->text(u"login-intro"_s),
                  u"Enter your phone number, then send a ready-made SMS from it to confirm it."_s);
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"login-send"_s);
         QTRY_VERIFY(rig->shown(u"rsms-send"_s));
         QVERIFY(!rig->shown(u"login-phone"_s));
@@ -265,11 +265,11 @@ private Q_SLOTS:
         QJsonObject json = auth_fixtures::reverseChallenge();
         json.insert("expiresAt",
                     QDateTime::currentDateTimeUtc().addSecs(300).toString(Qt::ISODateWithMs));
-        rig->server.on("POST", "/auth/verify/start", CannedReply::ok(json));
-        rig->server.on("POST", "/auth/verify/status",
+        rig->http().on("POST", "/auth/verify/start", CannedReply::ok(json));
+        rig->http().on("POST", "/auth/verify/status",
                        CannedReply::ok(QJsonObject{{"status", "PENDING"}}));
         openScreen(QJsonObject{{"verification", "reverse_sms"}});
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"login-send"_s);
         QTRY_VERIFY(rig->shown(u"rsms-back"_s));
         rig->click(u"rsms-back"_s);
@@ -293,14 +293,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, testEnvironment);
         QFETCH(bool, shown);
-        rig->server.on("POST", "/auth/otp/request",
+        rig->http().on("POST", "/auth/otp/request",
                        CannedReply::ok(codeChallenge("ch-1", 0, true)));
         QJsonObject methods;
         if (testEnvironment)
             methods.insert("environment", "test");
         openScreen(methods);
         QVERIFY(!rig->shown(u"dev-otp-hint"_s));
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"login-send"_s);
         QTRY_VERIFY(rig->shown(u"login-code"_s));
         QCOMPARE(rig->shown(u"dev-otp-hint"_s), shown);
@@ -323,12 +323,12 @@ private Q_SLOTS:
     // A screen closed while its request runs is simply gone when the answer arrives.
     void closedMidRequest()
     {
-        rig->server.on("POST", "/auth/otp/request",
+        rig->http().on("POST", "/auth/otp/request",
                        CannedReply::ok(codeChallenge("ch-1", 30)).after(200ms));
         openScreen();
-        type(u"login-phone"_s, u"0555123456"_s);
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
         rig->click(u"login-send"_s);
-        QTRY_COMPARE(rig->server.count("POST", "/auth/otp/request"), 1);
+        QTRY_COMPARE(rig->http().count("POST", "/auth/otp/request"), 1);
         delete screen;
         QTRY_COMPARE(rig->auth->stage(), AuthStage::Code);
         QVERIFY(testing::quiet(rig->client.get()));
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, methods);
         QFETCH(bool, failing);
         QFETCH(bool, on);
-        rig->server.on("GET", "/auth/methods", CannedReply::ok(methods));
+        rig->http().on("GET", "/auth/methods", CannedReply::ok(methods));
         AuthV2Api *api = rig->auth->v2Api();
         TestEnvBanner::LoadMethods load = [api] { return api->methods(); };
         if (failing)
@@ -371,21 +371,21 @@ private Q_SLOTS:
             QTRY_VERIFY(strip->text().endsWith(u"…"_s));
         }
         // Shown again, it does not ask again.
-        const int asked = rig->server.count("GET", "/auth/methods");
+        const int asked = rig->http().count("GET", "/auth/methods");
         banner->hide();
         banner->show();
         QVERIFY(testing::quiet(rig->client.get()));
-        QCOMPARE(rig->server.count("GET", "/auth/methods"), asked);
+        QCOMPARE(rig->http().count("GET", "/auth/methods"), asked);
     }
 
     void testEnvBannerClosedWhileLoading()
     {
-        rig->server.on("GET", "/auth/methods",
+        rig->http().on("GET", "/auth/methods",
                        CannedReply::ok(QJsonObject{{"environment", "test"}}).after(150ms));
         AuthV2Api *api = rig->auth->v2Api();
         auto *banner = new TestEnvBanner([api] { return api->methods(); }, new QLabel);
         rig->show(banner);
-        QTRY_COMPARE(rig->server.count("GET", "/auth/methods"), 1);
+        QTRY_COMPARE(rig->http().count("GET", "/auth/methods"), 1);
         delete banner;
         QVERIFY(testing::quiet(rig->client.get()));
     }

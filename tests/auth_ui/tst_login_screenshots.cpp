@@ -1,33 +1,12 @@
-#include "signin_rig.h"
+#include "support/auth_fixtures.h"
+#include "support/screen_rig.h"
 #include "ui/login_screen.h"
-
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
 
 // Writes pictures of the sign-in screens for a person to look at (nothing is compared): into
 // $QUELMAR_SCREENSHOT_DIR when set, else "screenshots" under the working folder.
 class TestLoginScreenshots : public QObject
 {
     Q_OBJECT
-
-    static QString outputFolder()
-    {
-        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
-        const QString folder =
-            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
-        QDir().mkpath(folder);
-        return folder;
-    }
-
-    static void save(QWidget *window, const QString &name)
-    {
-        const QString path = QDir(outputFolder()).filePath(name + QStringLiteral(".png"));
-        const QImage image = window->grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY2(image.save(path), qPrintable(path));
-        qInfo().noquote() << "wrote" << path;
-    }
 
 private Q_SLOTS:
     void loginScreen_data()
@@ -46,8 +25,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         const QString suffix =
             language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-        SignInRig rig(language, dark);
-        rig.server.on("GET", "/auth/methods",
+        testrig::ScreenRig rig({.language = language, .dark = dark, .scripted = true});
+        rig.http().on("GET", "/auth/methods",
                       CannedReply::ok(QJsonObject{{"verification", "reverse_sms"},
                                                   {"emergency", QJsonObject{{"active", true}}}}));
         QJsonObject challenge = auth_fixtures::reverseChallenge();
@@ -55,23 +34,22 @@ private Q_SLOTS:
             "expiresAt",
             QDateTime::currentDateTimeUtc().addSecs(4 * 60 + 32).toString(Qt::ISODateWithMs));
         challenge.insert("failover", true);
-        rig.server.on("POST", "/auth/verify/start", CannedReply::ok(challenge));
-        rig.server.on("POST", "/auth/verify/status",
+        rig.http().on("POST", "/auth/verify/start", CannedReply::ok(challenge));
+        rig.http().on("POST", "/auth/verify/status",
                       CannedReply::ok(QJsonObject{{"status", "PENDING"}}));
-        rig.window->resize(1000, 900);
         auto *screen = new LoginScreen(rig.auth.get(), &rig.locale);
         rig.show(screen);
         QTRY_VERIFY(rig.shown("emergency-continue"));
         rig.click("staff-code-open");
         rig.find<QLineEdit>("login-phone")->setText("0555 12 34 56");
         testing::drain();
-        save(rig.window.get(), QStringLiteral("login-phone-") + suffix);
+        QVERIFY(testrig::saveShot(rig.window.get(), QStringLiteral("login-phone-") + suffix));
 
         rig.click("login-send");
         QTRY_VERIFY(rig.shown("rsms-send"));
         rig.window->resize(1000, 1100);
         testing::drain();
-        save(rig.window.get(), QStringLiteral("login-reverse-sms-") + suffix);
+        QVERIFY(testrig::saveShot(rig.window.get(), QStringLiteral("login-reverse-sms-") + suffix));
     }
 };
 

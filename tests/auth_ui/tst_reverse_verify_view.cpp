@@ -1,5 +1,6 @@
 #include "packages/auth/reverse_verify_view.h"
-#include "signin_rig.h"
+#include "support/auth_fixtures.h"
+#include "support/screen_rig.h"
 #include "ui/kit/qr_code_view.h"
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 const QDateTime kStart = QDateTime::fromString(u"2026-12-14T14:00:00.000Z"_s, Qt::ISODateWithMs);
@@ -54,7 +56,7 @@ class TestReverseVerifyView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SignInRig> rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     QDateTime now;
     int verifiedCalls = 0;
     int cancelCalls = 0;
@@ -109,7 +111,8 @@ class TestReverseVerifyView : public QObject
 private Q_SLOTS:
     void init()
     {
-        rig = std::make_unique<SignInRig>(u"en"_s);
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.language = u"en"_s, .size = {900, 800}, .scripted = true});
         now = kStart;
         verifiedCalls = 0;
         cancelCalls = 0;
@@ -122,7 +125,7 @@ private Q_SLOTS:
     // Overlapping polls both see the verification; the host hears of it once, then polling stops.
     void verifiedOnce()
     {
-        rig->server.onSequence("POST", "/auth/verify/status",
+        rig->http().onSequence("POST", "/auth/verify/status",
                                {CannedReply::ok(status("PENDING")),
                                 CannedReply::ok(QJsonObject{{"status", "VERIFIED"},
                                                             {"session", auth_fixtures::session()}})
@@ -131,12 +134,12 @@ private Q_SLOTS:
         QCOMPARE(view->pollPeriod(), 60ms);
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Verified);
         QVERIFY(testing::quiet(rig->client.get())); // the replies still on their way arrive
-        QVERIFY(rig->server.count("POST", "/auth/verify/status") >= 3);
+        QVERIFY(rig->http().count("POST", "/auth/verify/status") >= 3);
         QCOMPARE(verifiedCalls, 1);
         QCOMPARE(deliveredSession, auth_fixtures::session());
         QCOMPARE(rig->text(u"rsms-verified"_s), u"Confirmed ✓"_s);
         QVERIFY(!polling(view));
-        const auto first = rig->server.requestsTo("POST", "/auth/verify/status").first();
+        const auto first = rig->http().requestsTo("POST", "/auth/verify/status").first();
         QCOMPARE(first.json().toObject(),
                  (QJsonObject{{"requestId", "req-1"}, {"pollToken", "poll-1"}}));
     }
@@ -161,7 +164,7 @@ private Q_SLOTS:
         QJsonObject reply = status("VERIFIED");
         if (withSession)
             reply.insert("session", auth_fixtures::session());
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(reply));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(reply));
         ReverseVerifyView *view = open();
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Failed);
         QCOMPARE(verifiedCalls, hostCalls);
@@ -195,10 +198,10 @@ private Q_SLOTS:
         QFETCH(QString, ended);
         QFETCH(bool, renewable);
         QFETCH(int, cancels);
-        rig->server.on("POST", "/auth/verify/status",
+        rig->http().on("POST", "/auth/verify/status",
                        CannedReply::ok(QJsonObject{{"status", state}}));
         ReverseVerifyView *view = open();
-        QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 1);
+        QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 1);
         QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(int(view->outcome()), outcome);
         QCOMPARE(cancelCalls, cancels);
@@ -226,10 +229,10 @@ private Q_SLOTS:
         QFETCH(bool, phoneChange);
         QFETCH(QString, route);
         rig->store->write(Tokens{u"acc"_s, u"ref"_s});
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         QJsonObject renewed = challengeJson(u"req-2"_s, 5);
         renewed.insert("expiresAt", kStart.addSecs(900).toString(Qt::ISODateWithMs));
-        rig->server.on("POST", route, CannedReply::ok(renewed).after(100ms));
+        rig->http().on("POST", route, CannedReply::ok(renewed).after(100ms));
         ReverseVerifyView *view = open(challengeJson(), phoneChange);
         QCOMPARE(
             rig->text(u"rsms-waiting"_s),
@@ -250,14 +253,14 @@ private Q_SLOTS:
         // Busy while the request runs: a second press sends nothing.
         QVERIFY(!rig->find<QPushButton>(u"rsms-renew"_s)->isEnabled());
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Pending);
-        QCOMPARE(rig->server.count("POST", route), 1);
-        QCOMPARE(rig->server.requestsTo("POST", route).first().json().toObject(),
+        QCOMPARE(rig->http().count("POST", route), 1);
+        QCOMPARE(rig->http().requestsTo("POST", route).first().json().toObject(),
                  (QJsonObject{{"phone", "+213555123456"}}));
         QCOMPARE(view->challenge().requestId, u"req-2"_s);
         QCOMPARE(view->pollPeriod(), 100ms);
-        rig->server.clearLog();
-        QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 1);
-        QCOMPARE(requestIdOf(rig->server.requestsTo("POST", "/auth/verify/status").first()),
+        rig->http().clearLog();
+        QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 1);
+        QCOMPARE(requestIdOf(rig->http().requestsTo("POST", "/auth/verify/status").first()),
                  u"req-2"_s);
         QVERIFY(rig->text(u"rsms-waiting"_s).endsWith(u"\u206610:00\u2069"_s));
         // The hint for a lost SMS counts from the renewal.
@@ -290,13 +293,13 @@ private Q_SLOTS:
         QFETCH(CannedReply, reply);
         QFETCH(QString, error);
         QFETCH(int, cancels);
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("EXPIRED")));
-        rig->server.on("POST", "/auth/verify/start", reply);
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("EXPIRED")));
+        rig->http().on("POST", "/auth/verify/start", reply);
         ReverseVerifyView *view = open();
         QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Expired);
         rig->click(u"rsms-renew"_s);
         // (The network layer may resend a request whose connection was dropped.)
-        QTRY_VERIFY(rig->server.count("POST", "/auth/verify/start") >= 1);
+        QTRY_VERIFY(rig->http().count("POST", "/auth/verify/start") >= 1);
         QVERIFY(testing::landed(rig->client.get()));
         QCOMPARE(cancelCalls, cancels);
         if (!error.isEmpty()) {
@@ -322,9 +325,9 @@ private Q_SLOTS:
     {
         QFETCH(CannedReply, reply);
         QFETCH(QString, error);
-        rig->server.on("POST", "/auth/verify/status", reply);
+        rig->http().on("POST", "/auth/verify/status", reply);
         ReverseVerifyView *view = open();
-        QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 2);
+        QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 2);
         QVERIFY(testing::landed(rig->client.get()));
         QCOMPARE(view->outcome(), ReverseVerifyView::Outcome::Pending);
         if (error.isEmpty())
@@ -336,7 +339,7 @@ private Q_SLOTS:
     void mismatchNotes()
     {
         auto mismatch = std::make_shared<QString>(u"WRONG_RECEIVER"_s);
-        rig->server.onHandler("POST", "/auth/verify/status", [mismatch](const RecordedRequest &) {
+        rig->http().onHandler("POST", "/auth/verify/status", [mismatch](const RecordedRequest &) {
             QJsonObject reply = status("PENDING");
             if (!mismatch->isEmpty())
                 reply.insert("lastMismatch", *mismatch);
@@ -360,11 +363,11 @@ private Q_SLOTS:
     // A switch keeps the poll period; a failed one says why in words.
     void networkSwitch()
     {
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         QJsonObject switched = challengeJson(u"req-1"_s, 10, u"DJEZZY"_s);
         switched.insert("receiver",
                         QJsonObject{{"phone", "+213770999888"}, {"operator", "DJEZZY"}});
-        rig->server.onSequence("POST", "/auth/verify/switch",
+        rig->http().onSequence("POST", "/auth/verify/switch",
                                {CannedReply::ok(switched), CannedReply::dropped()});
         ReverseVerifyView *view = open(challengeJson(u"req-1"_s, 3, u"MOBILIS"_s));
         QVERIFY(!rig->shown(u"rsms-op-OOREDOO"_s));
@@ -378,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(!rig->shown(u"rsms-op-OOREDOO"_s)); // the picker closes at once
         QTRY_COMPARE(view->challenge().receiverPhone, u"+213770999888"_s);
         const QJsonObject body =
-            rig->server.requestsTo("POST", "/auth/verify/switch").first().json().toObject();
+            rig->http().requestsTo("POST", "/auth/verify/switch").first().json().toObject();
         QCOMPARE(body.value("operator").toString(), u"DJEZZY"_s);
         QCOMPARE(body.value("code").toString(), u"QM-4821"_s);
         QCOMPARE(rig->text(u"rsms-receiver"_s), u"\u20660770 99 98 88\u2069"_s);
@@ -395,15 +398,15 @@ private Q_SLOTS:
     // A status for a challenge since replaced is dropped.
     void staleStatusIgnored()
     {
-        rig->server.onHandler("POST", "/auth/verify/status", [](const RecordedRequest &r) {
+        rig->http().onHandler("POST", "/auth/verify/status", [](const RecordedRequest &r) {
             if (requestIdOf(r) == u"req-1"_s)
                 return CannedReply::ok(status("EXPIRED")).after(250ms);
             return CannedReply::ok(status("PENDING"));
         });
-        rig->server.on("POST", "/auth/verify/switch",
+        rig->http().on("POST", "/auth/verify/switch",
                        CannedReply::ok(challengeJson(u"req-9"_s, 3, u"OOREDOO"_s)));
         ReverseVerifyView *view = open();
-        QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 1);
+        QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 1);
         rig->click(u"rsms-other-network"_s);
         rig->click(u"rsms-op-OOREDOO"_s);
         QTRY_COMPARE(view->challenge().requestId, u"req-9"_s);
@@ -423,7 +426,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(bool, wide);
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         rig->window->resize(width, 900);
         open();
         QTRY_COMPARE(rig->shown(u"rsms-qr"_s), wide);
@@ -442,7 +445,7 @@ private Q_SLOTS:
 
     void manualHintAfterItsTime()
     {
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         QJsonObject json = challengeJson();
         json.insert("manualAfterSeconds", 120);
         ReverseVerifyView *view = open(json);
@@ -457,7 +460,7 @@ private Q_SLOTS:
 
     void copyButtons()
     {
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         open();
         rig->click(u"rsms-copy-to"_s);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"+213770000001"_s);
@@ -489,7 +492,7 @@ private Q_SLOTS:
         LinkCatcher catcher;
         for (const char *scheme : {"sms", "smsto", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-        rig->server.on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
+        rig->http().on("POST", "/auth/verify/status", CannedReply::ok(status("PENDING")));
         QJsonObject json = challengeJson();
         QJsonObject links = json.value("links").toObject();
         links.insert("android", link);
@@ -516,25 +519,25 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         const QJsonObject verified{{"status", "VERIFIED"}, {"session", auth_fixtures::session()}};
-        rig->server.on("POST", "/auth/verify/status",
+        rig->http().on("POST", "/auth/verify/status",
                        action == u"renewal"_s  ? CannedReply::ok(status("EXPIRED"))
                        : action == u"status"_s ? CannedReply::ok(verified).after(200ms)
                                                : CannedReply::ok(status("PENDING")));
-        rig->server.on("POST", "/auth/verify/start",
+        rig->http().on("POST", "/auth/verify/start",
                        CannedReply::ok(challengeJson(u"req-2"_s)).after(200ms));
-        rig->server.on("POST", "/auth/verify/switch",
+        rig->http().on("POST", "/auth/verify/switch",
                        CannedReply::error(400, u"ODD_CODE"_s).after(200ms));
         QPointer<ReverseVerifyView> view = open();
         if (action == u"renewal"_s) {
             QTRY_COMPARE(view->outcome(), ReverseVerifyView::Outcome::Expired);
             rig->click(u"rsms-renew"_s);
-            QTRY_COMPARE(rig->server.count("POST", "/auth/verify/start"), 1);
+            QTRY_COMPARE(rig->http().count("POST", "/auth/verify/start"), 1);
         } else if (action == u"switch"_s) {
             rig->click(u"rsms-other-network"_s);
             rig->click(u"rsms-op-OOREDOO"_s);
-            QTRY_COMPARE(rig->server.count("POST", "/auth/verify/switch"), 1);
+            QTRY_COMPARE(rig->http().count("POST", "/auth/verify/switch"), 1);
         } else {
-            QTRY_VERIFY(rig->server.count("POST", "/auth/verify/status") >= 1);
+            QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 1);
         }
         delete view;
         QVERIFY(testing::quiet(rig->client.get()));

@@ -68,17 +68,7 @@ private Q_SLOTS:
 
     // A long guest name ends in an ellipsis: the total and the status stay inside the window,
     // in both directions.
-    void longNamesStayInTheirColumn_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("name");
-        const QStringList names = desktest::longNames();
-        const char *kinds[] = {"one word", "with spaces", "Arabic"};
-        for (const char *language : {"en", "ar"}) {
-            for (int i = 0; i < names.size(); ++i)
-                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
-        }
-    }
+    void longNamesStayInTheirColumn_data() { desktest::longNameRows(); }
 
     void longNamesStayInTheirColumn()
     {
@@ -118,23 +108,21 @@ private Q_SLOTS:
     {
         QFETCH(bool, change);
         open();
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.data()));
         const QList<Booking> pending = rig->stay->pending();
         QVERIFY(pending.size() >= 2);
         auto *accept = child<QPushButton>(page.data(), QStringLiteral("accept-") + pending[0].id);
-        accept->setFocus();
-        QTRY_VERIFY(accept->hasFocus());
-        QSet<QString> gone;
-        if (change) {
-            rig->server->market().setNote(pending[1].id, QStringLiteral("Arrives by train"));
-            gone.insert(QStringLiteral("pending-") + pending[1].id);
-        }
-        const desktest::WidgetCensus census(page.data());
-        testing::run(rig->stay->refresh());
-        QCOMPARE(census.goneKeys(), gone);
-        QCOMPARE(census.madeKeys(), gone);
-        QVERIFY(accept->hasFocus());
+        desktest::checkRefreshKeepsFocus(
+            page.data(), accept,
+            [&] {
+                QSet<QString> gone;
+                if (change) {
+                    rig->server->market().setNote(pending[1].id,
+                                                  QStringLiteral("Arrives by train"));
+                    gone.insert(QStringLiteral("pending-") + pending[1].id);
+                }
+                return gone;
+            },
+            [&] { testing::run(rig->stay->refresh()); });
     }
 
     // Two guests with long names (a Latin one and an Arabic one) arriving today.

@@ -224,38 +224,26 @@ private Q_SLOTS:
     {
         QFETCH(bool, change);
         open();
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.data()));
         auto *add = child<QPushButton>(page.data(), QStringLiteral("new-owner-booking"));
-        add->setFocus();
-        QTRY_VERIFY(add->hasFocus());
-        QSet<QString> gone;
-        if (change) {
-            const QList<Booking> arriving = rig->stay->todayArrivals();
-            QVERIFY(!arriving.isEmpty());
-            rig->server->market().setNote(arriving.first().id, QStringLiteral("Late flight"));
-            gone.insert(QStringLiteral("day-card-") + arriving.first().id);
-        }
-        const desktest::WidgetCensus census(page.data());
-        testing::run(rig->stay->refresh());
-        QCOMPARE(census.goneKeys(), gone);
-        QCOMPARE(census.madeKeys(), gone);
-        QVERIFY(add->hasFocus());
+        const QList<Booking> arriving = rig->stay->todayArrivals();
+        QVERIFY(!change || !arriving.isEmpty());
+        desktest::checkRefreshKeepsFocus(
+            page.data(), add,
+            [&] {
+                QSet<QString> gone;
+                if (change) {
+                    rig->server->market().setNote(arriving.first().id,
+                                                  QStringLiteral("Late flight"));
+                    gone.insert(QStringLiteral("day-card-") + arriving.first().id);
+                }
+                return gone;
+            },
+            [&] { testing::run(rig->stay->refresh()); });
     }
 
     // A long guest name in today's lists ends in an ellipsis: the card and its action stay
     // inside the window, in both directions.
-    void longNamesStayInTheirColumn_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("name");
-        const QStringList names = desktest::longNames();
-        const char *kinds[] = {"one word", "with spaces", "Arabic"};
-        for (const char *language : {"en", "ar"}) {
-            for (int i = 0; i < names.size(); ++i)
-                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
-        }
-    }
+    void longNamesStayInTheirColumn_data() { desktest::longNameRows(); }
 
     void longNamesStayInTheirColumn()
     {

@@ -1,8 +1,4 @@
-#include "desk/booking_json.h"
-#include "support/screen_rig.h"
-#include "widget_census.h"
-
-#include "ui/desk/today_page.h"
+#include "desk/today_fixture.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -15,19 +11,13 @@ using namespace Qt::StringLiterals;
 
 // The guests in house at the foot of the today page: kept by booking through a poll, and long
 // names cut at their own end inside their row, as the other rows of the page.
-class TestTodayInHouse : public QObject
+class TestTodayInHouse : public QObject, TodayFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedStay> rig;
-    std::unique_ptr<Host> host;
-
     TodayPage *showPage(const QString &language = u"en"_s)
     {
-        host = std::make_unique<Host>(language, false, QSize(1000, 2400));
-        auto *page = new TodayPage(rig->stay.get(), [](const QString &) {});
-        host->show(page);
-        return page;
+        return openPage(language, QSize(1000, 2400));
     }
 
     QJsonObject inHouse(const QString &id, const QString &name = u"Karim"_s) const
@@ -42,15 +32,11 @@ class TestTodayInHouse : public QObject
 private Q_SLOTS:
     void init()
     {
-        rig = std::make_unique<ScriptedStay>();
+        startFixture();
         rig->property().summaries = {stayscript::summary(rig->day())};
     }
 
-    void cleanup()
-    {
-        host.reset();
-        rig.reset();
-    }
+    void cleanup() { stopFixture(); }
 
     // A poll that changes nothing keeps every row; one that changes a guest in house makes only
     // that guest's row again; the focus on a request's Accept button stays either way.
@@ -73,47 +59,17 @@ private Q_SLOTS:
                        inHouse(u"h1"_s), inHouse(u"h2"_s, u"Nadia"_s)};
         rig->start();
         TodayPage *page = showPage();
-        host->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(host->window.get()));
         QVERIFY(host->find(u"in-house-h1"_s));
         QVERIFY(host->find(u"in-house-h2"_s));
         auto *accept = host->find<QPushButton>(u"accept-r1"_s);
         QVERIFY(accept);
-        accept->setFocus();
-        QTRY_VERIFY(accept->hasFocus());
-
-        QJsonArray bookings = rig->property().bookings;
-        for (qsizetype i = 0; i < bookings.size(); ++i) {
-            QJsonObject b = bookings.at(i).toObject();
-            if (b.value("id").toString() == changed) {
-                b.insert("guests", b.value("guests").toInteger() + 1);
-                bookings.replace(i, b);
-            }
-        }
-        rig->property().bookings = bookings;
-        const WidgetCensus census(page);
-        QSignalSpy changes(rig->stay.get(), &StayController::changed);
-        testing::run(rig->stay->refresh());
-        QVERIFY(!changes.isEmpty());
-        QCOMPARE(census.goneKeys(), remade);
-        QCOMPARE(census.madeKeys(), remade);
-        QVERIFY(accept->hasFocus());
+        checkPollKeepsFocus(page, accept, changed, remade);
     }
 
     // A long name ends in an ellipsis within the rows of the page (a request, an arrival, a guest
     // in house) and keeps its beginning, Arabic too: the cut is at the name's own end. The
     // buttons, totals and dates beside it stay inside the window.
-    void longNamesKeepTheirBeginning_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("name");
-        const QStringList names = longNames();
-        const char *kinds[] = {"one word", "with spaces", "Arabic"};
-        for (const char *language : {"en", "ar"}) {
-            for (int i = 0; i < names.size(); ++i)
-                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
-        }
-    }
+    void longNamesKeepTheirBeginning_data() { longNameRows(); }
 
     void longNamesKeepTheirBeginning()
     {

@@ -1,6 +1,4 @@
-#include "desk/booking_json.h"
-#include "support/screen_rig.h"
-#include "widget_census.h"
+#include "desk/today_fixture.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -32,21 +30,13 @@ QString iso(const QString &text)
 
 // The today page and its parts over a scripted day: figures, requests with their countdowns,
 // the day lists, room status; requests answered against the development server.
-class TestTodayPage : public QObject
+class TestTodayPage : public QObject, TodayFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedStay> rig;
-    std::unique_ptr<Host> host;
-    QStringList opened;
-
     TodayPage *showPage(const QString &language = QStringLiteral("en"), int width = 1000)
     {
-        host = std::make_unique<Host>(language);
-        host->window->resize(width, 1400);
-        auto *page = new TodayPage(rig->stay.get(), [this](const QString &n) { opened << n; });
-        host->show(page);
-        return page;
+        return openPage(language, QSize(width, 1400));
     }
 
     QString figure(const QString &key) const
@@ -70,17 +60,8 @@ class TestTodayPage : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        rig = std::make_unique<ScriptedStay>();
-        opened.clear();
-    }
-
-    void cleanup()
-    {
-        host.reset();
-        rig.reset();
-    }
+    void init() { startFixture(); }
+    void cleanup() { stopFixture(); }
 
     void beforeTheFirstSummary()
     {
@@ -364,44 +345,14 @@ private Q_SLOTS:
             bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}})};
         rig->start();
         TodayPage *page = showPage();
-        host->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(host->window.get()));
         auto *accept = host->find<QPushButton>(QStringLiteral("accept-r1"));
         QVERIFY(accept);
-        accept->setFocus();
-        QTRY_VERIFY(accept->hasFocus());
-
-        QJsonArray bookings = rig->property().bookings;
-        for (qsizetype i = 0; i < bookings.size(); ++i) {
-            QJsonObject b = bookings.at(i).toObject();
-            if (b.value("id").toString() == changed) {
-                b.insert("guests", b.value("guests").toInteger() + 1);
-                bookings.replace(i, b);
-            }
-        }
-        rig->property().bookings = bookings;
-        const WidgetCensus census(page);
-        QSignalSpy changes(rig->stay.get(), &StayController::changed);
-        testing::run(rig->stay->refresh());
-        QVERIFY(!changes.isEmpty());
-        QCOMPARE(census.goneKeys(), gone);
-        QCOMPARE(census.madeKeys(), gone);
-        QVERIFY(accept->hasFocus());
+        checkPollKeepsFocus(page, accept, changed, gone);
     }
 
     // A long guest name ends in an ellipsis inside its column: the total and every button stay
     // inside the window, in both directions.
-    void longNamesStayInTheirColumn_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("name");
-        const QStringList names = longNames();
-        const char *kinds[] = {"one word", "with spaces", "Arabic"};
-        for (const char *language : {"en", "ar"}) {
-            for (int i = 0; i < names.size(); ++i)
-                QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
-        }
-    }
+    void longNamesStayInTheirColumn_data() { longNameRows(); }
 
     void longNamesStayInTheirColumn()
     {

@@ -4,12 +4,17 @@
 // read after it. Parts are named by their keys (object names); of a part deleted or made whole,
 // only its outermost key is named ("pending-r2", not also "accept-r2").
 
+#include "theme/countdown.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 namespace desktest {
 
@@ -25,6 +30,8 @@ public:
     explicit WidgetCensus(QWidget *root) : m_root(root)
     {
         for (QWidget *w : root->findChildren<QWidget *>()) {
+            if (ticking(w, root))
+                continue;
             Chain chain;
             for (QWidget *up = w; up && up != root; up = up->parentWidget()) {
                 if (isKey(up->objectName()))
@@ -64,7 +71,7 @@ public:
         if (!m_root)
             return made;
         for (QWidget *w : m_root->findChildren<QWidget *>()) {
-            if (counted.contains(w))
+            if (counted.contains(w) || ticking(w, m_root))
                 continue;
             QString outermost;
             for (QWidget *up = w; up && up != m_root; up = up->parentWidget()) {
@@ -77,6 +84,16 @@ public:
     }
 
 private:
+    // A countdown makes its text again at every tick, whatever the page does.
+    static bool ticking(const QWidget *w, const QWidget *root)
+    {
+        for (const QWidget *up = w->parentWidget(); up && up != root; up = up->parentWidget()) {
+            if (qobject_cast<const Countdown *>(up))
+                return true;
+        }
+        return false;
+    }
+
     using Chain = QList<std::pair<QPointer<QWidget>, QString>>;
     QPointer<QWidget> m_root;
     QList<std::pair<QPointer<QWidget>, Chain>> m_widgets;
@@ -101,6 +118,38 @@ inline QStringList longNames()
     return {QString(200, QLatin1Char('W')),
             QStringLiteral("Abd al-Rahman ibn Muhammad ibn Abdallah al-Tlemceni ").repeated(4),
             QStringLiteral("عبد الرحمن بن محمد بن عبد الله التلمساني ").repeated(5)};
+}
+
+// The rows of a test over long names: "language" and "name", each name in English and in Arabic.
+inline void longNameRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    const QStringList names = longNames();
+    const char *kinds[] = {"one word", "with spaces", "Arabic"};
+    for (const char *language : {"en", "ar"}) {
+        for (int i = 0; i < names.size(); ++i)
+            QTest::addRow("%s, %s", language, kinds[i]) << language << names[i];
+    }
+}
+
+// With `focus` holding the keyboard in its active window, `change` alters what the server holds
+// and names the parts that must be made again; after `refresh` exactly those parts under `page`
+// are deleted and made again, and the focus stays.
+inline void checkRefreshKeepsFocus(QWidget *page, QWidget *focus,
+                                   const std::function<QSet<QString>()> &change,
+                                   const std::function<void()> &refresh)
+{
+    focus->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(focus->window()));
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+    const QSet<QString> remade = change();
+    const WidgetCensus census(page);
+    refresh();
+    QCOMPARE(census.goneKeys(), remade);
+    QCOMPARE(census.madeKeys(), remade);
+    QVERIFY(focus->hasFocus());
 }
 
 } // namespace desktest

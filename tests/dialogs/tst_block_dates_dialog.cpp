@@ -1,4 +1,4 @@
-#include "dialog_rig.h"
+#include "support/screen_rig.h"
 
 #include "ui/dialogs/block_dates_dialog.h"
 
@@ -8,7 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace dialogrig;
+using testrig::launch;
+using testrig::Outcome;
 
 // The block dialog against the demo property: a block added, listed and lifted, the form's
 // checks, and the server's refusal over a booking.
@@ -16,12 +17,12 @@ class TestBlockDatesDialog : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
 
     std::shared_ptr<Outcome<bool>> open(std::optional<StayUnit> unit)
     {
-        auto outcome = launch(showBlockDialog(rig.host.get(), rig.stay.get(), unit));
-        if (!rig.dialog(QStringLiteral("block-dialog")))
+        auto outcome = launch(showBlockDialog(rig->window.get(), rig->stay.get(), unit));
+        if (!testrig::dialog(QStringLiteral("block-dialog"), 3000))
             qFatal("the dialog did not open");
         return outcome;
     }
@@ -29,26 +30,34 @@ class TestBlockDatesDialog : public QObject
     void fill(const QString &from, const QString &to, const QString &copies,
               const QString &reason = {}) const
     {
-        rig.child<QLineEdit>(QStringLiteral("block-from"))->setText(from);
-        rig.child<QLineEdit>(QStringLiteral("block-to"))->setText(to);
-        rig.child<QLineEdit>(QStringLiteral("block-copies"))->setText(copies);
-        rig.child<QLineEdit>(QStringLiteral("block-reason"))->setText(reason);
+        rig->child<QLineEdit>(QStringLiteral("block-from"))->setText(from);
+        rig->child<QLineEdit>(QStringLiteral("block-to"))->setText(to);
+        rig->child<QLineEdit>(QStringLiteral("block-copies"))->setText(copies);
+        rig->child<QLineEdit>(QStringLiteral("block-reason"))->setText(reason);
     }
 
-    QJsonArray blocksOf(const QString &unitId) const { return rig.server->market().blocks(unitId); }
+    QJsonArray blocksOf(const QString &unitId) const
+    {
+        return rig->server->market().blocks(unitId);
+    }
 
 private Q_SLOTS:
-    void init() { rig.start(); }
-    void cleanup() { rig.stop(); }
+    void init()
+    {
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.size = {900, 900}});
+        rig->show();
+        QVERIFY(!rig->stay->units().isEmpty());
+    }
+    void cleanup() { rig.reset(); }
 
     void addsListsAndRemovesABlock()
     {
-        const qint64 month = rig.monthAhead(2);
-        auto outcome = open(rig.unit(QStringLiteral("unit-101")));
+        const qint64 month = rig->monthAhead(2);
+        auto outcome = open(rig->unit(QStringLiteral("unit-101")));
         fill(ymdOf(month + 19), ymdOf(month + 22), QStringLiteral(" 1 "),
              QStringLiteral("  Painting "));
-        rig.child<QPushButton>(QStringLiteral("block-save"))->click();
-        QVERIFY(!rig.child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
+        rig->child<QPushButton>(QStringLiteral("block-save"))->click();
+        QVERIFY(!rig->child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
         QTRY_VERIFY(outcome->done);
         QCOMPARE(blocksOf(QStringLiteral("unit-101")).size(), 1);
         const QJsonObject added = blocksOf(QStringLiteral("unit-101")).at(0).toObject();
@@ -56,20 +65,20 @@ private Q_SLOTS:
         QCOMPARE(added.value("to").toString(), ymdOf(month + 22));
         QCOMPARE(added.value("reason").toString(), QStringLiteral("Painting"));
         // The live state holds it at once: the calendar behind shows it.
-        QCOMPARE(rig.stay->blocks().value(QStringLiteral("unit-101")).size(), 1);
+        QCOMPARE(rig->stay->blocks().value(QStringLiteral("unit-101")).size(), 1);
 
-        outcome = open(rig.unit(QStringLiteral("unit-101")));
+        outcome = open(rig->unit(QStringLiteral("unit-101")));
         const QString id = added.value("id").toString();
-        QTRY_VERIFY(rig.shown(QStringLiteral("block-row-") + id));
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-row-") + id));
         const QString remove = QStringLiteral("block-remove-") + id;
-        rig.child<QPushButton>(remove)->click();
+        rig->child<QPushButton>(remove)->click();
         // While the removal runs its button is off: a second tap sends nothing more.
-        QVERIFY(!rig.child<QPushButton>(remove)->isEnabled());
-        rig.child<QPushButton>(remove)->click();
+        QVERIFY(!rig->child<QPushButton>(remove)->isEnabled());
+        rig->child<QPushButton>(remove)->click();
         QTRY_COMPARE(blocksOf(QStringLiteral("unit-101")).size(), 0);
-        QTRY_VERIFY(!rig.find(QStringLiteral("block-row-") + id));
-        QVERIFY(!rig.shown(QStringLiteral("block-existing")));
-        QVERIFY(!rig.shown(QStringLiteral("block-error")));
+        QTRY_VERIFY(!rig->window->findChild<QWidget *>(QStringLiteral("block-row-") + id));
+        QVERIFY(!rig->shown(QStringLiteral("block-existing")));
+        QVERIFY(!rig->shown(QStringLiteral("block-error")));
         QVERIFY(!outcome->done);
     }
 
@@ -105,11 +114,11 @@ private Q_SLOTS:
         QFETCH(QString, copies);
         auto outcome = open(std::nullopt);
         fill(from, to, copies);
-        rig.child<QPushButton>(QStringLiteral("block-save"))->click();
-        QVERIFY(rig.shown(QStringLiteral("block-error")));
-        QCOMPARE(rig.text(QStringLiteral("block-error")), QStringLiteral("Check the fields."));
-        QVERIFY(rig.child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
-        QVERIFY(testing::quiet(rig.client.get()));
+        rig->child<QPushButton>(QStringLiteral("block-save"))->click();
+        QVERIFY(rig->shown(QStringLiteral("block-error")));
+        QCOMPARE(rig->text(QStringLiteral("block-error")), QStringLiteral("Check the fields."));
+        QVERIFY(rig->child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE(blocksOf(QStringLiteral("unit-101")).size(), 0);
         QVERIFY(!outcome->done);
     }
@@ -118,15 +127,15 @@ private Q_SLOTS:
     {
         // Without a unit the first one is chosen: Double room 101, whose guest arrives today.
         auto outcome = open(std::nullopt);
-        QCOMPARE(rig.child<QComboBox>(QStringLiteral("block-unit"))->currentData().toString(),
+        QCOMPARE(rig->child<QComboBox>(QStringLiteral("block-unit"))->currentData().toString(),
                  QStringLiteral("unit-101"));
-        const qint64 today = dayNumber(rig.stay->propertyToday());
+        const qint64 today = dayNumber(rig->stay->propertyToday());
         fill(ymdOf(today), ymdOf(today + 1), QStringLiteral("1"));
-        rig.child<QPushButton>(QStringLiteral("block-save"))->click();
-        QTRY_VERIFY(rig.shown(QStringLiteral("block-error")));
-        QCOMPARE(rig.text(QStringLiteral("block-error")),
+        rig->child<QPushButton>(QStringLiteral("block-save"))->click();
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-error")));
+        QCOMPARE(rig->text(QStringLiteral("block-error")),
                  QStringLiteral("Cannot block over a confirmed booking."));
-        QVERIFY(rig.child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
+        QVERIFY(rig->child<QPushButton>(QStringLiteral("block-save"))->isEnabled());
         QVERIFY(!outcome->done);
     }
 
@@ -134,31 +143,30 @@ private Q_SLOTS:
     {
         // The demo's closure is on the Garden apartment.
         auto outcome = open(std::nullopt);
-        QVERIFY(!rig.shown(QStringLiteral("block-existing")));
-        auto *units = rig.child<QComboBox>(QStringLiteral("block-unit"));
+        QVERIFY(!rig->shown(QStringLiteral("block-existing")));
+        auto *units = rig->child<QComboBox>(QStringLiteral("block-unit"));
         const int garden = units->findData(QStringLiteral("unit-a2"));
         units->setCurrentIndex(garden);
         emit units->activated(garden);
-        QTRY_VERIFY(rig.shown(QStringLiteral("block-existing")));
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-existing")));
         const QString id =
             blocksOf(QStringLiteral("unit-a2")).at(0).toObject().value("id").toString();
-        QVERIFY(rig.shown(QStringLiteral("block-row-") + id));
+        QVERIFY(rig->shown(QStringLiteral("block-row-") + id));
     }
 
-    void writesScreenshots_data() { Rig::languageRows(); }
+    void writesScreenshots_data() { testrig::screenshotRows(); }
 
     void writesScreenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
-        QFETCH(QString, suffix);
-        rig.rehost(language, dark);
-        auto outcome = open(rig.unit(QStringLiteral("unit-a2")));
-        QTRY_VERIFY(rig.shown(QStringLiteral("block-existing")));
+        rig->rehost(language, dark);
+        auto outcome = open(rig->unit(QStringLiteral("unit-a2")));
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-existing")));
         fill(QStringLiteral("2031-03-05"), QStringLiteral("2031-03-04"), QStringLiteral("1"));
-        rig.child<QPushButton>(QStringLiteral("block-save"))->click();
-        Rig::screenshot(rig.dialog(QStringLiteral("block-dialog")),
-                        QStringLiteral("block-dates-") + suffix);
+        rig->child<QPushButton>(QStringLiteral("block-save"))->click();
+        testrig::screenshotOf(testrig::dialog(QStringLiteral("block-dialog"), 3000),
+                              QStringLiteral("block-dates"));
     }
 };
 

@@ -1,15 +1,6 @@
-#include "data/api_client.h"
-#include "data/stay_api.h"
-#include "domain/stay_days.h"
 #include "l10n/money.h"
-#include "l10n/ui_language.h"
-#include "state/stay_controller.h"
-#include "stay/stay_script.h"
-#include "support/api_rig.h"
-#include "theme/qm_theme.h"
+#include "support/screen_rig.h"
 #include "ui/dialogs/owner_booking_dialog.h"
-
-#include "dialog_rig.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -23,32 +14,28 @@ using namespace stayscript;
 
 // The front-desk booking dialog over a scripted server that misbehaves: a booking whose reply
 // is lost, and quotes that answer out of order.
-class TestOwnerBookingSave : public QObject, public ApiRig
+class TestOwnerBookingSave : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<Script> script;
-    std::unique_ptr<StayApi> api;
-    std::unique_ptr<StayController> stay;
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<testrig::ScriptedStay> s;
+    std::unique_ptr<testrig::Host> host;
     int bookingPosts = 0;
 
-    const QString kBookings = QStringLiteral("/organizations/p1/stay/bookings");
-    const QString kQuote = QStringLiteral("/organizations/p1/stay/bookings/reception-quote");
+    const QString kBookings = QStringLiteral("/organizations/org1/stay/bookings");
+    const QString kQuote = QStringLiteral("/organizations/org1/stay/bookings/reception-quote");
 
     template <typename T = QWidget> T *child(const QString &key) const
     {
-        T *w = host->findChild<T *>(key);
-        if (!w)
-            qFatal("no %s", qPrintable(key));
-        return w;
+        return host->child<T>(key);
     }
-    QDialog *dialog() const { return host->findChild<QDialog *>("owner-booking-dialog"); }
+    QDialog *dialog() const { return host->window->findChild<QDialog *>("owner-booking-dialog"); }
     QString money(qint64 minor) const { return moneyText(QStringLiteral("en"), minor); }
 
-    std::shared_ptr<dialogrig::Outcome<bool>> openWalkIn()
+    std::shared_ptr<testrig::Outcome<bool>> openWalkIn()
     {
-        auto outcome = dialogrig::launch(showOwnerBookingDialog(host.get(), stay.get(), true));
+        auto outcome =
+            testrig::launch(showOwnerBookingDialog(host->window.get(), s->stay.get(), true));
         if (!QTest::qWaitFor([&] { return dialog() && dialog()->isVisible(); }, 3000))
             qFatal("the dialog did not open");
         return outcome;
@@ -57,7 +44,7 @@ class TestOwnerBookingSave : public QObject, public ApiRig
     // Quotes price each guest at 1 000 DA a night; the answer for `slowGuests` comes late.
     void serveQuotes(qint64 slowGuests, std::chrono::milliseconds late)
     {
-        server->onHandler("POST", kQuote, [=](const RecordedRequest &r) {
+        s->server->onHandler("POST", kQuote, [=](const RecordedRequest &r) {
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
             const qint64 guests = body.value("guests").toInteger();
             const qint64 list = guests * 100000;
@@ -77,25 +64,15 @@ class TestOwnerBookingSave : public QObject, public ApiRig
 private Q_SLOTS:
     void init()
     {
-        ApiClientOptions options = quickOptions();
+        ApiClientOptions options = ApiRig::quickOptions();
         options.readRetryDelays = {};
         options.attemptLimit = 1500ms; // a reply later than this is lost to the client
-        startRig(options);
-        script = std::make_shared<Script>();
-        script->mine = {propertyRef("p1", "ACTIVE")};
-        const QString today = propertyToday();
-        (*script)["p1"].summaries = {summary(today)};
-        (*script)["p1"].units = {unit("u1", "Room 1"), unit("u2", "Room 2")};
-        Script::install(*server, script);
-        api = std::make_unique<StayApi>(client.get());
-        stay = std::make_unique<StayController>(api.get(),
-                                                std::make_shared<alertfakes::FakeMemory>(), 1h);
-        testing::run(stay->start());
-        QVERIFY(!stay->units().isEmpty());
-        applyUiLanguage(QStringLiteral("en"));
-        host = std::make_unique<QWidget>();
-        host->resize(900, 900);
-        QmThemeContext::install(host.get(), QmBrightness::light, QStringLiteral("en"));
+        s = std::make_unique<testrig::ScriptedStay>(options);
+        s->property().summaries = {summary(s->day())};
+        s->property().units = {unit("u1", "Room 1"), unit("u2", "Room 2")};
+        s->start();
+        QVERIFY(!s->stay->units().isEmpty());
+        host = std::make_unique<testrig::Host>(QStringLiteral("en"), false, QSize(900, 900));
         host->show();
         bookingPosts = 0;
     }
@@ -103,18 +80,14 @@ private Q_SLOTS:
     void cleanup()
     {
         host.reset();
-        testing::drain();
-        stay->dispose();
-        stay.reset();
-        api.reset();
-        stopRig();
+        s.reset();
     }
 
     void resendsTheSameReferenceAfterALostReply()
     {
         serveQuotes(-1, 0ms);
         // The first booking's reply never reaches the client; the retry is answered.
-        server->onHandler("POST", kBookings, [this](const RecordedRequest &) {
+        s->server->onHandler("POST", kBookings, [this](const RecordedRequest &) {
             if (bookingPosts++ == 0)
                 return CannedReply::dropped().after(2000ms);
             return CannedReply::json(201, QJsonObject{{"id", "bk-9"}});
@@ -142,7 +115,7 @@ private Q_SLOTS:
 
         child<QPushButton>("ob-save")->click();
         QTRY_VERIFY(outcome->done);
-        const QList<RecordedRequest> posts = server->requestsTo("POST", kBookings);
+        const QList<RecordedRequest> posts = s->server->requestsTo("POST", kBookings);
         QCOMPARE(posts.size(), 2);
         const QJsonObject first = QJsonDocument::fromJson(posts[0].body).object();
         const QJsonObject second = QJsonDocument::fromJson(posts[1].body).object();
@@ -151,7 +124,7 @@ private Q_SLOTS:
                     .hasMatch());
         QCOMPARE(second.value("reference"), first.value("reference"));
         QCOMPARE(second, first);
-        QCOMPARE(first.value("checkIn").toString(), propertyToday());
+        QCOMPARE(first.value("checkIn").toString(), s->day());
         QCOMPARE(first.value("present"), QJsonValue(true));
         QCOMPARE(first.value("payPlan").toString(), QStringLiteral("FULL"));
         QCOMPARE(first.value("guests").toInteger(), 2);
@@ -164,19 +137,19 @@ private Q_SLOTS:
         serveQuotes(2, 700ms);
         auto outcome = openWalkIn();
         // The walk-in form asks for 2 guests at once; 1 guest is asked before that answer.
-        QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 1);
+        QTRY_COMPARE(s->server->requestsTo("POST", kQuote).size(), 1);
         child<QLineEdit>("ob-guests")->setText(QStringLiteral("1"));
         QTRY_COMPARE(child<QLabel>("ob-total-final")->text(), money(100000));
-        QVERIFY(testing::quiet(client.get())); // the late answer for 2 guests has come and gone
-        QCOMPARE(server->requestsTo("POST", kQuote).size(), 2);
+        QVERIFY(testing::quiet(s->client.get())); // the late answer for 2 guests has come and gone
+        QCOMPARE(s->server->requestsTo("POST", kQuote).size(), 2);
         QCOMPARE(child<QLabel>("ob-total-final")->text(), money(100000));
 
         // Emptying the guests drops the quote, and an answer still on its way cannot bring it
         // back.
         child<QLineEdit>("ob-guests")->setText(QStringLiteral("2"));
-        QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 3);
+        QTRY_COMPARE(s->server->requestsTo("POST", kQuote).size(), 3);
         child<QLineEdit>("ob-guests")->clear();
-        QVERIFY(testing::quiet(client.get()));
+        QVERIFY(testing::quiet(s->client.get()));
         QCOMPARE(child<QLabel>("ob-total-final")->text(), QStringLiteral("—"));
         QCOMPARE(child<QLabel>("ob-quote-state")->text(),
                  QStringLiteral("Pick the dates to calculate the price."));
@@ -186,18 +159,18 @@ private Q_SLOTS:
     {
         serveQuotes(2, 700ms);
         auto outcome = openWalkIn();
-        QTRY_COMPARE(server->requestsTo("POST", kQuote).size(), 1);
+        QTRY_COMPARE(s->server->requestsTo("POST", kQuote).size(), 1);
         auto *units = child<QComboBox>("ob-unit");
         const int other = units->findData(QStringLiteral("u2"));
         units->setCurrentIndex(other);
         emit units->activated(other);
         QCOMPARE(child<QLabel>("ob-dates-text")->text(),
                  QStringLiteral("Choose check-in and check-out"));
-        QVERIFY(testing::quiet(client.get())); // the answer for the first unit has come and gone
+        QVERIFY(testing::quiet(s->client.get())); // the answer for the first unit has come and gone
         QCOMPARE(child<QLabel>("ob-total-final")->text(), QStringLiteral("—"));
         QCOMPARE(child<QLabel>("ob-quote-state")->text(),
                  QStringLiteral("Pick the dates to calculate the price."));
-        QCOMPARE(server->requestsTo("POST", kQuote).size(), 1);
+        QCOMPARE(s->server->requestsTo("POST", kQuote).size(), 1);
     }
 };
 

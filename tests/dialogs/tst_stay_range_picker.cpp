@@ -1,4 +1,4 @@
-#include "dialog_rig.h"
+#include "support/screen_rig.h"
 
 #include "l10n/text_format.h"
 #include "ui/dialogs/stay_range_picker.h"
@@ -7,7 +7,8 @@
 #include <QJsonObject>
 #include <QPushButton>
 
-using namespace dialogrig;
+using testrig::launch;
+using testrig::Outcome;
 
 // The range picker over the demo property: taken nights refused as arrivals and inside stays,
 // the 29-night limit, the unit's minimum, past days and the week's first day.
@@ -15,28 +16,28 @@ class TestStayRangePicker : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    std::unique_ptr<testrig::ScreenRig> rig;
     qint64 month = 0; // two months ahead: no demo booking there
 
     std::shared_ptr<Outcome<std::optional<StayRange>>>
     open(const StayUnit &unit, std::optional<QString> checkIn = std::nullopt,
          std::optional<QString> checkOut = std::nullopt)
     {
-        auto outcome =
-            launch(showStayRangePicker(rig.host.get(), rig.stay.get(), unit, checkIn, checkOut));
-        if (!rig.dialog(QStringLiteral("stay-range-picker")))
+        auto outcome = launch(
+            showStayRangePicker(rig->window.get(), rig->stay.get(), unit, checkIn, checkOut));
+        if (!testrig::dialog(QStringLiteral("stay-range-picker"), 3000))
             qFatal("the picker did not open");
         return outcome;
     }
 
-    QString hint() const { return rig.text(QStringLiteral("pick-hint")); }
+    QString hint() const { return rig->text(QStringLiteral("pick-hint")); }
     bool confirmEnabled() const
     {
-        return rig.child<QPushButton>(QStringLiteral("pick-confirm"))->isEnabled();
+        return rig->child<QPushButton>(QStringLiteral("pick-confirm"))->isEnabled();
     }
     QAbstractButton *cell(qint64 day) const
     {
-        return rig.find<QAbstractButton>(QStringLiteral("pick-day-") + ymdOf(day));
+        return rig->window->findChild<QAbstractButton *>(QStringLiteral("pick-day-") + ymdOf(day));
     }
     // Waits until the picker's loads have marked `day` as taken.
     bool markedFull(qint64 day) const
@@ -52,11 +53,13 @@ class TestStayRangePicker : public QObject
 private Q_SLOTS:
     void init()
     {
-        rig.start();
-        month = rig.monthAhead(2);
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.size = {900, 900}});
+        rig->show();
+        QVERIFY(!rig->stay->units().isEmpty());
+        month = rig->monthAhead(2);
         // Unit 101 is taken on the 10th and 11th nights by a booking and on the 20th and 21st
         // by a closure.
-        devserver::Market &market = rig.server->market();
+        devserver::Market &market = rig->server->market();
         market.createOwnerBooking(QJsonObject{{"unitId", "unit-101"},
                                               {"checkIn", ymdOf(month + 9)},
                                               {"checkOut", ymdOf(month + 11)},
@@ -69,44 +72,44 @@ private Q_SLOTS:
                                                                 {"reason", "Painting"}});
     }
 
-    void cleanup() { rig.stop(); }
+    void cleanup() { rig.reset(); }
 
     void refusesStaysOverTakenNights()
     {
-        auto outcome = open(rig.unit(QStringLiteral("unit-101")));
+        auto outcome = open(rig->unit(QStringLiteral("unit-101")));
         const qint64 d8 = month + 7, d10 = month + 9, d14 = month + 13, d20 = month + 19;
-        QVERIFY(rig.tapDay(d8));
+        QVERIFY(testrig::tapDay(rig->window.get(), d8));
         QVERIFY(markedFull(d10));
         QCOMPARE(hint(), QStringLiteral("Choose the departure day"));
 
         // A stay across the booked nights is refused; the arrival stays.
-        QVERIFY(rig.tapDay(d14));
-        QVERIFY(rig.shown(QStringLiteral("pick-conflict")));
-        QCOMPARE(rig.text(QStringLiteral("pick-conflict")),
+        QVERIFY(testrig::tapDay(rig->window.get(), d14));
+        QVERIFY(rig->shown(QStringLiteral("pick-conflict")));
+        QCOMPARE(rig->text(QStringLiteral("pick-conflict")),
                  QStringLiteral("This period overlaps a booking or a closure. Choose other days."));
         QCOMPARE(hint(), QStringLiteral("Choose the departure day"));
         QVERIFY(!confirmEnabled());
 
         // The first booked day can still be the departure.
-        QVERIFY(rig.tapDay(d10));
-        QVERIFY(!rig.shown(QStringLiteral("pick-conflict")));
+        QVERIFY(testrig::tapDay(rig->window.get(), d10));
+        QVERIFY(!rig->shown(QStringLiteral("pick-conflict")));
         QVERIFY(hint().endsWith(QStringLiteral(" · 2 nights")));
         QVERIFY(confirmEnabled());
 
         // A taken day is never an arrival: the message names it and the range stays.
-        QVERIFY(rig.tapDay(d10));
-        QCOMPARE(rig.text(QStringLiteral("pick-conflict")),
+        QVERIFY(testrig::tapDay(rig->window.get(), d10));
+        QCOMPARE(rig->text(QStringLiteral("pick-conflict")),
                  longDay(QStringLiteral("en"), ymdOf(d10)) +
                      QStringLiteral(" is fully booked: it cannot be an arrival day, but it can "
                                     "be a departure day."));
         QVERIFY(hint().endsWith(QStringLiteral(" · 2 nights")));
-        QVERIFY(rig.tapDay(d20));
-        QCOMPARE(rig.text(QStringLiteral("pick-conflict")),
+        QVERIFY(testrig::tapDay(rig->window.get(), d20));
+        QCOMPARE(rig->text(QStringLiteral("pick-conflict")),
                  longDay(QStringLiteral("en"), ymdOf(d20)) +
                      QStringLiteral(" is closed by the owner (Painting): it cannot be an arrival "
                                     "day, but it can be a departure day."));
 
-        rig.child<QPushButton>(QStringLiteral("pick-confirm"))->click();
+        rig->child<QPushButton>(QStringLiteral("pick-confirm"))->click();
         QTRY_VERIFY(outcome->done);
         QVERIFY(outcome->value->has_value());
         QCOMPARE((*outcome->value)->checkIn, ymdOf(d8));
@@ -115,58 +118,58 @@ private Q_SLOTS:
 
     void limitsAStayTo29Nights()
     {
-        auto outcome = open(rig.unit(QStringLiteral("unit-102")));
-        const qint64 arrival = rig.monthAhead(3);
-        QVERIFY(rig.tapDay(arrival));
-        QVERIFY(rig.tapDay(arrival + 30));
-        QVERIFY(rig.shown(QStringLiteral("pick-too-long")));
-        QCOMPARE(rig.text(QStringLiteral("pick-too-long")),
+        auto outcome = open(rig->unit(QStringLiteral("unit-102")));
+        const qint64 arrival = rig->monthAhead(3);
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival));
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival + 30));
+        QVERIFY(rig->shown(QStringLiteral("pick-too-long")));
+        QCOMPARE(rig->text(QStringLiteral("pick-too-long")),
                  QStringLiteral("Maximum stay is 29 nights. For monthly rentals, use Lodmira."));
         QCOMPARE(hint(), QStringLiteral("Choose the departure day"));
         QVERIFY(!confirmEnabled());
 
-        QVERIFY(rig.tapDay(arrival + 29));
-        QVERIFY(!rig.shown(QStringLiteral("pick-too-long")));
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival + 29));
+        QVERIFY(!rig->shown(QStringLiteral("pick-too-long")));
         QVERIFY(hint().endsWith(QStringLiteral(" · 29 nights")));
         QVERIFY(confirmEnabled());
-        rig.dialog(QStringLiteral("stay-range-picker"))->reject();
+        testrig::dialog(QStringLiteral("stay-range-picker"), 3000)->reject();
         QTRY_VERIFY(outcome->done);
         QVERIFY(!outcome->value->has_value());
     }
 
     void keepsConfirmOffBelowTheUnitsMinimum()
     {
-        StayUnit unit = rig.unit(QStringLiteral("unit-102"));
+        StayUnit unit = rig->unit(QStringLiteral("unit-102"));
         unit.minNights = 3;
         auto outcome = open(unit);
-        const qint64 arrival = rig.monthAhead(3);
-        QVERIFY(rig.tapDay(arrival));
-        QVERIFY(rig.tapDay(arrival + 2));
-        QVERIFY(rig.shown(QStringLiteral("pick-min")));
-        QCOMPARE(rig.text(QStringLiteral("pick-min")),
+        const qint64 arrival = rig->monthAhead(3);
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival));
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival + 2));
+        QVERIFY(rig->shown(QStringLiteral("pick-min")));
+        QCOMPARE(rig->text(QStringLiteral("pick-min")),
                  QStringLiteral("Minimum stay for this unit: 3 nights."));
         QVERIFY(!confirmEnabled());
-        QVERIFY(rig.tapDay(arrival));
-        QVERIFY(rig.tapDay(arrival + 3));
-        QVERIFY(!rig.shown(QStringLiteral("pick-min")));
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival));
+        QVERIFY(testrig::tapDay(rig->window.get(), arrival + 3));
+        QVERIFY(!rig->shown(QStringLiteral("pick-min")));
         QVERIFY(confirmEnabled());
     }
 
     void clearsAGivenRangeThatIsNoLongerFree()
     {
         auto outcome =
-            open(rig.unit(QStringLiteral("unit-101")), ymdOf(month + 7), ymdOf(month + 13));
-        QTRY_VERIFY(rig.shown(QStringLiteral("pick-conflict")));
+            open(rig->unit(QStringLiteral("unit-101")), ymdOf(month + 7), ymdOf(month + 13));
+        QTRY_VERIFY(rig->shown(QStringLiteral("pick-conflict")));
         QCOMPARE(hint(), QStringLiteral("Choose the arrival day"));
         QVERIFY(!confirmEnabled());
     }
 
     void pastDaysCannotBeChosen()
     {
-        auto outcome = open(rig.unit(QStringLiteral("unit-103")));
-        const qint64 yesterday = dayNumber(rig.stay->propertyToday()) - 1;
+        auto outcome = open(rig->unit(QStringLiteral("unit-103")));
+        const qint64 yesterday = dayNumber(rig->stay->propertyToday()) - 1;
         if (!cell(yesterday))
-            rig.child<QAbstractButton>(QStringLiteral("pick-prev"))->click();
+            rig->child<QAbstractButton>(QStringLiteral("pick-prev"))->click();
         QTRY_VERIFY(cell(yesterday) != nullptr);
         QVERIFY(!cell(yesterday)->isEnabled());
         QTest::mouseClick(cell(yesterday), Qt::LeftButton);
@@ -186,13 +189,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(int, mondayColumn);
-        rig.rehost(language);
+        rig->rehost(language);
         // A month ahead whose first day is a Monday.
         int ahead = 1;
-        while (parseCalendarDay(ymdOf(rig.monthAhead(ahead))).dayOfWeek() != 1)
+        while (parseCalendarDay(ymdOf(rig->monthAhead(ahead))).dayOfWeek() != 1)
             ++ahead;
-        auto outcome = open(rig.unit(QStringLiteral("unit-104")), ymdOf(rig.monthAhead(ahead)));
-        QAbstractButton *first = cell(rig.monthAhead(ahead));
+        auto outcome = open(rig->unit(QStringLiteral("unit-104")), ymdOf(rig->monthAhead(ahead)));
+        QAbstractButton *first = cell(rig->monthAhead(ahead));
         QVERIFY(first);
         auto *grid = qobject_cast<QGridLayout *>(first->parentWidget()->layout());
         QVERIFY(grid);
@@ -200,8 +203,8 @@ private Q_SLOTS:
         grid->getItemPosition(grid->indexOf(first), &row, &column, &rows, &columns);
         QCOMPARE(row, 0);
         QCOMPARE(column, mondayColumn);
-        rig.screenshot(rig.dialog(QStringLiteral("stay-range-picker")),
-                       QStringLiteral("stay-range-picker-") + language);
+        testrig::screenshotOf(testrig::dialog(QStringLiteral("stay-range-picker"), 3000),
+                              QStringLiteral("stay-range-picker"));
     }
 };
 

@@ -505,13 +505,9 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         QFETCH(QSize, size);
         testrig::ScreenRig r({.size = size, .start = false});
-        QStringList rights = Me::allPermissions();
-        if (!allowed)
-            rights.removeAll(u"settings.edit"_s);
-        r.startAs(u"MANAGER"_s, rights);
-        auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
-        r.show(home);
-        QVERIFY(QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000));
+        r.startAsManager(allowed ? QStringList() : QStringList{u"settings.edit"_s});
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
         if (size.width() > 1000) {
             // The sidebar does not list it: the More page does.
             QVERIFY(!r.shown(u"side-settings"_s));
@@ -532,15 +528,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return home->shownPage() == StayPage::prices; }, 3000));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << "ar" << false;
-        QTest::newRow("fr") << "fr" << false;
-        QTest::newRow("ar-dark") << "ar" << true;
-        QTest::newRow("fr-dark") << "fr" << true;
-    }
+    void screenshots_data() { testrig::screenshotRows({u"ar"_s, u"fr"_s}); }
 
     void screenshots()
     {

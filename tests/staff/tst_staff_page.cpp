@@ -587,13 +587,9 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         QFETCH(QSize, size);
         testrig::ScreenRig r({.size = size, .start = false});
-        QStringList rights = Me::allPermissions();
-        if (!allowed)
-            rights.removeAll(u"staff.manage"_s);
-        r.startAs(u"MANAGER"_s, rights);
-        auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
-        r.show(home);
-        QVERIFY(QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000));
+        r.startAsManager(allowed ? QStringList() : QStringList{u"staff.manage"_s});
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
         const bool wide = size.width() > 1000;
         if (wide) {
             QCOMPARE(r.shown(u"side-staff"_s), allowed);
@@ -616,15 +612,7 @@ private Q_SLOTS:
         QVERIFY(!r.window->findChild<PlaceholderPage *>());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << "ar" << false;
-        QTest::newRow("fr") << "fr" << false;
-        QTest::newRow("ar-dark") << "ar" << true;
-        QTest::newRow("fr-dark") << "fr" << true;
-    }
+    void screenshots_data() { testrig::screenshotRows({u"ar"_s, u"fr"_s}); }
 
     void screenshots()
     {

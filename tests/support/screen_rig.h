@@ -13,16 +13,21 @@
 #include "data/stay_api.h"
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
+#include "domain/ops_records.h"
+#include "domain/stay_days.h"
+#include "l10n/text_format.h"
 #include "l10n/ui_language.h"
 #include "platform/file_services.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
 #include "state/stay_controller.h"
+#include "support/api_rig.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
 #include "theme/message_bar.h"
 #include "ui/gate/appearance.h"
+#include "ui/home/home_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,6 +61,9 @@ struct Options
     std::function<QDateTime()> clock = {};
     // The number the partner signs in with; empty: nobody is signed in (signIn() later).
     QString phone = QStringLiteral("0555 12 34 56");
+    // A bare scripted server in place of the development server: every route the test does not
+    // script answers 404, nobody is signed in and nothing is loaded.
+    bool scripted = false;
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -66,15 +74,22 @@ inline void languageRows()
     QTest::newRow("en") << "en";
 }
 
-// The rows of the screenshot tests: Arabic and English, light and dark.
-inline void screenshotRows()
+// The rows of the screenshot tests: each language light ("ar"), then each dark ("ar-dark").
+inline void screenshotRows(const QStringList &languages)
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("ar") << "ar" << false;
-    QTest::newRow("en") << "en" << false;
-    QTest::newRow("ar-dark") << "ar" << true;
-    QTest::newRow("en-dark") << "en" << true;
+    for (const bool dark : {false, true}) {
+        for (const QString &language : languages)
+            QTest::newRow(qPrintable(dark ? language + QStringLiteral("-dark") : language))
+                << language << dark;
+    }
+}
+
+// Arabic and English, light and dark.
+inline void screenshotRows()
+{
+    screenshotRows({QStringLiteral("ar"), QStringLiteral("en")});
 }
 
 // The folder screenshots go to: $QUELMAR_SCREENSHOT_DIR when set, else "screenshots" under the
@@ -94,18 +109,32 @@ inline bool saveShot(QWidget *widget, const QString &name)
     return widget->grab().save(QDir(screenshotFolder()).filePath(name + QStringLiteral(".png")));
 }
 
-// The first shown top-level dialog with this key, waiting up to two seconds for it.
-inline QDialog *dialog(const QString &key)
+// Saves a picture of a widget (a dialog, say) under `name` and the data tag, once what is
+// queued has run.
+inline void screenshotOf(QWidget *widget, const QString &name)
 {
-    for (int i = 0; i < 200; ++i) {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *d = qobject_cast<QDialog *>(w);
-            if (d && d->objectName() == key && d->isVisible())
-                return d;
-        }
-        QTest::qWait(10);
-    }
-    return nullptr;
+    testing::drain();
+    const char *tag = QTest::currentDataTag();
+    QVERIFY(saveShot(widget, tag && *tag ? name + QLatin1Char('-') + QLatin1String(tag) : name));
+}
+
+// The first shown top-level dialog with this key, waiting up to `waitMs` for it.
+inline QDialog *dialog(const QString &key, int waitMs = 2000)
+{
+    QDialog *found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<QDialog *>(w);
+                if (d && d->objectName() == key && d->isVisible()) {
+                    found = d;
+                    return true;
+                }
+            }
+            return false;
+        },
+        waitMs);
+    return shown ? found : nullptr;
 }
 
 // Answers the next dialog with this key from the event loop (for steps that wait on it).
@@ -187,6 +216,15 @@ inline void closeDialogs()
     testing::drain();
 }
 
+// The widget with the key under `root`, shown or not; the test stops when there is none.
+template <typename T> T *child(const QWidget *root, const QString &key)
+{
+    T *w = root->findChild<T *>(key);
+    if (!w)
+        qFatal("no %s", qPrintable(key));
+    return w;
+}
+
 // Looks into a widget the way a person sees it: shown controls by key.
 struct Probe
 {
@@ -203,6 +241,12 @@ struct Probe
         return nullptr;
     }
     bool shown(const QString &key) const { return find(key) != nullptr; }
+
+    // The widget with the key, shown or not; the test stops when there is none.
+    template <typename T = QWidget> T *child(const QString &key) const
+    {
+        return testrig::child<T>(root, key);
+    }
 
     QString text(const QString &key) const
     {
@@ -251,32 +295,101 @@ struct Probe
     }
 };
 
-// The signed-in development server and a themed host window. One per test function.
-struct ScreenRig : Probe
+// A themed window in one language to host a screen: what ScreenRig and Host share.
+struct HostWindow : Probe
 {
-    explicit ScreenRig(Options options = {}) : locale(options.language)
+    HostWindow(const QString &language, bool dark, QSize size) : locale(language)
     {
-        applyUiLanguage(options.language);
-        devserver::DevServerOptions serverOptions;
-        serverOptions.port = 0;
-        serverOptions.requestEvery = 0ms;
-        serverOptions.signIn.fixedCode = QStringLiteral("123456");
-        if (options.clock)
-            serverOptions.clock = options.clock;
-        server = std::make_unique<devserver::DevServer>(serverOptions);
-        server->http().setLogging(true); // tests count what reached the server
-        QJsonObject config{{QStringLiteral("apiUrl"), server->baseUrl()}};
+        open(dark, size);
+    }
+    ~HostWindow()
+    {
+        closeWindow();
+        applyUiLanguage(QStringLiteral("en"));
+    }
+    HostWindow(const HostWindow &) = delete;
+    HostWindow &operator=(const HostWindow &) = delete;
+
+    // Puts a screen in the window (none: the window alone) and waits until it is on screen.
+    void show(QWidget *screen = nullptr)
+    {
+        if (screen)
+            window->layout()->addWidget(screen);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Closes the window and opens an empty one of the same size in another language and
+    // brightness, shown when the old one was.
+    void rehost(const QString &language, bool dark = false)
+    {
+        const QSize size = window->size();
+        const bool wasShown = window->isVisible();
+        closeWindow();
+        appearance.reset();
+        locale.set(language);
+        open(dark, size);
+        if (wasShown)
+            show();
+    }
+
+    LocaleController locale;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Appearance> appearance;
+
+protected:
+    // The screens go first, then what they borrow.
+    void closeWindow()
+    {
+        closeDialogs();
+        window.reset();
+        testing::drain();
+    }
+
+private:
+    void open(bool dark, QSize size)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
+        root = window.get();
+    }
+};
+
+// The signed-in development server and a themed host window. One per test function.
+struct ScreenRig : HostWindow
+{
+    explicit ScreenRig(Options options = {})
+        : HostWindow(options.language, options.dark, options.size)
+    {
+        ApiClientOptions clientOptions;
+        if (options.scripted) {
+            scripted = std::make_unique<FakeServer>();
+            clientOptions = ApiRig::quickOptions();
+        } else {
+            devserver::DevServerOptions serverOptions;
+            serverOptions.port = 0;
+            serverOptions.requestEvery = 0ms;
+            serverOptions.signIn.fixedCode = QStringLiteral("123456");
+            if (options.clock)
+                serverOptions.clock = options.clock;
+            server = std::make_unique<devserver::DevServer>(serverOptions);
+            server->http().setLogging(true); // tests count what reached the server
+            clientOptions.readRetryDelays = {};
+            clientOptions.attemptLimit = 5s;
+        }
+        const QString baseUrl = http().baseUrl();
+        QJsonObject config{{QStringLiteral("apiUrl"), baseUrl}};
         Env::apply(QString::fromUtf8(QJsonDocument(config).toJson()));
         backend = std::make_shared<MemorySecureStore>();
         store = testing::run(PersistentTokenStore::open(backend));
-        ApiClientOptions clientOptions;
-        clientOptions.readRetryDelays = {};
-        clientOptions.attemptLimit = 5s;
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
+        client = std::make_unique<ApiClient>(baseUrl, store.get(), clientOptions);
         device = DeviceIdHolder::overSecureStore(backend);
         authApi = std::make_unique<AuthApi>(client.get());
         auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        if (!options.phone.isEmpty()) {
+        if (!options.phone.isEmpty() && !options.scripted) {
             testing::run(auth->requestCode(options.phone));
             testing::run(auth->verify(QStringLiteral("123456")));
         }
@@ -289,33 +402,22 @@ struct ScreenRig : Probe
         platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
         platform.memory = memory;
         alerts = std::make_unique<AlertController>(platform);
-
-        window = std::make_unique<QWidget>();
-        window->resize(options.size);
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        const bool dark = options.dark;
-        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
-        root = window.get();
-        if (options.start)
+        if (options.start && !options.scripted)
             testing::run(stay->start());
     }
 
     ~ScreenRig()
     {
-        // The screens go first, then what they borrow.
-        closeDialogs();
-        window.reset();
-        testing::drain();
+        closeWindow();
         stay->dispose();
         alerts->dispose();
         testing::drain();
         Env::resetToDefaults();
-        applyUiLanguage(QStringLiteral("en"));
     }
 
-    // The server's HTTP engine: script one answer (intercept) or hold one back (holdNext).
-    FakeServer &http() { return server->http(); }
+    // The server's HTTP engine: script one answer (intercept) or hold one back (holdNext); with
+    // `scripted`, the whole server.
+    FakeServer &http() { return server ? server->http() : *scripted; }
 
     // Gives the member another role and permissions (and a second property) on the server,
     // then loads the live state.
@@ -328,12 +430,39 @@ struct ScreenRig : Probe
         testing::run(stay->start());
     }
 
-    // Puts a screen in the window and waits until it is on screen.
-    void show(QWidget *screen)
+    // Loads the live state as a manager holding every right but those `withheld`.
+    void startAsManager(const QStringList &withheld = {})
     {
-        window->layout()->addWidget(screen);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QStringList rights = Me::allPermissions();
+        for (const QString &right : withheld)
+            rights.removeAll(right);
+        startAs(QStringLiteral("MANAGER"), rights);
+    }
+
+    // Puts the home screen in the window; null when it shows no page within five seconds.
+    HomeScreen *showHome()
+    {
+        auto *home = new HomeScreen(stay.get(), alerts.get(), auth.get(), &locale);
+        show(home);
+        return QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000) ? home
+                                                                                       : nullptr;
+    }
+
+    // The unit of the live state with this id; the test stops when there is none.
+    StayUnit unit(const QString &id) const
+    {
+        for (const StayUnit &u : stay->units()) {
+            if (u.id == id)
+                return u;
+        }
+        qFatal("no unit %s", qPrintable(id));
+    }
+
+    // The first day of the month `months` after the property's today.
+    qint64 monthAhead(int months) const
+    {
+        const QDate today = parseCalendarDay(stay->propertyToday());
+        return dayNumber(dayText(QDate(today.year(), today.month(), 1).addMonths(months)));
     }
 
     // Saves the window under `name` (and the data tag, when the test has one).
@@ -345,8 +474,8 @@ struct ScreenRig : Probe
                          tag && *tag ? name + QLatin1Char('-') + QLatin1String(tag) : name));
     }
 
-    LocaleController locale;
-    std::unique_ptr<devserver::DevServer> server;
+    std::unique_ptr<devserver::DevServer> server; // none with `scripted`
+    std::unique_ptr<FakeServer> scripted;
     std::shared_ptr<MemorySecureStore> backend;
     std::unique_ptr<PersistentTokenStore> store;
     std::unique_ptr<ApiClient> client;
@@ -358,8 +487,6 @@ struct ScreenRig : Probe
     std::shared_ptr<alertfakes::FakeSound> sound = std::make_shared<alertfakes::FakeSound>();
     std::unique_ptr<StayController> stay;
     std::unique_ptr<AlertController> alerts;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<Appearance> appearance;
 };
 
 } // namespace testrig
@@ -376,39 +503,12 @@ namespace testrig {
 
 // A themed host window in one language and no server of its own: for views given their data,
 // or the live state of a ScriptedStay.
-struct Host : Probe
+struct Host : HostWindow
 {
     explicit Host(const QString &language = QStringLiteral("en"), bool dark = false,
                   QSize size = QSize(1000, 900))
-        : locale(language)
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        appearance = std::make_unique<Appearance>(&locale, window.get(), [dark] { return dark; });
-        root = window.get();
-    }
-    ~Host()
-    {
-        closeDialogs();
-        window.reset();
-        testing::drain();
-        applyUiLanguage(QStringLiteral("en"));
-    }
-    Host(const Host &) = delete;
-    Host &operator=(const Host &) = delete;
-
-    void show(QWidget *screen)
-    {
-        window->layout()->addWidget(screen);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    LocaleController locale;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<Appearance> appearance;
+        : HostWindow(language, dark, size)
+    {}
 };
 
 // Remembers nothing: every booking counts as new to the alerts.
@@ -430,10 +530,10 @@ struct ScriptedStay : ApiRig
     std::unique_ptr<StayApi> api;
     std::unique_ptr<StayController> stay;
 
-    ScriptedStay()
+    explicit ScriptedStay(ApiClientOptions options = quickOptions())
     {
         const QString org = QStringLiteral("org1");
-        startRig();
+        startRig(options);
         stayscript::Script::install(*server, script);
         script->mine = QJsonArray{stayscript::propertyRef(org, QStringLiteral("ACTIVE"))};
         stayscript::Property &p = (*script)[org];
@@ -460,13 +560,21 @@ struct ScriptedStay : ApiRig
     QString day(qint64 days = 0) const { return propertyShift(days, now); }
 };
 
-// The widget with the key under `root`, shown or not; the test stops when there is none.
-template <typename T> T *child(const QWidget *root, const QString &key)
+// Taps a day of the range picker open under `root`, moving forward month by month to it.
+inline bool tapDay(const QWidget *root, qint64 day)
 {
-    T *w = root->findChild<T *>(key);
-    if (!w)
-        qFatal("no %s", qPrintable(key));
-    return w;
+    const QString key = QStringLiteral("pick-day-") + ymdOf(day);
+    for (int step = 0; step < 24; ++step) {
+        auto *cell = root->findChild<QAbstractButton *>(key);
+        if (cell && cell->isVisible()) {
+            cell->click();
+            QCoreApplication::processEvents();
+            return true;
+        }
+        child<QAbstractButton>(root, QStringLiteral("pick-next"))->click();
+        QCoreApplication::processEvents();
+    }
+    return false;
 }
 
 // The screenshot rows with French too: Arabic, English and French, light and dark.
