@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -211,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(page->gantt()->itemKeys().isEmpty());
     }
 
-    // A refresh that changes nothing keeps every widget and the focus on New booking; a change
-    // to one of today's bookings makes only its card again, and the focus stays.
+    // A refresh that changes nothing keeps every widget and the focus on New booking; a change to
+    // one of today's bookings keeps its card too (updated in place), and the focus stays.
     void refreshKeepsWidgetsAndFocus_data()
     {
         QTest::addColumn<bool>("change");
@@ -229,17 +230,17 @@ private Q_SLOTS:
         auto *add = child<QPushButton>(page.data(), QStringLiteral("new-owner-booking"));
         add->setFocus();
         QTRY_VERIFY(add->hasFocus());
-        QSet<QString> gone;
         if (change) {
             const QList<Booking> arriving = rig->stay->todayArrivals();
             QVERIFY(!arriving.isEmpty());
             rig->server->market().setNote(arriving.first().id, QStringLiteral("Late flight"));
-            gone.insert(QStringLiteral("day-card-") + arriving.first().id);
         }
         const desktest::WidgetCensus census(page.data());
+        QSignalSpy changes(rig->stay.get(), &StayController::changed);
         testing::run(rig->stay->refresh());
-        QCOMPARE(census.goneKeys(), gone);
-        QCOMPARE(census.madeKeys(), gone);
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(census.goneKeys(), QSet<QString>());
+        QCOMPARE(census.madeKeys(), QSet<QString>());
         QVERIFY(add->hasFocus());
     }
 
