@@ -329,7 +329,9 @@ int main(int argc, char **argv)
     for (const auto &[page, name] : pages) {
         home->openPage(page);
         waitForReplies(client);
-        QApplication::processEvents();
+        // The page's first layout and paint are not an update: a second to settle, not counted.
+        Figures settle;
+        idle(settle);
         // The one booking is not arrived yet: it is listed on the today and calendar pages.
         const std::pair<const char *, std::function<void(Figures &)>> kinds[] = {
             {"idle second, no update", idle},
