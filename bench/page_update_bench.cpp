@@ -2,11 +2,13 @@
 // today, calendar, bookings and housekeeping pages of a property with 300 units, 5 000 bookings in
 // the calendar window and 100 pending requests (offscreen, 1440 x 900), served by the scripted
 // server on a thread of its own. For each page, reloads that change nothing, change one booking
-// and change 500 bookings (what the poll's full tick does), and light ticks that change nothing.
-// Prints per page and kind the longest stall of the main thread (the longest single event it
-// handled, paints and layouts included) and its CPU time per update, over BENCH_ROUNDS runs (5).
+// and change 500 bookings (what the poll's full tick does), light ticks that change nothing, and
+// a second with no update at all. Prints per page and kind the longest stall of the main thread
+// (the longest single event it handled, paints and layouts included) and its CPU time per update,
+// over BENCH_ROUNDS runs (5), then what the longest stall of each row was.
 // The CPU column counts everything the main thread did from the start of the update until its
-// requests were answered: an animation that runs meanwhile (a spinner) is counted too.
+// requests were answered, the page's own timers (countdowns) included: the idle row shows what
+// they cost on their own, per second.
 
 #include "alerts/alert_fakes.h"
 #include "bench_timing.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
@@ -94,6 +97,35 @@ double threadCpu()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// What an event was, for the longest stall: its type and its receiver (and the receiver's parent,
+// since a timer or a reply says little by itself). Taken cheaply for every event, written out
+// only for the longest.
+struct EventName
+{
+    int type = 0;
+    const char *receiver = "";
+    QString object;
+    const char *parent = "-";
+
+    EventName() = default;
+    EventName(QObject *r, QEvent *e)
+        : type(e->type()), receiver(r->metaObject()->className()), object(r->objectName()),
+          parent(r->parent() ? r->parent()->metaObject()->className() : "-")
+    {}
+
+    QString text() const
+    {
+        const QMetaEnum types =
+            QEvent::staticMetaObject.enumerator(QEvent::staticMetaObject.indexOfEnumerator("Type"));
+        const char *key = types.valueToKey(type);
+        return QStringLiteral("%1 to %2%3 in %4")
+            .arg(key ? QString::fromLatin1(key) : QString::number(type),
+                 QString::fromLatin1(receiver),
+                 object.isEmpty() ? QString() : QLatin1Char('#') + object,
+                 QString::fromLatin1(parent));
+    }
+};
+
 // Times every event the main thread handles from its event loop: the longest one is the longest
 // stall a user could see.
 class TimedApp : public QApplication
@@ -101,16 +133,23 @@ class TimedApp : public QApplication
 public:
     using QApplication::QApplication;
     double longest = 0;
+    EventName longestWhat;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
         if (m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
+        // Named before it is handled: the receiver may be gone after.
+        EventName what(receiver, event);
         QElapsedTimer timer;
         timer.start();
         const bool done = QApplication::notify(receiver, event);
-        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (ms > longest) {
+            longest = ms;
+            longestWhat = std::move(what);
+        }
         --m_depth;
         return done;
     }
@@ -148,14 +187,15 @@ struct ServerThread
         thread.wait();
     }
 
-    // Gives `count` bookings (from the 101st on, confirmed and in house) a new guest name.
-    void renameGuests(int count, int round)
+    // Gives `count` bookings from the `first` on (confirmed and in house from the 101st) a new
+    // guest name.
+    void renameGuests(int first, int count, int round)
     {
         QMetaObject::invokeMethod(
             server,
             [&] {
                 QJsonArray &list = (*script)["p1"].bookings;
-                for (int i = 100; i < 100 + count; ++i) {
+                for (int i = first; i < first + count; ++i) {
                     QJsonObject b = list.at(i).toObject();
                     b.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(i).arg(round));
                     list.replace(i, b);
@@ -184,6 +224,8 @@ struct Figures
 {
     std::vector<double> stall;
     std::vector<double> cpu;
+    QString worst; // what the longest stall of all runs was
+    double worstStall = -1;
 };
 
 } // namespace
@@ -236,9 +278,22 @@ int main(int argc, char **argv)
                 qlonglong(stay.pending().size()));
 
     QTimer *pollTimer = stay.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto record = [&](Figures &f, double cpu) {
+        f.cpu.push_back(cpu);
+        f.stall.push_back(app.longest);
+        if (app.longest > f.worstStall) {
+            f.worstStall = app.longest;
+            f.worst = app.longestWhat.text();
+        }
+    };
     // One update: the change on the server, then a reload (or a light tick) and whatever the
     // page does with it, up to the last paint.
     const auto update = [&](Figures &f, const std::function<void()> &change, bool light) {
+        // Every sixth tick is a full reload: a light tick is measured only where one falls.
+        if (light && (stay.tick() + 1) % 6 == 0) {
+            QMetaObject::invokeMethod(pollTimer, "timeout");
+            waitForReplies(client);
+        }
         change();
         QApplication::processEvents();
         app.longest = 0;
@@ -250,8 +305,17 @@ int main(int argc, char **argv)
         }
         waitForReplies(client);
         QApplication::processEvents();
-        f.cpu.push_back(threadCpu() - before);
-        f.stall.push_back(app.longest);
+        record(f, threadCpu() - before);
+    };
+    // A second of the page on its own, no update: what it costs between updates (countdowns).
+    const auto idle = [&](Figures &f) {
+        QApplication::processEvents();
+        app.longest = 0;
+        const double before = threadCpu();
+        QEventLoop loop;
+        QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+        loop.exec();
+        record(f, threadCpu() - before);
     };
 
     std::printf("%-14s %-34s %10s %10s %10s | %10s %10s %10s\n", "page", "update", "stall min",
@@ -261,30 +325,57 @@ int main(int argc, char **argv)
                                                        {StayPage::calendar, "calendar"},
                                                        {StayPage::bookings, "bookings"},
                                                        {StayPage::housekeeping, "housekeeping"}};
+    std::vector<std::pair<QString, QString>> worst;
     for (const auto &[page, name] : pages) {
         home->openPage(page);
         waitForReplies(client);
-        QApplication::processEvents();
-        const std::pair<const char *, std::function<void()>> kinds[] = {
-            {"light tick, nothing changed", [] {}},
-            {"reload, nothing changed", [] {}},
-            {"reload, one booking changed", [&] { served.renameGuests(1, ++round); }},
-            {"reload, 500 bookings changed", [&] { served.renameGuests(500, ++round); }}};
-        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        // The page's first layout and paint are not an update: a second to settle, not counted.
+        Figures settle;
+        idle(settle);
+        // The one booking is not arrived yet: it is listed on the today and calendar pages.
+        const std::pair<const char *, std::function<void(Figures &)>> kinds[] = {
+            {"idle second, no update", idle},
+            {"light tick, nothing changed",
+             [&](Figures &f) {
+                 update(
+                     f, [] {}, true);
+             }},
+            {"reload, nothing changed",
+             [&](Figures &f) {
+                 update(
+                     f, [] {}, false);
+             }},
+            {"reload, one booking changed",
+             [&](Figures &f) {
+                 update(
+                     f, [&] { served.renameGuests(103, 1, ++round); }, false);
+             }},
+            {"reload, 500 bookings changed", [&](Figures &f) {
+                 update(
+                     f, [&] { served.renameGuests(100, 500, ++round); }, false);
+             }}};
+        for (const auto &[kind, run] : kinds) {
             Figures f;
             for (int i = 0; i < rounds; ++i)
-                update(f, kinds[k].second, k == 0);
+                run(f);
             const auto sorted = [](std::vector<double> v) {
                 std::sort(v.begin(), v.end());
                 return v;
             };
             const std::vector<double> stall = sorted(f.stall);
             const std::vector<double> cpu = sorted(f.cpu);
-            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f\n", name,
-                        kinds[k].first, stall.front(), median(stall), stall.back(), cpu.front(),
-                        median(cpu), cpu.back());
+            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f\n", name, kind,
+                        stall.front(), median(stall), stall.back(), cpu.front(), median(cpu),
+                        cpu.back());
+            worst.emplace_back(
+                QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(kind)),
+                QStringLiteral("%1 ms: %2").arg(f.worstStall, 0, 'f', 2).arg(f.worst));
         }
     }
+    std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's)\n");
+    std::printf("\nThe longest stall of each row's runs, and the event it was:\n");
+    for (const auto &[row, what] : worst)
+        std::printf("  %s: %s\n", qPrintable(row), qPrintable(what));
     std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's)\n");
     home->release();
     alerts.dispose();

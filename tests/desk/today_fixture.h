@@ -42,17 +42,23 @@ struct TodayFixture
 
     // With the focus on `focus`, a poll in which the booking `changed` (none when empty) gains a
     // guest makes exactly the parts `remade` again, and the focus stays.
+    // `field` "guests" adds a guest to the changed booking; any other field takes `newText`.
     void checkPollKeepsFocus(TodayPage *page, QWidget *focus, const QString &changed,
-                             const QSet<QString> &remade)
+                             const QSet<QString> &remade,
+                             const QString &field = QStringLiteral("guests"),
+                             const QString &newText = {})
     {
         const auto change = [&] {
             QJsonArray bookings = rig->property().bookings;
             for (qsizetype i = 0; i < bookings.size(); ++i) {
                 QJsonObject b = bookings.at(i).toObject();
-                if (b.value("id").toString() == changed) {
+                if (b.value("id").toString() != changed)
+                    continue;
+                if (field == QLatin1String("guests"))
                     b.insert("guests", b.value("guests").toInteger() + 1);
-                    bookings.replace(i, b);
-                }
+                else
+                    b.insert(field, newText);
+                bookings.replace(i, b);
             }
             rig->property().bookings = bookings;
             return remade;

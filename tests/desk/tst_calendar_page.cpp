@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -211,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(page->gantt()->itemKeys().isEmpty());
     }
 
-    // A refresh that changes nothing keeps every widget and the focus on New booking; a change
-    // to one of today's bookings makes only its card again, and the focus stays.
+    // A refresh that changes nothing keeps every widget and the focus on New booking; a change to
+    // one of today's bookings keeps its card too (updated in place), and the focus stays.
     void refreshKeepsWidgetsAndFocus_data()
     {
         QTest::addColumn<bool>("change");
@@ -230,13 +231,11 @@ private Q_SLOTS:
         desktest::checkRefreshKeepsFocus(
             page.data(), add,
             [&] {
-                QSet<QString> gone;
-                if (change) {
+                // A changed arrival keeps its card: nothing is made again.
+                if (change)
                     rig->server->market().setNote(arriving.first().id,
                                                   QStringLiteral("Late flight"));
-                    gone.insert(QStringLiteral("day-card-") + arriving.first().id);
-                }
-                return gone;
+                return QSet<QString>();
             },
             [&] { testing::run(rig->stay->refresh()); });
     }

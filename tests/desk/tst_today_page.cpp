@@ -205,6 +205,36 @@ private Q_SLOTS:
         QCOMPARE(label->property("qmColor").toString(), role);
     }
 
+    // Each second the countdown shows the new time on the same label (a page of requests made
+    // a hundred labels a second), and a text that needs more room gets it.
+    void countdownTicksInPlace()
+    {
+        host = std::make_unique<Host>();
+        const Booking b =
+            booking({{"status", "REQUESTED"},
+                     {"respondBy", rig->now.addSecs(3602).toString(Qt::ISODateWithMs)}});
+        host->show(new PendingCard(rig->stay.get(), b));
+        auto *countdown = host->find<Countdown>(QStringLiteral("countdown-b1"));
+        QVERIFY(countdown);
+        auto *label = qobject_cast<QLabel *>(countdown->current());
+        QVERIFY(label);
+        rig->now = rig->now.addSecs(1);
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(),
+                                  QStringLiteral("Reply within %1").arg(iso("1:00:01")), 5000);
+        QCOMPARE(countdown->current(), label);
+        rig->now = rig->now.addSecs(2);
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(),
+                                  QStringLiteral("Reply within %1").arg(iso("59:59")), 5000);
+        QCOMPARE(countdown->current(), label);
+
+        rig->now = rig->now.addSecs(3600);
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Reply time is over"), 5000);
+        QCOMPARE(countdown->current(), label);
+        QCOMPARE(label->property("qmColor").toString(), QStringLiteral("danger"));
+        QTRY_VERIFY(label->width() >= label->sizeHint().width());
+        QCOMPARE(label->height(), label->sizeHint().height());
+    }
+
     // A request without a deadline has no countdown; Accept and Decline need bookings.manage,
     // and are not offered before the member's rights are read.
     void requestCardButtons_data()
@@ -323,19 +353,26 @@ private Q_SLOTS:
     }
 
     // A refresh that changes nothing keeps every widget and the focus on an Accept button; a
-    // change to one booking makes only that booking's card again, and the focus stays.
+    // changed request makes only its card again; a changed arrival
+    // keeps its card, which shows the change; the focus stays.
     void refreshKeepsWidgetsAndFocus_data()
     {
         QTest::addColumn<QString>("changed"); // the booking that changes; empty: none
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QSet<QString>>("gone");
-        QTest::newRow("nothing changed") << QString() << QSet<QString>();
-        QTest::newRow("another request") << "r2" << QSet<QString>{QStringLiteral("pending-r2")};
-        QTest::newRow("an arrival") << "a1" << QSet<QString>{QStringLiteral("day-card-a1")};
+        QTest::newRow("nothing changed") << QString() << QString() << QSet<QString>();
+        QTest::newRow("another request") << "r2"
+                                         << "guests" << QSet<QString>{QStringLiteral("pending-r2")};
+        QTest::newRow("an arrival's party") << "a1"
+                                            << "guests" << QSet<QString>();
+        QTest::newRow("an arrival's name") << "a1"
+                                           << "guestName" << QSet<QString>();
     }
 
     void refreshKeepsWidgetsAndFocus()
     {
         QFETCH(QString, changed);
+        QFETCH(QString, field);
         QFETCH(QSet<QString>, gone);
         setSummary({});
         const QString respondBy = rig->now.addSecs(3000).toString(Qt::ISODate);
@@ -347,7 +384,40 @@ private Q_SLOTS:
         TodayPage *page = showPage();
         auto *accept = host->find<QPushButton>(QStringLiteral("accept-r1"));
         QVERIFY(accept);
-        checkPollKeepsFocus(page, accept, changed, gone);
+        const QString newName = QStringLiteral("Renamed Guest");
+        checkPollKeepsFocus(page, accept, changed, gone, field, newName);
+        if (field == QLatin1String("guestName")) {
+            auto *guest = host->find<QLabel>(QStringLiteral("day-guest-") + changed);
+            QVERIFY(guest->text().contains(newName));
+            QVERIFY(guest->toolTip().contains(newName));
+        }
+    }
+
+    // An arrival updated in place acts on its latest booking: a tap opens the sheet of the
+    // renamed guest.
+    void updatedArrivalActsOnItsLatestBooking()
+    {
+        setSummary({});
+        rig->property().bookings = QJsonArray{
+            bookingJson({{"id", "a1"}, {"checkIn", rig->day()}, {"checkOut", rig->day(2)}})};
+        rig->start();
+        showPage();
+        auto *card = host->find(QStringLiteral("day-card-a1"));
+        QVERIFY(card);
+        QJsonObject renamed = rig->property().bookings.at(0).toObject();
+        renamed.insert("guestName", QStringLiteral("Renamed Guest"));
+        rig->property().bookings = QJsonArray{renamed};
+        testing::run(rig->stay->refresh());
+        QCOMPARE(host->find(QStringLiteral("day-card-a1")), card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+        QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
+        QVERIFY(sheet);
+        auto *title = sheet->findChild<QLabel *>(QStringLiteral("sheet-title"));
+        QVERIFY(title);
+        QVERIFY2(title->text().contains(QStringLiteral("Renamed Guest")),
+                 qPrintable(title->text()));
+        sheet->reject();
+        testing::drain();
     }
 
     // A long guest name ends in an ellipsis inside its column: the total and every button stay

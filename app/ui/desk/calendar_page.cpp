@@ -217,8 +217,12 @@ void CalendarPage::sync()
         [this](const FiguresInput &in) { return buildFigures(in.summary, in.wide); });
 
     m_pair->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_pair->setAlignment(m_lists, m_wide ? Qt::AlignTop : Qt::Alignment());
-    m_pair->setAlignment(m_housekeeping, m_wide ? Qt::AlignTop : Qt::Alignment());
+    // Setting an alignment lays the pair out again even when it is the same: only a change.
+    const Qt::Alignment align = m_wide ? Qt::AlignTop : Qt::Alignment();
+    for (QWidget *w : {static_cast<QWidget *>(m_lists), static_cast<QWidget *>(m_housekeeping)}) {
+        if (m_pair->itemAt(m_pair->indexOf(w))->alignment() != align)
+            m_pair->setAlignment(w, align);
+    }
     m_lists->sync();
     const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
     desk::keepPart<Housekeeping>(m_housekeeping, hk, [this](const Housekeeping &counts) {

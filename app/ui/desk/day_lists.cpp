@@ -12,11 +12,13 @@
 #include "ui/format.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,6 +75,18 @@ void DayLists::sync()
     syncList(m_lists[2], late);
     // The guests who did not come show only when there are some.
     m_lists[2].box->setVisible(!late.isEmpty());
+    // Bookings no longer listed are forgotten.
+    qsizetype listed = 0;
+    for (const List &list : std::as_const(m_lists))
+        listed += list.rows->count();
+    if (m_shown.size() > listed) {
+        QSet<QString> keep;
+        for (const List &list : std::as_const(m_lists)) {
+            const QStringList keys = list.rows->keys();
+            keep.unite(QSet<QString>(keys.cbegin(), keys.cend()));
+        }
+        m_shown.removeIf([&keep](const auto &entry) { return !keep.contains(entry.key()); });
+    }
 }
 
 void DayLists::syncList(List &list, const QList<Booking> &bookings)
@@ -89,56 +103,104 @@ void DayLists::syncList(List &list, const QList<Booking> &bookings)
     const ListSpec &spec = list.spec;
     list.rows->sync<Card>(
         cards, [](const Card &c) { return c.booking.id; },
-        [this, &spec](const Card &c) { return card(spec, c); });
+        [this, &spec](const Card &c) { return card(spec, c); },
+        [this, &spec](QWidget *w, const Card &c) { updateCard(spec, w, c); });
+}
+
+QString DayLists::cardText(const Card &item) const
+{
+    // Each name in its own direction inside a line in the interface's.
+    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
+    return desk::inUiDirection(isolated(item.booking.guestLabel()) + QStringLiteral(" · ") +
+                                   isolated(item.unit),
+                               uiLang(this));
+}
+
+QWidget *DayLists::cardEnd(const ListSpec &spec, const Card &item, QWidget *parent)
+{
+    const QString id = item.booking.id;
+    if (item.action) {
+        auto *button = new QPushButton(spec.actionLabel, parent);
+        button->setObjectName(QStringLiteral("day-action-") + id);
+        button->setMinimumHeight(kDayActionMinHeight);
+        ActionLock::bind(button, id);
+        const Act act = spec.act;
+        connect(button, &QPushButton::clicked, this, [this, id, act] { run(id, act); });
+        return button;
+    }
+    const QmColors &colors = QmThemeContext::qm(this);
+    auto *pill = new OutlinePill(statusLabel(AppL10n::of(this), item.booking.status), colors.muted,
+                                 Qt::transparent, parent);
+    pill->setObjectName(QStringLiteral("day-done-") + id);
+    return pill;
 }
 
 QWidget *DayLists::card(const ListSpec &spec, const Card &item)
 {
-    const QString lang = uiLang(this);
-    const AppL10n &l10n = AppL10n::of(this);
-    const Booking &booking = item.booking;
+    const QString id = item.booking.id;
+    m_shown.insert(id, item.booking);
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    // Each name in its own direction inside a line in the interface's; a long one is cut with
-    // an ellipsis at its end.
-    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
-    QLabel *who = label(desk::inUiDirection(isolated(booking.guestLabel()) + QStringLiteral(" · ") +
-                                                isolated(item.unit),
-                                            lang),
-                        Wrap::elide, content);
-    who->setObjectName(QStringLiteral("day-guest-") + booking.id);
+    // A long name is cut with an ellipsis at its end.
+    QLabel *who = label(cardText(item), Wrap::elide, content);
+    who->setObjectName(QStringLiteral("day-guest-") + id);
     row->addWidget(who, 1);
-    if (item.action) {
-        auto *button = new QPushButton(spec.actionLabel, content);
-        button->setObjectName(QStringLiteral("day-action-") + booking.id);
-        button->setMinimumHeight(kDayActionMinHeight);
-        ActionLock::bind(button, booking.id);
-        const Act act = spec.act;
-        connect(button, &QPushButton::clicked, this, [this, booking, act] { run(booking, act); });
-        row->addWidget(button);
-    } else {
-        const QmColors &colors = QmThemeContext::qm(this);
-        auto *pill =
-            new OutlinePill(statusLabel(l10n, booking.status), colors.muted, Qt::transparent);
-        pill->setObjectName(QStringLiteral("day-done-") + booking.id);
-        row->addWidget(pill);
-    }
-    auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
-                                      .onTap = [this, booking] { openSheet(booking); }});
-    card->setObjectName(QStringLiteral("day-card-") + booking.id);
+    row->addWidget(cardEnd(spec, item, content));
+    auto *card = new QmCard(
+        content, {.padding = QMargins(16, 12, 16, 12), .onTap = [this, id] { openSheet(id); }});
+    card->setObjectName(QStringLiteral("day-card-") + id);
     return card;
 }
 
-QCoro::Task<> DayLists::openSheet(Booking booking)
+void DayLists::updateCard(const ListSpec &spec, QWidget *card, const Card &item)
 {
+    const QString id = item.booking.id;
+    m_shown.insert(id, item.booking);
+    QWidget *content = static_cast<QmCard *>(card)->content();
+    if (auto *who = content->findChild<BidiText *>(QStringLiteral("day-guest-") + id))
+        setLabelText(who, cardText(item));
+    auto *button = content->findChild<QPushButton *>(QStringLiteral("day-action-") + id);
+    auto *pill = content->findChild<OutlinePill *>(QStringLiteral("day-done-") + id);
+    if (item.action && button)
+        return;
+    if (!item.action && pill) {
+        const QString status = statusLabel(AppL10n::of(this), item.booking.status);
+        if (pill->text() != status)
+            pill->setText(status);
+        return;
+    }
+    // The action came or went: the card's end is made again, the rest stays.
+    QWidget *old = button ? static_cast<QWidget *>(button) : pill;
+    auto *row = static_cast<QHBoxLayout *>(content->layout());
+    QWidget *fresh = cardEnd(spec, item, content);
+    if (old) {
+        delete row->replaceWidget(old, fresh);
+        old->hide();
+        old->deleteLater();
+    } else {
+        row->addWidget(fresh);
+    }
+    fresh->show();
+}
+
+QCoro::Task<> DayLists::openSheet(QString id)
+{
+    const auto found = m_shown.constFind(id);
+    if (found == m_shown.cend())
+        co_return;
+    const Booking booking = *found;
     co_await showBookingSheet(this, m_stay, booking);
 }
 
-QCoro::Task<> DayLists::run(Booking booking, Act act)
+QCoro::Task<> DayLists::run(QString id, Act act)
 {
-    // Once the no-show is confirmed it is recorded, even if a poll rebuilt the list meanwhile.
+    // Once the no-show is confirmed it is recorded, even if a poll changed the list meanwhile.
+    const auto found = m_shown.constFind(id);
+    if (found == m_shown.cend())
+        co_return;
+    const Booking booking = *found;
     QPointer<StayController> stay(m_stay);
     QPointer<QWidget> host = window();
     ActionLock::Scope busy(booking.id);

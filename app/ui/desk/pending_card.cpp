@@ -63,19 +63,36 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
 
     if (m_booking.respondBy) {
         QPointer<StayController> clock(m_stay);
+        const auto textOf = [text](std::chrono::milliseconds left) {
+            return left.count() <= 0
+                       ? text(QStringLiteral("reply_over"))
+                       : text(QStringLiteral("reply_within"),
+                              {{QStringLiteral("time"), ltrIsolate(remaining(left))}});
+        };
+        const auto roleOf = [](std::chrono::milliseconds left) {
+            return left.count() >= kCalmMs ? "warning" : "danger";
+        };
         auto *countdown = new Countdown(
             *m_booking.respondBy,
             [clock] { return clock ? clock->now() : QDateTime::currentDateTimeUtc(); },
-            [text](QWidget *context, std::chrono::milliseconds left) -> QWidget * {
-                const bool over = left.count() <= 0;
-                QLabel *label =
-                    ::label(over ? text(QStringLiteral("reply_over"))
-                                 : text(QStringLiteral("reply_within"),
-                                        {{QStringLiteral("time"), ltrIsolate(remaining(left))}}),
-                            Wrap::no, context);
+            [textOf, roleOf](QWidget *context, std::chrono::milliseconds left) -> QWidget * {
+                QLabel *label = ::label(textOf(left), Wrap::no, context);
                 QmThemeContext::setTextStyle(label, QmTextStyle::bodyMedium, 700);
-                desk::colorOnYellow(label, left.count() >= kCalmMs ? "warning" : "danger");
+                desk::colorOnYellow(label, roleOf(left));
                 return label;
+            },
+            // Each second changes the text alone: the colour (a style sheet) only when it turns.
+            [textOf, roleOf](QWidget *current, std::chrono::milliseconds left) {
+                auto *label = static_cast<BidiText *>(current);
+                const QString shown = textOf(left);
+                if (label->text() == shown)
+                    return;
+                Countdown::holdSize(label);
+                label->setBidiText(shown);
+                const char *role = roleOf(left);
+                if (label->property("qmColor").toString() != QLatin1String(role))
+                    desk::colorOnYellow(label, role);
+                Countdown::holdSize(label);
             },
             content);
         countdown->setObjectName(QStringLiteral("countdown-") + m_booking.id);

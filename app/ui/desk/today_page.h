@@ -127,11 +127,19 @@ private:
     void addList(ListSpec spec);
     void syncList(List &list, const QList<Booking> &bookings);
     QWidget *card(const ListSpec &spec, const Card &card);
-    QCoro::Task<> openSheet(Booking booking);
-    QCoro::Task<> run(Booking booking, Act act);
+    // Brings a card to a changed booking in place: its text, and its button or status pill.
+    void updateCard(const ListSpec &spec, QWidget *card, const Card &item);
+    // The button of the list's action, or the booking's status pill when the action does not
+    // apply.
+    QWidget *cardEnd(const ListSpec &spec, const Card &card, QWidget *parent);
+    QString cardText(const Card &card) const;
+    QCoro::Task<> openSheet(QString id);
+    QCoro::Task<> run(QString id, Act act);
 
     StayController *m_stay;
     QList<List> m_lists;
+    // The booking each card shows, by id: a card updated in place acts on its latest booking.
+    QHash<QString, Booking> m_shown;
 };
 
 // The housekeeping state of each active unit, a card per unit kept while the unit is unchanged.

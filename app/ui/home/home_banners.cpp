@@ -107,6 +107,10 @@ BannerStrip::BannerStrip(const QString &key, QWidget *parent) : QPushButton(pare
 void BannerStrip::set(BannerIcon icon, const QString &text, const QString &action,
                       const QColor &background, const QColor &foreground, bool centred)
 {
+    Shown shown{icon, text, action, background, foreground, centred, devicePixelRatioF()};
+    if (m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     m_icon->setVisible(icon != BannerIcon::none);
     if (icon != BannerIcon::none)
         m_icon->setPixmap(iconPixmap(icon, foreground, devicePixelRatioF()));

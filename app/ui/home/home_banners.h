@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <optional>
+
 class AlertController;
 class AuthController;
 class QLabel;
@@ -31,10 +33,25 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the strip was last set to: the same again touches nothing (a pixmap or a style sheet
+    // set again would lay out and restyle the home screen at every poll).
+    struct Shown
+    {
+        BannerIcon icon;
+        QString text;
+        QString action;
+        QColor background;
+        QColor foreground;
+        bool centred;
+        qreal ratio;
+        bool operator==(const Shown &) const = default;
+    };
+
     QLabel *m_icon;
     QLabel *m_label;
     QString m_plain;
     QColor m_background;
+    std::optional<Shown> m_shown;
 };
 
 // The stack of banners above the page: offline, a load that failed, rights not read, a session

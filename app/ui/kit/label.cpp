@@ -1,4 +1,5 @@
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 
 #include "theme/qm_theme.h"
 
@@ -28,6 +29,16 @@ public:
                 QLabel::sizeHint().height()};
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+    void setFull(const QString &text)
+    {
+        if (text == m_full)
+            return;
+        m_full = text;
+        setToolTip(text);
+        setBidiText(text);
+        fit();
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -63,6 +74,16 @@ QString elideAtEnd(const QString &text, const QFontMetrics &metrics, int width)
     // Isolated in the text's own direction, the ellipsis ends the text where a reader of it
     // expects the end, inside left-to-right or right-to-left surroundings alike.
     return QChar(text.isRightToLeft() ? 0x2067 : 0x2066) + cut + QChar(0x2069);
+}
+
+void setLabelText(BidiText *label, const QString &text)
+{
+    if (auto *elided = dynamic_cast<ElidedText *>(label)) {
+        elided->setFull(text);
+        return;
+    }
+    if (label->text() != text)
+        label->setBidiText(text);
 }
 
 BidiText *label(const QString &text, QmTextStyle style, int weight, Wrap wrap, QWidget *parent)
