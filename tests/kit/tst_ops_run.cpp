@@ -1,10 +1,10 @@
 #include "data/api_exception.h"
+#include "data/shared_future.h"
 #include "domain/format_error.h"
 #include "support/screen_rig.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/ops_strings.h"
 
-#include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QTest>
 
@@ -205,10 +205,11 @@ void OpsRunTest::errorLineRunsOneActionAtATime()
         }
         return QString();
     };
-    // The action waits until the gate is renamed, then fails.
-    QObject gate;
+    // The action waits until the gate opens, then fails. (Not a signal of QObject's: those
+    // carry a private argument that QCoro hands on as a null reference.)
+    SharedFuture<bool> gate;
     const auto failing = [&gate]() -> QCoro::Task<> {
-        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_await gate;
         throw std::runtime_error("refused");
     };
     int secondRuns = 0;
@@ -223,16 +224,17 @@ void OpsRunTest::errorLineRunsOneActionAtATime()
     // A second action while the first runs is not started.
     testing::run(runWithErrorLine(owner.get(), busy, failure, second, describe, refresh));
     QCOMPARE(secondRuns, 0);
-    gate.setObjectName(u"open"_s);
+    gate.set(true);
     testing::run(std::move(first));
     QVERIFY(!busy);
     QCOMPARE(failure.value_or(u"none"_s), u"refused"_s);
     QCOMPARE(shown, (QStringList{u"busy"_s, u"refused"_s}));
 
     // Once the owner has gone, the end of its action touches nothing of it.
+    gate = SharedFuture<bool>();
     auto orphan = runWithErrorLine(owner.get(), busy, failure, failing, describe, refresh);
     owner.reset();
-    gate.setObjectName(u"open again"_s);
+    gate.set(true);
     testing::run(std::move(orphan));
     QVERIFY(busy);
     QVERIFY(!failure);
