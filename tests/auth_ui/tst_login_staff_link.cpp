@@ -16,13 +16,7 @@ class TestLoginStaffLink : public QObject
 private Q_SLOTS:
     void linkFitsTheColumn_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        for (const char *language : {"ar", "en", "fr"}) {
-            for (bool dark : {false, true})
-                QTest::addRow("%s-%s", language, dark ? "dark" : "light")
-                    << QString::fromLatin1(language) << dark;
-        }
+        testrig::screenshotRows({QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")});
     }
 
     void linkFitsTheColumn()

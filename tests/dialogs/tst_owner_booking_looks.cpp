@@ -22,13 +22,7 @@ class TestOwnerBookingLooks : public QObject
 
     static void rows()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        for (const char *language : {"ar", "en", "fr"}) {
-            for (bool dark : {false, true})
-                QTest::addRow("%s-%s", language, dark ? "dark" : "light")
-                    << QString::fromLatin1(language) << dark;
-        }
+        testrig::screenshotRows({QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")});
     }
 
     static QString tag() { return QString::fromLatin1(QTest::currentDataTag()); }
