@@ -264,10 +264,13 @@ void StayController::setOnConnectionLost(std::function<void()> callback)
     m_onConnectionLost = std::move(callback);
 }
 
-void StayController::notify()
+void StayController::notify(bool same)
 {
-    if (!m_disposed)
-        Q_EMIT changed();
+    if (m_disposed)
+        return;
+    if (!same)
+        ++m_revision;
+    Q_EMIT changed();
 }
 
 StayController::Failure StayController::classify(std::exception_ptr failure)
@@ -595,7 +598,7 @@ QCoro::Task<bool> StayController::reload(bool always)
     m_tickError = false;
     m_reloadDue = false;
     if (always || changed)
-        notify();
+        notify(!changed);
     co_return true;
 }
 

@@ -110,6 +110,9 @@ public:
     // The first day of the month the calendar shows.
     QDate calendarMonth() const;
     int tick() const { return m_tick; }
+    // Moves on with every change told to the listeners; a notice that repeats the state (a
+    // reload whose replies all repeated the last ones) leaves it, so a screen may skip it.
+    quint64 revision() const { return m_revision; }
     bool disposed() const { return m_disposed; }
 
     // Today in property time, by this controller's clock.
@@ -199,7 +202,8 @@ private:
     static Failure classify(std::exception_ptr failure);
     static bool live(const QPointer<StayController> &self, quint64 generation);
 
-    void notify();
+    // `same`: nothing changed since the last notice (the caller still wants listeners told).
+    void notify(bool same = false);
     void fail(const Failure &failure);
     // A tick's load, or the reload after a write, failed.
     void loadFailed(const Failure &failure);
@@ -278,6 +282,7 @@ private:
     QHash<QString, QByteArray> m_blockBodies;
     // Counts the values the loads took: a tick that took none and changed no flag is silent.
     quint64 m_applied = 0;
+    quint64 m_revision = 0;
     // The day `m_upcoming` was sorted out for.
     QString m_upcomingDay;
 };
