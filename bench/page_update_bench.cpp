@@ -35,6 +35,7 @@
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -205,24 +206,36 @@ struct ServerThread
     }
 };
 
-// Sleeps until every request of `client` has been answered and handled.
+// Sleeps until every request of `client` has been answered and handled: no reply running and no
+// body being read on a worker thread, twice in a row (a read's end is posted to this thread).
 void waitForReplies(ApiClient &client)
 {
     QEventLoop loop;
     QTimer poll;
+    int quiet = 0;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
-        if (std::none_of(replies.cbegin(), replies.cend(),
-                         [](const QNetworkReply *r) { return r->isRunning(); }))
+        const bool busy = QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                          std::any_of(replies.cbegin(), replies.cend(),
+                                      [](const QNetworkReply *r) { return r->isRunning(); });
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet == 2)
             loop.quit();
     });
     poll.start(5ms);
     loop.exec();
 }
 
+QCoro::Task<> refreshThen(StayController *stay, bool *done)
+{
+    co_await stay->refresh();
+    *done = true;
+}
+
 struct Figures
 {
     std::vector<double> stall;
+    std::vector<double> screens; // the longest time the screens took over one change
     std::vector<double> cpu;
     QString worst; // what the longest stall of all runs was
     double worstStall = -1;
@@ -262,6 +275,19 @@ int main(int argc, char **argv)
     platform.memory = std::make_shared<alertfakes::FakeMemory>();
     AlertController alerts(platform);
 
+    // The screens' share of a stall: the time from the first listener of a change (this one, made
+    // before the screens) to the last (made again after each page opens, so it stays last).
+    QElapsedTimer changeClock;
+    double screensLongest = 0;
+    QObject::connect(&stay, &StayController::changed, &stay, [&] { changeClock.start(); });
+    QMetaObject::Connection changeEnd;
+    const auto lastListener = [&] {
+        QObject::disconnect(changeEnd);
+        changeEnd = QObject::connect(&stay, &StayController::changed, &stay, [&] {
+            screensLongest = std::max(screensLongest, changeClock.nsecsElapsed() / 1e6);
+        });
+    };
+
     QWidget window;
     window.setLocale(QLocale(QStringLiteral("en")));
     auto *column = new QVBoxLayout(&window);
@@ -281,6 +307,7 @@ int main(int argc, char **argv)
     const auto record = [&](Figures &f, double cpu) {
         f.cpu.push_back(cpu);
         f.stall.push_back(app.longest);
+        f.screens.push_back(screensLongest);
         if (app.longest > f.worstStall) {
             f.worstStall = app.longest;
             f.worst = app.longestWhat.text();
@@ -297,11 +324,15 @@ int main(int argc, char **argv)
         change();
         QApplication::processEvents();
         app.longest = 0;
+        screensLongest = 0;
         const double before = threadCpu();
         if (light) {
             QMetaObject::invokeMethod(pollTimer, "timeout");
         } else {
-            QTimer::singleShot(0, &stay, [&] { startStep(stay.refresh()); });
+            bool done = false;
+            QTimer::singleShot(0, &stay, [&] { startStep(refreshThen(&stay, &done)); });
+            while (!done)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         waitForReplies(client);
         QApplication::processEvents();
@@ -311,6 +342,7 @@ int main(int argc, char **argv)
     const auto idle = [&](Figures &f) {
         QApplication::processEvents();
         app.longest = 0;
+        screensLongest = 0;
         const double before = threadCpu();
         QEventLoop loop;
         QTimer::singleShot(1s, &loop, &QEventLoop::quit);
@@ -318,8 +350,8 @@ int main(int argc, char **argv)
         record(f, threadCpu() - before);
     };
 
-    std::printf("%-14s %-34s %10s %10s %10s | %10s %10s %10s\n", "page", "update", "stall min",
-                "median", "max", "CPU min", "median", "max");
+    std::printf("%-14s %-34s %10s %10s %10s | %10s %10s %10s | %8s\n", "page", "update",
+                "stall min", "median", "max", "CPU min", "median", "max", "screens");
     int round = 0;
     const std::pair<StayPage, const char *> pages[] = {{StayPage::today, "today"},
                                                        {StayPage::calendar, "calendar"},
@@ -328,6 +360,7 @@ int main(int argc, char **argv)
     std::vector<std::pair<QString, QString>> worst;
     for (const auto &[page, name] : pages) {
         home->openPage(page);
+        lastListener();
         waitForReplies(client);
         // The page's first layout and paint are not an update: a second to settle, not counted.
         Figures settle;
@@ -364,15 +397,17 @@ int main(int argc, char **argv)
             };
             const std::vector<double> stall = sorted(f.stall);
             const std::vector<double> cpu = sorted(f.cpu);
-            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f\n", name, kind,
-                        stall.front(), median(stall), stall.back(), cpu.front(), median(cpu),
-                        cpu.back());
+            const std::vector<double> screens = sorted(f.screens);
+            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f | %8.2f\n", name,
+                        kind, stall.front(), median(stall), stall.back(), cpu.front(), median(cpu),
+                        cpu.back(), median(screens));
             worst.emplace_back(
                 QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(kind)),
                 QStringLiteral("%1 ms: %2").arg(f.worstStall, 0, 'f', 2).arg(f.worst));
         }
     }
-    std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's)\n");
+    std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's; screens: the "
+                "median of the longest time the screens took over one change)\n");
     std::printf("\nThe longest stall of each row's runs, and the event it was:\n");
     for (const auto &[row, what] : worst)
         std::printf("  %s: %s\n", qPrintable(row), qPrintable(what));
