@@ -789,16 +789,17 @@ int main(int argc, char **argv)
         bodies.append(reply.body);
         bytes += reply.body.size();
     }
-    // And the same bodies parsed and read into records, as the request wrappers do: what the
-    // readers add to parsing, without any HTTP. The two take turns, so that a change in the
-    // machine's speed during the runs weighs on both alike.
     std::vector<double> parse;
-    std::vector<double> parseAndRead;
     for (int i = 0; i < rounds; ++i) {
-        double before = seconds(CLOCK_THREAD_CPUTIME_ID);
+        const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
         parseBodies(bodies);
         parse.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
-        before = seconds(CLOCK_THREAD_CPUTIME_ID);
+    }
+    // The same bodies parsed and read into records, as the request wrappers do: what the
+    // readers add to parsing, without any HTTP.
+    std::vector<double> parseAndRead;
+    for (int i = 0; i < rounds; ++i) {
+        const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
         parseAndReadBodies(bodies, oneFullLoad);
         parseAndRead.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
     }
