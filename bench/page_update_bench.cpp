@@ -11,6 +11,7 @@
 // they cost on their own, per second.
 
 #include "alerts/alert_fakes.h"
+#include "bench_property.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/auth_api.h"
@@ -50,46 +51,6 @@ using namespace std::chrono_literals;
 using namespace stayscript;
 
 namespace {
-
-QString day(int offset)
-{
-    return QDate(2026, 3, 10).addDays(offset).toString(Qt::ISODate);
-}
-
-std::shared_ptr<Script> bigProperty()
-{
-    auto script = std::make_shared<Script>();
-    script->mine = {propertyRef("p1", "ACTIVE")};
-    Property &p = (*script)["p1"];
-    p.summaries = {summary("2026-03-10", 100)};
-    for (int u = 0; u < 300; ++u) {
-        const QString id = QStringLiteral("u%1").arg(u);
-        p.units.append(unit(id, QStringLiteral("Room %1").arg(u)));
-        p.blocks[id] = {block(id + "-k1", day(5 + u % 20), day(7 + u % 20))};
-    }
-    const char *closed[] = {"COMPLETED", "NO_SHOW", "CANCELLED", "DECLINED", "EXPIRED"};
-    for (int i = 0; i < 5000; ++i) {
-        const int start = -31 + (i * 7) % 60;
-        QString status;
-        std::optional<QString> respondBy;
-        std::optional<QString> createdAt;
-        if (i < 100) {
-            status = "REQUESTED";
-            respondBy = QStringLiteral("2026-03-10T%1:00:00Z").arg(11 + i % 12, 2, 10, QChar('0'));
-            createdAt = QStringLiteral("2026-03-10T09:%1:00Z").arg(i % 60, 2, 10, QChar('0'));
-        } else if (i < 2100) {
-            status = "CONFIRMED";
-        } else if (i < 2400) {
-            status = "CHECKED_IN";
-        } else {
-            status = closed[i % 5];
-        }
-        p.bookings.append(booking(QStringLiteral("b%1").arg(i), 1000 + i, status, day(start),
-                                  day(start + 1 + i % 5), respondBy, createdAt,
-                                  QStringLiteral("u%1").arg(i % 300)));
-    }
-    return script;
-}
 
 double threadCpu()
 {
@@ -255,7 +216,7 @@ int main(int argc, char **argv)
                            ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
                            : 5;
 
-    ServerThread served(bigProperty());
+    ServerThread served(benchdata::bigProperty(false));
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
