@@ -1495,7 +1495,7 @@ private Q_SLOTS:
         if (fault == "shape") {
             QJsonObject last = list.last().toObject();
             last.insert("checkIn", 5);
-            list.last() = last;
+            list.replace(list.size() - 1, last);
         } else if (fault == "number") {
             list.insert(200, 7);
         }
