@@ -257,8 +257,8 @@ private slots:
         QFETCH(bool, listed);
         testrig::ScreenRig r({.size = QSize(width, 800), .start = false});
         r.startAs("RECEPTION", permissions);
-        auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
-        r.show(home);
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
         const QString more = width >= 900 ? "side-more" : "nav-more";
         QVERIFY(r.waitShown(more));
         r.click(more);

@@ -15,9 +15,8 @@ class TestMoneyNav : public QObject
 
     static HomeScreen *openHome(testrig::ScreenRig &r)
     {
-        auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
-        r.show(home);
-        if (!QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000))
+        HomeScreen *home = r.showHome();
+        if (!home)
             qFatal("the home screen showed no page");
         return home;
     }

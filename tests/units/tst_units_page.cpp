@@ -297,9 +297,8 @@ private Q_SLOTS:
         if (!allowed)
             rights.removeAll(QStringLiteral("units.edit"));
         r.startAs(QStringLiteral("MANAGER"), rights);
-        auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
-        r.show(home);
-        QVERIFY(QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000));
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
         const QString entry =
             width >= 900 ? QStringLiteral("side-units") : QStringLiteral("nav-units");
         QCOMPARE(r.shown(entry), allowed);
