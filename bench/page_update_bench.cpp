@@ -6,6 +6,9 @@
 // a second with no update at all. Prints per page and kind the longest stall of the main thread
 // (the longest single event it handled, paints and layouts included) and its CPU time per update,
 // over BENCH_ROUNDS runs (5), then what the longest stall of each row was.
+// The page column is the pages' share of the stall: the longest time the home screen and its page
+// took over one notice of the live state's change (`changed` sent to every listener), which runs
+// inside the event that resumes the live state.
 // The CPU column counts everything the main thread did from the start of the update until its
 // requests were answered, the page's own timers (countdowns) included: the idle row shows what
 // they cost on their own, per second.
@@ -29,6 +32,7 @@
 #include "ui/home/stay_page.h"
 #include "ui/kit/start_step.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -223,6 +227,7 @@ void waitForReplies(ApiClient &client)
 struct Figures
 {
     std::vector<double> stall;
+    std::vector<double> page;
     std::vector<double> cpu;
     QString worst; // what the longest stall of all runs was
     double worstStall = -1;
@@ -242,7 +247,12 @@ int main(int argc, char **argv)
                            ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
                            : 5;
 
-    ServerThread served(bigProperty());
+    auto property = bigProperty();
+    // A member who may open every front-desk page (housekeeping needs the rooms) and work on the
+    // cleaning states, so that the housekeeping page shows its cards with their buttons.
+    (*property)["p1"].me = member(
+        {"bookings.view", "bookings.manage", "messages.use", "rooms.view", "housekeeping.work"});
+    ServerThread served(property);
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
@@ -261,6 +271,20 @@ int main(int argc, char **argv)
     platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
     platform.memory = std::make_shared<alertfakes::FakeMemory>();
     AlertController alerts(platform);
+
+    // The pages' share: from a listener put before the home screen's to one put after the page's
+    // (again each time a page is opened, since the page listens from when it is made).
+    QElapsedTimer noticeTimer;
+    double pageLongest = 0;
+    QObject noticeStart;
+    QObject noticeEnd;
+    QObject::connect(&stay, &StayController::changed, &noticeStart, [&] { noticeTimer.start(); });
+    const auto listenLast = [&] {
+        QObject::disconnect(&stay, nullptr, &noticeEnd, nullptr);
+        QObject::connect(&stay, &StayController::changed, &noticeEnd, [&] {
+            pageLongest = std::max(pageLongest, double(noticeTimer.nsecsElapsed()) / 1e6);
+        });
+    };
 
     QWidget window;
     window.setLocale(QLocale(QStringLiteral("en")));
@@ -281,6 +305,7 @@ int main(int argc, char **argv)
     const auto record = [&](Figures &f, double cpu) {
         f.cpu.push_back(cpu);
         f.stall.push_back(app.longest);
+        f.page.push_back(pageLongest);
         if (app.longest > f.worstStall) {
             f.worstStall = app.longest;
             f.worst = app.longestWhat.text();
@@ -297,6 +322,7 @@ int main(int argc, char **argv)
         change();
         QApplication::processEvents();
         app.longest = 0;
+        pageLongest = 0;
         const double before = threadCpu();
         if (light) {
             QMetaObject::invokeMethod(pollTimer, "timeout");
@@ -311,6 +337,7 @@ int main(int argc, char **argv)
     const auto idle = [&](Figures &f) {
         QApplication::processEvents();
         app.longest = 0;
+        pageLongest = 0;
         const double before = threadCpu();
         QEventLoop loop;
         QTimer::singleShot(1s, &loop, &QEventLoop::quit);
@@ -318,16 +345,39 @@ int main(int argc, char **argv)
         record(f, threadCpu() - before);
     };
 
-    std::printf("%-14s %-34s %10s %10s %10s | %10s %10s %10s\n", "page", "update", "stall min",
-                "median", "max", "CPU min", "median", "max");
+    std::printf("%-14s %-34s %9s %9s %9s | %9s %9s %9s | %9s %9s %9s\n", "page", "update",
+                "stall min", "median", "max", "page min", "median", "max", "CPU min", "median",
+                "max");
     int round = 0;
-    const std::pair<StayPage, const char *> pages[] = {{StayPage::today, "today"},
-                                                       {StayPage::calendar, "calendar"},
-                                                       {StayPage::bookings, "bookings"},
-                                                       {StayPage::housekeeping, "housekeeping"}};
+    // The bookings page on its requests tab and on its upcoming one (where the renamed guests are).
+    struct Shown
+    {
+        StayPage page;
+        const char *name;
+        const char *tab = nullptr;
+    };
+    const Shown pages[] = {{StayPage::today, "today"},
+                           {StayPage::calendar, "calendar"},
+                           {StayPage::bookings, "bookings"},
+                           {StayPage::bookings, "bookings up", "tab-upcoming"},
+                           {StayPage::housekeeping, "housekeeping"}};
     std::vector<std::pair<QString, QString>> worst;
-    for (const auto &[page, name] : pages) {
+    for (const auto &[page, name, tab] : pages) {
         home->openPage(page);
+        // A page the member may not open would be measured as the one shown instead.
+        if (home->shownPage() != page) {
+            std::fprintf(stderr, "the %s page is not shown\n", name);
+            return 1;
+        }
+        if (tab) {
+            auto *chip = home->pageWidget()->findChild<QAbstractButton *>(QLatin1String(tab));
+            if (!chip) {
+                std::fprintf(stderr, "no %s on the %s page\n", tab, name);
+                return 1;
+            }
+            chip->click();
+        }
+        listenLast();
         waitForReplies(client);
         // The page's first layout and paint are not an update: a second to settle, not counted.
         Figures settle;
@@ -363,16 +413,18 @@ int main(int argc, char **argv)
                 return v;
             };
             const std::vector<double> stall = sorted(f.stall);
+            const std::vector<double> share = sorted(f.page);
             const std::vector<double> cpu = sorted(f.cpu);
-            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f\n", name, kind,
-                        stall.front(), median(stall), stall.back(), cpu.front(), median(cpu),
-                        cpu.back());
+            std::printf("%-14s %-34s %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f\n",
+                        name, kind, stall.front(), median(stall), stall.back(), share.front(),
+                        median(share), share.back(), cpu.front(), median(cpu), cpu.back());
             worst.emplace_back(
                 QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(kind)),
                 QStringLiteral("%1 ms: %2").arg(f.worstStall, 0, 'f', 2).arg(f.worst));
         }
     }
-    std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's)\n");
+    std::printf("(milliseconds; the stall and the page's share are wall time, the CPU is the main "
+                "thread's)\n");
     std::printf("\nThe longest stall of each row's runs, and the event it was:\n");
     for (const auto &[row, what] : worst)
         std::printf("  %s: %s\n", qPrintable(row), qPrintable(what));
