@@ -20,6 +20,7 @@
 // server keeps its connections open, as real ones do.
 
 #include "alerts/alert_fakes.h"
+#include "bench_property.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/secure_store.h"
@@ -235,49 +236,6 @@ private:
     pid_t m_mainTid;
     QList<pid_t> m_network;
 };
-
-QString day(int offset)
-{
-    return QDate(2026, 3, 10).addDays(offset).toString(Qt::ISODate);
-}
-
-std::shared_ptr<Script> bigProperty()
-{
-    auto script = std::make_shared<Script>();
-    script->mine = {propertyRef("p1", "ACTIVE")};
-    Property &p = (*script)["p1"];
-    p.summaries = {summary("2026-03-10", 100)};
-    for (int u = 0; u < 300; ++u) {
-        const QString id = QStringLiteral("u%1").arg(u);
-        p.units.append(unit(id, QStringLiteral("Room %1").arg(u)));
-        p.blocks[id] = {block(id + "-k1", day(5 + u % 20), day(7 + u % 20)),
-                        block(id + "-k2", day(30 + u % 10), day(31 + u % 10))};
-    }
-    const char *closed[] = {"COMPLETED", "NO_SHOW", "CANCELLED", "DECLINED", "EXPIRED"};
-    for (int i = 0; i < 5000; ++i) {
-        const QString id = QStringLiteral("b%1").arg(i);
-        const QString unitId = QStringLiteral("u%1").arg(i % 300);
-        const int start = -31 + (i * 7) % 60;
-        QString status;
-        std::optional<QString> respondBy;
-        std::optional<QString> createdAt;
-        if (i < 100) {
-            status = "REQUESTED";
-            respondBy = QStringLiteral("2026-03-10T%1:00:00Z").arg(11 + i % 12, 2, 10, QChar('0'));
-            createdAt = QStringLiteral("2026-03-10T09:%1:00Z").arg(i % 60, 2, 10, QChar('0'));
-        } else if (i < 2100) {
-            status = "CONFIRMED";
-        } else if (i < 2400) {
-            status = "CHECKED_IN";
-        } else {
-            status = closed[i % 5];
-        }
-        p.bookings.append(booking(id, 1000 + i, status, day(start), day(start + 1 + i % 5),
-                                  respondBy, createdAt, unitId));
-    }
-    p.unread = 4;
-    return script;
-}
 
 // The server's reply with one field of its first record (or of itself) set to `value`.
 CannedReply stamped(CannedReply reply, const QString &key, qint64 value)
@@ -637,7 +595,8 @@ void bareRequests(QNetworkAccessManager &nam, const QString &origin,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto script = bigProperty();
+    auto script = benchdata::bigProperty(true);
+    (*script)["p1"].unread = 4;
     ServerThread served(script);
     Meters meters(served.cpuClock);
     const auto mark = [&] { return meters.mark(); };

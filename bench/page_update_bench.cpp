@@ -6,14 +6,12 @@
 // a second with no update at all. Prints per page and kind the longest stall of the main thread
 // (the longest single event it handled, paints and layouts included) and its CPU time per update,
 // over BENCH_ROUNDS runs (5), then what the longest stall of each row was.
-// The page column is the pages' share of the stall: the longest time the home screen and its page
-// took over one notice of the live state's change (`changed` sent to every listener), which runs
-// inside the event that resumes the live state.
 // The CPU column counts everything the main thread did from the start of the update until its
 // requests were answered, the page's own timers (countdowns) included: the idle row shows what
 // they cost on their own, per second.
 
 #include "alerts/alert_fakes.h"
+#include "bench_property.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/auth_api.h"
@@ -39,6 +37,7 @@
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,46 +52,6 @@ using namespace std::chrono_literals;
 using namespace stayscript;
 
 namespace {
-
-QString day(int offset)
-{
-    return QDate(2026, 3, 10).addDays(offset).toString(Qt::ISODate);
-}
-
-std::shared_ptr<Script> bigProperty()
-{
-    auto script = std::make_shared<Script>();
-    script->mine = {propertyRef("p1", "ACTIVE")};
-    Property &p = (*script)["p1"];
-    p.summaries = {summary("2026-03-10", 100)};
-    for (int u = 0; u < 300; ++u) {
-        const QString id = QStringLiteral("u%1").arg(u);
-        p.units.append(unit(id, QStringLiteral("Room %1").arg(u)));
-        p.blocks[id] = {block(id + "-k1", day(5 + u % 20), day(7 + u % 20))};
-    }
-    const char *closed[] = {"COMPLETED", "NO_SHOW", "CANCELLED", "DECLINED", "EXPIRED"};
-    for (int i = 0; i < 5000; ++i) {
-        const int start = -31 + (i * 7) % 60;
-        QString status;
-        std::optional<QString> respondBy;
-        std::optional<QString> createdAt;
-        if (i < 100) {
-            status = "REQUESTED";
-            respondBy = QStringLiteral("2026-03-10T%1:00:00Z").arg(11 + i % 12, 2, 10, QChar('0'));
-            createdAt = QStringLiteral("2026-03-10T09:%1:00Z").arg(i % 60, 2, 10, QChar('0'));
-        } else if (i < 2100) {
-            status = "CONFIRMED";
-        } else if (i < 2400) {
-            status = "CHECKED_IN";
-        } else {
-            status = closed[i % 5];
-        }
-        p.bookings.append(booking(QStringLiteral("b%1").arg(i), 1000 + i, status, day(start),
-                                  day(start + 1 + i % 5), respondBy, createdAt,
-                                  QStringLiteral("u%1").arg(i % 300)));
-    }
-    return script;
-}
 
 double threadCpu()
 {
@@ -209,25 +168,36 @@ struct ServerThread
     }
 };
 
-// Sleeps until every request of `client` has been answered and handled.
+// Sleeps until every request of `client` has been answered and handled: no reply running and no
+// body being read on a worker thread, twice in a row (a read's end is posted to this thread).
 void waitForReplies(ApiClient &client)
 {
     QEventLoop loop;
     QTimer poll;
+    int quiet = 0;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
-        if (std::none_of(replies.cbegin(), replies.cend(),
-                         [](const QNetworkReply *r) { return r->isRunning(); }))
+        const bool busy = QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                          std::any_of(replies.cbegin(), replies.cend(),
+                                      [](const QNetworkReply *r) { return r->isRunning(); });
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet == 2)
             loop.quit();
     });
     poll.start(5ms);
     loop.exec();
 }
 
+QCoro::Task<> refreshThen(StayController *stay, bool *done)
+{
+    co_await stay->refresh();
+    *done = true;
+}
+
 struct Figures
 {
     std::vector<double> stall;
-    std::vector<double> page;
+    std::vector<double> screens; // the longest time the screens took over one change
     std::vector<double> cpu;
     QString worst; // what the longest stall of all runs was
     double worstStall = -1;
@@ -247,7 +217,7 @@ int main(int argc, char **argv)
                            ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
                            : 5;
 
-    auto property = bigProperty();
+    auto property = benchdata::bigProperty(false);
     // A member who may open every front-desk page (housekeeping needs the rooms) and work on the
     // cleaning states, so that the housekeeping page shows its cards with their buttons.
     (*property)["p1"].me = member(
@@ -272,17 +242,16 @@ int main(int argc, char **argv)
     platform.memory = std::make_shared<alertfakes::FakeMemory>();
     AlertController alerts(platform);
 
-    // The pages' share: from a listener put before the home screen's to one put after the page's
-    // (again each time a page is opened, since the page listens from when it is made).
-    QElapsedTimer noticeTimer;
-    double pageLongest = 0;
-    QObject noticeStart;
-    QObject noticeEnd;
-    QObject::connect(&stay, &StayController::changed, &noticeStart, [&] { noticeTimer.start(); });
-    const auto listenLast = [&] {
-        QObject::disconnect(&stay, nullptr, &noticeEnd, nullptr);
-        QObject::connect(&stay, &StayController::changed, &noticeEnd, [&] {
-            pageLongest = std::max(pageLongest, double(noticeTimer.nsecsElapsed()) / 1e6);
+    // The screens' share of a stall: the time from the first listener of a change (this one, made
+    // before the screens) to the last (made again after each page opens, so it stays last).
+    QElapsedTimer changeClock;
+    double screensLongest = 0;
+    QObject::connect(&stay, &StayController::changed, &stay, [&] { changeClock.start(); });
+    QMetaObject::Connection changeEnd;
+    const auto lastListener = [&] {
+        QObject::disconnect(changeEnd);
+        changeEnd = QObject::connect(&stay, &StayController::changed, &stay, [&] {
+            screensLongest = std::max(screensLongest, changeClock.nsecsElapsed() / 1e6);
         });
     };
 
@@ -305,7 +274,7 @@ int main(int argc, char **argv)
     const auto record = [&](Figures &f, double cpu) {
         f.cpu.push_back(cpu);
         f.stall.push_back(app.longest);
-        f.page.push_back(pageLongest);
+        f.screens.push_back(screensLongest);
         if (app.longest > f.worstStall) {
             f.worstStall = app.longest;
             f.worst = app.longestWhat.text();
@@ -322,12 +291,15 @@ int main(int argc, char **argv)
         change();
         QApplication::processEvents();
         app.longest = 0;
-        pageLongest = 0;
+        screensLongest = 0;
         const double before = threadCpu();
         if (light) {
             QMetaObject::invokeMethod(pollTimer, "timeout");
         } else {
-            QTimer::singleShot(0, &stay, [&] { startStep(stay.refresh()); });
+            bool done = false;
+            QTimer::singleShot(0, &stay, [&] { startStep(refreshThen(&stay, &done)); });
+            while (!done)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         waitForReplies(client);
         QApplication::processEvents();
@@ -337,7 +309,7 @@ int main(int argc, char **argv)
     const auto idle = [&](Figures &f) {
         QApplication::processEvents();
         app.longest = 0;
-        pageLongest = 0;
+        screensLongest = 0;
         const double before = threadCpu();
         QEventLoop loop;
         QTimer::singleShot(1s, &loop, &QEventLoop::quit);
@@ -345,8 +317,8 @@ int main(int argc, char **argv)
         record(f, threadCpu() - before);
     };
 
-    std::printf("%-14s %-34s %9s %9s %9s | %9s %9s %9s | %9s %9s %9s\n", "page", "update",
-                "stall min", "median", "max", "page min", "median", "max", "CPU min", "median",
+    std::printf("%-14s %-28s %9s %9s %9s | %9s %9s %9s | %9s %9s %9s\n", "page", "update",
+                "stall min", "median", "max", "CPU min", "median", "max", "scr. min", "median",
                 "max");
     int round = 0;
     // The bookings page on its requests tab and on its upcoming one (where the renamed guests are).
@@ -377,7 +349,7 @@ int main(int argc, char **argv)
             }
             chip->click();
         }
-        listenLast();
+        lastListener();
         waitForReplies(client);
         // The page's first layout and paint are not an update: a second to settle, not counted.
         Figures settle;
@@ -413,18 +385,18 @@ int main(int argc, char **argv)
                 return v;
             };
             const std::vector<double> stall = sorted(f.stall);
-            const std::vector<double> share = sorted(f.page);
             const std::vector<double> cpu = sorted(f.cpu);
-            std::printf("%-14s %-34s %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f\n",
-                        name, kind, stall.front(), median(stall), stall.back(), share.front(),
-                        median(share), share.back(), cpu.front(), median(cpu), cpu.back());
+            const std::vector<double> screens = sorted(f.screens);
+            std::printf("%-14s %-28s %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f\n",
+                        name, kind, stall.front(), median(stall), stall.back(), cpu.front(),
+                        median(cpu), cpu.back(), screens.front(), median(screens), screens.back());
             worst.emplace_back(
                 QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(kind)),
                 QStringLiteral("%1 ms: %2").arg(f.worstStall, 0, 'f', 2).arg(f.worst));
         }
     }
-    std::printf("(milliseconds; the stall and the page's share are wall time, the CPU is the main "
-                "thread's)\n");
+    std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's; screens: the "
+                "longest time the screens took over one change)\n");
     std::printf("\nThe longest stall of each row's runs, and the event it was:\n");
     for (const auto &[row, what] : worst)
         std::printf("  %s: %s\n", qPrintable(row), qPrintable(what));

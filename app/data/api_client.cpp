@@ -262,16 +262,20 @@ void ApiClient::sessionExpired()
         m_onSessionExpired();
 }
 
+QJsonValue ApiClient::parseBody(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return QJsonObject();
+    const auto value = parseJsonValue(body);
+    if (!value)
+        throw FormatError(QStringLiteral("reply is not UTF-8 JSON"));
+    return *value;
+}
+
 QJsonValue ApiClient::decode(const RawReply &reply)
 {
-    if (reply.status >= 200 && reply.status <= 299) {
-        if (reply.status == 204 || reply.body.isEmpty())
-            return QJsonObject();
-        const auto value = parseJsonValue(reply.body);
-        if (!value)
-            throw FormatError(QStringLiteral("reply is not UTF-8 JSON"));
-        return *value;
-    }
+    if (reply.status >= 200 && reply.status <= 299)
+        return reply.status == 204 ? QJsonObject() : parseBody(reply.body);
     QString code = QStringLiteral("HTTP_") + QString::number(reply.status);
     QString message;
     std::optional<QJsonObject> details;
@@ -311,13 +315,28 @@ QCoro::Task<Fresh<QJsonValue>> ApiClient::getJsonUnlessSame(QString path, QueryP
                                                             std::optional<QByteArray> last,
                                                             bool auth)
 {
+    Fresh<QByteArray> reply =
+        co_await getBodyUnlessSame(std::move(path), std::move(query), std::move(last), auth);
+    Fresh<QJsonValue> out;
+    if (reply.value)
+        out.value = parseBody(*reply.value);
+    out.body = std::move(reply.body);
+    co_return out;
+}
+
+QCoro::Task<Fresh<QByteArray>> ApiClient::getBodyUnlessSame(QString path, QueryPairs query,
+                                                            std::optional<QByteArray> last,
+                                                            bool auth)
+{
     if (!query.isEmpty())
         path += QLatin1Char('?') + encodeQuery(query);
     const RawReply reply = co_await sendWithRefresh("GET", path, std::nullopt, auth);
-    Fresh<QJsonValue> out;
     const bool success = reply.status >= 200 && reply.status <= 299;
-    if (!success || !last || reply.body != *last)
-        out.value = decode(reply);
+    if (!success)
+        decode(reply); // throws the server's error
+    Fresh<QByteArray> out;
+    if (!last || reply.body != *last)
+        out.value = reply.body;
     out.body = reply.body;
     co_return out;
 }

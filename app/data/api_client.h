@@ -52,6 +52,13 @@ public:
     QCoro::Task<Fresh<QJsonValue>> getJsonUnlessSame(QString path, QueryPairs query,
                                                      std::optional<QByteArray> last,
                                                      bool auth = true);
+    // The same request, unparsed: `value` holds the successful reply's body unless it repeats
+    // `last`; a failure throws as getJson's. For a caller that parses elsewhere (parseBody).
+    QCoro::Task<Fresh<QByteArray>> getBodyUnlessSame(QString path, QueryPairs query,
+                                                     std::optional<QByteArray> last,
+                                                     bool auth = true);
+    // A successful reply's body as getJson reads it; throws FormatError. Safe on any thread.
+    static QJsonValue parseBody(const QByteArray &body);
     QCoro::Task<QJsonObject> postJson(QString path, std::optional<QJsonObject> body = std::nullopt,
                                       bool auth = true);
     QCoro::Task<QJsonObject> putJson(QString path, QJsonObject body);

@@ -1,6 +1,7 @@
 #include "data/stay_api.h"
 
 #include "data/api_client.h"
+#include "data/aside_read.h"
 #include "data/geocode_api.h"
 #include "data/help_api.h"
 #include "data/invite_api.h"
@@ -86,9 +87,9 @@ QCoro::Task<PropertyProfile> StayApi::profile(QString orgId)
 
 QCoro::Task<Fresh<PropertyProfile>> StayApi::profile(QString orgId, std::optional<QByteArray> last)
 {
-    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+    Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, "profile"), {}, last);
-    co_return readFresh<PropertyProfile>(std::move(r), [](const QJsonValue &v) {
+    co_return co_await readFreshAside<PropertyProfile>(std::move(r), [](const QJsonValue &v) {
         return PropertyProfile::fromJson(reply::object(v));
     });
 }
@@ -101,9 +102,9 @@ QCoro::Task<Summary> StayApi::summary(QString orgId)
 
 QCoro::Task<Fresh<Summary>> StayApi::summary(QString orgId, std::optional<QByteArray> last)
 {
-    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+    Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, "summary"), {}, last);
-    co_return readFresh<Summary>(
+    co_return co_await readFreshAside<Summary>(
         std::move(r), [](const QJsonValue &v) { return Summary::fromJson(reply::object(v)); });
 }
 
@@ -115,9 +116,9 @@ QCoro::Task<QList<StayUnit>> StayApi::units(QString orgId)
 
 QCoro::Task<Fresh<QList<StayUnit>>> StayApi::units(QString orgId, std::optional<QByteArray> last)
 {
-    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+    Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, kUnits), {}, last);
-    co_return readFresh<QList<StayUnit>>(std::move(r), reply::list<StayUnit>);
+    co_return co_await readFreshAside<QList<StayUnit>>(std::move(r), reply::list<StayUnit>);
 }
 
 QCoro::Task<StayUnit> StayApi::createUnit(QString orgId, QJsonObject body)
@@ -143,9 +144,9 @@ QCoro::Task<QList<StayBlock>> StayApi::blocks(QString orgId, QString unitId)
 QCoro::Task<Fresh<QList<StayBlock>>> StayApi::blocks(QString orgId, QString unitId,
                                                      std::optional<QByteArray> last)
 {
-    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+    Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, kUnits, unitId, "blocks"), {}, last);
-    co_return readFresh<QList<StayBlock>>(std::move(r), reply::list<StayBlock>);
+    co_return co_await readFreshAside<QList<StayBlock>>(std::move(r), reply::list<StayBlock>);
 }
 
 QCoro::Task<> StayApi::addBlock(QString orgId, NewBlock block)
@@ -183,9 +184,9 @@ QCoro::Task<Fresh<QList<Booking>>> StayApi::bookings(QString orgId, BookingQuery
         pairs.append({QStringLiteral("order"), QStringLiteral("desc")});
     if (query.q)
         pairs.append({QStringLiteral("q"), *query.q});
-    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+    Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, kBookings), pairs, last);
-    co_return readFresh<QList<Booking>>(std::move(r), reply::list<Booking>);
+    co_return co_await readFreshAside<QList<Booking>>(std::move(r), reply::list<Booking>);
 }
 
 QCoro::Task<> StayApi::action(QString bookingId, QString word, QJsonObject body)
@@ -272,9 +273,9 @@ QCoro::Task<QList<RuleSel>> StayApi::orgRules(QString orgId)
 
 QCoro::Task<Fresh<QList<RuleSel>>> StayApi::orgRules(QString orgId, std::optional<QByteArray> last)
 {
-    Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
+    Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, "rules"), {}, last);
-    co_return readFresh<QList<RuleSel>>(std::move(r), reply::list<RuleSel>);
+    co_return co_await readFreshAside<QList<RuleSel>>(std::move(r), reply::list<RuleSel>);
 }
 
 QCoro::Task<QList<RuleSel>> StayApi::saveOrgRules(QString orgId, QList<RuleSel> rules)

@@ -4,7 +4,10 @@
 
 #include "domain/format_error.h"
 
+#include <QCborMap>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -227,11 +230,26 @@ QJsonObject::const_iterator Fields::find(const char *key) const
     return m_object.constEnd();
 }
 
-KeySet::KeySet(std::initializer_list<const char *> keys)
+namespace {
+// The key orders remembered on this thread, by key set serial (modulo). A guess is always
+// checked, so two sets sharing a row only cost guesses.
+constexpr int kOrderRows = 32;
+// After a key that no set knows.
+constexpr int kAfterUnknown = KeySet::kMost + 1;
+// Row of a set: entry 0 is the key number + 1 of an object's first key, entry k + 1 the one after
+// key k, entry kAfterUnknown the one after an unknown key; 0 when there is no guess.
+using KeyOrder = std::array<quint8, KeySet::kMost + 2>;
+thread_local std::array<KeyOrder, kOrderRows> keyOrders{};
+
+std::atomic<int> keySetCount{0};
+} // namespace
+
+KeySet::KeySet(std::initializer_list<const char *> keys) : m_serial(keySetCount++)
 {
     Q_ASSERT(keys.size() <= std::size_t(kMost));
     for (const char *key : keys) {
         m_keys.append(QLatin1StringView(key));
+        m_values.append(QCborValue(m_keys.last()));
         quint32 slot = slotOf(m_keys.last());
         while (m_slots[slot] != 0)
             slot = (slot + 1) & 255u;
@@ -241,11 +259,18 @@ KeySet::KeySet(std::initializer_list<const char *> keys)
 
 int KeySet::indexOf(QStringView key) const
 {
+    const qsizetype size = key.size();
     for (quint32 slot = slotOf(key);; slot = (slot + 1) & 255u) {
         const int k = m_slots[slot];
         if (k == 0)
             return -1;
-        if (key == m_keys[k - 1])
+        const QLatin1StringView known = m_keys[k - 1];
+        if (known.size() != size)
+            continue;
+        qsizetype i = 0;
+        while (i < size && key[i].unicode() == char16_t(uchar(known[i].toLatin1())))
+            ++i;
+        if (i == size)
             return k - 1;
     }
 }
@@ -255,10 +280,23 @@ KeyedFields::KeyedFields(const QJsonObject &o, const KeySet &keys)
 {
     std::fill_n(m_at.begin(), keys.size(), qsizetype(-1));
     const qsizetype size = o.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const int k = keys.indexOf((m_begin + i).key());
+    if (size == 0)
+        return;
+    // The same keys seen as CBOR (shared, not copied): comparing one there makes no string.
+    const QCborMap map = QCborMap::fromJsonObject(o);
+    auto key = map.constBegin();
+    KeyOrder &order = keyOrders[std::size_t(keys.serial() % kOrderRows)];
+    int after = 0;
+    for (qsizetype i = 0; i < size; ++i, ++key) {
+        const int guess = order[after] - 1;
+        int k = guess;
+        if (guess < 0 || guess >= keys.size() || !keys.is(key.key(), guess)) {
+            k = keys.indexOf((m_begin + i).key());
+            order[after] = quint8(k + 1);
+        }
         if (k >= 0)
             m_at[k] = i;
+        after = k >= 0 ? k + 1 : kAfterUnknown;
     }
 }
 
@@ -541,6 +579,60 @@ std::optional<QDateTime> optionalInstant(const QJsonObject &o, const char *key)
 std::optional<QDateTime> optionalInstant(const KeyedFields &f, int key)
 {
     return optionalInstantAt(entry(f, key), f.name(key));
+}
+
+bool requiredBool(const KeyedFields &f, int key)
+{
+    const Entry e = requiredEntry(f, key);
+    if (e.type() != QJsonValue::Bool)
+        fail(f.name(key), "a boolean");
+    return e.it->toBool();
+}
+
+bool present(const KeyedFields &f, int key)
+{
+    return entry(f, key).found;
+}
+
+QJsonValue value(const KeyedFields &f, int key)
+{
+    const qsizetype at = f.position(key);
+    if (at < 0)
+        return QJsonValue(QJsonValue::Undefined);
+    return *f.at(at);
+}
+
+QJsonObject objectOrEmpty(const KeyedFields &f, int key)
+{
+    const Entry e = entry(f, key);
+    if (!e.found)
+        return {};
+    return objectAt(e, f.name(key));
+}
+
+namespace {
+QJsonArray arrayOrEmpty(const KeyedFields &f, int key)
+{
+    const Entry e = entry(f, key);
+    if (!e.found)
+        return {};
+    return arrayAt(e, f.name(key));
+}
+} // namespace
+
+QList<QJsonObject> objectsOrEmpty(const KeyedFields &f, int key)
+{
+    return objectsOf(arrayOrEmpty(f, key), f.name(key));
+}
+
+QStringList stringsOrEmpty(const KeyedFields &f, int key)
+{
+    return stringsOf(arrayOrEmpty(f, key), f.name(key));
+}
+
+NameMap stringsByKeyOrEmpty(const KeyedFields &f, int key)
+{
+    return stringValuesOf(objectOrEmpty(f, key), f.name(key));
 }
 
 NameMap stringMap(const QJsonValue &v)

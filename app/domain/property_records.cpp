@@ -46,8 +46,9 @@ QJsonObject RuleSel::toJson() const
 }
 
 namespace {
+namespace bookingkey {
 // A booking's keys, numbered as in bookingKeys().
-enum BookingKey : int {
+enum : int {
     kId,
     kNumber,
     kUnitId,
@@ -84,6 +85,7 @@ enum BookingKey : int {
     kCommissionMinor,
     kCommissionWaived
 };
+} // namespace bookingkey
 
 const KeySet &bookingKeys()
 {
@@ -128,6 +130,7 @@ const KeySet &bookingKeys()
 
 Booking Booking::fromJson(const QJsonObject &o)
 {
+    using namespace bookingkey;
     // Bookings come by the thousand, with many optional keys: their keys are read once.
     const KeyedFields f(o, bookingKeys());
     Booking b;
@@ -189,13 +192,80 @@ QString Booking::guestLabel() const
     return QLatin1Char('#') + QString::number(number);
 }
 
+namespace {
+namespace housekeepingkey {
+enum : int { kClean, kCleaning, kDirty, kMaintenance };
+} // namespace housekeepingkey
+
+namespace unitkey {
+// A unit's keys, numbered as in unitKeys().
+enum : int {
+    kId,
+    kName,
+    kCategory,
+    kMaxGuests,
+    kQuantity,
+    kPriceMinor,
+    kMinNights,
+    kBookingMode,
+    kActive,
+    kDescription,
+    kAddress,
+    kPhotos,
+    kHousekeeping,
+    kAmenities,
+    kRules,
+    kBaseGuests,
+    kExtraGuestFeeMinor,
+    kWeeklyDiscountBp,
+    kTaxPerGuestNightMinor,
+    kDescriptionI18n,
+    kNameI18n
+};
+} // namespace unitkey
+
+const KeySet &housekeepingKeys()
+{
+    static const KeySet keys{"clean", "cleaning", "dirty", "maintenance"};
+    return keys;
+}
+
+const KeySet &unitKeys()
+{
+    static const KeySet keys{"id",
+                             "name",
+                             "category",
+                             "maxGuests",
+                             "quantity",
+                             "priceMinor",
+                             "minNights",
+                             "bookingMode",
+                             "active",
+                             "description",
+                             "address",
+                             "photos",
+                             "housekeeping",
+                             "amenities",
+                             "rules",
+                             "baseGuests",
+                             "extraGuestFeeMinor",
+                             "weeklyDiscountBp",
+                             "taxPerGuestNightMinor",
+                             "descriptionI18n",
+                             "nameI18n"};
+    return keys;
+}
+} // namespace
+
 Housekeeping Housekeeping::fromJson(const QJsonObject &o)
 {
+    using namespace housekeepingkey;
+    const KeyedFields f(o, housekeepingKeys());
     Housekeeping h;
-    h.clean = requiredInt(o, "clean");
-    h.cleaning = requiredInt(o, "cleaning");
-    h.dirty = requiredInt(o, "dirty");
-    h.maintenance = requiredInt(o, "maintenance");
+    h.clean = requiredInt(f, kClean);
+    h.cleaning = requiredInt(f, kCleaning);
+    h.dirty = requiredInt(f, kDirty);
+    h.maintenance = requiredInt(f, kMaintenance);
     return h;
 }
 
@@ -210,28 +280,30 @@ Housekeeping Housekeeping::fromValue(const QJsonValue &v)
 
 StayUnit StayUnit::fromJson(const QJsonObject &o)
 {
+    using namespace unitkey;
+    const KeyedFields f(o, unitKeys());
     StayUnit u;
-    u.id = requiredString(o, "id");
-    u.name = requiredString(o, "name");
-    u.category = requiredString(o, "category");
-    u.maxGuests = requiredInt(o, "maxGuests");
-    u.quantity = requiredInt(o, "quantity");
-    u.priceMinor = requiredNumber(o, "priceMinor");
-    u.minNights = requiredInt(o, "minNights");
-    u.bookingMode = requiredString(o, "bookingMode");
-    u.active = requiredBool(o, "active");
-    u.description = optionalString(o, "description");
-    u.address = optionalString(o, "address");
-    u.photos = stringsOrEmpty(o, "photos");
-    u.housekeeping = Housekeeping::fromValue(o.value(QLatin1String("housekeeping")));
-    u.amenities = stringsOrEmpty(o, "amenities");
-    u.rules = readAll<RuleSel>(objectsOrEmpty(o, "rules"));
-    u.baseGuests = optionalNumber(o, "baseGuests");
-    u.extraGuestFeeMinor = numberOr(o, "extraGuestFeeMinor", 0);
-    u.weeklyDiscountBp = numberOr(o, "weeklyDiscountBp", 0);
-    u.taxPerGuestNightMinor = numberOr(o, "taxPerGuestNightMinor", 0);
-    u.descriptionI18n = stringsByKeyOrEmpty(o, "descriptionI18n");
-    u.nameI18n = stringMap(o.value(QLatin1String("nameI18n")));
+    u.id = requiredString(f, kId);
+    u.name = requiredString(f, kName);
+    u.category = requiredString(f, kCategory);
+    u.maxGuests = requiredInt(f, kMaxGuests);
+    u.quantity = requiredInt(f, kQuantity);
+    u.priceMinor = requiredNumber(f, kPriceMinor);
+    u.minNights = requiredInt(f, kMinNights);
+    u.bookingMode = requiredString(f, kBookingMode);
+    u.active = requiredBool(f, kActive);
+    u.description = optionalString(f, kDescription);
+    u.address = optionalString(f, kAddress);
+    u.photos = stringsOrEmpty(f, kPhotos);
+    u.housekeeping = Housekeeping::fromValue(value(f, kHousekeeping));
+    u.amenities = stringsOrEmpty(f, kAmenities);
+    u.rules = readAll<RuleSel>(objectsOrEmpty(f, kRules));
+    u.baseGuests = optionalNumber(f, kBaseGuests);
+    u.extraGuestFeeMinor = numberOr(f, kExtraGuestFeeMinor, 0);
+    u.weeklyDiscountBp = numberOr(f, kWeeklyDiscountBp, 0);
+    u.taxPerGuestNightMinor = numberOr(f, kTaxPerGuestNightMinor, 0);
+    u.descriptionI18n = stringsByKeyOrEmpty(f, kDescriptionI18n);
+    u.nameI18n = stringMap(value(f, kNameI18n));
     return u;
 }
 
@@ -240,24 +312,65 @@ QString StayUnit::nameFor(const QString &lang) const
     return localizedName(name, nameI18n, lang);
 }
 
+namespace {
+namespace summarykey {
+// The summary's keys, numbered as in summaryKeys().
+enum : int {
+    kDate,
+    kArrivals,
+    kDepartures,
+    kOccupiedUnits,
+    kTotalUnits,
+    kOccupancyBp,
+    kPendingRequests,
+    kNewBookings,
+    kMonthRevenueMinor,
+    kMonthCashReceivedMinor,
+    kTodayReceivedMinor,
+    kOwnerCancellations,
+    kHousekeeping
+};
+} // namespace summarykey
+
+const KeySet &summaryKeys()
+{
+    static const KeySet keys{"date",
+                             "arrivals",
+                             "departures",
+                             "occupiedUnits",
+                             "totalUnits",
+                             "occupancyBp",
+                             "pendingRequests",
+                             "newBookings",
+                             "monthRevenueMinor",
+                             "monthCashReceivedMinor",
+                             "todayReceivedMinor",
+                             "ownerCancellations",
+                             "housekeeping"};
+    return keys;
+}
+} // namespace
+
 Summary Summary::fromJson(const QJsonObject &o)
 {
+    using namespace summarykey;
+    const KeyedFields f(o, summaryKeys());
     Summary s;
-    s.date = requiredString(o, "date");
-    s.arrivals = requiredInt(o, "arrivals");
-    s.departures = requiredInt(o, "departures");
-    s.occupiedUnits = requiredInt(o, "occupiedUnits");
-    requiredInt(o, "totalUnits");
-    s.occupancyBp = requiredInt(o, "occupancyBp");
-    s.pendingRequests = requiredInt(o, "pendingRequests");
-    s.newBookings = requiredInt(o, "newBookings");
-    s.monthRevenueMinor = requiredNumber(o, "monthRevenueMinor");
-    s.monthCashReceivedMinor = numberOr(o, "monthCashReceivedMinor", 0);
-    s.todayReceivedMinor = numberOr(o, "todayReceivedMinor", 0);
-    const QJsonObject cancels = objectOrEmpty(o, "ownerCancellations");
-    s.ownerCancellationsTotal = numberOr(cancels, "total", 0);
-    s.ownerCancellations30Days = numberOr(cancels, "last30Days", 0);
-    s.housekeeping = Housekeeping::fromValue(o.value(QLatin1String("housekeeping")));
+    s.date = requiredString(f, kDate);
+    s.arrivals = requiredInt(f, kArrivals);
+    s.departures = requiredInt(f, kDepartures);
+    s.occupiedUnits = requiredInt(f, kOccupiedUnits);
+    requiredInt(f, kTotalUnits);
+    s.occupancyBp = requiredInt(f, kOccupancyBp);
+    s.pendingRequests = requiredInt(f, kPendingRequests);
+    s.newBookings = requiredInt(f, kNewBookings);
+    s.monthRevenueMinor = requiredNumber(f, kMonthRevenueMinor);
+    s.monthCashReceivedMinor = numberOr(f, kMonthCashReceivedMinor, 0);
+    s.todayReceivedMinor = numberOr(f, kTodayReceivedMinor, 0);
+    const QJsonObject cancels = objectOrEmpty(f, kOwnerCancellations);
+    s.ownerCancellationsTotal = json::numberOr(cancels, "total", 0);
+    s.ownerCancellations30Days = json::numberOr(cancels, "last30Days", 0);
+    s.housekeeping = Housekeeping::fromValue(value(f, kHousekeeping));
     return s;
 }
 
@@ -312,13 +425,28 @@ GuestPhoneUnlock GuestPhoneUnlock::fromJson(const QJsonObject &o)
     return g;
 }
 
+namespace {
+namespace blockkey {
+// A block's keys, numbered as in blockKeys().
+enum : int { kId, kFrom, kDateFrom, kTo, kDateTo, kUnits, kReason };
+} // namespace blockkey
+
+const KeySet &blockKeys()
+{
+    static const KeySet keys{"id", "from", "dateFrom", "to", "dateTo", "units", "reason"};
+    return keys;
+}
+} // namespace
+
 StayBlock StayBlock::fromJson(const QJsonObject &o)
 {
+    using namespace blockkey;
+    const KeyedFields f(o, blockKeys());
     StayBlock b;
-    b.id = requiredString(o, "id");
-    b.from = requiredString(o, present(o, "from") ? "from" : "dateFrom");
-    b.to = requiredString(o, present(o, "to") ? "to" : "dateTo");
-    b.units = requiredNumber(o, "units");
-    b.reason = optionalString(o, "reason");
+    b.id = requiredString(f, kId);
+    b.from = requiredString(f, present(f, kFrom) ? kFrom : kDateFrom);
+    b.to = requiredString(f, present(f, kTo) ? kTo : kDateTo);
+    b.units = requiredNumber(f, kUnits);
+    b.reason = optionalString(f, kReason);
     return b;
 }

@@ -6,6 +6,7 @@
 #include "domain/format_error.h"
 #include "domain/stay_days.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QTimer>
 
@@ -39,6 +40,8 @@ const QString kProfile = QStringLiteral("profile");
 constexpr qint64 kPastStep = 90;
 // Every sixth tick reloads the whole property.
 constexpr int kFullEvery = 6;
+// The per-unit block reads a full reload starts in one turn of the event loop.
+constexpr std::size_t kBlockReadsPerTurn = 8;
 
 // The text of the summary's figures that the booking lists depend on.
 QString listsSignature(const Summary &s)
@@ -486,9 +489,16 @@ QCoro::Task<bool> StayController::reload(bool always)
     const std::optional<Summary> heldSummary = m_summary;
     const QList<StayUnit> unitList = m_units;
 
+    // The per-unit reads start a slice at a time, a turn of the event loop between slices:
+    // starting a few hundred at once held the window's thread for tens of milliseconds.
     std::vector<QCoro::Task<Fresh<QList<StayBlock>>>> blockReads;
     blockReads.reserve(unitList.size());
     for (const StayUnit &u : unitList) {
+        if (!blockReads.empty() && blockReads.size() % kBlockReadsPerTurn == 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!live(self, generation))
+                co_return false;
+        }
         const auto body = m_blockBodies.constFind(u.id);
         blockReads.push_back(api->blocks(
             org, u.id,

@@ -4,6 +4,7 @@
 
 #include "data/api_client.h"
 #include "data/api_exception.h"
+#include "data/aside_read.h"
 #include "data/geocode_api.h"
 #include "data/help_api.h"
 #include "data/invite_api.h"
@@ -12,8 +13,10 @@
 #include "data/ruvo_rado_api.h"
 #include "data/stay_api.h"
 #include "data/stay_partner_pay_api.h"
+#include "data/wrapper_support.h"
 #include "domain/format_error.h"
 #include "domain/record_readers.h"
+#include "stay/stay_script.h"
 #include "support/api_rig.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
@@ -1469,6 +1472,51 @@ private Q_SLOTS:
         server->on(method, route, CannedReply::ok(reply));
         QVERIFY_THROWS_EXCEPTION(FormatError, testing::run(call(*api, {})));
         QCOMPARE(server->requests().size(), 1);
+    }
+
+    // A large body is parsed and read away from the caller's thread: the same records, the same
+    // failures as a small body gives, and a repeat of it is not read at all.
+    void largeRepliesReadAsSmallOnes_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("whole") << "";
+        QTest::newRow("last booking of the wrong shape") << "shape";
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("a number among the bookings") << "number";
+    }
+
+    void largeRepliesReadAsSmallOnes()
+    {
+        QFETCH(QString, fault);
+        QJsonArray list;
+        for (int i = 0; i < 400; ++i)
+            list.append(stayscript::booking(QStringLiteral("b%1").arg(i), i, "CONFIRMED",
+                                            "2026-03-10", "2026-03-12"));
+        if (fault == "shape") {
+            QJsonObject last = list.last().toObject();
+            last.insert("checkIn", 5);
+            list.last() = last;
+        } else if (fault == "number") {
+            list.insert(200, 7);
+        }
+        QByteArray body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+        if (fault == "cut")
+            body.chop(3);
+        QVERIFY(body.size() >= kAsideReadBytes);
+        server->on("GET", "/organizations/o1/stay/bookings", CannedReply::raw(200, body));
+        if (!fault.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(FormatError,
+                                     testing::run(api->bookings("o1", BookingQuery{}, {})));
+            return;
+        }
+        const Fresh<QList<Booking>> read = testing::run(api->bookings("o1", BookingQuery{}, {}));
+        QVERIFY(read.value);
+        QCOMPARE(read.value->size(), 400);
+        QVERIFY(*read.value == reply::list<Booking>(list));
+        QCOMPARE(read.body, body);
+        const Fresh<QList<Booking>> again =
+            testing::run(api->bookings("o1", BookingQuery{}, read.body));
+        QVERIFY(!again.value);
     }
 
     void serverFailuresReachTheCallerUnchanged()

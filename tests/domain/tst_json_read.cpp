@@ -5,6 +5,7 @@
 #include "domain/json_read.h"
 #include "domain/localized_name.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 #include <QTimeZone>
@@ -49,6 +50,8 @@ private slots:
     void unitLabels();
     void fieldsReadAsTheObject_data();
     void fieldsReadAsTheObject();
+    void fieldsReadInTurnAsEachObject_data();
+    void fieldsReadInTurnAsEachObject();
 };
 
 void TestJsonRead::numbers_data()
@@ -391,12 +394,10 @@ void TestJsonRead::fieldsReadAsTheObject_data()
     QTest::newRow("keys beyond Latin-1") << QByteArray(R"({"kك1": 1, "k١": 2, "k1": "نص"})");
 }
 
-void TestJsonRead::fieldsReadAsTheObject()
+namespace {
+// Every keyed reader answers as the same reader on the object itself and on its scanned keys.
+void expectSameAnswers(const QJsonObject &o, const KeySet &keys)
 {
-    QFETCH(QByteArray, object);
-    const QJsonObject o = parse(object);
-    // Look-alikes of one another: the same length and the same first and last letters.
-    const KeySet keys{"k1", "k2", "missing", "", "k01", "kx1"};
     const KeyedFields f(o, keys);
     const Fields scanned(o);
     // Each reader's answer as text, "fails" for a format error.
@@ -425,6 +426,49 @@ void TestJsonRead::fieldsReadAsTheObject()
         same([](const auto &from, auto name) { return flagWhenTrue(from, name); });
         same([&](const auto &from, auto name) { return text(optionalInstant(from, name)); });
     }
+}
+} // namespace
+
+void TestJsonRead::fieldsReadAsTheObject()
+{
+    QFETCH(QByteArray, object);
+    // Look-alikes of one another: the same length and the same first and last letters.
+    const KeySet keys{"k1", "k2", "missing", "", "k01", "kx1"};
+    expectSameAnswers(parse(object), keys);
+}
+
+void TestJsonRead::fieldsReadInTurnAsEachObject_data()
+{
+    QTest::addColumn<QByteArray>("objects");
+
+    // Objects read one after the other with one key set: the keys of one must never be taken for
+    // those of the one before.
+    QTest::newRow("same keys") << QByteArray(R"([{"k1": "a", "k2": 1}, {"k1": "b", "k2": 2}])");
+    QTest::newRow("a key added between two")
+        << QByteArray(R"([{"k1": 1, "kx1": true}, {"k1": 2, "k2": "x", "kx1": false}])");
+    QTest::newRow("a key dropped")
+        << QByteArray(R"([{"k1": 1, "k2": "x", "kx1": true}, {"k1": 2, "kx1": true}])");
+    QTest::newRow("an unknown key between")
+        << QByteArray(R"([{"k1": 1, "k2": 2}, {"k1": 1, "k15": 0, "k2": 2}, {"k1": 1, "k2": 2}])");
+    QTest::newRow("a look-alike where a key was")
+        << QByteArray(R"([{"k01": 1, "k1": 2}, {"k01": 1, "k2": 2}, {"k01": 1, "k1": 2}])");
+    QTest::newRow("the same keys, other types")
+        << QByteArray(R"([{"k1": "2026-03-10T10:00:00Z", "k2": 1}, {"k1": null, "k2": "1"}])");
+    QTest::newRow("an empty object between") << QByteArray(R"([{"k1": 1}, {}, {"k2": 2}])");
+    QTest::newRow("a key beyond Latin-1 where a key was")
+        << QByteArray(R"([{"k1": 1, "k2": 2}, {"k1": 1, "kك": 2}, {"k1": 1, "k2": 3}])");
+    QTest::newRow("only the empty key, then none")
+        << QByteArray(R"([{"": 1}, {"k1": 1}, {"": "x", "k1": 2}])");
+}
+
+void TestJsonRead::fieldsReadInTurnAsEachObject()
+{
+    QFETCH(QByteArray, objects);
+    const KeySet keys{"k1", "k2", "missing", "", "k01", "kx1"};
+    const QJsonArray list = QJsonDocument::fromJson(objects).array();
+    QVERIFY(!list.isEmpty());
+    for (const QJsonValue &o : list)
+        expectSameAnswers(o.toObject(), keys);
 }
 
 QTEST_GUILESS_MAIN(TestJsonRead)

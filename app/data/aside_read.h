@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/api_client.h"
+#include "data/fresh_read.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+// Bodies from this size are parsed and read on a worker thread: on the window's thread a list of
+// a few thousand bookings would hold it for tens of milliseconds, a freeze every poll.
+inline constexpr qsizetype kAsideReadBytes = 64 * 1024;
+
+// What a read on a worker thread gave: its value or its failure.
+template <typename T> struct AsideOutcome
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+// Parses and reads `body` on a worker thread. (Started outside the coroutine below: with the
+// lambda made inside the co_await expression, GCC 12's build corrupted the heap.)
+template <typename T, typename Read> QFuture<AsideOutcome<T>> readAside(QByteArray body, Read read)
+{
+    return QtConcurrent::run([body = std::move(body), read]() {
+        AsideOutcome<T> o;
+        try {
+            o.value = read(ApiClient::parseBody(body));
+        } catch (...) {
+            o.failure = std::current_exception();
+        }
+        return o;
+    });
+}
+
+// The value in a fresh body, read by `read` (a function of the parsed JSON that throws
+// FormatError on a reply it cannot read); none when the body repeated the last one. A large body
+// is parsed and read on a worker thread and its failure thrown here, on the caller's thread.
+// `read` must touch nothing but its argument.
+template <typename T, typename Read>
+QCoro::Task<Fresh<T>> readFreshAside(Fresh<QByteArray> reply, Read read)
+{
+    Fresh<T> out;
+    if (reply.value && reply.value->size() < kAsideReadBytes) {
+        out.value = read(ApiClient::parseBody(*reply.value));
+    } else if (reply.value) {
+        const QFuture<AsideOutcome<T>> pending = readAside<T>(*reply.value, read);
+        AsideOutcome<T> done = co_await pending;
+        if (done.failure)
+            std::rethrow_exception(done.failure);
+        out.value = std::move(done.value);
+    }
+    out.body = std::move(reply.body);
+    co_return out;
+}
