@@ -30,6 +30,7 @@
 #include "ui/home/stay_page.h"
 #include "ui/kit/start_step.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -216,7 +217,12 @@ int main(int argc, char **argv)
                            ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
                            : 5;
 
-    ServerThread served(benchdata::bigProperty(false));
+    auto property = benchdata::bigProperty(false);
+    // A member who may open every front-desk page (housekeeping needs the rooms) and work on the
+    // cleaning states, so that the housekeeping page shows its cards with their buttons.
+    (*property)["p1"].me = member(
+        {"bookings.view", "bookings.manage", "messages.use", "rooms.view", "housekeeping.work"});
+    ServerThread served(property);
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
@@ -311,16 +317,38 @@ int main(int argc, char **argv)
         record(f, threadCpu() - before);
     };
 
-    std::printf("%-14s %-34s %10s %10s %10s | %10s %10s %10s | %8s\n", "page", "update",
-                "stall min", "median", "max", "CPU min", "median", "max", "screens");
+    std::printf("%-14s %-28s %9s %9s %9s | %9s %9s %9s | %9s %9s %9s\n", "page", "update",
+                "stall min", "median", "max", "CPU min", "median", "max", "scr. min", "median",
+                "max");
     int round = 0;
-    const std::pair<StayPage, const char *> pages[] = {{StayPage::today, "today"},
-                                                       {StayPage::calendar, "calendar"},
-                                                       {StayPage::bookings, "bookings"},
-                                                       {StayPage::housekeeping, "housekeeping"}};
+    // The bookings page on its requests tab and on its upcoming one (where the renamed guests are).
+    struct Shown
+    {
+        StayPage page;
+        const char *name;
+        const char *tab = nullptr;
+    };
+    const Shown pages[] = {{StayPage::today, "today"},
+                           {StayPage::calendar, "calendar"},
+                           {StayPage::bookings, "bookings"},
+                           {StayPage::bookings, "bookings up", "tab-upcoming"},
+                           {StayPage::housekeeping, "housekeeping"}};
     std::vector<std::pair<QString, QString>> worst;
-    for (const auto &[page, name] : pages) {
+    for (const auto &[page, name, tab] : pages) {
         home->openPage(page);
+        // A page the member may not open would be measured as the one shown instead.
+        if (home->shownPage() != page) {
+            std::fprintf(stderr, "the %s page is not shown\n", name);
+            return 1;
+        }
+        if (tab) {
+            auto *chip = home->pageWidget()->findChild<QAbstractButton *>(QLatin1String(tab));
+            if (!chip) {
+                std::fprintf(stderr, "no %s on the %s page\n", tab, name);
+                return 1;
+            }
+            chip->click();
+        }
         lastListener();
         waitForReplies(client);
         // The page's first layout and paint are not an update: a second to settle, not counted.
@@ -359,16 +387,16 @@ int main(int argc, char **argv)
             const std::vector<double> stall = sorted(f.stall);
             const std::vector<double> cpu = sorted(f.cpu);
             const std::vector<double> screens = sorted(f.screens);
-            std::printf("%-14s %-34s %10.2f %10.2f %10.2f | %10.2f %10.2f %10.2f | %8.2f\n", name,
-                        kind, stall.front(), median(stall), stall.back(), cpu.front(), median(cpu),
-                        cpu.back(), median(screens));
+            std::printf("%-14s %-28s %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f\n",
+                        name, kind, stall.front(), median(stall), stall.back(), cpu.front(),
+                        median(cpu), cpu.back(), screens.front(), median(screens), screens.back());
             worst.emplace_back(
                 QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(kind)),
                 QStringLiteral("%1 ms: %2").arg(f.worstStall, 0, 'f', 2).arg(f.worst));
         }
     }
     std::printf("(milliseconds; the stall is wall time, the CPU is the main thread's; screens: the "
-                "median of the longest time the screens took over one change)\n");
+                "longest time the screens took over one change)\n");
     std::printf("\nThe longest stall of each row's runs, and the event it was:\n");
     for (const auto &[row, what] : worst)
         std::printf("  %s: %s\n", qPrintable(row), qPrintable(what));

@@ -96,7 +96,7 @@ private Q_SLOTS:
     }
 
     // A refresh that changes nothing keeps every row and the focus on a request's Accept; a
-    // change to another request makes only its row again.
+    // change to another request is shown in place: no row is made again.
     void refreshKeepsRowsAndFocus_data()
     {
         QTest::addColumn<bool>("change");
@@ -114,13 +114,10 @@ private Q_SLOTS:
         desktest::checkRefreshKeepsFocus(
             page.data(), accept,
             [&] {
-                QSet<QString> gone;
-                if (change) {
+                if (change)
                     rig->server->market().setNote(pending[1].id,
                                                   QStringLiteral("Arrives by train"));
-                    gone.insert(QStringLiteral("pending-") + pending[1].id);
-                }
-                return gone;
+                return QSet<QString>();
             },
             [&] { testing::run(rig->stay->refresh()); });
     }

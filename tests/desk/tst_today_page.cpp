@@ -353,8 +353,7 @@ private Q_SLOTS:
     }
 
     // A refresh that changes nothing keeps every widget and the focus on an Accept button; a
-    // changed request makes only its card again; a changed arrival
-    // keeps its card, which shows the change; the focus stays.
+    // changed request or arrival keeps its card, which shows the change; the focus stays.
     void refreshKeepsWidgetsAndFocus_data()
     {
         QTest::addColumn<QString>("changed"); // the booking that changes; empty: none
@@ -362,7 +361,9 @@ private Q_SLOTS:
         QTest::addColumn<QSet<QString>>("gone");
         QTest::newRow("nothing changed") << QString() << QString() << QSet<QString>();
         QTest::newRow("another request") << "r2"
-                                         << "guests" << QSet<QString>{QStringLiteral("pending-r2")};
+                                         << "guests" << QSet<QString>();
+        QTest::newRow("another request's name") << "r2"
+                                                << "guestName" << QSet<QString>();
         QTest::newRow("an arrival's party") << "a1"
                                             << "guests" << QSet<QString>();
         QTest::newRow("an arrival's name") << "a1"
@@ -388,6 +389,9 @@ private Q_SLOTS:
         checkPollKeepsFocus(page, accept, changed, gone, field, newName);
         if (field == QLatin1String("guestName")) {
             auto *guest = host->find<QLabel>(QStringLiteral("day-guest-") + changed);
+            if (!guest)
+                guest = host->find<QLabel>(QStringLiteral("pending-guest-") + changed);
+            QVERIFY(guest);
             QVERIFY(guest->text().contains(newName));
             QVERIFY(guest->toolTip().contains(newName));
         }

@@ -99,6 +99,42 @@ private:
     QList<std::pair<QPointer<QWidget>, Chain>> m_widgets;
 };
 
+// Counts the layout passes under a root while it lives: the layout requests its widgets handle. A
+// page that touches nothing lays nothing out again (the whole window's layout follows each pass).
+class LayoutPasses : public QObject
+{
+public:
+    explicit LayoutPasses(QWidget *root) : m_root(root)
+    {
+        // Requests already on their way are not this count's.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~LayoutPasses() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // The passes so far, those requested but not yet run included.
+    int count()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() && m_root) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w == m_root || m_root->isAncestorOf(w))
+                ++m_count;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_root;
+    int m_count = 0;
+};
+
 // Whether a widget lies within the width of its window (nothing pushed off the side).
 inline bool withinWindowWidth(const QWidget *w)
 {

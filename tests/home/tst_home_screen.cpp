@@ -12,6 +12,7 @@
 #include "stay/stay_script.h"
 #include "support/api_rig.h"
 #include "support/async_test.h"
+#include "theme/countdown.h"
 #include "ui/account/no_property_screen.h"
 #include "ui/gate/appearance.h"
 #include "ui/home/home_banners.h"
@@ -20,6 +21,7 @@
 #include "ui/home/home_strings.h"
 #include "ui/home/stay_page.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -667,6 +669,58 @@ private Q_SLOTS:
                     .save(folder.filePath(QStringLiteral("home-sidebar-%1-%2.png")
                                               .arg(language, dark ? "dark" : "light"))));
         locale->set(QStringLiteral("en"));
+    }
+
+    // A refresh whose replies all repeat the last ones leaves the chrome and its page as they
+    // are, in a wide window and a narrow one: no widget made or deleted, nothing laid out again.
+    void repeatedRefreshTouchesNothing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1300;
+        QTest::newRow("narrow") << 800;
+    }
+
+    void repeatedRefreshTouchesNothing()
+    {
+        QFETCH(int, width);
+        script1(member(kAll));
+        open(width);
+        QTRY_VERIFY(home->pageWidget());
+        // The first layouts of the window run over a few turns of the event loop.
+        testing::run(stay->refresh());
+        const quint64 revision = stay->revision();
+        const desktest::WidgetCensus census(window.get());
+        desktest::LayoutPasses passes(window.get());
+        testing::run(stay->refresh());
+        QCOMPARE(stay->revision(), revision);
+        QCOMPARE(census.goneKeys(), QSet<QString>());
+        QCOMPARE(census.madeKeys(), QSet<QString>());
+        QCOMPARE(passes.count(), 0);
+    }
+
+    // The countdowns of the requests end with the page that shows them: none keeps ticking
+    // behind the next page.
+    void countdownsEndWithTheirPage()
+    {
+        script1(member(kAll));
+        const QString respondBy =
+            QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate);
+        (*script)["p1"].bookings =
+            QJsonArray{booking("r1", 1, "REQUESTED", "2026-03-12", "2026-03-14", respondBy),
+                       booking("r2", 2, "REQUESTED", "2026-03-15", "2026-03-16", respondBy)};
+        open(1300);
+        const auto countdowns = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            int alive = 0;
+            for (QWidget *w : QApplication::allWidgets())
+                alive += qobject_cast<Countdown *>(w) ? 1 : 0;
+            return alive;
+        };
+        home->openPage(StayPage::today);
+        QTRY_COMPARE(countdowns(), 2);
+        home->openPage(StayPage::calendar);
+        QCOMPARE(shown(), QStringLiteral("calendar"));
+        QCOMPARE(countdowns(), 0);
     }
 };
 

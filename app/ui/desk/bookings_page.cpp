@@ -15,6 +15,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 #include "ui/kit/start_step.h"
 
 #include <QAction>
@@ -71,7 +72,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     m_debounce->setInterval(kDebounceMs);
     connect(m_debounce, &QTimer::timeout, this, &BookingsPage::startSearch);
     connect(m_search, &QLineEdit::textChanged, this, &BookingsPage::onQuery);
-    connect(m_stay, &StayController::changed, this, &BookingsPage::sync);
+    connect(m_stay, &StayController::changed, this, &BookingsPage::onChanged);
 
     m_body = new QWidget;
     auto *column = new QVBoxLayout(m_body);
@@ -249,8 +250,15 @@ QCoro::Task<> BookingsPage::loadOlder(QPointer<BookingsPage> self, StayControlle
     self->sync();
 }
 
+void BookingsPage::onChanged()
+{
+    if (m_revision != m_stay->revision())
+        sync();
+}
+
 void BookingsPage::sync()
 {
+    m_revision = m_stay->revision();
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const QString lang = uiLang(this);
     const bool searching = !m_query.isEmpty();
@@ -282,13 +290,31 @@ void BookingsPage::sync()
     const QList<Booking> shown = items();
     m_empty->setVisible(shown.isEmpty());
     const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    // The answer buttons of every request come or go with the right: the rows are made again.
+    if (m_manage && *m_manage != manage)
+        m_rows->clear();
+    m_manage = manage;
+    const desk::UnitNames units(*m_stay, lang);
     QList<RowInput> rows;
     rows.reserve(shown.size());
     for (const Booking &b : shown)
-        rows.append({b, m_stay->unitName(b.unitId, b.unitName, lang), manage});
+        rows.append({b, units(b.unitId, b.unitName), manage});
+    // A request and a booking past it are rows of two kinds: a row changes kind by being made
+    // again under its other key.
     m_rows->sync<RowInput>(
-        rows, [](const RowInput &r) { return r.booking.id; },
-        [this](const RowInput &r) { return row(r.booking); });
+        rows,
+        [](const RowInput &r) {
+            return r.booking.status == BookingStatus::requested
+                       ? QStringLiteral("request:") + r.booking.id
+                       : r.booking.id;
+        },
+        [this](const RowInput &r) { return row(r.booking); },
+        [this](QWidget *w, const RowInput &r) { updateRow(w, r.booking); });
+    if (m_shown.size() > m_rows->count()) {
+        const QStringList keys = m_rows->keys();
+        const QSet<QString> listed(keys.cbegin(), keys.cend());
+        m_shown.removeIf([&listed](const auto &entry) { return !listed.contains(entry.key()); });
+    }
 
     const bool past = !searching && m_tab == Tab::past;
     m_pastDays->setVisible(past);
@@ -301,6 +327,33 @@ void BookingsPage::sync()
     }
 }
 
+QString BookingsPage::whereText(const Booking &b) const
+{
+    return QChar(0x2068) + m_stay->unitName(b.unitId, b.unitName, uiLang(this)) + QChar(0x2069) +
+           QStringLiteral(" · ") + rangeLabel(this, b.checkIn, b.checkOut);
+}
+
+void BookingsPage::updateRow(QWidget *row, const Booking &b)
+{
+    if (auto *request = qobject_cast<PendingCard *>(row)) {
+        request->setBooking(b);
+        return;
+    }
+    m_shown.insert(b.id, b);
+    const auto set = [row](const QString &name, const QString &text) {
+        if (auto *shown = row->findChild<BidiText *>(name))
+            setLabelText(shown, text);
+    };
+    set(QStringLiteral("booking-guest-") + b.id, b.guestLabel());
+    set(QStringLiteral("booking-where-") + b.id, whereText(b));
+    set(QStringLiteral("booking-total-") + b.id, money(this, b.totalMinor));
+    if (auto *status = row->findChild<OutlinePill *>(QStringLiteral("booking-status-") + b.id)) {
+        const QString text = statusLabel(AppL10n::of(this), b.status);
+        if (status->text() != text)
+            status->setText(text);
+    }
+}
+
 QWidget *BookingsPage::row(const Booking &b)
 {
     if (b.status == BookingStatus::requested) {
@@ -309,7 +362,7 @@ QWidget *BookingsPage::row(const Booking &b)
             card->setObjectName(QStringLiteral("pending-") + b.id);
         return card;
     }
-    const QString lang = uiLang(this);
+    m_shown.insert(b.id, b);
     auto *body = new QWidget;
     auto *line = new QHBoxLayout(body);
     line->setContentsMargins(0, 0, 0, 0);
@@ -321,26 +374,30 @@ QWidget *BookingsPage::row(const Booking &b)
     auto *guest = label(b.guestLabel(), QmTextStyle::titleSmall, 700, Wrap::elide);
     guest->setObjectName(QStringLiteral("booking-guest-") + b.id);
     start->addWidget(guest);
-    auto *where =
-        label(QChar(0x2068) + m_stay->unitName(b.unitId, b.unitName, lang) + QChar(0x2069) +
-                  QStringLiteral(" · ") + rangeLabel(this, b.checkIn, b.checkOut),
-              QmTextStyle::bodySmall, 0, Wrap::elide);
+    auto *where = label(whereText(b), QmTextStyle::bodySmall, 0, Wrap::elide);
+    where->setObjectName(QStringLiteral("booking-where-") + b.id);
     QmThemeContext::setColorRole(where, "muted");
     start->addWidget(where);
     line->addLayout(start, 1);
     auto *end = new QVBoxLayout;
     end->setSpacing(4);
     auto *total = label(money(this, b.totalMinor), QmTextStyle::titleSmall, 700);
+    total->setObjectName(QStringLiteral("booking-total-") + b.id);
     total->setAlignment(Qt::AlignRight);
     end->addWidget(total, 0, Qt::AlignRight);
-    end->addWidget(
-        new OutlinePill(statusLabel(AppL10n::of(this), b.status), kAccent, Qt::transparent), 0,
-        Qt::AlignRight);
+    auto *status =
+        new OutlinePill(statusLabel(AppL10n::of(this), b.status), kAccent, Qt::transparent);
+    status->setObjectName(QStringLiteral("booking-status-") + b.id);
+    end->addWidget(status, 0, Qt::AlignRight);
     line->addLayout(end);
     QmCardOptions options;
-    QPointer<QWidget> self(this);
+    QPointer<BookingsPage> self(this);
     StayController *stay = m_stay;
-    options.onTap = [self, stay, b] { startStep(openSheet(self, stay, b)); };
+    const QString id = b.id;
+    options.onTap = [self, stay, id] {
+        if (self && self->m_shown.contains(id))
+            startStep(openSheet(self.get(), stay, self->m_shown.value(id)));
+    };
     auto *card = new QmCard(body, options, m_rows);
     card->setObjectName(QStringLiteral("booking-") + b.id);
     return card;

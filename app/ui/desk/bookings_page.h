@@ -3,6 +3,7 @@
 #include "domain/property_records.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -45,12 +46,17 @@ protected:
 
 private:
     void retext();
+    // Skips a notice of the live state that repeats the state the list shows.
+    void onChanged();
     // Brings the list up to the live state and the search: rows whose booking did not change stay
     // as they are.
     void sync();
     void onQuery(const QString &text);
     void startSearch();
     QWidget *row(const Booking &booking);
+    // Brings a row to a changed booking in place: its texts, and what a tap opens.
+    void updateRow(QWidget *row, const Booking &booking);
+    QString whereText(const Booking &booking) const;
     QList<Booking> tabItems() const;
     static QCoro::Task<> search(QPointer<BookingsPage> self, StayController *stay, QString query,
                                 quint64 sequence);
@@ -75,6 +81,11 @@ private:
     std::optional<QList<Booking>> m_results;
     quint64 m_sequence = 0;
     bool m_loadingOlder = false;
+    std::optional<quint64> m_revision;
+    // The booking each plain row shows, by id: a row updated in place opens its latest booking.
+    QHash<QString, Booking> m_shown;
+    // Whether the rows were made with the right to answer requests.
+    std::optional<bool> m_manage;
     // The palette the rows were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };

@@ -95,11 +95,11 @@ void DayLists::syncList(List &list, const QList<Booking> &bookings)
     const QString lang = uiLang(this);
     // Check-in, check-out and no-show change the booking: without the right, the status shows.
     const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    const desk::UnitNames units(*m_stay, lang);
     QList<Card> cards;
     cards.reserve(bookings.size());
     for (const Booking &b : bookings)
-        cards.append(
-            {b, m_stay->unitName(b.unitId, b.unitName, lang), manage && list.spec.applies(b)});
+        cards.append({b, units(b.unitId, b.unitName), manage && list.spec.applies(b)});
     const ListSpec &spec = list.spec;
     list.rows->sync<Card>(
         cards, [](const Card &c) { return c.booking.id; },

@@ -1,6 +1,7 @@
 #include "ui/desk/desk_widgets.h"
 
 #include "l10n/language.h"
+#include "state/stay_controller.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 
@@ -8,6 +9,16 @@
 #include <QLabel>
 
 namespace desk {
+
+UnitNames::UnitNames(const StayController &stay, const QString &language)
+{
+    const QList<StayUnit> &units = stay.units();
+    m_names.reserve(units.size());
+    // The first unit of an id names it, as the live state's own look-up does.
+    for (const StayUnit &unit : units)
+        if (!m_names.contains(unit.id))
+            m_names.insert(unit.id, unit.nameFor(language));
+}
 
 QString inUiDirection(const QString &text, const QString &language)
 {

@@ -3,12 +3,14 @@
 #include "ui/kit/keyed_rows.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 
 #include <concepts>
 #include <functional>
 
 class QAbstractButton;
+class StayController;
 class QLabel;
 class QWidget;
 
@@ -27,6 +29,22 @@ void colorOnYellow(QWidget *widget, const char *role);
 // The filled and outlined buttons of a yellow card.
 void filledOnYellow(QAbstractButton *button);
 void outlinedOnYellow(QAbstractButton *button);
+
+// The units' names in one language, read once for a list: a list of a thousand bookings does not
+// search the units for each.
+class UnitNames
+{
+public:
+    UnitNames(const StayController &stay, const QString &language);
+    // The unit's name, or `fallback` for a unit the property no longer lists.
+    QString operator()(const QString &unitId, const QString &fallback) const
+    {
+        return m_names.value(unitId, fallback);
+    }
+
+private:
+    QHash<QString, QString> m_names;
+};
 
 // One part of a page kept by its input: `make` runs again only when the input is no longer equal
 // to the one the part was made from, so a poll that changes nothing keeps the very same widgets.

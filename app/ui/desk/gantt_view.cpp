@@ -19,6 +19,7 @@
 #include <numeric>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,7 +54,7 @@ void GanttView::setInput(GanttInput input)
     // A poll that changed nothing costs nothing here: thousands of bars are not laid out again.
     if (input == m_input && !m_rows.isEmpty())
         return;
-    m_input = std::move(input);
+    const GanttInput before = std::exchange(m_input, std::move(input));
     const QDate first(m_input.month.year(), m_input.month.month(), 1);
     m_firstDay = dayNumber(dayText(first));
     m_days = first.daysInMonth();
@@ -62,7 +63,7 @@ void GanttView::setInput(GanttInput input)
         m_scrolledToToday = true;
         m_todayScrollDue = true;
     }
-    rebuildRows();
+    rebuildRows(before);
     relayout();
     // The chart is named by its focused bar, or by the calendar's title when none is.
     const QString focused = accessibleItemName(m_focusKey);
@@ -71,23 +72,52 @@ void GanttView::setInput(GanttInput input)
                                                QStringLiteral("cal_title")));
 }
 
-void GanttView::rebuildRows()
+void GanttView::rebuildRows(const GanttInput &before)
 {
     const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
     const QString blockedWord = t(QStringLiteral("blocked"));
     // Bookings grouped once per unit, keeping the list's order.
-    QHash<QString, QList<const Booking *>> byUnit;
-    for (const Booking &b : std::as_const(m_input.bookings)) {
-        if (drawn(b.status))
-            byUnit[b.unitId].append(&b);
+    using ByUnit = QHash<QString, QList<const Booking *>>;
+    const auto group = [](const QList<Booking> &bookings) {
+        ByUnit byUnit;
+        for (const Booking &b : bookings) {
+            if (drawn(b.status))
+                byUnit[b.unitId].append(&b);
+        }
+        return byUnit;
+    };
+    const ByUnit byUnit = group(m_input.bookings);
+    // A poll that changed one booking lays out the bars of its unit alone: the others' rows stay.
+    QHash<QString, Row> kept;
+    ByUnit byUnitBefore;
+    if (before.month == m_input.month && before.language == m_input.language) {
+        byUnitBefore = group(before.bookings);
+        for (Row &row : m_rows)
+            kept.insert(row.unit.id, std::move(row));
     }
+    const auto same = [](const QList<const Booking *> &a, const QList<const Booking *> &b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                          [](const Booking *x, const Booking *y) { return *x == *y; });
+    };
     m_rows.clear();
     int top = 0;
     for (const StayUnit &unit : std::as_const(m_input.units)) {
         if (!unit.active)
             continue;
+        const QList<const Booking *> mine = byUnit.value(unit.id);
+        if (auto found = kept.find(unit.id);
+            found != kept.end() && found->unit == unit &&
+            before.blocks.value(unit.id) == m_input.blocks.value(unit.id) &&
+            same(byUnitBefore.value(unit.id), mine)) {
+            Row row = std::move(*found);
+            kept.erase(found);
+            row.top = top;
+            top += row.height;
+            m_rows.append(std::move(row));
+            continue;
+        }
         QList<BarSpec> specs;
-        for (const Booking *b : byUnit.value(unit.id)) {
+        for (const Booking *b : mine) {
             const bool owner = b->source == QLatin1String("OWNER");
             try {
                 specs.append(BarSpec{dayNumber(b->checkIn), dayNumber(b->checkOut),

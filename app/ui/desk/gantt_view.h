@@ -129,8 +129,9 @@ private:
         QList<Bar> bars;
     };
 
-    // Bars and lanes: on new input only.
-    void rebuildRows();
+    // Bars and lanes: on new input only. The row of a unit whose bookings and blocks are those of
+    // `before` (the input shown until now) is kept as it was.
+    void rebuildRows(const GanttInput &before);
     // Day width, bar sizes, label texts and the scroll range: on new input and on resize.
     void relayout();
     void applyTodayScroll();

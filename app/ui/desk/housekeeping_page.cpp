@@ -62,7 +62,7 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     cards->addWidget(m_cards);
     m_column->addWidget(m_body);
     m_column->addStretch(1);
-    connect(m_stay, &StayController::changed, this, &HousekeepingPage::sync);
+    connect(m_stay, &StayController::changed, this, &HousekeepingPage::onChanged);
     retext();
 }
 
@@ -86,8 +86,15 @@ void HousekeepingPage::changeEvent(QEvent *event)
         retext();
 }
 
+void HousekeepingPage::onChanged()
+{
+    if (m_revision != m_stay->revision())
+        sync();
+}
+
 void HousekeepingPage::sync()
 {
+    m_revision = m_stay->revision();
     const bool work = m_stay->me().can(QStringLiteral("housekeeping.work"));
     QList<CardInput> units;
     for (const StayUnit &unit : m_stay->units()) {
@@ -99,12 +106,19 @@ void HousekeepingPage::sync()
         units, [](const CardInput &in) { return in.unit.id; },
         [this](const CardInput &in) { return unitCard(in.unit, in.work); });
     // A unit whose change is on its way keeps its card, with its buttons disabled.
+    QHash<QString, std::pair<QPointer<QWidget>, bool>> enabled;
+    enabled.reserve(units.size());
     for (const CardInput &in : std::as_const(units)) {
         QWidget *card = m_cards->row(in.unit.id);
         const bool idle = !m_changing.contains(in.unit.id);
+        enabled.insert(in.unit.id, {card, idle});
+        if (const auto was = m_enabled.constFind(in.unit.id);
+            was != m_enabled.cend() && was->first == card && was->second == idle)
+            continue;
         for (QPushButton *button : card->findChildren<QPushButton *>())
             button->setEnabled(idle && button->property(kPossible).toBool());
     }
+    m_enabled = std::move(enabled);
 }
 
 QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)

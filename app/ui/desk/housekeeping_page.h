@@ -3,9 +3,13 @@
 #include "domain/property_records.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class KeyedRows;
 struct QmColors;
@@ -31,6 +35,8 @@ protected:
 
 private:
     void retext();
+    // Skips a notice of the live state that repeats the state the cards show.
+    void onChanged();
     void sync();
     QWidget *unitCard(const StayUnit &unit, bool work);
     // Sends the unit's new counts of copies being cleaned and dirty.
@@ -47,6 +53,10 @@ private:
     QLabel *m_empty = nullptr;
     KeyedRows *m_cards = nullptr;
     QSet<QString> m_changing;
+    // The card whose buttons were last enabled for each unit, and whether the unit was idle then:
+    // only a new card or a unit whose change started or ended has its buttons set again.
+    QHash<QString, std::pair<QPointer<QWidget>, bool>> m_enabled;
+    std::optional<quint64> m_revision;
     // The palette the cards were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };

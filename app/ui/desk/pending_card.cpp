@@ -11,6 +11,7 @@
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,12 +19,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_booking(std::move(booking))
 {
     setObjectName(QStringLiteral("pending-") + m_booking.id);
     const DeskStrings text = DeskStrings::of(this);
-    const QString lang = text.language();
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -42,11 +44,8 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     top->addWidget(via);
     column->addLayout(top);
 
-    const QString unit = m_stay->unitName(m_booking.unitId, m_booking.unitName, lang);
-    const QString stayLine = unit + QStringLiteral(" · ") +
-                             rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
-                             QStringLiteral(" · ") + text.nights(m_booking.periods);
-    QLabel *line = label(desk::inUiDirection(stayLine, lang), Wrap::yes, content);
+    QLabel *line = label(stayLine(), Wrap::yes, content);
+    line->setObjectName(QStringLiteral("pending-stay-") + m_booking.id);
     desk::colorOnYellow(line, "ink");
     column->addWidget(line);
 
@@ -61,43 +60,11 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     payRow->addWidget(total);
     column->addLayout(payRow);
 
-    if (m_booking.respondBy) {
-        QPointer<StayController> clock(m_stay);
-        const auto textOf = [text](std::chrono::milliseconds left) {
-            return left.count() <= 0
-                       ? text(QStringLiteral("reply_over"))
-                       : text(QStringLiteral("reply_within"),
-                              {{QStringLiteral("time"), ltrIsolate(remaining(left))}});
-        };
-        const auto roleOf = [](std::chrono::milliseconds left) {
-            return left.count() >= kCalmMs ? "warning" : "danger";
-        };
-        auto *countdown = new Countdown(
-            *m_booking.respondBy,
-            [clock] { return clock ? clock->now() : QDateTime::currentDateTimeUtc(); },
-            [textOf, roleOf](QWidget *context, std::chrono::milliseconds left) -> QWidget * {
-                QLabel *label = ::label(textOf(left), Wrap::no, context);
-                QmThemeContext::setTextStyle(label, QmTextStyle::bodyMedium, 700);
-                desk::colorOnYellow(label, roleOf(left));
-                return label;
-            },
-            // Each second changes the text alone: the colour (a style sheet) only when it turns.
-            [textOf, roleOf](QWidget *current, std::chrono::milliseconds left) {
-                auto *label = static_cast<BidiText *>(current);
-                const QString shown = textOf(left);
-                if (label->text() == shown)
-                    return;
-                Countdown::holdSize(label);
-                label->setBidiText(shown);
-                const char *role = roleOf(left);
-                if (label->property("qmColor").toString() != QLatin1String(role))
-                    desk::colorOnYellow(label, role);
-                Countdown::holdSize(label);
-            },
-            content);
-        countdown->setObjectName(QStringLiteral("countdown-") + m_booking.id);
-        column->addWidget(countdown);
-    }
+    m_deadline = new QWidget(content);
+    auto *deadline = new QVBoxLayout(m_deadline);
+    deadline->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_deadline);
+    showDeadline();
 
     // Answering a request changes the booking: only with the right to.
     if (m_stay->me().can(QStringLiteral("bookings.manage"))) {
@@ -125,6 +92,78 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
+}
+
+QString PendingCard::stayLine() const
+{
+    const DeskStrings text = DeskStrings::of(this);
+    const QString lang = text.language();
+    const QString unit = m_stay->unitName(m_booking.unitId, m_booking.unitName, lang);
+    return desk::inUiDirection(unit + QStringLiteral(" · ") +
+                                   rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
+                                   QStringLiteral(" · ") + text.nights(m_booking.periods),
+                               lang);
+}
+
+void PendingCard::showDeadline()
+{
+    for (QWidget *old : m_deadline->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_deadline->setVisible(m_booking.respondBy.has_value());
+    if (!m_booking.respondBy)
+        return;
+    const DeskStrings text = DeskStrings::of(this);
+    QPointer<StayController> clock(m_stay);
+    const auto textOf = [text](std::chrono::milliseconds left) {
+        return left.count() <= 0 ? text(QStringLiteral("reply_over"))
+                                 : text(QStringLiteral("reply_within"),
+                                        {{QStringLiteral("time"), ltrIsolate(remaining(left))}});
+    };
+    const auto roleOf = [](std::chrono::milliseconds left) {
+        return left.count() >= kCalmMs ? "warning" : "danger";
+    };
+    auto *countdown = new Countdown(
+        *m_booking.respondBy,
+        [clock] { return clock ? clock->now() : QDateTime::currentDateTimeUtc(); },
+        [textOf, roleOf](QWidget *context, std::chrono::milliseconds left) -> QWidget * {
+            QLabel *label = ::label(textOf(left), Wrap::no, context);
+            QmThemeContext::setTextStyle(label, QmTextStyle::bodyMedium, 700);
+            desk::colorOnYellow(label, roleOf(left));
+            return label;
+        },
+        // Each second changes the text alone: the colour (a style sheet) only when it turns.
+        [textOf, roleOf](QWidget *current, std::chrono::milliseconds left) {
+            auto *label = static_cast<BidiText *>(current);
+            const QString shown = textOf(left);
+            if (label->text() == shown)
+                return;
+            Countdown::holdSize(label);
+            label->setBidiText(shown);
+            const char *role = roleOf(left);
+            if (label->property("qmColor").toString() != QLatin1String(role))
+                desk::colorOnYellow(label, role);
+            Countdown::holdSize(label);
+        },
+        m_deadline);
+    countdown->setObjectName(QStringLiteral("countdown-") + m_booking.id);
+    m_deadline->layout()->addWidget(countdown);
+    countdown->show();
+}
+
+void PendingCard::setBooking(const Booking &booking)
+{
+    const Booking before = std::exchange(m_booking, booking);
+    const QString id = m_booking.id;
+    if (auto *guest = findChild<BidiText *>(QStringLiteral("pending-guest-") + id))
+        setLabelText(guest, m_booking.guestLabel());
+    if (auto *line = findChild<BidiText *>(QStringLiteral("pending-stay-") + id))
+        setLabelText(line, stayLine());
+    if (auto *total = findChild<BidiText *>(QStringLiteral("pending-total-") + id))
+        setLabelText(total, money(this, m_booking.totalMinor));
+    if (before.respondBy != m_booking.respondBy)
+        showDeadline();
 }
 
 QCoro::Task<> PendingCard::openSheet()

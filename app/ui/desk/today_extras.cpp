@@ -143,10 +143,11 @@ void TodayExtras::sync()
     desk::keepPart<QSet<QString>>(m_tiles, m_stay->me().permissions,
                                   [this](const QSet<QString> &rights) { return tiles(rights); });
 
+    const desk::UnitNames units(*m_stay, lang);
     QList<Guest> inHouse;
     for (const Booking &b : m_stay->calendarBookings()) {
         if (b.status == BookingStatus::checkedIn)
-            inHouse.append({b, m_stay->unitName(b.unitId, b.unitName, lang)});
+            inHouse.append({b, units(b.unitId, b.unitName)});
     }
 
     // Alerts: only what needs attention now.

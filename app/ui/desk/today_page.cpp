@@ -105,7 +105,7 @@ TodayPage::TodayPage(StayController *stay, OpenPageByName openByName, QWidget *p
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
-    connect(m_stay, &StayController::changed, this, &TodayPage::sync);
+    connect(m_stay, &StayController::changed, this, &TodayPage::onChanged);
     build();
 }
 
@@ -225,10 +225,17 @@ void TodayPage::build()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
+void TodayPage::onChanged()
+{
+    if (m_revision != m_stay->revision())
+        sync();
+}
+
 void TodayPage::sync()
 {
     if (!m_content)
         return;
+    m_revision = m_stay->revision();
     watchWindow();
     const DeskStrings text = DeskStrings::of(this);
     const QString lang = text.language();
@@ -261,12 +268,21 @@ void TodayPage::sync()
 
     m_pendingNone->setVisible(m_stay->pending().isEmpty());
     const bool manage = m_stay->me().can(QStringLiteral("bookings.manage"));
+    const desk::UnitNames units(*m_stay, lang);
     QList<PendingInput> pending;
     for (const Booking &b : m_stay->pending())
-        pending.append({b, m_stay->unitName(b.unitId, b.unitName, lang), manage});
+        pending.append({b, units(b.unitId, b.unitName), manage});
+    // The answer buttons come or go with the right: a card is then made again (another key);
+    // else a changed request is shown in place.
     m_pending->sync<PendingInput>(
-        pending, [](const PendingInput &in) { return in.booking.id; },
-        [this](const PendingInput &in) { return new PendingCard(m_stay, in.booking, m_pending); });
+        pending,
+        [](const PendingInput &in) {
+            return in.manage ? in.booking.id : QStringLiteral("view:") + in.booking.id;
+        },
+        [this](const PendingInput &in) { return new PendingCard(m_stay, in.booking, m_pending); },
+        [](QWidget *card, const PendingInput &in) {
+            static_cast<PendingCard *>(card)->setBooking(in.booking);
+        });
 
     const bool isWide = wide();
     m_dayLists->parentWidget()->setVisible(isWide);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DayLists;
 struct QmColors;
@@ -40,6 +41,8 @@ protected:
 private:
     // Makes every part anew (first build, language change).
     void build();
+    // Skips a notice of the live state that repeats the state the parts show.
+    void onChanged();
     // Brings the parts up to the live state; parts whose input did not change stay as they are.
     void sync();
     bool wide() const;
@@ -64,6 +67,7 @@ private:
     DayLists *m_dayLists = nullptr;
     RoomStatusSection *m_rooms = nullptr;
     TodayExtras *m_extras = nullptr;
+    std::optional<quint64> m_revision;
     // The palette the parts were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };
@@ -76,16 +80,24 @@ class PendingCard : public QWidget
 public:
     PendingCard(StayController *stay, Booking booking, QWidget *parent = nullptr);
 
+    // Shows a changed version of the same request in place: its texts and reply countdown, and
+    // what its buttons and a tap act on.
+    void setBooking(const Booking &booking);
+
     // Time left of at least this much shows the countdown in warning, less in danger.
     static constexpr qint64 kCalmMs = 30 * 60 * 1000;
 
 private:
+    QString stayLine() const;
+    // The reply countdown inside `m_deadline` (none without a reply-by time).
+    void showDeadline();
     QCoro::Task<> openSheet();
     QCoro::Task<> accept();
     QCoro::Task<> decline();
 
     StayController *m_stay;
     Booking m_booking;
+    QWidget *m_deadline = nullptr;
 };
 
 // Today's arrivals, departures and the guests whose arrival day passed, with their actions.

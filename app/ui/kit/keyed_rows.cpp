@@ -54,9 +54,11 @@ void KeyedRows::arrange(const QStringList &order)
         it = m_rows.erase(it);
     }
     // Re-inserting a widget moves it without hiding it or taking its focus.
+    // A row already in its place is passed over without a search: lists of a thousand rows are
+    // walked at every change of the live state.
     for (int i = 0; i < order.size(); ++i) {
-        QWidget *w = m_rows.value(order.at(i)).widget;
-        if (m_layout->indexOf(w) == i)
+        QWidget *w = m_rows.constFind(order.at(i))->widget;
+        if (QLayoutItem *at = m_layout->itemAt(i); at && at->widget() == w)
             continue;
         // A row made with this list as its parent is new all the same: it is not laid out yet.
         const bool fresh = m_layout->indexOf(w) < 0;
