@@ -6,6 +6,7 @@
 #include "ui/desk/calendar_page.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
+#include "ui/kit/keyed_rows.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -208,6 +209,10 @@ private Q_SLOTS:
             rename(b.id, QStringLiteral("Now ") + b.id);
         const desktest::WidgetCensus census(shown);
         testing::run(rig->stay->refresh());
+        // The rows are updated a few dozen per turn of the event loop: the last turn ends it.
+        auto *rows = shown->findChild<KeyedRows *>();
+        QVERIFY(rows);
+        QTRY_VERIFY(!rows->updating());
         QCOMPARE(census.goneKeys(), QSet<QString>());
         QCOMPARE(census.madeKeys(), QSet<QString>());
         const QList<Booking> after = rig->stay->upcoming();

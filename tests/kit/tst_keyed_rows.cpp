@@ -54,6 +54,7 @@ private Q_SLOTS:
     void typedTextSurvivesARebuildOfOtherRows_data();
     void typedTextSurvivesARebuildOfOtherRows();
     void rowsFollowTheServerThroughPollAndReload();
+    void updatesSpreadOverTurnsEndAsTheLastItems();
 };
 
 void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows_data()
@@ -157,6 +158,50 @@ void KeyedRowsTest::rowsFollowTheServerThroughPollAndReload()
     QCOMPARE(r.find<QLineEdit>(u"note-"_s + first), note);
     QCOMPARE(note->text(), u"guest asked for a cot"_s);
     QVERIFY(note->hasFocus());
+}
+
+void KeyedRowsTest::updatesSpreadOverTurnsEndAsTheLastItems()
+{
+    // Three rows updated per turn: eight changed rows take three turns. Before the second, the
+    // items change again: a row waiting for its turn shows the newest item, a row gone is not
+    // updated, a row changed anew after its turn is updated again; each keeps its widget.
+    testrig::ScreenRig r;
+    auto *rows = new KeyedRows;
+    rows->setUpdatesPerTurn(3);
+    r.show(rows);
+    const auto items = [](const QString &suffix) {
+        QList<Item> list;
+        for (const char *id : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            list.append({QString::fromLatin1(id), QString::fromLatin1(id).toUpper() + suffix});
+        return list;
+    };
+    const auto text = [&](const char *id) { return r.text(u"text-"_s + QLatin1String(id)); };
+    rows->sync<Item>(items({}), keyOf, makeRow, updateRow);
+    QVERIFY(!rows->updating());
+    QHash<QString, QWidget *> before;
+    for (const QString &key : rows->keys())
+        before.insert(key, rows->row(key));
+
+    rows->sync<Item>(items(u"2"_s), keyOf, makeRow, updateRow);
+    QVERIFY(rows->updating());
+    QCOMPARE(text("a"), u"A2"_s);
+    QCOMPARE(text("c"), u"C2"_s);
+    QCOMPARE(text("d"), u"D"_s);
+    QCOMPARE(text("h"), u"H"_s);
+
+    QList<Item> last = items(u"2"_s);
+    last.removeIf([](const Item &i) { return i.id == u"g"_s; });
+    for (Item &i : last) {
+        if (i.id == u"a"_s || i.id == u"h"_s)
+            i.text += u'3';
+    }
+    rows->sync<Item>(last, keyOf, makeRow, updateRow);
+    QTRY_VERIFY(!rows->updating());
+    QVERIFY(!r.shown(u"text-g"_s));
+    for (const Item &i : std::as_const(last)) {
+        QCOMPARE(r.text(u"text-"_s + i.id), i.text);
+        QCOMPARE(rows->row(i.id), before.value(i.id));
+    }
 }
 
 QTEST_MAIN(KeyedRowsTest)

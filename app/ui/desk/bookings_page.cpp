@@ -34,6 +34,7 @@
 namespace {
 
 const QColor kAccent = QmColors::light().violet;
+constexpr int kUpdatesPerTurn = 24;
 constexpr BookingsPage::Tab kTabs[] = {BookingsPage::Tab::requests, BookingsPage::Tab::upcoming,
                                        BookingsPage::Tab::inside, BookingsPage::Tab::past};
 
@@ -105,6 +106,8 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     QmThemeContext::setColorRole(m_empty, "muted");
     column->addWidget(m_empty);
     m_rows = new KeyedRows(m_body, 12);
+    // A poll that changes hundreds of bookings repaints a few dozen rows at a time.
+    m_rows->setUpdatesPerTurn(kUpdatesPerTurn);
     column->addWidget(m_rows);
     m_pastDays = label({}, QmTextStyle::bodySmall);
     m_pastDays->setObjectName(QStringLiteral("past-days"));

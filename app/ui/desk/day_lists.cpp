@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kDayActionMinHeight = 40;
+constexpr int kUpdatesPerTurn = 24;
 
 } // namespace
 
@@ -61,6 +62,8 @@ void DayLists::addList(ListSpec spec)
     column->addWidget(empty);
     list.empty = empty;
     list.rows = new KeyedRows(list.box, 8);
+    // A poll that changes hundreds of bookings repaints a few dozen cards at a time.
+    list.rows->setUpdatesPerTurn(kUpdatesPerTurn);
     column->addWidget(list.rows);
     layout()->addWidget(list.box);
     list.spec = std::move(spec);

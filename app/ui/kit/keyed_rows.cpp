@@ -1,5 +1,7 @@
 #include "ui/kit/keyed_rows.h"
 
+#include <QTimer>
+
 namespace {
 
 // Out of the layout and deleted once control is back in the event loop: the row may hold the
@@ -33,6 +35,40 @@ void KeyedRows::clear()
     arrange({});
 }
 
+void KeyedRows::queue(const QString &key, std::function<void()> apply)
+{
+    // A run is due while keys wait in order (some may have gone since).
+    if (m_queueOrder.isEmpty())
+        runLater();
+    if (!m_queue.contains(key))
+        m_queueOrder.append(key);
+    m_queue.insert(key, std::move(apply));
+}
+
+void KeyedRows::runLater()
+{
+    // A timer's turn rather than a posted call: painting a long list is the dear part, and
+    // shares that run back to back are painted once rather than once each.
+    QTimer::singleShot(0, this, &KeyedRows::runQueued);
+}
+
+void KeyedRows::runQueued()
+{
+    const qsizetype share = m_perTurn > 0 ? m_perTurn : m_queueOrder.size();
+    qsizetype done = 0;
+    while (!m_queueOrder.isEmpty() && done < share) {
+        const std::function<void()> apply = m_queue.take(m_queueOrder.takeFirst());
+        if (apply) {
+            apply();
+            ++done;
+        }
+    }
+    if (m_queueOrder.isEmpty())
+        m_queue.clear();
+    else
+        runLater();
+}
+
 void KeyedRows::replace(QWidget *old, QWidget *fresh)
 {
     const int at = m_layout->indexOf(old);
@@ -51,6 +87,7 @@ void KeyedRows::arrange(const QStringList &order)
             continue;
         }
         retire(it->widget);
+        m_queue.remove(it.key());
         it = m_rows.erase(it);
     }
     // Re-inserting a widget moves it without hiding it or taking its focus.

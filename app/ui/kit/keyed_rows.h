@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ public:
         QStringList order;
         QSet<QString> seen;
         order.reserve(items.size());
+        int updated = 0;
         for (const Item &item : items) {
             const QString key = keyOf(item);
             if (seen.contains(key))
@@ -47,7 +49,14 @@ public:
             if (before && *before == item)
                 continue;
             if (update) {
-                update(found->widget, item);
+                // Past the turn's share, or behind an update still waiting: in a later turn.
+                if (m_queue.contains(key) || (m_perTurn > 0 && ++updated > m_perTurn))
+                    queue(key, [update, row = QPointer<QWidget>(found->widget), item] {
+                        if (row)
+                            update(row, item);
+                    });
+                else
+                    update(found->widget, item);
             } else {
                 QWidget *fresh = make(item);
                 replace(found->widget, fresh);
@@ -57,6 +66,13 @@ public:
         }
         arrange(order);
     }
+
+    // At most `count` rows updated in place per turn of the event loop (0, the default: all at
+    // once). A change to hundreds of rows is then shown a few dozen rows at a time, each row
+    // whole, so that no turn holds the window long; rows made or removed are not spread.
+    void setUpdatesPerTurn(int count) { m_perTurn = count; }
+    // Whether updates are still waiting for their turn.
+    bool updating() const { return !m_queue.isEmpty(); }
 
     QWidget *row(const QString &key) const;
     QStringList keys() const { return m_order; }
@@ -72,10 +88,17 @@ private:
         std::any item;
     };
     void replace(QWidget *old, QWidget *fresh);
+    // Keeps `apply` as the update of the row `key` for a later turn (in place of one waiting).
+    void queue(const QString &key, std::function<void()> apply);
+    void runLater();
+    void runQueued();
     // Drops the rows missing from `order` and lays the rest out in that order.
     void arrange(const QStringList &order);
 
     QBoxLayout *m_layout;
     QHash<QString, Row> m_rows;
     QStringList m_order;
+    int m_perTurn = 0;
+    QHash<QString, std::function<void()>> m_queue;
+    QStringList m_queueOrder;
 };
