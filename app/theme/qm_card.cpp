@@ -2,20 +2,123 @@
 
 #include "theme/qm_theme.h"
 
+#include <QCache>
+#include <QGraphicsBlurEffect>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 constexpr qreal kRadius = 16;
+
+// The outline a card covers: its rounded box and the outer half of its border's stroke.
+QPainterPath cardOutline(const QRectF &rect, qreal borderWidth)
+{
+    const qreal radius = kRadius + borderWidth / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    return shape;
 }
+
+// A card is opaque inside its rounded box, so its shadow depends on its size alone, not on what
+// it shows. Qt's drop shadow paints the whole card into a picture and blurs it at every paint,
+// which makes a long list whose rows change slow to repaint; this one blurs each size of box
+// once, the same way (Qt's own blur, in device pixels), and paints the card straight over it.
+// A card with a see-through background falls back to Qt's way: its content shows in its shadow.
+class CardShadow : public QGraphicsDropShadowEffect
+{
+public:
+    CardShadow(QmCard *card) : QGraphicsDropShadowEffect(card), m_card(card) {}
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        const QTransform::TransformationType transform = painter->worldTransform().type();
+        if (m_card->backgroundColor().alpha() < 255 || transform > QTransform::TxTranslate) {
+            QGraphicsDropShadowEffect::draw(painter);
+            return;
+        }
+        const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QColor tint = color();
+        const qreal alpha = tint.alphaF();
+        tint.setAlpha(255);
+        const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(dpr)
+                                .arg(blurRadius())
+                                .arg(m_card->borderWidth())
+                                .arg(tint.rgba());
+        // Cards of one list share their few sizes: one picture a size, for every card.
+        static QCache<QString, QImage> shadows(48 * 1024 * 1024);
+        QImage *shadow = shadows.object(key);
+        if (!shadow) {
+            shadow = new QImage(shadowOf(box.size(), dpr, tint));
+            const qsizetype cost = shadow->sizeInBytes();
+            if (!shadows.insert(key, shadow, cost)) {
+                // Larger than the whole cache: drawn once, not kept.
+                QGraphicsDropShadowEffect::draw(painter);
+                return;
+            }
+        }
+        painter->save();
+        painter->setOpacity(painter->opacity() * alpha);
+        painter->drawImage(box.topLeft() + offset() - QPointF(margin(), margin()), *shadow);
+        painter->restore();
+        drawSource(painter);
+    }
+
+private:
+    qreal margin() const { return std::ceil(blurRadius()) + 2; }
+
+    // The blurred outline of a box of `size` in the tint's colour, opaque before the tint's own
+    // alpha.
+    QImage shadowOf(const QSizeF &size, qreal dpr, const QColor &tint) const
+    {
+        const qreal pad = margin();
+        const QSize pixels = ((size + QSizeF(2 * pad, 2 * pad)) * dpr).toSize();
+        QImage shape(pixels, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr, dpr);
+            p.fillPath(cardOutline(QRectF(QPointF(pad, pad), size), m_card->borderWidth()), tint);
+        }
+        // Qt's blur through its own effect, as the drop shadow blurs a card: in device pixels,
+        // the performance setting.
+        QGraphicsScene scene;
+        QGraphicsPixmapItem *item = scene.addPixmap(QPixmap::fromImage(shape));
+        auto *blur = new QGraphicsBlurEffect;
+        blur->setBlurRadius(blurRadius());
+        blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
+        item->setGraphicsEffect(blur);
+        QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        {
+            QPainter p(&out);
+            const QRectF all(QPointF(0, 0), QSizeF(pixels));
+            scene.render(&p, all, all);
+        }
+        out.setDevicePixelRatio(dpr);
+        return out;
+    }
+
+    QmCard *m_card;
+};
+} // namespace
 
 QmCard::QmCard(QWidget *content, QmCardOptions options, QWidget *parent)
     : QWidget(parent), m_content(content), m_options(std::move(options)),
-      m_shadow(new QGraphicsDropShadowEffect(this))
+      m_shadow(new CardShadow(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(m_options.padding);
@@ -53,11 +156,13 @@ void QmCard::setBorder(const QString &borderName, qreal width)
 
 QColor QmCard::shadowColor() const
 {
-    return m_shadow->color();
+    return m_shadow ? m_shadow->color() : QColor();
 }
 
 void QmCard::refreshShadow()
 {
+    if (!m_shadow)
+        return;
     const QmShadow &shadow = QmThemeContext::qm(this).shadowSm;
     m_shadow->setColor(shadow.color);
     m_shadow->setOffset(shadow.offset);

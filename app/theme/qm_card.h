@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,7 @@ private:
 
     QWidget *m_content;
     QmCardOptions m_options;
-    QGraphicsDropShadowEffect *m_shadow;
+    // Another effect set in its place deletes it.
+    QPointer<QGraphicsDropShadowEffect> m_shadow;
     bool m_pressed = false;
 };

@@ -10,6 +10,7 @@
 #include "ui/gate/appearance.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +107,75 @@ private Q_SLOTS:
             QVERIFY(last < drawn.width() / 2);
         QVERIFY(stat->captionLabel()->geometry().top() < figure->geometry().top());
         QCOMPARE(figure->font().weight(), 800);
+    }
+
+    // A card's shadow is drawn from a picture made once per size, not blurred at every paint:
+    // what shows must be what Qt's own drop shadow draws, around and under the card, in both
+    // brightnesses, with and without a border, and for a see-through card (Qt's way: its content
+    // shows through in its shadow).
+    void cardShadowAsQtDrawsIt_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<qreal>("border");
+        QTest::addColumn<bool>("seeThrough");
+        QTest::newRow("light") << false << 1.0 << false;
+        QTest::newRow("dark") << true << 1.0 << false;
+        QTest::newRow("no border") << false << 0.0 << false;
+        QTest::newRow("thick border") << true << 3.0 << false;
+        QTest::newRow("see-through") << false << 1.0 << true;
+    }
+
+    void cardShadowAsQtDrawsIt()
+    {
+        QFETCH(bool, dark);
+        QFETCH(qreal, border);
+        QFETCH(bool, seeThrough);
+        Fixture f(u"en"_s, dark);
+        f.column->setSpacing(40); // each card's surroundings its own
+        const auto makeCard = [&] {
+            QmCardOptions options;
+            options.borderWidth = border;
+            if (seeThrough)
+                options.background = QColor(255, 0, 0, 90);
+            auto *card = new QmCard(new QLabel(u"Guest"_s), options);
+            card->setFixedSize(260, 70);
+            f.column->addWidget(card, 0, Qt::AlignLeft);
+            return card;
+        };
+        QmCard *ours = makeCard();
+        QmCard *qts = makeCard();
+        f.column->addStretch();
+        f.show();
+        auto *stock = new QGraphicsDropShadowEffect;
+        stock->setColor(ours->shadowColor());
+        stock->setOffset(f.colors().shadowSm.offset);
+        stock->setBlurRadius(f.colors().shadowSm.blur);
+        qts->setGraphicsEffect(stock);
+        QVERIFY(!qts->shadowColor().isValid()); // the card let go of its own effect
+        QTest::qWait(0);
+        const QImage window = f.root.grab().toImage();
+        // Each card with the rows around it that its shadow reaches.
+        const auto around = [&](QmCard *card) {
+            return window.copy(card->geometry().adjusted(-6, -6, 6, 6));
+        };
+        const QImage a = around(ours);
+        const QImage b = around(qts);
+        QCOMPARE(a.size(), b.size());
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)),
+                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        // Blurring the outline instead of the card's picture moves a few pixels of the rounded
+        // corners by a few levels (8 at most in the dark theme's 40 % shadow); a shadow out of
+        // place or of another colour moves whole rows by far more.
+        QVERIFY2(worst <= 10, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
+        // And there is a shadow: the row under a card is darker than the window beside it.
+        const QRect g = ours->geometry();
+        QVERIFY(qGray(window.pixel(g.center().x(), g.bottom() + 1)) <
+                qGray(window.pixel(g.right() + 5, g.center().y())));
     }
 
     void compactStatCardPutsTheFigureFirst()
