@@ -243,14 +243,15 @@ int main(int argc, char **argv)
     AlertController alerts(platform);
 
     // The screens' share of a stall: the time from the first listener of a change (this one, made
-    // before the screens) to the last (made again after each page opens, so it stays last).
+    // before the screens) to the last listener of the revision that follows it (made again after
+    // each page opens, so it stays last).
     QElapsedTimer changeClock;
     double screensLongest = 0;
     QObject::connect(&stay, &StayController::changed, &stay, [&] { changeClock.start(); });
     QMetaObject::Connection changeEnd;
     const auto lastListener = [&] {
         QObject::disconnect(changeEnd);
-        changeEnd = QObject::connect(&stay, &StayController::changed, &stay, [&] {
+        changeEnd = QObject::connect(&stay, &StayController::revised, &stay, [&] {
             screensLongest = std::max(screensLongest, changeClock.nsecsElapsed() / 1e6);
         });
     };

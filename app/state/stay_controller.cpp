@@ -273,7 +273,10 @@ void StayController::notify(bool same)
         return;
     if (!same)
         ++m_revision;
+    QPointer<StayController> self(this);
     Q_EMIT changed();
+    if (!same && self)
+        Q_EMIT revised();
 }
 
 StayController::Failure StayController::classify(std::exception_ptr failure)

@@ -111,7 +111,7 @@ public:
     QDate calendarMonth() const;
     int tick() const { return m_tick; }
     // Moves on with every change told to the listeners; a notice that repeats the state (a
-    // reload whose replies all repeated the last ones) leaves it, so a screen may skip it.
+    // reload whose replies all repeated the last ones) leaves it.
     quint64 revision() const { return m_revision; }
     bool disposed() const { return m_disposed; }
 
@@ -192,6 +192,11 @@ public:
     // Creates a property for review and lists it first among those awaiting review; it is not
     // selected. Failures pass to the caller; a failed location step is in the result.
     QCoro::Task<RegisteredProperty> registerProperty(NewProperty property);
+
+Q_SIGNALS:
+    // After changed(), when the revision moved: what a screen that only shows the state follows,
+    // so a notice that repeats the state costs it nothing.
+    void revised();
 
 private:
     struct Failure

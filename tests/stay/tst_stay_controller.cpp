@@ -646,21 +646,24 @@ private Q_SLOTS:
     }
 
     // A refresh still tells the listeners when its replies all repeat the last ones (its caller
-    // waits for it), but the revision stays, so a screen can skip the notice; one changed reply
-    // moves it.
+    // waits for it), but the revision stays and no revision is told, so a screen that follows
+    // revisions skips the notice; one changed reply moves it.
     void refreshOfRepeatedRepliesKeepsTheRevision()
     {
         auto c = started();
         QSignalSpy changes(c.get(), &StayController::changed);
+        QSignalSpy revisions(c.get(), &StayController::revised);
         const quint64 before = c->revision();
         testing::run(c->refresh());
         QCOMPARE(changes.size(), 1);
         QCOMPARE(c->revision(), before);
+        QCOMPARE(revisions.size(), 0);
 
         (*script)["p1"].blocks["u2"] = {block("k2", "2026-03-25", "2026-03-26")};
         testing::run(c->refresh());
         QCOMPARE(changes.size(), 2);
         QVERIFY(c->revision() != before);
+        QCOMPARE(revisions.size(), 1);
     }
 
     // What a body stood behind is read anew once it was set otherwise: reveals that a refusal

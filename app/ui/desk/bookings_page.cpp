@@ -73,7 +73,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     m_debounce->setInterval(kDebounceMs);
     connect(m_debounce, &QTimer::timeout, this, &BookingsPage::startSearch);
     connect(m_search, &QLineEdit::textChanged, this, &BookingsPage::onQuery);
-    connect(m_stay, &StayController::changed, this, &BookingsPage::onChanged);
+    connect(m_stay, &StayController::revised, this, &BookingsPage::sync);
 
     m_body = new QWidget;
     auto *column = new QVBoxLayout(m_body);
@@ -253,15 +253,8 @@ QCoro::Task<> BookingsPage::loadOlder(QPointer<BookingsPage> self, StayControlle
     self->sync();
 }
 
-void BookingsPage::onChanged()
-{
-    if (m_revision != m_stay->revision())
-        sync();
-}
-
 void BookingsPage::sync()
 {
-    m_revision = m_stay->revision();
     const FrontdeskStrings t = FrontdeskStrings::of(this);
     const QString lang = uiLang(this);
     const bool searching = !m_query.isEmpty();

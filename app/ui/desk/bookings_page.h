@@ -46,8 +46,6 @@ protected:
 
 private:
     void retext();
-    // Skips a notice of the live state that repeats the state the list shows.
-    void onChanged();
     // Brings the list up to the live state and the search: rows whose booking did not change stay
     // as they are.
     void sync();
@@ -81,7 +79,6 @@ private:
     std::optional<QList<Booking>> m_results;
     quint64 m_sequence = 0;
     bool m_loadingOlder = false;
-    std::optional<quint64> m_revision;
     // The booking each plain row shows, by id: a row updated in place opens its latest booking.
     QHash<QString, Booking> m_shown;
     // Whether the rows were made with the right to answer requests.

@@ -135,7 +135,7 @@ CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
         if (m_stay->me().can(QStringLiteral("calendar.block")))
             startStep(openBlocks(this, m_stay, unit));
     });
-    connect(m_stay, &StayController::changed, this, &CalendarPage::onChanged);
+    connect(m_stay, &StayController::revised, this, &CalendarPage::sync);
     build();
 }
 
@@ -201,17 +201,10 @@ void CalendarPage::build()
     sync();
 }
 
-void CalendarPage::onChanged()
-{
-    if (m_revision != m_stay->revision())
-        sync();
-}
-
 void CalendarPage::sync()
 {
     if (!m_top)
         return;
-    m_revision = m_stay->revision();
     m_wide = windowIsWide();
     const Me &me = m_stay->me();
     desk::keepPart<HeaderInput>(

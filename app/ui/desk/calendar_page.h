@@ -36,8 +36,6 @@ protected:
 private:
     // Makes the parts anew (first build, language change).
     void build();
-    // Skips a notice of the live state that repeats the state the page shows.
-    void onChanged();
     void sync();
     QWidget *buildHeader(bool manage, bool block, bool hasUnits);
     QWidget *buildFigures(const Summary &summary, bool wide);
@@ -57,7 +55,6 @@ private:
     QBoxLayout *m_pair = nullptr;
     GanttView *m_gantt;
     bool m_wide = false;
-    std::optional<quint64> m_revision;
     // The palette the parts were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };

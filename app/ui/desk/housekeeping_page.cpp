@@ -62,7 +62,7 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     cards->addWidget(m_cards);
     m_column->addWidget(m_body);
     m_column->addStretch(1);
-    connect(m_stay, &StayController::changed, this, &HousekeepingPage::onChanged);
+    connect(m_stay, &StayController::revised, this, &HousekeepingPage::sync);
     retext();
 }
 
@@ -86,15 +86,8 @@ void HousekeepingPage::changeEvent(QEvent *event)
         retext();
 }
 
-void HousekeepingPage::onChanged()
-{
-    if (m_revision != m_stay->revision())
-        sync();
-}
-
 void HousekeepingPage::sync()
 {
-    m_revision = m_stay->revision();
     const bool work = m_stay->me().can(QStringLiteral("housekeeping.work"));
     QList<CardInput> units;
     for (const StayUnit &unit : m_stay->units()) {

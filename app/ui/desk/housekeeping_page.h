@@ -35,8 +35,6 @@ protected:
 
 private:
     void retext();
-    // Skips a notice of the live state that repeats the state the cards show.
-    void onChanged();
     void sync();
     QWidget *unitCard(const StayUnit &unit, bool work);
     // Sends the unit's new counts of copies being cleaned and dirty.
@@ -56,7 +54,6 @@ private:
     // The card whose buttons were last enabled for each unit, and whether the unit was idle then:
     // only a new card or a unit whose change started or ended has its buttons set again.
     QHash<QString, std::pair<QPointer<QWidget>, bool>> m_enabled;
-    std::optional<quint64> m_revision;
     // The palette the cards were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };

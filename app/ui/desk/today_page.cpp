@@ -105,7 +105,7 @@ TodayPage::TodayPage(StayController *stay, OpenPageByName openByName, QWidget *p
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
-    connect(m_stay, &StayController::changed, this, &TodayPage::onChanged);
+    connect(m_stay, &StayController::revised, this, &TodayPage::sync);
     build();
 }
 
@@ -225,17 +225,10 @@ void TodayPage::build()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-void TodayPage::onChanged()
-{
-    if (m_revision != m_stay->revision())
-        sync();
-}
-
 void TodayPage::sync()
 {
     if (!m_content)
         return;
-    m_revision = m_stay->revision();
     watchWindow();
     const DeskStrings text = DeskStrings::of(this);
     const QString lang = text.language();

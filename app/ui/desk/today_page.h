@@ -41,8 +41,6 @@ protected:
 private:
     // Makes every part anew (first build, language change).
     void build();
-    // Skips a notice of the live state that repeats the state the parts show.
-    void onChanged();
     // Brings the parts up to the live state; parts whose input did not change stay as they are.
     void sync();
     bool wide() const;
@@ -67,7 +65,6 @@ private:
     DayLists *m_dayLists = nullptr;
     RoomStatusSection *m_rooms = nullptr;
     TodayExtras *m_extras = nullptr;
-    std::optional<quint64> m_revision;
     // The palette the parts were made in: a switch between light and dark makes them again.
     const QmColors *m_colors = nullptr;
 };

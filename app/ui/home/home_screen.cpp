@@ -107,7 +107,7 @@ void HomeScreen::showEvent(QShowEvent *event)
     }
     m_started = true;
     m_selected.reset();
-    connect(m_home.stay, &StayController::changed, this, &HomeScreen::onStayChanged);
+    connect(m_home.stay, &StayController::revised, this, &HomeScreen::rebuild);
     connect(m_home.alerts, &AlertController::changed, this, &HomeScreen::rebuild);
     connect(m_home.locale, &LocaleController::changed, this, &HomeScreen::rebuild);
     // The session's own news (one that cannot be kept) shows among the banners.
@@ -216,18 +216,11 @@ void HomeScreen::ensureUpdates()
     Q_UNUSED(starting)
 }
 
-void HomeScreen::onStayChanged()
-{
-    if (m_stayRevision != m_home.stay->revision())
-        rebuild();
-}
-
 void HomeScreen::rebuild()
 {
     if (!m_started || m_released)
         return;
     StayController &stay = *m_home.stay;
-    m_stayRevision = stay.revision();
     const bool isWide = wide();
     auto *rightStack = static_cast<QStackedLayout *>(m_content->parentWidget()->layout());
 

@@ -54,8 +54,6 @@ private:
     bool wide() const;
     StayPage pageToShow(bool wide) const;
     void rebuild();
-    // Skips a notice of the live state that repeats the state the chrome shows.
-    void onStayChanged();
     void placeFloatingNav();
     void ensureUpdates();
 
@@ -77,7 +75,6 @@ private:
     QPointer<QWidget> m_page;
     std::optional<StayPage> m_pageKind;
     QString m_pageLanguage;
-    std::optional<quint64> m_stayRevision;
     FloatingNav *m_floating;
     QPointer<NoPropertyScreen> m_noProperty;
 };
