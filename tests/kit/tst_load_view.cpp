@@ -1,3 +1,4 @@
+#include "domain/format_error.h"
 #include "support/screen_rig.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
@@ -50,6 +51,8 @@ struct Fixture
             [this](QWidget *current, const Shown &data, const std::function<void()> &reload) {
                 ++builds;
                 this->reload = reload;
+                if (refuse)
+                    throw FormatError(u"count: expected a number"_s);
                 auto *body = qobject_cast<QLabel *>(current);
                 if (!body) {
                     body = label({});
@@ -65,6 +68,7 @@ struct Fixture
     LoadView<Shown> *view;
     std::function<void()> reload;
     int builds = 0;
+    bool refuse = false; // the builder throws on the data, as on a field of the wrong type
 };
 
 } // namespace
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void firstFailureShowsTheErrorAndRetry_data();
     void firstFailureShowsTheErrorAndRetry();
     void failedReloadKeepsTheData();
+    void builderFailureShowsTheErrorAndRetry_data();
+    void builderFailureShowsTheErrorAndRetry();
     void rebuildUsesTheDataHeld();
     void lateAnswerForAnOldKeyIsDropped();
     void lateAnswerForAnOldPropertyIsDropped();
@@ -170,6 +176,51 @@ void LoadViewTest::failedReloadKeepsTheData()
     QVERIFY(!r.shown(u"ops-load-error"_s));
     QVERIFY(!r.shown(u"ops-loading"_s));
     QCOMPARE(r.message(), QString()); // a reload's failure says nothing
+}
+
+void LoadViewTest::builderFailureShowsTheErrorAndRetry_data()
+{
+    QTest::addColumn<QString>("when"); // first load, reload over data held, rebuild
+    QTest::newRow("first load") << "first";
+    QTest::newRow("reload") << "reload";
+    QTest::newRow("rebuild") << "rebuild";
+}
+
+// Data that the builder cannot make a page of ends in the error view, never in a spinner that
+// turns for ever; Retry loads again and shows the page once the data is good.
+void LoadViewTest::builderFailureShowsTheErrorAndRetry()
+{
+    QFETCH(QString, when);
+    testrig::ScreenRig r({.language = u"fr"_s});
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    auto key = std::make_shared<QString>(u"k"_s);
+    Fixture f(r, key);
+    f.refuse = when == u"first";
+    if (when != u"first") {
+        QVERIFY(r.waitShown(u"shown"_s));
+        f.refuse = true;
+        if (when == u"reload")
+            f.reload();
+        else
+            f.view->rebuild();
+    }
+    QVERIFY(r.waitShown(u"ops-load-error"_s));
+    const OpsStrings t = OpsStrings::forLanguage(u"fr"_s);
+    QCOMPARE(r.text(u"ops-load-error-text"_s), t(u"load_error"_s));
+    QVERIFY(!r.shown(u"ops-loading"_s));
+    QVERIFY(!r.shown(u"shown"_s));
+    QVERIFY(!f.view->hasData());
+    QVERIFY(!f.view->isLoading());
+
+    f.refuse = false;
+    const int asked = r.http().count("GET", dataPath(property));
+    r.click(u"ops-retry"_s);
+    QVERIFY(r.waitShown(u"shown"_s));
+    QCOMPARE(r.text(u"shown"_s), property + u"/k"_s);
+    QCOMPARE(r.http().count("GET", dataPath(property)), asked + 1);
+    QVERIFY(!r.shown(u"ops-load-error"_s));
+    QVERIFY(!r.shown(u"ops-loading"_s));
 }
 
 // A rebuild builds the body again from the data held without asking the server; without data

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <typeinfo>
+
 LoadViewBase::LoadViewBase(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_spinner(new QWidget), m_errorView(new QWidget),
       m_errorText(label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes)), m_retry(new QPushButton)
@@ -96,7 +98,7 @@ void LoadViewBase::rebuild()
 {
     if (!hasData())
         return;
-    buildBody();
+    buildSafely();
     showState();
 }
 
@@ -105,8 +107,29 @@ void LoadViewBase::landed()
     m_loading = false;
     m_hasError = false;
     m_error = nullptr;
-    buildBody();
+    buildSafely();
     showState();
+}
+
+void LoadViewBase::buildSafely()
+{
+    try {
+        buildBody();
+        return;
+    } catch (const std::exception &e) {
+        // The type only: a message may carry what the server sent.
+        qWarning("[load] building the page failed: %s", typeid(e).name());
+        m_error = std::current_exception();
+    } catch (...) {
+        qWarning("[load] building the page failed");
+        m_error = std::current_exception();
+    }
+    // Data that does not make a page is not kept: the error view offers Retry instead of a
+    // spinner that never ends or a page built halfway.
+    dropData();
+    setBody(nullptr);
+    m_hasError = true;
+    retext();
 }
 
 void LoadViewBase::failed(std::exception_ptr failure)

@@ -58,6 +58,8 @@ protected:
 private:
     QString fullKey() const;
     void refreshKey();
+    // Builds the body; a builder that throws leaves the error view with Retry, and no data.
+    void buildSafely();
     void showState();
     void retext();
 
@@ -78,8 +80,9 @@ private:
 
 // A view that loads its data, shows the spinner ("ops-loading") only while it has none, an
 // error view ("ops-load-error", with Retry "ops-retry") when the first load fails, and the
-// builder's body once data is held. It starts loading when first shown. Of overlapping loads
-// only the newest answer lands: an older one arriving late is dropped.
+// builder's body once data is held; a builder that throws on the data shows the error view too.
+// It starts loading when first shown. Of overlapping loads only the newest answer lands: an
+// older one arriving late is dropped.
 //
 // The builder gets the body it built before (none the first time and after a new key), the
 // data and the view's reload. It gives back that same body after updating it in place (keyed
