@@ -1,5 +1,6 @@
 #include "l10n/text_format.h"
 
+#include "domain/format_error.h"
 #include "domain/stay_days.h"
 
 #include <QLocale>
@@ -117,8 +118,14 @@ QString weekdayShort(const QString &language, int weekday)
 
 QDate parseCalendarDay(const QString &day)
 {
-    // The day arithmetic of the property calendar decides what a day text means.
-    return QDate(1970, 1, 1).addDays(dayNumber(day));
+    // The day arithmetic of the property calendar decides what a day text means; a day the
+    // calendar does not have ("2025-13-40") is refused instead of shown as another one.
+    const QDate d = QDate(1970, 1, 1).addDays(dayNumber(day));
+    const QList<QStringView> parts = QStringView(day).split(QLatin1Char('-'));
+    if (parts.size() != 3 || parts[0].toLongLong() != d.year() || parts[1].toInt() != d.month() ||
+        parts[2].toInt() != d.day())
+        throw FormatError(QStringLiteral("day: not a day of the calendar"));
+    return d;
 }
 
 QString longDay(const QString &language, const QString &day)

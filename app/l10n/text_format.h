@@ -35,7 +35,8 @@ QString weekdayName(const QString &language, int weekday);
 QString weekdayShort(const QString &language, int weekday);
 
 // Calendar day texts "YYYY-MM-DD" as the server sends them (read as the property calendar
-// reads them); a text that is not three hyphen-separated numbers throws FormatError.
+// reads them); a text that is not three hyphen-separated numbers naming a real day ("2026-02-30"
+// is none) throws FormatError.
 QDate parseCalendarDay(const QString &day);
 // "Monday 5 January".
 QString longDay(const QString &language, const QString &day);

@@ -23,9 +23,6 @@ private Q_SLOTS:
                             << u"31 ديسمبر"_s;
         QTest::newRow("leap day") << u"en"_s << u"2028-02-29"_s << u"Tuesday 29 February"_s
                                   << u"29 February"_s;
-        // Days past the end of a month roll over, as in the calendar's own day arithmetic.
-        QTest::newRow("rolls over")
-            << u"en"_s << u"2026-02-30"_s << u"Monday 2 March"_s << u"2 March"_s;
     }
     void days()
     {
@@ -45,6 +42,12 @@ private Q_SLOTS:
         QTest::newRow("letters") << u"2026-jan-05"_s;
         QTest::newRow("four parts") << u"2026-01-05-01"_s;
         QTest::newRow("instant") << u"2026-01-05T10:00:00Z"_s;
+        // A day the calendar does not have is refused, never shown as another real day.
+        QTest::newRow("30 February") << u"2026-02-30"_s;
+        QTest::newRow("month 13, day 40") << u"2025-13-40"_s;
+        QTest::newRow("month 0") << u"2026-00-10"_s;
+        QTest::newRow("day 0") << u"2026-03-00"_s;
+        QTest::newRow("29 February of a common year") << u"2026-02-29"_s;
     }
     void malformedDay()
     {
