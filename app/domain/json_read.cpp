@@ -416,6 +416,14 @@ qint64 numberOr(const KeyedFields &f, int key, qint64 fallback)
     return optionalNumberAt(entry(f, key), f.name(key)).value_or(fallback);
 }
 
+qint64 numberIfAny(const QJsonObject &o, const char *key, qint64 fallback)
+{
+    const Entry e = entry(o, key);
+    if (!e.found || e.type() != QJsonValue::Double)
+        return fallback;
+    return truncated(*e.it, false).value_or(fallback);
+}
+
 qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what)
 {
     if (v.isNull() || v.isUndefined())

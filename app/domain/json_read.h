@@ -61,6 +61,9 @@ qint64 requiredInt(const QJsonObject &o, const char *key);
 qint64 requiredNumber(const QJsonObject &o, const char *key);
 std::optional<qint64> optionalNumber(const QJsonObject &o, const char *key);
 qint64 numberOr(const QJsonObject &o, const char *key, qint64 fallback);
+// Any number, truncated toward zero; the fallback for anything else (missing, null, another
+// type, out of range): a value the record can do without.
+qint64 numberIfAny(const QJsonObject &o, const char *key, qint64 fallback);
 // Same rule for a list element: null gives the fallback.
 qint64 numberValueOr(const QJsonValue &v, qint64 fallback, const char *what);
 

@@ -40,14 +40,15 @@ NightAudit NightAudit::fromJson(const QJsonObject &o)
     NightAudit a;
     a.date = requiredString(o, "date");
     a.closed = flagWhenTrue(o, "closed");
-    a.occupancyBp = numberOr(o, "occupancyBp", 0);
-    a.nightRevenueMinor = numberOr(o, "nightRevenueMinor", 0);
-    a.cashReceivedMinor = numberOr(o, "cashReceivedMinor", 0);
-    a.pendingRequests = numberOr(o, "pendingRequests", 0);
-    a.dirtyRooms = numberOr(o, "dirtyRooms", 0);
-    a.openMaintenance = numberOr(o, "openMaintenance", 0);
-    a.urgentMaintenance = numberOr(o, "urgentMaintenance", 0);
-    a.checkedInWithoutRegistry = numberOr(o, "checkedInWithoutRegistry", 0);
+    // One figure of the wrong type costs that figure, not the whole audit.
+    a.occupancyBp = numberIfAny(o, "occupancyBp", 0);
+    a.nightRevenueMinor = numberIfAny(o, "nightRevenueMinor", 0);
+    a.cashReceivedMinor = numberIfAny(o, "cashReceivedMinor", 0);
+    a.pendingRequests = numberIfAny(o, "pendingRequests", 0);
+    a.dirtyRooms = numberIfAny(o, "dirtyRooms", 0);
+    a.openMaintenance = numberIfAny(o, "openMaintenance", 0);
+    a.urgentMaintenance = numberIfAny(o, "urgentMaintenance", 0);
+    a.checkedInWithoutRegistry = numberIfAny(o, "checkedInWithoutRegistry", 0);
     a.arrivalsNotCheckedIn = objectsOrEmpty(o, "arrivalsNotCheckedIn");
     a.overstays = objectsOrEmpty(o, "overstays");
     a.unpaidDepartures = objectsOrEmpty(o, "unpaidDepartures");
@@ -116,8 +117,6 @@ TimelineUnit TimelineUnit::fromJson(const QJsonObject &o)
 Timeline Timeline::fromJson(const QJsonObject &o)
 {
     Timeline t;
-    requiredString(o, "from");
-    requiredString(o, "to");
     t.days = requiredStrings(o, "days");
     t.units = readAll<TimelineUnit>(requiredObjects(o, "units"));
     return t;

@@ -98,10 +98,9 @@ NameRequests NameRequests::fromJson(const QJsonObject &o)
     const QJsonObject current = objectOrEmpty(o, "current");
     const QList<QJsonObject> requests = objectsOrEmpty(o, "requests");
     NameRequests n;
-    // A blank id is no request: withdrawing it would name no request at all.
-    n.pending = optionalString(o, "pending");
-    if (n.pending && n.pending->trimmed().isEmpty())
-        n.pending.reset();
+    // A blank id is no request: withdrawing it would name no request at all. Like the names, a
+    // pending id that is not a string counts as absent.
+    n.pending = nameIn(o, "pending");
     n.currentFr = nameIn(current, "displayNameFr");
     n.currentEn = nameIn(current, "displayNameEn");
 

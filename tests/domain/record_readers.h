@@ -199,8 +199,8 @@ inline QList<ReaderCase> readerCases()
  "requests": [{"id": "r2", "status": "PENDING", "changes": {"displayNameFr": "Nouveau"}},
               {"id": "r1", "status": "REJECTED", "reviewReason": "too long"}]})"),
               {},
-              words("current requests pending"),
-              words("current.displayNameFr current.displayNameEn")});
+              words("current requests"),
+              words("pending current.displayNameFr current.displayNameEn")});
     c.append({"Me",
               reader<Me>(),
               parseObject(R"({"role": "RECEPTION", "permissions": ["bookings.view"]})"),
@@ -299,11 +299,9 @@ inline QList<ReaderCase> readerCases()
  "urgentMaintenance": 0, "checkedInWithoutRegistry": 1,
  "arrivalsNotCheckedIn": [{"number": 3}], "overstays": [], "unpaidDepartures": [{}],
  "note": "ok", "closedBy": "Karim"})"),
-              words("date"),
-              words("occupancyBp nightRevenueMinor cashReceivedMinor pendingRequests dirtyRooms "
-                    "openMaintenance urgentMaintenance checkedInWithoutRegistry "
-                    "arrivalsNotCheckedIn overstays unpaidDepartures note closedBy"),
-              words("closed")});
+              words("date"), words("arrivalsNotCheckedIn overstays unpaidDepartures note closedBy"),
+              words("closed occupancyBp nightRevenueMinor cashReceivedMinor pendingRequests "
+                    "dirtyRooms openMaintenance urgentMaintenance checkedInWithoutRegistry")});
     c.append({"StayReport",
               reader<StayReport>(),
               parseObject(R"({
@@ -319,9 +317,9 @@ inline QList<ReaderCase> readerCases()
  "from": "2026-03-01", "to": "2026-03-31", "days": ["2026-03-01", "2026-03-02"],
  "units": [{"id": "u1", "name": "Room", "lanes": [[{"type": "BOOKING", "id": "b1",
             "from": "2026-03-01", "to": "2026-03-02"}], []]}]})"),
-              words("from to days units"),
+              words("days units"),
               {},
-              {}});
+              words("from to")});
     c.append({"TimelineUnit",
               reader<TimelineUnit>(),
               parseObject(R"({

@@ -244,6 +244,15 @@ void TestOpsRecords::nightAudit()
         "closed": "yes", "dirtyRooms": 2.9})"));
     QVERIFY(!bare.closed);
     QCOMPARE(bare.dirtyRooms, 2);
+    // A figure that is not a number reads as 0; the rest of the audit stays.
+    const NightAudit texts = NightAudit::fromJson(parse(R"({"date": "2026-03-10",
+        "pendingRequests": "3", "occupancyBp": [50], "cashReceivedMinor": true,
+        "dirtyRooms": 1e30, "openMaintenance": 2})"));
+    QCOMPARE(texts.pendingRequests, 0);
+    QCOMPARE(texts.occupancyBp, 0);
+    QCOMPARE(texts.cashReceivedMinor, 0);
+    QCOMPARE(texts.dirtyRooms, 0);
+    QCOMPARE(texts.openMaintenance, 2);
     QVERIFY(bare.overstays.isEmpty() && !bare.note);
     QVERIFY_THROWS_EXCEPTION(FormatError, NightAudit::fromJson(parse(R"({"date": "2026-03-10",
         "overstays": [3]})")));
@@ -275,6 +284,12 @@ void TestOpsRecords::timeline()
     QCOMPARE(t.units[0].lanes.size(), 2);
     QCOMPARE(t.units[0].lanes[0][0].id, QStringLiteral("b1"));
     QVERIFY(t.units[0].lanes[1].isEmpty());
+
+    // The record has no range of its own: the days are its columns.
+    QJsonObject bare = sampleOf("Timeline");
+    bare.remove(QStringLiteral("from"));
+    bare.remove(QStringLiteral("to"));
+    QCOMPARE(Timeline::fromJson(bare).days, t.days);
 
     const TimelineUnit u = TimelineUnit::fromJson(sampleOf("TimelineUnit"));
     QVERIFY(u.lanes[0][0].isBlock());

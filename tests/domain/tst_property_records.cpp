@@ -564,6 +564,10 @@ void TestPropertyRecords::nameRequests_data()
     QTest::newRow("blank pending id is none") << QByteArray(R"({"pending": "  ",
             "requests": [{"id": "  ", "changes": {"displayNameFr": "Nouveau"}}]})")
                                               << QStringList{"-", "-", "-", "-", "-", "-", "-"};
+    QTest::newRow("pending id that is not a string is none")
+        << QByteArray(R"({"pending": 2, "current": {"displayNameFr": "Hôtel"},
+            "requests": [{"id": 2, "changes": {"displayNameFr": "Nouveau"}}]})")
+        << QStringList{"Hôtel", "-", "-", "-", "-", "-", "-"};
     QTest::newRow("a request that is not an object")
         << QByteArray(R"({"requests": ["r1"]})") << QStringList{};
     QTest::newRow("changes of another type")
