@@ -36,7 +36,7 @@ public:
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setAccessibleName(m_full);
-        setToolTip(m_full);
+        setToolTip(plainToolTip(m_full));
         setMinimumWidth(1);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(m_full);

@@ -5,6 +5,7 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/home/home_strings.h"
+#include "ui/kit/label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -324,7 +325,7 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
     const QString name = m_stay->current() ? m_stay->current()->nameFor(lang) : QString();
     m_propertyName->setText(
         m_propertyName->fontMetrics().elidedText(name, Qt::ElideRight, kWidth - 48 - 12 - 32));
-    m_propertyName->setToolTip(name);
+    m_propertyName->setToolTip(plainToolTip(name));
     m_product->setText(texts.productName());
     // The product's Latin name stays on the reading start side of an Arabic sidebar.
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft

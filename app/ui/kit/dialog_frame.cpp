@@ -59,6 +59,8 @@ QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *bo
     outer->setSpacing(12);
     auto *heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("dialog-title"));
+    // Titles name guests and members: outside text, never markup.
+    heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     QmThemeContext::setTextStyle(heading, QmTextStyle::titleLarge, 700);
     outer->addWidget(heading);
@@ -93,6 +95,7 @@ QPushButton *textButton(const QString &text)
 void addField(QVBoxLayout *box, const QString &caption, QWidget *field)
 {
     auto *label = new QLabel(caption);
+    label->setTextFormat(Qt::PlainText);
     QmThemeContext::setTextStyle(label, QmTextStyle::labelMedium);
     QmThemeContext::setColorRole(label, "muted");
     label->setBuddy(field);
@@ -121,6 +124,7 @@ QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key,
     auto *h = new QHBoxLayout(line);
     h->setContentsMargins(0, 2, 0, 2);
     auto *name = new QLabel(label);
+    name->setTextFormat(Qt::PlainText);
     name->setWordWrap(true);
     auto *value = new QLabel;
     value->setObjectName(key);

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ public:
     ElidedText(const QString &text, QWidget *parent) : BidiText(text, parent), m_full(text)
     {
         setWordWrap(false);
-        setToolTip(text);
+        setToolTip(plainToolTip(text));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
 
@@ -35,7 +36,7 @@ public:
         if (text == m_full)
             return;
         m_full = text;
-        setToolTip(text);
+        setToolTip(plainToolTip(text));
         setBidiText(text);
         fit();
     }
@@ -65,6 +66,17 @@ private:
 };
 
 } // namespace
+
+QString plainToolTip(const QString &text)
+{
+    // A text that does not look like markup is shown as it is already.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    // Escaped inside markup of our own: the tooltip reads markup and shows the escaped text
+    // literally, on one line as a plain tooltip would be.
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
 
 QString elideAtEnd(const QString &text, const QFontMetrics &metrics, int width)
 {

@@ -20,6 +20,11 @@ BidiText *label(const QString &text, QmTextStyle style = QmTextStyle::bodyMedium
 // The same label in the font of the place it sits in (no style of its own).
 BidiText *label(const QString &text, Wrap wrap, QWidget *parent = nullptr);
 
+// What to give setToolTip() (or QToolTip) for a tooltip that shows `text` as it stands: a tooltip
+// renders anything that looks like markup, so outside text (names, server dates) goes through
+// this and its "<b>", links and images are shown as typed.
+QString plainToolTip(const QString &text);
+
 // `text` cut to `width` with an ellipsis at its end in its own direction: on the left of an Arabic
 // name, whatever the direction around it. A text that fits comes back as it is.
 QString elideAtEnd(const QString &text, const QFontMetrics &metrics, int width);

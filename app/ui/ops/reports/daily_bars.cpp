@@ -1,6 +1,7 @@
 #include "ui/ops/reports/daily_bars.h"
 
 #include "theme/qm_theme.h"
+#include "ui/kit/label.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -68,7 +69,7 @@ bool DailyBars::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const qsizetype i = barAt(help->pos());
         if (i >= 0)
-            QToolTip::showText(help->globalPos(), m_days.at(i).tip, this,
+            QToolTip::showText(help->globalPos(), plainToolTip(m_days.at(i).tip), this,
                                barRect(i).toAlignedRect());
         else
             QToolTip::hideText();
