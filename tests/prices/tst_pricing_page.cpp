@@ -554,6 +554,61 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!topPage(rig->window.get()), 3000);
     }
 
+    // The smart pricing opened again from the same price row shows the unit as it is now, after
+    // a save of its own or a change that came with a reload; a save then sends what is shown.
+    void reopenedFromTheRowShowsTheCurrentUnit()
+    {
+        rig = std::make_unique<testrig::ScreenRig>();
+        rig->show(new PricesPage(rig->stay.get()));
+        const auto openFromRow = [this]() -> PricingPage * {
+            rig->click(QStringLiteral("price-smart-unit-a1"));
+            if (!QTest::qWaitFor(
+                    [this] { return qobject_cast<PricingPage *>(topPage(rig->window.get())); },
+                    3000))
+                return nullptr;
+            page = qobject_cast<PricingPage *>(topPage(rig->window.get()));
+            waitLoaded();
+            return page;
+        };
+        const auto close = [this] {
+            popPage(page);
+            page = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(!topPage(rig->window.get()), 3000);
+        };
+        QVERIFY(openFromRow());
+        rig->find<QLineEdit>(QStringLiteral("pr-weekly"))->clear();
+        rig->type(QStringLiteral("pr-weekly"), QStringLiteral("15"));
+        rig->click(QStringLiteral("pricing-save"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->message(), QStringLiteral("Saved"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->find<BusyButton>(QStringLiteral("pricing-save"))->isBusy(),
+                                 5000);
+        close();
+
+        QVERIFY(openFromRow());
+        QCOMPARE(rig->text(QStringLiteral("pr-weekly")), QStringLiteral("15"));
+        rig->find<QLineEdit>(QStringLiteral("pr-tax"))->clear();
+        rig->type(QStringLiteral("pr-tax"), QStringLiteral("100"));
+        rig->click(QStringLiteral("pricing-save"));
+        const QString path = QStringLiteral("unit-a1/pricing");
+        QTRY_COMPARE_WITH_TIMEOUT(sent("PUT", path).size(), 2, 5000);
+        const QJsonObject second = sent("PUT", path).last().json().toObject();
+        QCOMPARE(second.value(QStringLiteral("weeklyDiscountBp")).toInteger(), 1500);
+        QCOMPARE(second.value(QStringLiteral("taxPerGuestNightMinor")).toInteger(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->find<BusyButton>(QStringLiteral("pricing-save"))->isBusy(),
+                                 5000);
+        close();
+
+        // A change made elsewhere arrives with a reload; the row stays, its price unchanged.
+        QWidget *row = rig->find(QStringLiteral("price-row-unit-a1"));
+        rig->server->market().updateUnit(QStringLiteral("unit-a1"),
+                                         {{QStringLiteral("weeklyDiscountBp"), 2250}});
+        testing::run(rig->stay->refresh());
+        QCOMPARE(rig->find(QStringLiteral("price-row-unit-a1")), row);
+        QVERIFY(openFromRow());
+        QCOMPARE(rig->text(QStringLiteral("pr-weekly")), QStringLiteral("22,50"));
+        QCOMPARE(rig->text(QStringLiteral("pr-tax")), QStringLiteral("100"));
+    }
+
     void screenshots_data() { testrig::screenshotRows(); }
     void screenshots()
     {

@@ -306,8 +306,15 @@ PriceRow *PricesPage::makeRow(const StayUnit &unit)
     const QString id = unit.id;
     connect(row->saveButton(), &QPushButton::clicked, this,
             [this, row, id] { savePrice(id, row->price()); });
-    connect(row->smartButton(), &QToolButton::clicked, this,
-            [this, unit] { startStep(openPricing(this, m_stay, unit)); });
+    // The unit as the live state has it now: the row outlives changes other than its price.
+    connect(row->smartButton(), &QToolButton::clicked, this, [this, id] {
+        for (const StayUnit &current : m_stay->units()) {
+            if (current.id == id) {
+                startStep(openPricing(this, m_stay, current));
+                return;
+            }
+        }
+    });
     // A row made anew while its unit's price is on its way stays busy until the answer.
     row->saveButton()->setBusy(m_savingPrice.contains(id));
     return row;
