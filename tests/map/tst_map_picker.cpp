@@ -173,6 +173,15 @@ private Q_SLOTS:
         QCOMPARE(picker->windowTitle(), QStringLiteral("Property location"));
         auto *button = picker->findChild<QPushButton *>(QStringLiteral("map-confirm"));
         QVERIFY(button);
+        // Enter in the search field searches and leaves the picker open.
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 5000);
+        auto *field = picker->findChild<QLineEdit *>(QStringLiteral("map-search"));
+        field->setText(QStringLiteral("A+B"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->findChild<QPushButton *>(QStringLiteral("map-result-0")),
+                                 5000);
+        QVERIFY(picker->isVisible());
+        QVERIFY(!result.has_value());
         if (confirm) {
             QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 5000);
             button->click();
@@ -310,6 +319,37 @@ private Q_SLOTS:
         field->setText(QStringLiteral("ab"));
         child<QPushButton>(QStringLiteral("map-confirm"))->click();
         QCOMPARE(page->place()->text, QStringLiteral("Port de Tipaza, Tipaza"));
+    }
+
+    // Enter in a field never confirms, even with confirm enabled at the start place: in the search
+    // field it searches, in the address field it does nothing more. Only the button confirms,
+    // by the mouse or from the keyboard once it has focus.
+    void enterSearchesAndNeverConfirms()
+    {
+        openPage(GeoPlace{36.59, 2.449, QStringLiteral("Port de Tipaza, Tipaza")});
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(confirmEnabled());
+        search(QStringLiteral("A+B"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QPushButton *>(QStringLiteral("map-result-0")),
+                                 5000);
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->result(), int(QDialog::Rejected));
+        QVERIFY(!page->place());
+
+        child<QToolButton>(QStringLiteral("map-edit-address"))->click();
+        auto *address = child<QLineEdit>(QStringLiteral("map-address"));
+        address->setFocus();
+        address->setText(QStringLiteral("Rue des Pêcheurs, Tipaza"));
+        QTest::keyClick(address, Qt::Key_Enter);
+        QVERIFY(page->isVisible());
+        QVERIFY(!page->place());
+
+        auto *confirm = child<QPushButton>(QStringLiteral("map-confirm"));
+        confirm->setFocus();
+        QTest::keyClick(confirm, Qt::Key_Return);
+        QVERIFY(!page->isVisible());
+        QCOMPARE(page->result(), int(QDialog::Accepted));
+        QCOMPARE(page->place()->text, QStringLiteral("Rue des Pêcheurs, Tipaza"));
     }
 };
 

@@ -277,10 +277,15 @@ private Q_SLOTS:
             return;
         }
         const testrig::Probe map{picker};
+        // Enter in the search field searches; it never confirms the place the picker opened on.
         auto *search = map.find<QLineEdit>(u"map-search"_s);
+        search->setFocus();
         search->setText(u"A+B"_s);
-        map.click(u"map-search-go"_s);
+        QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return map.shown(u"map-result-0"_s); }, 5000));
+        QVERIFY(picker->isVisible());
+        QCOMPARE(r.http().count("PUT", kOrg + u"/location"_s), 0);
+        QVERIFY(r.message().isEmpty());
         map.click(u"map-result-0"_s);
         map.click(u"map-confirm"_s);
         QVERIFY(QTest::qWaitFor([&] { return !r.message().isEmpty(); }, 5000));

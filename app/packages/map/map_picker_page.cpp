@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -212,6 +213,17 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     connect(m_confirm, &QPushButton::clicked, this, &MapPickerPage::confirm);
 
     refresh();
+}
+
+void MapPickerPage::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog presses its default button on an Enter that a field leaves unused: here that
+    // would confirm the old place while the user searches. A focused button takes its own Enter.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MapPickerPage::onCamera(bool byUser)

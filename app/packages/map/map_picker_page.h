@@ -57,6 +57,9 @@ public:
     // The debounce before a reverse lookup after the map stops (tests shorten it).
     void setResolveDelay(int ms) { m_resolveDelay = ms; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void onCamera(bool byUser);
     void moveTo(tile_math::LatLng point, std::optional<QString> street, double zoom = 17);
