@@ -16,6 +16,7 @@
 #include <QJsonArray>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 // The rooms hub on the signed-in development server: the counts each room button sends, one
 // change of a unit at a time, the task and issue forms and what they send, the photo limit with
@@ -469,6 +470,62 @@ private Q_SLOTS:
         for (const QJsonValue &p : photos)
             QVERIFY(p.toString().startsWith(u"/media/"));
         QCOMPARE(r.http().count("POST", images), 5);
+    }
+
+    void saveWaitsForUploadsUnderWay_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the upload arrives") << false;
+        QTest::newRow("the upload is refused") << true;
+    }
+
+    // Save pressed while a photo still uploads waits for it: the report goes with the photo, or
+    // not at all when the upload fails (its error is told and the form stays open).
+    void saveWaitsForUploadsUnderWay()
+    {
+        QFETCH(bool, refused);
+        testrig::ScreenRig r;
+        open(r, RoomsPage::issues, QStringLiteral("issue-issue-4"));
+        const testrig::Probe f = form(r, QStringLiteral("mt-new"));
+        const QString images = kOrg + QStringLiteral("/images");
+        const QString path = kOrg + QStringLiteral("/maintenance");
+        // The first photo is refused at once; it holds nothing up afterwards.
+        auto uploads = std::make_shared<int>(0);
+        r.http().intercept("POST", images, [uploads, refused](const RecordedRequest &) {
+            if (++*uploads == 1)
+                return CannedReply::error(403, QStringLiteral("FORBIDDEN"));
+            if (refused)
+                return CannedReply::error(503, QStringLiteral("HTTP_503"));
+            return CannedReply::ok(QJsonObject{{QStringLiteral("url"), u"/media/late.png"_s}});
+        });
+        f.click(QStringLiteral("mt-photo"));
+        QVERIFY(QTest::qWaitFor([&] { return r.message() == en("err_forbidden"); }, 3000));
+        r.http().holdNext("POST", images);
+        QVERIFY(f.waitShown(QStringLiteral("mt-photo")));
+        f.click(QStringLiteral("mt-photo"));
+        QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 3000));
+        f.type(QStringLiteral("mt-title"), QStringLiteral("Cracked tiles"));
+        f.click(QStringLiteral("ops-dialog-save"));
+        testing::settle(100ms);
+        QCOMPARE(r.http().count("POST", path), 0);
+        QVERIFY(dialogShown());
+
+        r.http().releaseHeld();
+        if (refused) {
+            QVERIFY(QTest::qWaitFor([&] { return r.message() == en("err_generic"); }, 3000));
+            testing::settle(100ms);
+            QCOMPARE(r.http().count("POST", path), 0);
+            QVERIFY(dialogShown());
+            QVERIFY(f.find(QStringLiteral("ops-dialog-save"))->isEnabled());
+            testrig::closeDialogs();
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([] { return !dialogShown(); }, 3000));
+        QCOMPARE(r.http().count("POST", path), 1);
+        const QJsonArray photos =
+            lastBody(r, "POST", QStringLiteral("/maintenance")).value(u"photos").toArray();
+        QCOMPARE(photos.size(), 1);
+        QCOMPARE(photos.first().toString(), u"/media/late.png"_s);
     }
 
     // A refused upload is told and adds nothing; the button stays for another try.

@@ -1,6 +1,7 @@
 #include "ui/ops/rooms/issues_tab.h"
 
 #include "data/ops_api.h"
+#include "data/shared_future.h"
 #include "domain/localized_name.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -64,7 +65,36 @@ struct ReportForm
     QPointer<QWidget> photoRow; // gone once the form has closed
     QStringList photos;         // the addresses attached, in the order their uploads ended
     int pending = 0;            // picks and uploads on their way
+    // The picks and uploads on their way, by number: each ends true unless it lost its photo.
+    QList<std::pair<int, SharedFuture<bool>>> attaching;
+    int attaches = 0;
+
+    void attached(int number, bool kept)
+    {
+        for (qsizetype i = 0; i < attaching.size(); ++i) {
+            if (attaching.at(i).first == number) {
+                SharedFuture<bool> done = attaching.takeAt(i).second;
+                done.set(kept);
+                return;
+            }
+        }
+    }
 };
+
+// Waits for every pick and upload on its way, those started meanwhile included. False when one
+// of them failed: its error has been shown and the report is not sent without its photo.
+QCoro::Task<bool> photosSettled(std::shared_ptr<ReportForm> form)
+{
+    bool settled = true;
+    while (!form->attaching.isEmpty()) {
+        const int number = form->attaching.first().first;
+        const SharedFuture<bool> done = form->attaching.first().second;
+        if (!co_await done)
+            settled = false;
+        form->attaching.removeIf([number](const auto &a) { return a.first == number; });
+    }
+    co_return settled;
+}
 
 QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form);
 
@@ -111,6 +141,8 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
     if (!form->photoRow || form->photos.size() + form->pending >= kMostIssuePhotos)
         co_return;
     ++form->pending;
+    const int number = ++form->attaches;
+    form->attaching.append({number, SharedFuture<bool>()});
     showPhotos(form);
     std::optional<PickedImage> picked;
     try {
@@ -121,6 +153,7 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
     if (!picked || !form->photoRow || !form->stay || !form->stay->current()) {
         --form->pending;
         showPhotos(form);
+        form->attached(number, true); // nothing picked, nothing lost
         co_return;
     }
     const OpsStrings t = OpsStrings::of(form->photoRow);
@@ -133,13 +166,33 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
         failure = std::current_exception();
     }
     --form->pending;
+    if (!failure)
+        form->photos.append(address);
+    // A save waiting on this upload goes on (or stops) whatever became of the form.
+    form->attached(number, !failure);
     if (!form->photoRow)
         co_return;
     if (failure)
         showMessage(form->photoRow->window(), opsErrorText(t, failure));
-    else
-        form->photos.append(address);
     showPhotos(form);
+}
+
+// Sends the report once the photos on their way have arrived, so that none is left out.
+QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<ReportForm> form,
+                               QPointer<OpsField> titleField, QPointer<OpsField> descriptionField,
+                               QPointer<QComboBox> priorityChoice, QPointer<QComboBox> unitField,
+                               QPointer<QLabel> errorLine)
+{
+    if (!co_await photosSettled(form))
+        co_return false;
+    const QString priorityValue =
+        priorityChoice ? priorityChoice->currentData().toString() : QStringLiteral("NORMAL");
+    const std::optional<QJsonObject> body =
+        issueBody(titleField ? titleField->text() : QString(),
+                  descriptionField ? descriptionField->text() : QString(), priorityValue,
+                  chosenUnit(unitField), form->photos);
+    co_return co_await sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
+                                [stay](QJsonObject sent) { return reportNow(stay, sent); });
 }
 
 } // namespace
@@ -334,14 +387,8 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
     QPointer<QLabel> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [stay, form, titleField, descriptionField,
                                                        priorityChoice, unitField, errorLine] {
-        const QString priorityValue =
-            priorityChoice ? priorityChoice->currentData().toString() : QStringLiteral("NORMAL");
-        const std::optional<QJsonObject> body =
-            issueBody(titleField ? titleField->text() : QString(),
-                      descriptionField ? descriptionField->text() : QString(), priorityValue,
-                      chosenUnit(unitField), form->photos);
-        return sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
-                        [stay](QJsonObject sent) { return reportNow(stay, sent); });
+        return submitReport(stay, form, titleField, descriptionField, priorityChoice, unitField,
+                            errorLine);
     };
     const QList<QWidget *> children{title, description, priorityBox, unitBox, photoRow, error};
     const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("mt_report")));
