@@ -163,6 +163,35 @@ private Q_SLOTS:
         QCOMPARE(reported.last().first(), RuleSel({"MIN_AGE", "18"}));
     }
 
+    void storedValueKeptWhole_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("number of four digits") << "MIN_AGE"
+                                               << "1000";
+        QTest::newRow("text of 61 characters") << "QUIET_HOURS" << QString(61, u'x');
+    }
+
+    // A stored value longer than the field takes when typed is shown and sent back whole; the
+    // field still takes no more than that length.
+    void storedValueKeptWhole()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, stored);
+        QList<QList<RuleSel>> reported;
+        RuleChecklist list(rules(), {{code, stored}},
+                           [&](const QList<RuleSel> &r) { reported << r; });
+        list.show();
+        auto *field = list.findChild<QLineEdit *>("rule-value-" + code);
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->text(), stored);
+        tick(list, "rule-ID_REQUIRED", true);
+        QCOMPARE(reported.last(), QList<RuleSel>({{"ID_REQUIRED", std::nullopt}, {code, stored}}));
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, "7");
+        QCOMPARE(field->text(), stored);
+    }
+
     // Making the fourth photo the cover gives 4, 1, 2, 3, 5; removing takes one out.
     void photoOrder_data()
     {

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kIconSide = 20;
 constexpr int kValueIndent = 40;
@@ -118,9 +120,13 @@ QLineEdit *RuleChecklist::valueField(const CatalogItem &item, const QString &ini
         return field;
     const bool number = item.valueKind == QLatin1String("NUMBER");
     const QString caption = unitsText(this, "value");
-    auto *field = new QLineEdit(initial.left(number ? kNumberLength : kTextLength));
+    // The limit holds for what is typed; a stored value longer than it is kept whole, never cut
+    // at load and sent back cut.
+    const int limit = number ? kNumberLength : kTextLength;
+    auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("rule-value-") + item.code);
-    field->setMaxLength(number ? kNumberLength : kTextLength);
+    field->setMaxLength(std::max<int>(limit, int(initial.size())));
+    field->setText(initial);
     field->setInputMethodHints(number ? Qt::ImhDigitsOnly : Qt::ImhNone);
     field->setPlaceholderText(caption);
     field->setAccessibleName(caption + QStringLiteral(" · ") + item.label(uiLang(this)));
