@@ -286,8 +286,18 @@ private slots:
         QVERIFY(!r.shown("inv-tax"));
 
         QCOMPARE(r.find("inv-print")->accessibleName(), en("inv_print"));
-        r.click("inv-print");
+        auto *print = r.find<QPushButton>("inv-print");
+        QTest::mouseDClick(print, Qt::LeftButton);
         // In test mode the browser hand-off refuses, and says so.
+        QTRY_COMPARE(r.message(), en("err_generic"));
+        // One page for a double click: the button is off while printing and for a double
+        // click's second press; a later press prints again.
+        QVERIFY(!print->isEnabled());
+        showMessage(print, "marker");
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(r.message(), QStringLiteral("marker"));
+        QTRY_VERIFY(print->isEnabled());
+        r.click("inv-print");
         QTRY_COMPARE(r.message(), en("err_generic"));
     }
 

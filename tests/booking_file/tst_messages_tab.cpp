@@ -192,6 +192,27 @@ private slots:
         QVERIFY(r.waitShown("ms-none"));
     }
 
+    // The conversation and the quick replies are asked for together: the replies are on their
+    // way while the conversation's answer is still held back.
+    void messagesAndTemplatesReadTogether()
+    {
+        testrig::ScreenRig r;
+        const Booking b = guestBooking(r);
+        const QString messages = bookingPath(b, "messages");
+        const QString templates =
+            QStringLiteral("/organizations/") + kOrg + QStringLiteral("/stay/message-templates");
+        r.http().holdNext("GET", messages);
+        r.http().holdNext("GET", templates);
+        r.show(new MessagesTab(r.stay.get(), b.id, true));
+        QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 2; }, 3000));
+        QCOMPARE(r.http().count("GET", messages), 1);
+        QCOMPARE(r.http().count("GET", templates), 1);
+        QVERIFY(r.shown("ops-loading"));
+        r.http().releaseHeld();
+        QVERIFY(r.waitShown("ms-none"));
+        QVERIFY(r.shown("ms-field"));
+    }
+
     void frontDeskGuestIsReadOnly()
     {
         testrig::ScreenRig r;

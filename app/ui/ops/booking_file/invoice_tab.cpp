@@ -17,11 +17,17 @@
 #include "ui/ops/documents.h"
 #include "ui/ops/ops_strings.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QJsonValue>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleHints>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -222,12 +228,30 @@ QCoro::Task<> InvoiceTab::issue(QPointer<InvoiceTab> self)
 
 QCoro::Task<> InvoiceTab::print(QPointer<InvoiceTab> self)
 {
-    if (!self || !self->m_view->data() || !self->m_view->data()->invoice)
+    if (!self || self->m_printing || !self->m_view->data() || !self->m_view->data()->invoice)
         co_return;
     const QJsonObject invoice = *self->m_view->data()->invoice;
     const QString lang = uiLang(self);
     const std::function<QString()> build = [invoice, lang] { return invoiceHtml(invoice, lang); };
+    self->m_printing = true;
+    QPointer<QPushButton> button = self->findChild<QPushButton *>(u"inv-print"_s);
+    if (button)
+        button->setEnabled(false);
+    QElapsedTimer pressed;
+    pressed.start();
     co_await printDocument(self, build);
+    if (!self)
+        co_return;
+    // Handing the page to the browser may end at once: the button stays off for a double
+    // click's second press too, which would open a second page.
+    const qint64 rest =
+        QGuiApplication::styleHints()->mouseDoubleClickInterval() - pressed.elapsed();
+    QTimer::singleShot(int(std::max<qint64>(0, rest)), self.data(), [self, button] {
+        if (self)
+            self->m_printing = false;
+        if (button)
+            button->setEnabled(true);
+    });
 }
 
 void InvoiceTab::changeEvent(QEvent *event)

@@ -138,13 +138,23 @@ QCoro::Task<ChatThread> readThread(OpsApi *ops, QString org, QString bookingId,
                                    std::shared_ptr<QList<Template>> kept)
 {
     ChatThread thread;
-    // The conversation decides: a failed read shows as one, never as an empty conversation.
-    thread.messages = co_await ops->messages(org, bookingId);
+    // Both requests run together; each is awaited to its end before the answer is given.
+    QCoro::Task<QList<ChatMessage>> messagesTask = ops->messages(org, bookingId);
+    QCoro::Task<QList<Template>> templatesTask = ops->templates(org);
+    std::exception_ptr failure;
     try {
-        *kept = co_await ops->templates(org);
+        thread.messages = co_await std::move(messagesTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        *kept = co_await std::move(templatesTask);
     } catch (...) {
         // The quick replies stay as they were.
     }
+    // The conversation decides: a failed read shows as one, never as an empty conversation.
+    if (failure)
+        std::rethrow_exception(failure);
     thread.templates = *kept;
     co_return thread;
 }
