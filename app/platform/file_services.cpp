@@ -162,8 +162,12 @@ QString escapeHtml(const QString &text)
 
 QString safeFileNamePart(const QString &text)
 {
+    // Far under the 255 bytes a file name may take, even in letters of two or three bytes.
+    constexpr qsizetype kMostCharacters = 64;
     QString safe;
     for (const QChar c : text) {
+        if (safe.size() == kMostCharacters)
+            break;
         if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
             safe += c;
     }

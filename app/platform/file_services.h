@@ -46,7 +46,8 @@ QCoro::Task<bool> shareLink(QString text);
 // The apostrophe stays, so attribute values are always written in double quotes.
 QString escapeHtml(const QString &text);
 // The part of a suggested file name that comes from outside text: letters, digits, "-" and "_"
-// only (no folders, dots, spaces or direction marks).
+// only (no folders, dots, spaces or direction marks), and at most its first 64 of those, so that
+// the whole name stays within what a file system takes.
 QString safeFileNamePart(const QString &text);
 
 // Print folders hold guest data. At start the program removes those that earlier runs left

@@ -175,6 +175,14 @@ private Q_SLOTS:
                                                   << "quelmar-stay-invite-etcxy.png";
         QTest::newRow("spaces and marks dropped")
             << QStringLiteral("A B\u202EC") << "quelmar-stay-invite-ABC.png";
+        // A code of any length gives a name a file system takes: its first 64 characters kept.
+        QTest::newRow("300 characters")
+            << QString(300, u'Q')
+            << QStringLiteral("quelmar-stay-invite-") + QString(64, u'Q') + QStringLiteral(".png");
+        QTest::newRow("300 Arabic letters, marks not counted")
+            << QStringLiteral("\u200F") + QString(300, QChar(0x0645))
+            << QStringLiteral("quelmar-stay-invite-") + QString(64, QChar(0x0645)) +
+                   QStringLiteral(".png");
     }
 
     // The suggested name keeps only letters, digits, "_" and "-" of the server's code.
@@ -183,6 +191,10 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QCOMPARE(inviteFileName(code), name);
+        // A file of that name can be written.
+        QTemporaryDir dir;
+        QFile file(dir.filePath(inviteFileName(code)));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     }
 
     // The saved PNG decodes back to the link, under the cleaned suggested name.
