@@ -681,11 +681,11 @@ private Q_SLOTS:
         press(r, QStringLiteral("feed-log-feed-1"));
         QVERIFY(r.waitShown(QStringLiteral("feed-run-feed-1-0")));
         QCOMPARE(r.text(QStringLiteral("feed-run-feed-1-0")),
-                 QStringLiteral("5 min ago · +0 \u22120"));
+                 QStringLiteral("5 min ago · \u2066+0 \u22120\u2069"));
         QCOMPARE(r.text(QStringLiteral("feed-run-feed-1-1")),
-                 QStringLiteral("1 h ago · +1 \u22121 · 1 conflict(s)"));
+                 QStringLiteral("1 h ago · \u2066+1 \u22121\u2069 · 1 conflict(s)"));
         QCOMPARE(r.text(QStringLiteral("feed-run-feed-1-2")),
-                 QStringLiteral("2 d ago · +3 \u22120"));
+                 QStringLiteral("2 d ago · \u2066+3 \u22120\u2069"));
         // The log stays open across a reload of the section.
         const int loads = exportLoads(r, QStringLiteral("unit-a1"));
         press(r, QStringLiteral("feed-toggle-feed-1"));

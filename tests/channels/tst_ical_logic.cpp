@@ -118,34 +118,46 @@ private Q_SLOTS:
 
     void lines_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QJsonObject>("run");
         QTest::addColumn<QString>("text");
         const QString at = before(2 * 3600 + 60);
+        const QJsonObject counted{{"trigger", "SCHEDULED"}, {"status", "OK"}, {"added", 3},
+                                  {"removed", 1},           {"conflicts", 0}, {"at", at}};
+        // The counts are isolated left to right: "+3 −1" keeps its signs in front in Arabic.
         QTest::newRow("no conflict")
-            << QJsonObject{{"trigger", "SCHEDULED"}, {"status", "OK"}, {"added", 3},
-                           {"removed", 1},           {"conflicts", 0}, {"at", at}}
-            << QStringLiteral("2 h ago · +3 \u22121");
-        QTest::newRow("one conflict") << QJsonObject{{"trigger", "MANUAL"},
-                                                     {"status", "OK"},
-                                                     {"added", 0},
-                                                     {"conflicts", 1},
-                                                     {"at", at}}
-                                      << QStringLiteral("2 h ago · +0 \u22120 · 1 conflict(s)");
-        QTest::newRow("failed") << QJsonObject{{"trigger", "MANUAL"},
+            << "en" << counted << QStringLiteral("2 h ago · \u2066+3 \u22121\u2069");
+        QTest::newRow("arabic") << "ar" << counted
+                                << OpsStrings::forLanguage(QStringLiteral("ar"))(
+                                       QStringLiteral("ic_hour_ago"), {{"n", "2"}}) +
+                                       QStringLiteral(" · \u2066+3 \u22121\u2069");
+        QTest::newRow("one conflict")
+            << "en"
+            << QJsonObject{{"trigger", "MANUAL"},
+                           {"status", "OK"},
+                           {"added", 0},
+                           {"conflicts", 1},
+                           {"at", at}}
+            << QStringLiteral("2 h ago · \u2066+0 \u22120\u2069 · 1 conflict(s)");
+        QTest::newRow("failed") << "en"
+                                << QJsonObject{{"trigger", "MANUAL"},
                                                {"status", "ERROR"},
                                                {"added", 4},
                                                {"error", "HTTP 404"},
                                                {"at", at}}
                                 << "2 h ago · Failed: HTTP 404";
         QTest::newRow("failed without a text, no time")
-            << QJsonObject{{"trigger", "MANUAL"}, {"status", "ERROR"}} << "never · Failed: ";
+            << "en" << QJsonObject{{"trigger", "MANUAL"}, {"status", "ERROR"}}
+            << "never · Failed: ";
     }
 
     void lines()
     {
+        QFETCH(QString, language);
         QFETCH(QJsonObject, run);
         QFETCH(QString, text);
-        QCOMPARE(runText(en(), IcalSyncLog::fromJson(run), now()), text);
+        QCOMPARE(runText(OpsStrings::forLanguage(language), IcalSyncLog::fromJson(run), now()),
+                 text);
     }
 
     void fetched_data()

@@ -1,5 +1,7 @@
 #include "ui/ops/channels/ical_logic.h"
 
+#include "l10n/text_format.h"
+
 #include <QUrl>
 
 namespace {
@@ -84,8 +86,10 @@ QString runText(const OpsStrings &t, const IcalSyncLog &run, const QDateTime &no
     if (run.status == QLatin1String("ERROR"))
         return ago + QStringLiteral(" · ") + t(QStringLiteral("ic_failed")) + QStringLiteral(": ") +
                run.error.value_or(QString());
+    // The counts keep their signs in front of them in right-to-left text too.
     QString text =
-        ago + QStringLiteral(" · +") + n(run.added) + QStringLiteral(" \u2212") + n(run.removed);
+        ago + QStringLiteral(" · ") +
+        ltrIsolate(QLatin1Char('+') + n(run.added) + QStringLiteral(" \u2212") + n(run.removed));
     if (run.conflicts >= 1)
         text += QStringLiteral(" · ") +
                 t(QStringLiteral("ic_conflicts_n"), {{QStringLiteral("n"), n(run.conflicts)}});
