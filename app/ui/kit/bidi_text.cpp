@@ -1,4 +1,5 @@
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label_text.h"
 
 #include "l10n/bidi_runs.h"
 

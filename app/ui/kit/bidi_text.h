@@ -9,10 +9,6 @@
 // one lacks: it sits on the window's start side (a plain label follows its own text's direction,
 // so a text that begins with digits would sit on the left in Arabic), and assistive technology
 // reads it without the marks.
-// `text` cut to what a label can show (a few screens' worth of characters) with an ellipsis at
-// its end: laying out a text costs with its length, and outside text may be of any length.
-QString cutToSeen(const QString &text);
-
 class BidiText : public QLabel
 {
     Q_OBJECT

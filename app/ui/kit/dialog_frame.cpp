@@ -149,17 +149,6 @@ QWidget *divider()
     return line;
 }
 
-QWidget *overDivider(QWidget *row, int spacing)
-{
-    auto *both = new QWidget;
-    auto *column = new QVBoxLayout(both);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->addWidget(row);
-    column->addWidget(divider());
-    return both;
-}
-
 QColor faded(QColor colour, double opacity)
 {
     colour.setAlphaF(opacity);

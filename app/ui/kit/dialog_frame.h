@@ -55,8 +55,6 @@ void alignNumberField(QLineEdit *field, const QString &lang);
 
 // A thin horizontal line.
 QWidget *divider();
-// `row` over a divider, `spacing` apart: a row of a list that draws a line between its rows.
-QWidget *overDivider(QWidget *row, int spacing);
 
 // Colour with an opacity from 0 to 1.
 QColor faded(QColor colour, double opacity);

@@ -1,5 +1,7 @@
 #include "ui/kit/lazy_rows.h"
 
+#include "ui/kit/dialog_frame.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -25,6 +28,17 @@ bool takesTab(const QWidget *w)
 }
 
 } // namespace
+
+QWidget *overDivider(QWidget *row, int spacing)
+{
+    auto *both = new QWidget;
+    auto *column = new QVBoxLayout(both);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(row);
+    column->addWidget(divider());
+    return both;
+}
 
 LazyRows::LazyRows(QWidget *parent, int spacing) : QWidget(parent), m_spacing(spacing)
 {

@@ -14,6 +14,9 @@
 
 class QScrollBar;
 
+// `row` over a divider, `spacing` apart: a row of a list that draws a line between its rows.
+QWidget *overDivider(QWidget *row, int spacing);
+
 // The kit's list piece: rows kept by key, as KeyedRows keeps them, but a row's widget is made
 // only when the row comes near the part of the list that can be seen (in the scroll area the list
 // sits in), and let go again once it is far from it. The list is as tall as all its rows (rows
