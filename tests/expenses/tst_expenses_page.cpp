@@ -3,6 +3,7 @@
 #include "l10n/money.h"
 #include "l10n/text_format.h"
 #include "support/screen_rig.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/ops_strings.h"
 
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrlQuery>
 
 using namespace std::chrono_literals;
@@ -276,6 +279,53 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return r.text(QStringLiteral("ex-total")) == total; }, 5000));
         QVERIFY(!r.shown(QStringLiteral("expense-") + gone.id));
         QCOMPARE(r.http().count("DELETE", path), 1);
+    }
+
+    // A month of ten thousand expenses: the first rows show at once, the last is reached by
+    // scrolling and by the keyboard, and a delete far down deletes that expense on the server.
+    void tenThousandExpenses()
+    {
+        testrig::ScreenRig r;
+        QJsonArray expenses;
+        for (int i = 0; i < 10000; ++i)
+            expenses.append(QJsonObject{{"id", QStringLiteral("x%1").arg(i)},
+                                        {"category", "CLEANING"},
+                                        {"amountMinor", 1000 + i},
+                                        {"spentOn", r.stay->propertyToday()},
+                                        {"note", QStringLiteral("Note %1").arg(i)}});
+        r.http().intercept("GET", kPath,
+                           CannedReply::ok(QJsonObject{{"totalMinor", 1},
+                                                       {"byCategory", QJsonArray()},
+                                                       {"expenses", expenses}}));
+        auto *page = open(r);
+        QVERIFY(r.waitShown(QStringLiteral("expense-del-x0")));
+        auto *rows = testrig::child<LazyRows>(page, QStringLiteral("ex-rows"));
+        QCOMPARE(rows->count(), 10000);
+        QVERIFY(!r.shown(QStringLiteral("expense-x9999")));
+
+        // Dragged to the end, until it stays there.
+        auto *bar = page->findChild<QScrollArea *>()->verticalScrollBar();
+        for (int i = 0; i < 10 && !r.shown(QStringLiteral("expense-del-x9999")); ++i) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(20);
+        }
+        QVERIFY(r.waitShown(QStringLiteral("expense-del-x9999")));
+        QVERIFY(rows->madeCount() < 200);
+        // Up one row by the keyboard: Backtab from the last row's delete to the one before it.
+        r.find(QStringLiteral("expense-del-x9999"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("expense-del-x9998"));
+
+        QVERIFY(rows->reveal(QStringLiteral("x7777")));
+        QVERIFY(r.waitShown(QStringLiteral("expense-del-x7777")));
+        QCOMPARE(r.text(QStringLiteral("expense-amount-x7777")),
+                 moneyText(QStringLiteral("en"), 1000 + 7777));
+        r.click(QStringLiteral("expense-del-x7777"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return r.http().count("DELETE", kPath + QStringLiteral("/x7777")) == 1; }, 5000));
+        QCOMPARE(r.http().requestsTo("DELETE", kPath + QStringLiteral("/x7777")).size(), 1);
+        for (const RecordedRequest &q : r.http().requests())
+            QVERIFY(q.method != "DELETE" || q.path == kPath + QStringLiteral("/x7777"));
     }
 
     void screenshots_data() { testrig::screenshotRows(); }

@@ -10,6 +10,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/start_step.h"
@@ -277,41 +278,50 @@ QWidget *PartnerAccountPage::paySection(const PaymentView &view)
     if (!view.proofs.isEmpty()) {
         box->addSpacing(8);
         box->addWidget(label(t(QStringLiteral("payHistory")), QmTextStyle::titleSmall, 800));
-        for (const PaymentProof &p : view.proofs) {
-            auto *row = new QWidget;
-            row->setObjectName(QStringLiteral("pay-proof-") + p.id);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 4, 0, 4);
-            const qint64 shown = p.confirmedAmountMinor.value_or(p.amountMinor);
-            line->addWidget(label(m_money(shown) + QStringLiteral(" · ") +
-                                      paymentMethodLabel(p.method) + QStringLiteral(" · ") +
-                                      payLtr(p.paidOn),
-                                  QmTextStyle::bodySmall),
-                            1);
-            QString text;
-            QColor colour;
-            if (p.status == QLatin1String("CONFIRMED")) {
-                text = t(QStringLiteral("payConfirmed"));
-                colour = m_colors.positive;
-            } else if (p.status == QLatin1String("REJECTED")) {
-                text = t(QStringLiteral("payRejected"),
-                         {{QStringLiteral("reason"), p.rejectReason.value_or(QString())}});
-                colour = m_colors.negative;
-            } else {
-                text = t(QStringLiteral("payPending"));
-                colour = m_colors.muted;
-            }
-            QLabel *status = label(text, QmTextStyle::bodySmall, 700, Wrap::yes);
-            status->setObjectName(QStringLiteral("pay-proof-status-") + p.id);
-            status->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            partnerpay::paintText(status, colour);
-            line->addWidget(status, 1);
-            box->addWidget(row);
-        }
+        // Rows made as they scroll into view: years of payments run to thousands.
+        auto *proofs = new LazyRows(nullptr, std::max(0, box->spacing()));
+        proofs->setObjectName(QStringLiteral("pay-proofs"));
+        proofs->sync<PaymentProof>(
+            view.proofs, [](const PaymentProof &p) { return p.id; },
+            [this](const PaymentProof &p) { return proofRow(p); });
+        box->addWidget(proofs);
     }
     auto *card = new QmCard(content);
     card->setObjectName(QStringLiteral("account-pay"));
     return card;
+}
+
+QWidget *PartnerAccountPage::proofRow(const PaymentProof &p)
+{
+    const PartnerPayStrings t = PartnerPayStrings::of(this);
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("pay-proof-") + p.id);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    const qint64 shown = p.confirmedAmountMinor.value_or(p.amountMinor);
+    line->addWidget(label(m_money(shown) + QStringLiteral(" · ") + paymentMethodLabel(p.method) +
+                              QStringLiteral(" · ") + payLtr(p.paidOn),
+                          QmTextStyle::bodySmall),
+                    1);
+    QString text;
+    QColor colour;
+    if (p.status == QLatin1String("CONFIRMED")) {
+        text = t(QStringLiteral("payConfirmed"));
+        colour = m_colors.positive;
+    } else if (p.status == QLatin1String("REJECTED")) {
+        text = t(QStringLiteral("payRejected"),
+                 {{QStringLiteral("reason"), p.rejectReason.value_or(QString())}});
+        colour = m_colors.negative;
+    } else {
+        text = t(QStringLiteral("payPending"));
+        colour = m_colors.muted;
+    }
+    QLabel *status = label(text, QmTextStyle::bodySmall, 700, Wrap::yes);
+    status->setObjectName(QStringLiteral("pay-proof-status-") + p.id);
+    status->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    partnerpay::paintText(status, colour);
+    line->addWidget(status, 1);
+    return row;
 }
 
 QCoro::Task<> PartnerAccountPage::openForm(QPointer<PartnerAccountPage> self)

@@ -74,6 +74,7 @@ private:
     QWidget *buildBody(const PartnerAccountData &data);
     QWidget *balanceCard(const PartnerBalance &balance);
     QWidget *paySection(const PaymentView &view);
+    QWidget *proofRow(const PaymentProof &p);
 
     PartnerPayApi *m_api;
     QString m_orgId;

@@ -7,6 +7,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/start_step.h"
 
@@ -25,6 +26,16 @@ std::pair<QString, QString> monthRange(const QDate &date)
     return {first.toString(QStringLiteral("yyyy-MM-dd")),
             last.toString(QStringLiteral("yyyy-MM-dd"))};
 }
+
+namespace {
+// A line of the statement with its key and whether it is the last (no divider below it).
+struct KeyedLine
+{
+    QString key;
+    StatementLine line;
+    bool last = false;
+};
+} // namespace
 
 QStringList statementLineKeys(const QList<StatementLine> &lines)
 {
@@ -180,6 +191,32 @@ void PartnerStatementPage::showState()
     m_content->show();
 }
 
+QWidget *PartnerStatementPage::lineRow(const QString &key, const StatementLine &l, bool last)
+{
+    const PartnerPayStrings t = PartnerPayStrings::of(this);
+    auto *row = new QWidget;
+    row->setObjectName(key);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    const QString number = l.number ? QString::number(*l.number) : QStringLiteral("-");
+    text->addWidget(label(t(QStringLiteral("stLine"), {{QStringLiteral("number"), payLtr(number)}}),
+                          QmTextStyle::bodyLarge, 700));
+    QString sub = payLtr(l.at.left(10));
+    if (l.orderMinor) {
+        sub += QStringLiteral(" · ") + t(QStringLiteral("stLineAmount"),
+                                         {{QStringLiteral("amount"), m_money(*l.orderMinor)}});
+    }
+    QLabel *subtitle = label(sub, QmTextStyle::bodySmall);
+    partnerpay::paintText(subtitle, m_colors.muted);
+    text->addWidget(subtitle);
+    line->addLayout(text, 1);
+    line->addWidget(label(m_money(l.commissionMinor), QmTextStyle::bodyLarge, 800));
+    // The divider below each line but the last goes with its row.
+    return last ? row : overDivider(row, 6);
+}
+
 QWidget *PartnerStatementPage::buildStatement(const PartnerStatement &s)
 {
     const PartnerPayStrings t = PartnerPayStrings::of(this);
@@ -199,34 +236,18 @@ QWidget *PartnerStatementPage::buildStatement(const PartnerStatement &s)
         auto *rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(6);
+        // Rows made as they scroll into view: a busy month runs to thousands of lines.
         const QStringList keys = statementLineKeys(s.lines);
-        for (int i = 0; i < s.lines.size(); ++i) {
-            const StatementLine &l = s.lines.at(i);
-            auto *row = new QWidget;
-            row->setObjectName(keys.at(i));
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 4, 0, 4);
-            auto *text = new QVBoxLayout;
-            text->setSpacing(2);
-            const QString number = l.number ? QString::number(*l.number) : QStringLiteral("-");
-            text->addWidget(
-                label(t(QStringLiteral("stLine"), {{QStringLiteral("number"), payLtr(number)}}),
-                      QmTextStyle::bodyLarge, 700));
-            QString sub = payLtr(l.at.left(10));
-            if (l.orderMinor) {
-                sub +=
-                    QStringLiteral(" · ") + t(QStringLiteral("stLineAmount"),
-                                              {{QStringLiteral("amount"), m_money(*l.orderMinor)}});
-            }
-            QLabel *subtitle = label(sub, QmTextStyle::bodySmall);
-            partnerpay::paintText(subtitle, m_colors.muted);
-            text->addWidget(subtitle);
-            line->addLayout(text, 1);
-            line->addWidget(label(m_money(l.commissionMinor), QmTextStyle::bodyLarge, 800));
-            rows->addWidget(row);
-            if (i + 1 < s.lines.size())
-                rows->addWidget(divider());
-        }
+        QList<KeyedLine> items;
+        items.reserve(s.lines.size());
+        for (int i = 0; i < s.lines.size(); ++i)
+            items.append({keys.at(i), s.lines.at(i), i + 1 == s.lines.size()});
+        auto *lazy = new LazyRows(nullptr, 6);
+        lazy->setObjectName(QStringLiteral("st-lines"));
+        lazy->sync<KeyedLine>(
+            items, [](const KeyedLine &l) { return l.key; },
+            [this](const KeyedLine &l) { return lineRow(l.key, l.line, l.last); });
+        rows->addWidget(lazy);
         box->addWidget(new QmCard(list));
     }
     if (s.truncated) {

@@ -44,6 +44,7 @@ private:
     void retext();
     void showState();
     QWidget *buildStatement(const PartnerStatement &statement);
+    QWidget *lineRow(const QString &key, const StatementLine &l, bool last);
 
     PartnerStatementApi *m_api;
     QString m_orgId;

@@ -1,8 +1,21 @@
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label_text.h"
 
 #include "l10n/bidi_runs.h"
 
 #include <QEvent>
+
+QString cutToSeen(const QString &text)
+{
+    // Wider than any screen on one line, more than a screen can hold wrapped in a column.
+    constexpr qsizetype kSeen = 4096;
+    if (text.size() <= kSeen)
+        return text;
+    qsizetype end = kSeen;
+    if (text.at(end - 1).isHighSurrogate())
+        --end; // not half a character
+    return text.left(end) + QChar(0x2026);
+}
 
 BidiText::BidiText(const QString &text, QWidget *parent, std::optional<Qt::Alignment> alignment)
     : QLabel(parent), m_alignment(alignment)
@@ -15,7 +28,7 @@ BidiText::BidiText(const QString &text, QWidget *parent, std::optional<Qt::Align
 
 void BidiText::setBidiText(const QString &text)
 {
-    setText(text);
+    setText(cutToSeen(text));
     setAccessibleName(spokenText());
 }
 

@@ -16,10 +16,11 @@ namespace {
 class ElidedText : public BidiText
 {
 public:
-    ElidedText(const QString &text, QWidget *parent) : BidiText(text, parent), m_full(text)
+    ElidedText(const QString &text, QWidget *parent)
+        : BidiText(text, parent), m_full(cutToSeen(text))
     {
         setWordWrap(false);
-        setToolTip(plainToolTip(text));
+        setToolTip(plainToolTip(m_full));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
 
@@ -31,8 +32,9 @@ public:
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
-    void setFull(const QString &text)
+    void setFull(const QString &whole)
     {
+        const QString text = cutToSeen(whole);
         if (text == m_full)
             return;
         m_full = text;
@@ -94,7 +96,7 @@ void setLabelText(BidiText *label, const QString &text)
         elided->setFull(text);
         return;
     }
-    if (label->text() != text)
+    if (label->text() != cutToSeen(text))
         label->setBidiText(text);
 }
 

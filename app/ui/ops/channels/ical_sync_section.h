@@ -12,7 +12,7 @@
 
 class BidiText;
 class BusyButton;
-class KeyedRows;
+class LazyRows;
 class OpsApi;
 class OpsField;
 class QAbstractButton;
@@ -79,7 +79,7 @@ private:
 
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;
-    KeyedRows *m_feedRows;
+    LazyRows *m_feedRows;
     OpsField *m_feedName;
     OpsField *m_feedUrl;
     QComboBox *m_platform;
@@ -87,7 +87,7 @@ private:
     BusyButton *m_addFeed;
     BidiText *m_exportsTitle;
     BidiText *m_exportsHint;
-    KeyedRows *m_exportRows;
+    LazyRows *m_exportRows;
     OpsField *m_exportName;
     BusyButton *m_addExport;
 };

@@ -12,6 +12,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_dialog.h"
@@ -206,7 +207,6 @@ void ExpensesPage::changeEvent(QEvent *event)
 QWidget *ExpensesPage::buildList(const ExpensesList &list)
 {
     const OpsStrings t = OpsStrings::of(this);
-    const QString lang = t.language();
     const QmColors &qm = QmThemeContext::qm(this);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("ex-list"));
@@ -239,44 +239,58 @@ QWidget *ExpensesPage::buildList(const ExpensesList &list)
         column->addWidget(none);
     }
 
-    for (const Expense &e : list.expenses) {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto *text = new QVBoxLayout;
-        text->setSpacing(2);
-        text->addWidget(label(categoryText(t, e.category), QmTextStyle::bodyLarge, 800));
-        QStringList details{shortDay(this, e.spentOn)};
-        if (const auto unit = unitFor(e.unitName, e.unitNameI18n, lang))
-            details << *unit;
-        if (e.note)
-            details << *e.note;
-        QLabel *line =
-            label(details.join(QStringLiteral(" · ")), QmTextStyle::bodySmall, 0, Wrap::yes);
-        QmThemeContext::setColorRole(line, "muted");
-        text->addWidget(line);
-        row->addLayout(text, 1);
-        QLabel *amount = label(money(this, e.amountMinor), QmTextStyle::bodyLarge, 800);
-        amount->setObjectName(QStringLiteral("expense-amount-") + e.id);
-        row->addWidget(amount);
-        auto *del = new QToolButton;
-        del->setObjectName(QStringLiteral("expense-del-") + e.id);
-        del->setIcon(materialIcon(QStringLiteral("delete_outline"), qm.danger));
-        del->setAccessibleName(t(QStringLiteral("delete")) + QStringLiteral(" · ") +
-                               categoryText(t, e.category));
-        del->setToolTip(t(QStringLiteral("delete")));
-        del->setCursor(Qt::PointingHandCursor);
-        const QString id = e.id;
-        connect(del, &QToolButton::clicked, this, [this, id, del] { remove(id, del); });
-        row->addWidget(del);
-        QmCardOptions options;
-        options.padding = QMargins(16, 12, 8, 12);
-        auto *card = new QmCard(content, options);
-        card->setObjectName(QStringLiteral("expense-") + e.id);
-        column->addWidget(card);
-    }
+    // Rows made as they scroll into view: a month of a large hotel's expenses runs to
+    // thousands.
+    auto *rows = new LazyRows(nullptr, 12);
+    rows->setObjectName(QStringLiteral("ex-rows"));
+    rows->sync<Expense>(
+        list.expenses, [](const Expense &e) { return e.id; },
+        [this](const Expense &e) { return expenseRow(e); });
+    column->addWidget(rows);
+    if (list.expenses.isEmpty())
+        rows->hide();
     return body;
+}
+
+QWidget *ExpensesPage::expenseRow(const Expense &e)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QString lang = t.language();
+    const QmColors &qm = QmThemeContext::qm(this);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(label(categoryText(t, e.category), QmTextStyle::bodyLarge, 800));
+    QStringList details{shortDay(this, e.spentOn)};
+    if (const auto unit = unitFor(e.unitName, e.unitNameI18n, lang))
+        details << *unit;
+    if (e.note)
+        details << *e.note;
+    QLabel *line = label(details.join(QStringLiteral(" · ")), QmTextStyle::bodySmall, 0, Wrap::yes);
+    QmThemeContext::setColorRole(line, "muted");
+    text->addWidget(line);
+    row->addLayout(text, 1);
+    QLabel *amount = label(money(this, e.amountMinor), QmTextStyle::bodyLarge, 800);
+    amount->setObjectName(QStringLiteral("expense-amount-") + e.id);
+    row->addWidget(amount);
+    auto *del = new QToolButton;
+    del->setObjectName(QStringLiteral("expense-del-") + e.id);
+    del->setIcon(materialIcon(QStringLiteral("delete_outline"), qm.danger));
+    del->setAccessibleName(t(QStringLiteral("delete")) + QStringLiteral(" · ") +
+                           categoryText(t, e.category));
+    del->setToolTip(t(QStringLiteral("delete")));
+    del->setCursor(Qt::PointingHandCursor);
+    const QString id = e.id;
+    connect(del, &QToolButton::clicked, this, [this, id, del] { remove(id, del); });
+    row->addWidget(del);
+    QmCardOptions options;
+    options.padding = QMargins(16, 12, 8, 12);
+    auto *card = new QmCard(content, options);
+    card->setObjectName(QStringLiteral("expense-") + e.id);
+    return card;
 }
 
 void ExpensesPage::remove(const QString &expenseId, QAbstractButton *button)

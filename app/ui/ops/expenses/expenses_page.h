@@ -39,6 +39,7 @@ private:
     void applyKey();
     void reloadList();
     QWidget *buildList(const ExpensesList &list);
+    QWidget *expenseRow(const Expense &e);
     void remove(const QString &expenseId, QAbstractButton *button);
     static QCoro::Task<> removeStep(QPointer<ExpensesPage> self, QPointer<StayController> stay,
                                     QString expenseId, QPointer<QAbstractButton> button);

@@ -10,8 +10,8 @@
 #include "ui/format.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
@@ -51,7 +51,7 @@ class DirectoryList : public QWidget
 {
 public:
     DirectoryList()
-        : m_none(label(OpsStrings::of(this)(QStringLiteral("gd_none")))), m_rows(new KeyedRows)
+        : m_none(label(OpsStrings::of(this)(QStringLiteral("gd_none")))), m_rows(new LazyRows)
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +63,7 @@ public:
     }
 
     QLabel *m_none;
-    KeyedRows *m_rows;
+    LazyRows *m_rows;
 };
 // The register export, with its button waiting until it has ended.
 QCoro::Task<> runRegisterExport(QPointer<QWidget> tab, QPointer<BusyButton> button, OpsApi *ops,

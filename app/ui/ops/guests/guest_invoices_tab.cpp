@@ -12,6 +12,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/start_step.h"
 #include "ui/ops/documents.h"
@@ -118,8 +119,16 @@ QWidget *GuestInvoicesTab::build(const QList<QJsonObject> &invoices)
         QmThemeContext::setColorRole(none, "muted");
         column->addWidget(none);
     }
-    for (const QJsonObject &invoice : invoices)
-        column->addWidget(card(invoice));
+    // Rows made as they scroll into view: a busy month runs to thousands of invoices.
+    auto *rows = new LazyRows;
+    rows->setObjectName(QStringLiteral("iv-rows"));
+    rows->sync<QJsonObject>(
+        invoices,
+        [](const QJsonObject &invoice) { return textForm(invoice.value(QLatin1String("id"))); },
+        [this](const QJsonObject &invoice) { return card(invoice); });
+    column->addWidget(rows);
+    if (invoices.isEmpty())
+        rows->hide();
     return body;
 }
 

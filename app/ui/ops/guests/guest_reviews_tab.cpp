@@ -7,8 +7,8 @@
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
@@ -85,13 +85,13 @@ public:
         QmThemeContext::setColorRole(m_none, "muted");
         column->addWidget(m_none);
         column->addSpacing(12);
-        m_rows = new KeyedRows;
+        m_rows = new LazyRows;
         column->addWidget(m_rows);
     }
 
     QLabel *m_summary;
     QLabel *m_none;
-    KeyedRows *m_rows;
+    LazyRows *m_rows;
 };
 } // namespace
 

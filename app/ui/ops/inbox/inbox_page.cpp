@@ -9,8 +9,8 @@
 #include "theme/stat_card.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
@@ -269,7 +269,7 @@ public:
         empty->setContentsMargins(0, 24, 0, 24);
         QmThemeContext::setColorRole(empty, "muted");
         column->addWidget(empty);
-        rows = new KeyedRows(nullptr, 8);
+        rows = new LazyRows(nullptr, 8);
         column->addWidget(rows);
     }
 
@@ -319,7 +319,7 @@ public:
     QPushButton *all;
     QPushButton *awaiting;
     QLabel *empty;
-    KeyedRows *rows;
+    LazyRows *rows;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/start_step.h"
@@ -54,6 +55,13 @@ QString serviceKey(PointsService s)
     }
     return QStringLiteral("pts_svc_unknown");
 }
+
+// One entry of the history and whether it is the last (no divider below it).
+struct HistoryRow
+{
+    PointsEntry entry;
+    bool last = false;
+};
 
 QString entryTitle(const MoneyStrings &t, const PointsEntry &e)
 {
@@ -385,6 +393,32 @@ QWidget *PointsScreen::buildFailure()
     return failure;
 }
 
+QWidget *PointsScreen::historyRow(const PointsEntry &e, bool last)
+{
+    const MoneyStrings t = MoneyStrings::of(this);
+    const QString id = QString::number(e.postingId);
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("pts-entry-") + id);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(label(entryTitle(t, e), QmTextStyle::bodyLarge, 700, Wrap::yes));
+    QLabel *when = label(stamp(e.createdAt), QmTextStyle::bodySmall);
+    QmThemeContext::setColorRole(when, "muted");
+    text->addWidget(when);
+    line->addLayout(text, 1);
+    const bool negative = e.amountMinor < 0;
+    QLabel *amount = label(QString(negative ? u'-' : u'+') +
+                               ltrIsolate(formatDinarAmount(std::abs(e.amountMinor))),
+                           QmTextStyle::bodyLarge, 800);
+    amount->setObjectName(QStringLiteral("pts-entry-amount-") + id);
+    QmThemeContext::setColorRole(amount, negative ? "danger" : "success");
+    line->addWidget(amount);
+    // The divider below each entry but the last goes with its row.
+    return last ? row : overDivider(row, 4);
+}
+
 QWidget *PointsScreen::buildList()
 {
     const MoneyStrings t = MoneyStrings::of(this);
@@ -532,31 +566,18 @@ QWidget *PointsScreen::buildList()
         auto *content = new QWidget;
         auto *col = new QVBoxLayout(content);
         col->setSpacing(4);
-        for (int i = 0; i < history.size(); ++i) {
-            const PointsEntry &e = history.at(i);
-            const QString id = QString::number(e.postingId);
-            auto *row = new QWidget;
-            row->setObjectName(QStringLiteral("pts-entry-") + id);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 4, 0, 4);
-            auto *text = new QVBoxLayout;
-            text->setSpacing(2);
-            text->addWidget(label(entryTitle(t, e), QmTextStyle::bodyLarge, 700, Wrap::yes));
-            QLabel *when = label(stamp(e.createdAt), QmTextStyle::bodySmall);
-            QmThemeContext::setColorRole(when, "muted");
-            text->addWidget(when);
-            line->addLayout(text, 1);
-            const bool negative = e.amountMinor < 0;
-            QLabel *amount = label(QString(negative ? u'-' : u'+') +
-                                       ltrIsolate(formatDinarAmount(std::abs(e.amountMinor))),
-                                   QmTextStyle::bodyLarge, 800);
-            amount->setObjectName(QStringLiteral("pts-entry-amount-") + id);
-            QmThemeContext::setColorRole(amount, negative ? "danger" : "success");
-            line->addWidget(amount);
-            col->addWidget(row);
-            if (i + 1 < history.size())
-                col->addWidget(divider());
-        }
+        // Rows made as they scroll into view: a long-standing partner's history runs to
+        // thousands of entries.
+        QList<HistoryRow> rows;
+        rows.reserve(history.size());
+        for (int i = 0; i < history.size(); ++i)
+            rows.append({history.at(i), i + 1 == history.size()});
+        auto *lazy = new LazyRows(nullptr, 4);
+        lazy->setObjectName(QStringLiteral("pts-history"));
+        lazy->sync<HistoryRow>(
+            rows, [](const HistoryRow &r) { return QString::number(r.entry.postingId); },
+            [this](const HistoryRow &r) { return historyRow(r.entry, r.last); });
+        col->addWidget(lazy);
         box->addWidget(new QmCard(content));
     }
     return list;

@@ -11,6 +11,7 @@
 class BusyButton;
 class PointsApi;
 class PointsController;
+struct PointsEntry;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -98,6 +99,7 @@ private:
     void loadAgain();
     QWidget *build();
     QWidget *buildList();
+    QWidget *historyRow(const PointsEntry &e, bool last);
     QWidget *buildFailure();
 
     PointsApi *m_api;

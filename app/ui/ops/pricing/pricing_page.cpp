@@ -12,9 +12,9 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
@@ -269,7 +269,7 @@ QWidget *PricingPage::build(QWidget *current, const PricingData &data,
     auto *none = muted(t(QStringLiteral("pr_none")));
     none->setObjectName(QStringLiteral("rules-none"));
     column->addWidget(none);
-    auto *rules = new KeyedRows(nullptr, 8);
+    auto *rules = new LazyRows(nullptr, 8);
     rules->setObjectName(kRulesKey);
     column->addWidget(rules);
     syncRules(content, data.rules, reload);
@@ -331,7 +331,7 @@ void PricingPage::syncRules(QWidget *content, const QList<PriceRule> &rules,
 {
     if (auto *none = content->findChild<QLabel *>(QStringLiteral("rules-none")))
         none->setVisible(rules.isEmpty());
-    auto *rows = content->findChild<KeyedRows *>(kRulesKey);
+    auto *rows = content->findChild<LazyRows *>(kRulesKey);
     if (!rows)
         return;
     rows->setVisible(!rules.isEmpty());

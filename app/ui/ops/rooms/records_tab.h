@@ -6,6 +6,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/ops_strings.h"
@@ -91,8 +92,22 @@ protected:
                 QmThemeContext::setColorRole(none, "muted");
                 list->addWidget(none);
             }
-            for (const Record &record : records)
-                list->addWidget(spec.card(record));
+            // Rows made as they scroll into view, each with the controls the member's rights
+            // offer: a large hotel's records run to thousands.
+            auto *rows = new LazyRows(nullptr, 12);
+            rows->setObjectName(spec.name + QStringLiteral("-rows"));
+            const auto card = spec.card;
+            rows->sync<Record>(
+                records, [](const Record &r) { return r.id; },
+                [this, card](const Record &r) {
+                    QWidget *row = card(r);
+                    if (m_stay)
+                        showRights(row, m_stay->me());
+                    return row;
+                });
+            list->addWidget(rows);
+            if (records.isEmpty())
+                rows->hide();
             if (m_stay)
                 showRights(body, m_stay->me());
             return body;

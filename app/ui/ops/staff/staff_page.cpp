@@ -11,6 +11,7 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -192,7 +194,6 @@ void StaffPage::followRole()
 QWidget *StaffPage::buildList(const QList<StaffMember> &members)
 {
     const OpsStrings t = OpsStrings::of(this);
-    const QmColors &qm = QmThemeContext::qm(this);
     const QString myRole = m_stay->me().role;
     m_builtRole = myRole;
     auto *body = new QWidget;
@@ -201,66 +202,17 @@ QWidget *StaffPage::buildList(const QList<StaffMember> &members)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    bool staffBesidesOwner = false;
-    for (const StaffMember &m : members) {
-        staffBesidesOwner = staffBesidesOwner || m.role != u"OWNER";
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(2);
-        QLabel *name = label(displayName(m), QmTextStyle::bodyLarge, 800, Wrap::yes);
-        name->setObjectName(u"staff-name-"_s + m.userId);
-        lines->addWidget(name);
-        QStringList details{roleText(t, m.role)};
-        if (m.phone && !m.phone->trimmed().isEmpty())
-            details << phoneText(*m.phone);
-        if (m.hasPin)
-            details << t(u"sf_has_pin"_s);
-        if (m.pinLocked)
-            details << t(u"sf_locked"_s);
-        QLabel *second = label(details.join(u" · "_s), QmTextStyle::bodySmall, 0, Wrap::yes);
-        second->setObjectName(u"staff-line-"_s + m.userId);
-        QmThemeContext::setColorRole(second, m.pinLocked ? "danger" : "muted");
-        lines->addWidget(second);
-        row->addLayout(lines, 1);
-
-        if (mayEdit(myRole, m)) {
-            auto *edit = new QToolButton;
-            edit->setObjectName(u"staff-edit-"_s + m.userId);
-            edit->setAutoRaise(true);
-            edit->setCursor(Qt::PointingHandCursor);
-            edit->setIcon(materialIcon(u"edit"_s, qm.ink));
-            edit->setIconSize(QSize(22, 22));
-            edit->setMinimumSize(44, 44);
-            edit->setToolTip(t(u"bf_edit"_s));
-            edit->setAccessibleName(t(u"bf_edit"_s) + u" · "_s + plainDisplayName(m));
-            const StaffMember member = m;
-            connect(edit, &QToolButton::clicked, this,
-                    [this, member] { startStep(formStep(this, member)); });
-            row->addWidget(edit, 0, Qt::AlignVCenter);
-        }
-        if (mayRemove(myRole, m, m_self)) {
-            auto *del = new QToolButton;
-            del->setObjectName(u"staff-del-"_s + m.userId);
-            del->setAutoRaise(true);
-            del->setCursor(Qt::PointingHandCursor);
-            del->setIcon(materialIcon(u"delete_outline"_s, qm.danger));
-            del->setIconSize(QSize(22, 22));
-            del->setMinimumSize(44, 44);
-            del->setToolTip(t(u"delete"_s));
-            del->setAccessibleName(t(u"delete"_s) + u" · "_s + plainDisplayName(m));
-            const StaffMember member = m;
-            QPointer<QAbstractButton> button(del);
-            connect(del, &QToolButton::clicked, this,
-                    [this, member, button] { startStep(removeStep(this, member, button)); });
-            row->addWidget(del, 0, Qt::AlignVCenter);
-        }
-        auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12)});
-        card->setObjectName(u"staff-"_s + m.userId);
-        column->addWidget(card);
-    }
+    const bool staffBesidesOwner = std::any_of(
+        members.cbegin(), members.cend(), [](const StaffMember &m) { return m.role != u"OWNER"; });
+    // Rows made as they scroll into view: a large hotel's staff runs to thousands.
+    auto *rows = new LazyRows;
+    rows->setObjectName(u"sf-rows"_s);
+    rows->sync<StaffMember>(
+        members, [](const StaffMember &m) { return m.userId; },
+        [this, myRole](const StaffMember &m) { return staffRow(m, myRole); });
+    column->addWidget(rows);
+    if (members.isEmpty())
+        rows->hide();
     if (!staffBesidesOwner) {
         QLabel *none = label(t(u"sf_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
         none->setObjectName(u"sf-none"_s);
@@ -268,6 +220,68 @@ QWidget *StaffPage::buildList(const QList<StaffMember> &members)
         column->addWidget(none);
     }
     return body;
+}
+
+QWidget *StaffPage::staffRow(const StaffMember &m, const QString &myRole)
+{
+    const OpsStrings t = OpsStrings::of(this);
+    const QmColors &qm = QmThemeContext::qm(this);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    QLabel *name = label(displayName(m), QmTextStyle::bodyLarge, 800, Wrap::yes);
+    name->setObjectName(u"staff-name-"_s + m.userId);
+    lines->addWidget(name);
+    QStringList details{roleText(t, m.role)};
+    if (m.phone && !m.phone->trimmed().isEmpty())
+        details << phoneText(*m.phone);
+    if (m.hasPin)
+        details << t(u"sf_has_pin"_s);
+    if (m.pinLocked)
+        details << t(u"sf_locked"_s);
+    QLabel *second = label(details.join(u" · "_s), QmTextStyle::bodySmall, 0, Wrap::yes);
+    second->setObjectName(u"staff-line-"_s + m.userId);
+    QmThemeContext::setColorRole(second, m.pinLocked ? "danger" : "muted");
+    lines->addWidget(second);
+    row->addLayout(lines, 1);
+
+    if (mayEdit(myRole, m)) {
+        auto *edit = new QToolButton;
+        edit->setObjectName(u"staff-edit-"_s + m.userId);
+        edit->setAutoRaise(true);
+        edit->setCursor(Qt::PointingHandCursor);
+        edit->setIcon(materialIcon(u"edit"_s, qm.ink));
+        edit->setIconSize(QSize(22, 22));
+        edit->setMinimumSize(44, 44);
+        edit->setToolTip(t(u"bf_edit"_s));
+        edit->setAccessibleName(t(u"bf_edit"_s) + u" · "_s + plainDisplayName(m));
+        const StaffMember member = m;
+        connect(edit, &QToolButton::clicked, this,
+                [this, member] { startStep(formStep(this, member)); });
+        row->addWidget(edit, 0, Qt::AlignVCenter);
+    }
+    if (mayRemove(myRole, m, m_self)) {
+        auto *del = new QToolButton;
+        del->setObjectName(u"staff-del-"_s + m.userId);
+        del->setAutoRaise(true);
+        del->setCursor(Qt::PointingHandCursor);
+        del->setIcon(materialIcon(u"delete_outline"_s, qm.danger));
+        del->setIconSize(QSize(22, 22));
+        del->setMinimumSize(44, 44);
+        del->setToolTip(t(u"delete"_s));
+        del->setAccessibleName(t(u"delete"_s) + u" · "_s + plainDisplayName(m));
+        const StaffMember member = m;
+        QPointer<QAbstractButton> button(del);
+        connect(del, &QToolButton::clicked, this,
+                [this, member, button] { startStep(removeStep(this, member, button)); });
+        row->addWidget(del, 0, Qt::AlignVCenter);
+    }
+    auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12)});
+    card->setObjectName(u"staff-"_s + m.userId);
+    return card;
 }
 
 QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffMember> member)

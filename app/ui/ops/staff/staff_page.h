@@ -35,6 +35,7 @@ private:
     void reloadList();
     void followRole();
     QWidget *buildList(const QList<StaffMember> &members);
+    QWidget *staffRow(const StaffMember &m, const QString &myRole);
     static QCoro::Task<> formStep(QPointer<StaffPage> self, std::optional<StaffMember> member);
     static QCoro::Task<> removeStep(QPointer<StaffPage> self, StaffMember member,
                                     QPointer<QAbstractButton> button);

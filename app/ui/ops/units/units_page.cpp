@@ -8,8 +8,8 @@
 #include "ui/dialogs/stay_phrases.h"
 #include "ui/format.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/start_step.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/units/org_rules_dialog.h"
@@ -101,7 +101,7 @@ UnitsPage::UnitsPage(StayController *stay, QWidget *parent, UnitImagePicker pick
     m_none->setObjectName(QStringLiteral("units-none"));
     QmThemeContext::setColorRole(m_none, "muted");
     addBody(m_none);
-    m_rows = new KeyedRows(nullptr, 12);
+    m_rows = new LazyRows(nullptr, 12);
     m_rows->setObjectName(QStringLiteral("units-list"));
     addBody(m_rows);
 

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-class KeyedRows;
+class LazyRows;
 class QLabel;
 class QPushButton;
 class StayController;
@@ -52,5 +52,5 @@ private:
     QLabel *m_rulesTitle;
     QLabel *m_rulesCount;
     QLabel *m_none;
-    KeyedRows *m_rows;
+    LazyRows *m_rows;
 };

@@ -1,0 +1,557 @@
+#include "ui/kit/lazy_rows.h"
+
+#include "ui/kit/dialog_frame.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// What one turn of the event loop spends making rows, leaving the rest of a frame to lay out and
+// paint them.
+constexpr qint64 kBudgetNs = 6'000'000;
+// The height a row counts for before any row was measured.
+constexpr int kFirstGuess = 64;
+const char *const kKeyProperty = "lazyRowKey";
+
+bool takesTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+} // namespace
+
+QWidget *overDivider(QWidget *row, int spacing)
+{
+    auto *both = new QWidget;
+    auto *column = new QVBoxLayout(both);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(row);
+    column->addWidget(divider());
+    return both;
+}
+
+LazyRows::LazyRows(QWidget *parent, int spacing) : QWidget(parent), m_spacing(spacing)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_tops = {0};
+}
+
+LazyRows::~LazyRows() = default;
+
+QWidget *LazyRows::row(const QString &key) const
+{
+    const auto found = m_index.constFind(key);
+    return found == m_index.cend() ? nullptr : m_entries[*found].widget;
+}
+
+QStringList LazyRows::keys() const
+{
+    QStringList out;
+    out.reserve(qsizetype(m_entries.size()));
+    for (const Entry &e : m_entries)
+        out << e.key;
+    return out;
+}
+
+int LazyRows::madeCount() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(),
+                             [](const Entry &e) { return e.widget != nullptr; }));
+}
+
+void LazyRows::clear()
+{
+    adopt({}, {});
+}
+
+void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
+{
+    // Rows whose keys went (sync took the kept ones' widgets over).
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        retire(i);
+    m_entries = std::move(fresh);
+    m_index = std::move(index);
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        Entry &e = m_entries[i];
+        if (!e.changed)
+            continue;
+        e.changed = false;
+        if (!e.widget)
+            continue;
+        if (m_update) {
+            m_update(e.widget, e.item);
+            e.height = -1;
+        } else {
+            retire(i); // made again below while it is in view
+            e.height = -1;
+        }
+    }
+    computeTops();
+    updateGeometry();
+    if (isVisible())
+        fill();
+    else
+        place();
+}
+
+void LazyRows::retire(int i)
+{
+    QWidget *old = m_entries[i].widget;
+    if (!old)
+        return;
+    m_entries[i].widget = nullptr;
+    // Out of the list and deleted once control is back in the event loop: the row may hold the
+    // control whose signal led here.
+    old->removeEventFilter(this);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+}
+
+QWidget *LazyRows::make(int i)
+{
+    Entry &e = m_entries[i];
+    QWidget *w = m_make(e.item);
+    w->setParent(this);
+    w->setProperty(kKeyProperty, e.key);
+    e.widget = w;
+    measure(i);
+    orderFocus(i);
+    return w;
+}
+
+void LazyRows::measure(int i)
+{
+    Entry &e = m_entries[i];
+    QWidget *w = e.widget;
+    w->ensurePolished();
+    int h = w->hasHeightForWidth() ? w->heightForWidth(width()) : -1;
+    if (h < 0)
+        h = w->sizeHint().height();
+    h = std::clamp(std::max(h, w->minimumSizeHint().height()), w->minimumHeight(),
+                   w->maximumHeight());
+    e.height = h;
+    m_hintWidth = std::max(m_hintWidth, w->minimumSizeHint().width());
+}
+
+void LazyRows::computeTops()
+{
+    qint64 sum = 0;
+    int known = 0;
+    for (const Entry &e : m_entries) {
+        if (e.height >= 0) {
+            sum += e.height;
+            ++known;
+        }
+    }
+    // Rows measured once keep their height after they go; the others count as their average.
+    const int guess = known > 0 ? int(sum / known) : kFirstGuess;
+    m_tops.resize(m_entries.size() + 1);
+    int top = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_tops[i] = top;
+        const int h = m_entries[i].height >= 0 ? m_entries[i].height : guess;
+        top += h + m_spacing;
+    }
+    m_tops[m_entries.size()] = top;
+    const int fresh = m_entries.empty() ? 0 : top - m_spacing;
+    // The tallest a widget may be; a list taller than that shows its start.
+    const int height = std::min(fresh, QWIDGETSIZE_MAX);
+    if (height != m_total) {
+        m_total = height;
+        updateGeometry();
+    }
+}
+
+int LazyRows::topOf(int i) const
+{
+    return m_tops[i];
+}
+
+int LazyRows::heightOf(int i) const
+{
+    return m_tops[i + 1] - m_tops[i] - m_spacing;
+}
+
+int LazyRows::rowAt(int y) const
+{
+    if (m_entries.empty())
+        return -1;
+    const auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend() - 1, y);
+    return std::clamp(int(it - m_tops.cbegin()) - 1, 0, int(m_entries.size()) - 1);
+}
+
+int LazyRows::total() const
+{
+    return m_total;
+}
+
+QSize LazyRows::sizeHint() const
+{
+    return {m_hintWidth, m_total};
+}
+
+QSize LazyRows::minimumSizeHint() const
+{
+    return {m_hintWidth, m_total};
+}
+
+QRect LazyRows::seen() const
+{
+    if (!isVisible())
+        return {};
+    // This list's rectangle clipped by each of its parents, as a paint would be.
+    QRect r = rect();
+    QPoint offset;
+    const QWidget *w = this;
+    while (!w->isWindow()) {
+        offset += w->pos();
+        const QWidget *parent = w->parentWidget();
+        if (!parent)
+            break;
+        r = r.intersected(parent->rect().translated(-offset));
+        w = parent;
+    }
+    return r;
+}
+
+void LazyRows::fillLater()
+{
+    if (m_fillQueued)
+        return;
+    m_fillQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_fillQueued)
+            fill();
+    });
+}
+
+void LazyRows::fill()
+{
+    if (m_filling)
+        return;
+    m_filling = true;
+    m_fillQueued = false;
+    QElapsedTimer clock;
+    clock.start();
+    const QRect view = seen();
+    bool more = false;
+    if (!view.isEmpty() && width() > 0 && !m_entries.empty() && m_make) {
+        if (width() != m_widthMeasured) {
+            // Heights measured at another width no longer hold.
+            m_widthMeasured = width();
+            for (Entry &e : m_entries)
+                e.height = -1;
+        }
+        for (int i = 0; i < int(m_entries.size()); ++i) {
+            if (m_entries[i].widget && m_entries[i].height < 0)
+                measure(i);
+        }
+        computeTops();
+        // Rows a screen above and below the view are made too, so that scrolling shows rows
+        // already there.
+        const int margin = std::max(view.height(), 200);
+        for (int pass = 0; pass < 4 && !more; ++pass) {
+            const int from = rowAt(view.top() - margin);
+            const int to = rowAt(view.bottom() + margin);
+            const int first = rowAt(view.top());
+            bool made = false;
+            // The rows in view first, then downwards, then upwards.
+            for (int i = first; i <= to && !more; ++i) {
+                if (!m_entries[i].widget) {
+                    make(i);
+                    made = true;
+                    more = clock.nsecsElapsed() > kBudgetNs;
+                }
+            }
+            for (int i = first - 1; i >= from && !more; --i) {
+                if (!m_entries[i].widget) {
+                    make(i);
+                    made = true;
+                    more = clock.nsecsElapsed() > kBudgetNs;
+                }
+            }
+            if (!made)
+                break;
+            computeTops();
+        }
+        // Rows far from the view go, but for the one holding the focus.
+        const int keepFrom = rowAt(view.top() - 2 * margin);
+        const int keepTo = rowAt(view.bottom() + 2 * margin);
+        const QWidget *focus = QApplication::focusWidget();
+        for (int i = 0; i < int(m_entries.size()); ++i) {
+            QWidget *w = m_entries[i].widget;
+            if (!w || (i >= keepFrom && i <= keepTo))
+                continue;
+            if (focus && (focus == w || w->isAncestorOf(focus)))
+                continue;
+            retire(i);
+        }
+    }
+    place();
+    m_filling = false;
+    if (more)
+        fillLater();
+}
+
+void LazyRows::place()
+{
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        QWidget *w = m_entries[i].widget;
+        if (!w)
+            continue;
+        const QRect at(0, topOf(i), width(), heightOf(i));
+        if (w->geometry() != at)
+            w->setGeometry(at);
+        if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    }
+}
+
+bool LazyRows::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        // A row's content changed its size: measured again, the rows below move.
+        bool moved = false;
+        for (int i = 0; i < int(m_entries.size()); ++i) {
+            Entry &e = m_entries[i];
+            if (!e.widget)
+                continue;
+            const int before = e.height;
+            measure(i);
+            moved = moved || e.height != before;
+        }
+        if (moved) {
+            computeTops();
+            place();
+            fillLater();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::ParentChange)
+        watchScrollAreas();
+    return QWidget::event(event);
+}
+
+void LazyRows::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fill();
+}
+
+void LazyRows::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchScrollAreas();
+    fill();
+}
+
+bool LazyRows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && !qobject_cast<QScrollBar *>(watched))
+        fillLater();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LazyRows::watchScrollAreas()
+{
+    for (const QPointer<QScrollBar> &bar : std::as_const(m_bars)) {
+        if (bar)
+            disconnect(bar, nullptr, this, nullptr);
+    }
+    m_bars.clear();
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p);
+        if (!area)
+            continue;
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            connect(bar, &QScrollBar::valueChanged, this, [this] { fill(); });
+            m_bars << bar;
+        }
+        area->viewport()->removeEventFilter(this);
+        area->viewport()->installEventFilter(this);
+    }
+}
+
+void LazyRows::scrollTo(int top, int height)
+{
+    // Layouts waiting to run first: the scroll area must know how tall the list is.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QPoint at = mapTo(area->widget(), QPoint(0, top));
+        area->ensureVisible(at.x(), at.y() + height / 2, 0, height / 2 + m_spacing);
+        break;
+    }
+}
+
+QWidget *LazyRows::reveal(const QString &key)
+{
+    const auto found = m_index.constFind(key);
+    if (found == m_index.cend())
+        return nullptr;
+    const int i = *found;
+    if (!m_entries[i].widget) {
+        make(i);
+        computeTops();
+        place();
+    }
+    scrollTo(topOf(i), heightOf(i));
+    fill();
+    return m_entries[i].widget;
+}
+
+int LazyRows::rowIndexOf(const QWidget *w) const
+{
+    while (w && w->parentWidget() != this)
+        w = w->parentWidget();
+    if (!w)
+        return -1;
+    return m_index.value(w->property(kKeyProperty).toString(), -1);
+}
+
+QList<QWidget *> LazyRows::focusables(QWidget *row) const
+{
+    // In the order they were made in, which is the order they are seen in; a control's own
+    // parts (a spin box's field) go with it.
+    QList<QWidget *> out;
+    if (takesTab(row))
+        out << row;
+    for (QWidget *w : row->findChildren<QWidget *>()) {
+        if (!takesTab(w))
+            continue;
+        if (std::any_of(out.cbegin(), out.cend(),
+                        [w, row](QWidget *o) { return o != row && o->isAncestorOf(w); }))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+void LazyRows::orderFocus(int i)
+{
+    const QList<QWidget *> mine = focusables(m_entries[i].widget);
+    if (mine.isEmpty())
+        return;
+    QWidget *anchor = nullptr;
+    for (int j = i - 1; j >= 0 && !anchor; --j) {
+        if (m_entries[j].widget) {
+            const QList<QWidget *> before = focusables(m_entries[j].widget);
+            if (!before.isEmpty())
+                anchor = before.last();
+        }
+    }
+    for (int j = i + 1; j < int(m_entries.size()) && !anchor; ++j) {
+        if (!m_entries[j].widget)
+            continue;
+        const QList<QWidget *> after = focusables(m_entries[j].widget);
+        if (after.isEmpty())
+            continue;
+        // Just before the next row's first control.
+        for (QWidget *w = after.first()->previousInFocusChain(); w && w != after.first();
+             w = w->previousInFocusChain()) {
+            if (w->focusPolicy() != Qt::NoFocus && !mine.contains(w)) {
+                anchor = w;
+                break;
+            }
+        }
+        break;
+    }
+    // The first row made: just after the control before the list.
+    for (QWidget *w = previousInFocusChain(); !anchor && w && w != this;
+         w = w->previousInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && !isAncestorOf(w) && !w->isWindow())
+            anchor = w;
+    }
+    if (!anchor)
+        return;
+    for (QWidget *w : mine) {
+        QWidget::setTabOrder(anchor, w);
+        anchor = w;
+    }
+}
+
+bool LazyRows::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const int i = rowIndexOf(focus);
+    if (i < 0)
+        return QWidget::focusNextPrevChild(next);
+    const auto usable = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
+    QWidget *target = nullptr;
+    const QList<QWidget *> here = focusables(m_entries[i].widget);
+    qsizetype at = here.indexOf(focus);
+    for (qsizetype k = 0; at < 0 && k < here.size(); ++k) {
+        if (here[k]->isAncestorOf(focus))
+            at = k;
+    }
+    for (qsizetype k = at + (next ? 1 : -1); at >= 0 && k >= 0 && k < here.size();
+         k += next ? 1 : -1) {
+        if (usable(here[k])) {
+            target = here[k];
+            break;
+        }
+    }
+    // The next row's controls, made when it is not there yet. A few rows without any control
+    // mean a list of rows without controls: the focus leaves the list.
+    int bare = 0;
+    int j = i;
+    while (!target && bare < 3) {
+        j += next ? 1 : -1;
+        if (j < 0 || j >= int(m_entries.size()))
+            break;
+        QWidget *w = m_entries[j].widget;
+        if (!w) {
+            w = make(j);
+            computeTops();
+            place();
+        }
+        const QList<QWidget *> there = focusables(w);
+        for (qsizetype k = 0; k < there.size(); ++k) {
+            QWidget *candidate = there[next ? k : there.size() - 1 - k];
+            if (usable(candidate)) {
+                target = candidate;
+                break;
+            }
+        }
+        if (!target)
+            ++bare;
+    }
+    if (!target) {
+        // Out of the list: the first control before or after it that is not one of its rows.
+        QWidget *w = focus;
+        for (int guard = 0; guard < 100000; ++guard) {
+            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == focus)
+                break;
+            if (w != this && !isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+                w->isEnabled() && w->isVisible()) {
+                target = w;
+                break;
+            }
+        }
+        if (!target)
+            return QWidget::focusNextPrevChild(next);
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const int row = rowIndexOf(target);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (row >= 0)
+        scrollTo(topOf(row), heightOf(row));
+    fill();
+    return true;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <any>
+#include <concepts>
+#include <functional>
+#include <vector>
+
+class QScrollBar;
+
+// `row` over a divider, `spacing` apart: a row of a list that draws a line between its rows.
+QWidget *overDivider(QWidget *row, int spacing);
+
+// The kit's list piece: rows kept by key, as KeyedRows keeps them, but a row's widget is made
+// only when the row comes near the part of the list that can be seen (in the scroll area the list
+// sits in), and let go again once it is far from it. The list is as tall as all its rows (rows
+// not made yet count as tall as the rows made so far, on average), so the scroll bar covers every
+// row; making rows stops after a few milliseconds and goes on in the next turn of the event loop,
+// so that no turn holds the window long whatever the length of the list.
+//
+// `sync` touches only what changed: an equal item keeps its row as it is, a changed one is
+// updated in place (when an updater is given) or made again, rows of keys no longer present go.
+// The row holding the focus is kept however far it scrolls. Tab and Backtab walk the rows'
+// controls in the rows' order, making the next row when it is not there yet.
+class LazyRows : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LazyRows(QWidget *parent = nullptr, int spacing = 8);
+    ~LazyRows() override;
+
+    // Items that cannot be compared count as changed at every sync.
+    template <typename Item>
+    void sync(const QList<Item> &items, const std::function<QString(const Item &)> &keyOf,
+              const std::function<QWidget *(const Item &)> &make,
+              const std::function<void(QWidget *, const Item &)> &update = {})
+    {
+        m_make = [make](const std::any &item) { return make(std::any_cast<const Item &>(item)); };
+        if (update)
+            m_update = [update](QWidget *row, const std::any &item) {
+                update(row, std::any_cast<const Item &>(item));
+            };
+        else
+            m_update = {};
+        std::vector<Entry> fresh;
+        fresh.reserve(items.size());
+        QHash<QString, int> index;
+        index.reserve(items.size());
+        for (const Item &item : items) {
+            QString key = keyOf(item);
+            if (index.contains(key))
+                continue; // one row per key
+            index.insert(key, int(fresh.size()));
+            Entry entry{key, std::any(item)};
+            if (const auto found = m_index.constFind(key); found != m_index.cend()) {
+                Entry &old = m_entries[*found];
+                entry.widget = old.widget;
+                entry.height = old.height;
+                old.widget = nullptr;
+                entry.changed = true;
+                if constexpr (std::equality_comparable<Item>) {
+                    const Item *before = std::any_cast<Item>(&old.item);
+                    entry.changed = !before || !(*before == item);
+                }
+            }
+            fresh.push_back(std::move(entry));
+        }
+        adopt(std::move(fresh), std::move(index));
+    }
+
+    // The row made for the key; none when it is not in the list or not made now.
+    QWidget *row(const QString &key) const;
+    // Makes the row of the key (when it is in the list) and scrolls it into view.
+    QWidget *reveal(const QString &key);
+    QStringList keys() const;
+    int count() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    // How many rows are made now.
+    int madeCount() const;
+    // Whether rows near the view are still to be made.
+    bool filling() const { return m_fillQueued; }
+    // Removes every row.
+    void clear();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct Entry
+    {
+        QString key;
+        std::any item;
+        QWidget *widget = nullptr;
+        int height = -1; // measured at the current width; -1: not yet
+        bool changed = false;
+    };
+
+    void adopt(std::vector<Entry> fresh, QHash<QString, int> index);
+    // Makes the rows near the view (for a few milliseconds), lets go of the far ones and places
+    // the rest; what is left goes on in a later turn.
+    void fill();
+    void fillLater();
+    QWidget *make(int i);
+    void measure(int i);
+    void retire(int i);
+    void place();
+    // Tops of every row from the heights known (and the average for the others).
+    void computeTops();
+    int topOf(int i) const;
+    int heightOf(int i) const;
+    int rowAt(int y) const;
+    int total() const;
+    // The part of the list seen now, in its own coordinates (empty when it is not shown).
+    QRect seen() const;
+    void watchScrollAreas();
+    void orderFocus(int i);
+    int rowIndexOf(const QWidget *w) const;
+    QList<QWidget *> focusables(QWidget *row) const;
+    void scrollTo(int top, int height);
+
+    std::vector<Entry> m_entries;
+    QHash<QString, int> m_index;
+    std::function<QWidget *(const std::any &)> m_make;
+    std::function<void(QWidget *, const std::any &)> m_update;
+    std::vector<int> m_tops; // one more than the rows: the last is the total height
+    int m_spacing;
+    int m_measuredSum = 0;
+    int m_measuredCount = 0;
+    int m_widthMeasured = -1;
+    int m_total = 0;
+    int m_hintWidth = 0;
+    bool m_fillQueued = false;
+    bool m_filling = false;
+    QList<QPointer<QScrollBar>> m_bars;
+};

@@ -1,0 +1,492 @@
+// The back-office pages with long lists: the development server (on a thread of its own) with its
+// demo property grown to 300 units, each list answered with BENCH_ROWS rows (1000 and 10000 by
+// default; the demo's own rows copied under new ids), the home screen in a 1440 x 900 offscreen
+// window. For each page and size, over BENCH_ROUNDS runs (3): the time from the click to the
+// first screenful (the page's requests answered and every event they caused handled) and how
+// much of it came after the last reply; the longest main-thread stall while it loads, while it
+// is scrolled to the end (twenty pages down, then the thumb dragged to the end) and on a poll
+// (the live state's full reload with the page open); the resident memory before the page opens,
+// while it is open and scrolled, and after it has been closed and opened BENCH_CYCLES more times
+// (10). Memory is read after malloc_trim, so that what the allocator keeps but does not use is
+// not counted. BENCH_ONLY=<name>[,<name>] runs some pages only.
+
+#include "alerts/alert_fakes.h"
+#include "bench_timing.h"
+#include "data/api_client.h"
+#include "data/auth_api.h"
+#include "data/auth_device_id.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "dev_server/dev_server.h"
+#include "l10n/ui_language.h"
+#include "state/alert_controller.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "state/stay_controller.h"
+#include "support/async_test.h"
+#include "support/fake_server.h"
+#include "ui/home/home_screen.h"
+#include "ui/home/stay_page.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/start_step.h"
+#include "ui/more/more_page.h"
+#include "ui/ops/pricing/pricing_page.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <malloc.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Times every event the main thread handles from its event loop: the longest one is the longest
+// stall a user could see.
+class StallApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    double longest = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = QApplication::notify(receiver, event);
+        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+// The development server on a thread of its own: what it spends answering is not the window's.
+struct ServerThread
+{
+    QThread thread;
+    devserver::DevServer *server = nullptr;
+
+    ServerThread()
+    {
+        thread.start();
+        auto *context = new QObject;
+        context->moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            context,
+            [this] {
+                devserver::DevServerOptions options;
+                options.port = 0;
+                options.requestEvery = 0ms;
+                options.signIn.fixedCode = QStringLiteral("123456");
+                server = new devserver::DevServer(options);
+            },
+            Qt::BlockingQueuedConnection);
+        context->deleteLater();
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    void onServer(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(server, work, Qt::BlockingQueuedConnection);
+    }
+};
+
+double rssMb()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+bool busy(const ApiClient &client)
+{
+    const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
+    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+           std::any_of(replies.cbegin(), replies.cend(),
+                       [](const QNetworkReply *r) { return r->isRunning(); });
+}
+
+// Runs the event loop until the client has nothing on its way and the loop has had nothing to
+// do for a few milliseconds; gives the time (from `clock`) when the last reply had come.
+double settle(ApiClient &client, const QElapsedTimer &clock)
+{
+    double answered = -1;
+    int quiet = 0;
+    QElapsedTimer idle;
+    while (quiet < 3) {
+        idle.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (busy(client)) {
+            answered = -1;
+            quiet = 0;
+            QThread::usleep(200);
+            continue;
+        }
+        if (answered < 0)
+            answered = double(clock.nsecsElapsed()) / 1e6;
+        // Nothing handled in this round: the loop is idle.
+        QEventLoop probe;
+        QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
+        QElapsedTimer spent;
+        spent.start();
+        probe.exec();
+        quiet = spent.nsecsElapsed() < 6'000'000 ? quiet + 1 : 0;
+    }
+    return answered;
+}
+
+// Key fields made unique in each copy of a row.
+bool isKeyField(const QString &name)
+{
+    return name == QLatin1String("id") || name.endsWith(QLatin1String("Id")) ||
+           name.endsWith(QLatin1String("Key")) || name == QLatin1String("code");
+}
+
+QJsonValue copyRow(const QJsonValue &row, int n)
+{
+    if (!row.isObject())
+        return row;
+    QJsonObject o = row.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (isKeyField(it.key()) && it.value().isString() && it.key() != QLatin1String("unitId") &&
+            it.key() != QLatin1String("orgId"))
+            it.value() = it.value().toString() + QStringLiteral("-c%1").arg(n);
+    }
+    return o;
+}
+
+// The demo's reply with its longest list (the reply itself, or one of its members) made `rows`
+// long from copies of its rows.
+QJsonValue grow(const QJsonValue &reply, int rows, QString *listName)
+{
+    const auto grown = [rows](const QJsonArray &a) {
+        QJsonArray out;
+        for (int i = 0; i < rows; ++i)
+            out.append(copyRow(a.at(i % a.size()), i));
+        return out;
+    };
+    if (reply.isArray()) {
+        *listName = QStringLiteral("[]");
+        return reply.toArray().isEmpty() ? reply : QJsonValue(grown(reply.toArray()));
+    }
+    QJsonObject o = reply.toObject();
+    QString longest;
+    qsizetype size = 0;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.value().isArray() && it.value().toArray().size() > size) {
+            size = it.value().toArray().size();
+            longest = it.key();
+        }
+    }
+    *listName = longest;
+    if (!longest.isEmpty())
+        o.insert(longest, grown(o.value(longest).toArray()));
+    return o;
+}
+
+QCoro::Task<QJsonValue> getWide(ApiClient *client, QString path)
+{
+    // Wide enough for every demo row; a route that refuses the range is asked without one.
+    try {
+        co_return co_await client->getJson(path, {{"from", "2025-01-01"}, {"to", "2027-12-31"}});
+    } catch (...) {
+    }
+    co_return co_await client->getJson(path);
+}
+
+QScrollArea *deepestScroll(QWidget *root)
+{
+    QScrollArea *best = nullptr;
+    for (QScrollArea *area : root->findChildren<QScrollArea *>()) {
+        if (area->isVisible() &&
+            (!best || area->verticalScrollBar()->maximum() > best->verticalScrollBar()->maximum()))
+            best = area;
+    }
+    return best;
+}
+
+QCoro::Task<> refreshThen(StayController *stay, bool *done)
+{
+    co_await stay->refresh();
+    *done = true;
+}
+
+struct Sorted
+{
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    QString text() const
+    {
+        if (v.empty())
+            return QStringLiteral("-");
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return QStringLiteral("%1/%2/%3")
+            .arg(s.front(), 0, 'f', 1)
+            .arg(median(s), 0, 'f', 1)
+            .arg(s.back(), 0, 'f', 1);
+    }
+};
+
+struct Case
+{
+    const char *name;
+    QStringList routes; // the lists it shows, by path after the organisation
+    std::function<void()> open;
+    std::function<void()> close;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUELMAR_TEST_MODE", "1");
+    StallApp app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    applyUiLanguage(QStringLiteral("en"));
+    const auto envInt = [](const char *name, int fallback) {
+        const int v = qEnvironmentVariableIntValue(name);
+        return v > 0 ? v : fallback;
+    };
+    const int rounds = envInt("BENCH_ROUNDS", 3);
+    const int cycles = envInt("BENCH_CYCLES", 10);
+    QList<int> sizes;
+    for (const QString &s : qEnvironmentVariable("BENCH_ROWS", QStringLiteral("1000,10000"))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sizes << s.toInt();
+    const QStringList only =
+        qEnvironmentVariable("BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+
+    ServerThread served;
+    served.onServer([&] {
+        devserver::Market &m = served.server->market();
+        for (int u = int(m.unitList().size()); u < 300; ++u)
+            m.createUnit(QJsonObject{{"name", QStringLiteral("Bench room %1").arg(u)},
+                                     {"category", "HOTEL"},
+                                     {"maxGuests", 2},
+                                     {"quantity", 1},
+                                     {"priceMinor", 800000},
+                                     {"minNights", 1},
+                                     {"bookingMode", "INSTANT"}});
+    });
+    ApiClientOptions clientOptions;
+    clientOptions.readRetryDelays = {};
+    auto backend = std::make_shared<MemorySecureStore>();
+    auto store = testing::run(PersistentTokenStore::open(backend));
+    ApiClient client(served.server->baseUrl(), store.get(), clientOptions);
+    auto device = DeviceIdHolder::overSecureStore(backend);
+    AuthApi authApi(&client);
+    AuthController auth(&authApi, device.get());
+    testing::run(auth.requestCode(QStringLiteral("0555 12 34 56")));
+    testing::run(auth.verify(QStringLiteral("123456")));
+    StayApi api(&client);
+    LocaleController locale(QStringLiteral("en"));
+    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
+    AlertPlatform platform;
+    platform.sound = std::make_shared<alertfakes::FakeSound>();
+    platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
+    platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
+    platform.memory = std::make_shared<alertfakes::FakeMemory>();
+    AlertController alerts(platform);
+    testing::run(stay.start(), 60s);
+    const QString org = stay.current()->id;
+    std::printf("property: %lld units\n", qlonglong(stay.units().size()));
+
+    // The demo's own replies, before any is replaced.
+    const QStringList routes{
+        "stay/expenses",     "stay/staff",
+        "stay/guests",       "stay/reviews",
+        "stay/invoices",     "stay/inbox",
+        "stay/tasks",        "stay/maintenance",
+        "points/history",    "payment-proofs",
+        "account-statement", "stay/units/" + stay.units().first().id + "/price-rules"};
+    QHash<QString, QJsonValue> demo;
+    for (const QString &r : routes) {
+        const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
+        try {
+            demo.insert(r, testing::run(getWide(&client, path)));
+        } catch (...) {
+            std::printf("no demo reply for %s\n", qPrintable(r));
+        }
+    }
+
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
+    column->addWidget(home);
+    window.resize(1440, 900);
+    window.show();
+    settle(client, QElapsedTimer());
+
+    const auto homePage = [&](StayPage page, const char *tab = nullptr) {
+        return [&, page, tab] {
+            home->openPage(page);
+            if (tab) {
+                settle(client, QElapsedTimer());
+                if (auto *chip = home->pageWidget()->findChild<QAbstractButton *>(tab))
+                    chip->click();
+            }
+        };
+    };
+    const auto backHome = [&] { home->openPage(StayPage::more); };
+    const auto closePushed = [&] {
+        closeAllPages(home);
+        backHome();
+    };
+    const StayUnit firstUnit = stay.units().first();
+    const Case cases[] = {
+        {"expenses", {"stay/expenses"}, homePage(StayPage::expenses), backHome},
+        {"staff", {"stay/staff"}, homePage(StayPage::staff), backHome},
+        {"guests", {"stay/guests"}, homePage(StayPage::guests), backHome},
+        {"reviews", {"stay/reviews"}, homePage(StayPage::reviews), backHome},
+        {"invoices", {"stay/invoices"}, homePage(StayPage::invoices), backHome},
+        {"inbox", {"stay/inbox"}, homePage(StayPage::inbox), backHome},
+        {"tasks", {"stay/tasks"}, homePage(StayPage::rooms, "tab-tasks"), backHome},
+        {"issues", {"stay/maintenance"}, homePage(StayPage::rooms, "tab-issues"), backHome},
+        {"points", {"points/history"}, homePage(StayPage::points), backHome},
+        {"units (300)", {}, homePage(StayPage::units), backHome},
+        {"prices (300)", {}, homePage(StayPage::prices), backHome},
+        {"pricing rules",
+         {"stay/units/" + firstUnit.id + "/price-rules"},
+         [&] { startStep(pushPage(home, new PricingPage(&stay, firstUnit))); },
+         closePushed},
+        {"payment proofs", {"payment-proofs"}, [&] { openPayAccount(home, &stay); }, closePushed},
+        {"statement",
+         {"account-statement"},
+         [&] {
+             openPayAccount(home, &stay);
+             settle(client, QElapsedTimer());
+             if (QWidget *top = topPage(home)) {
+                 if (auto *b = top->findChild<QAbstractButton *>("pay-open-statement"))
+                     b->click();
+             }
+         },
+         closePushed},
+    };
+
+    backHome();
+    settle(client, QElapsedTimer());
+    std::printf("%-15s %6s | %-17s %-17s | %-17s %-17s %-17s | %7s %7s %7s\n", "page", "rows",
+                "first screen", "after data", "stall load", "stall scroll", "stall poll", "RSS 0",
+                "open", "after");
+    for (const int rows : sizes) {
+        for (const Case &c : cases) {
+            if (!only.isEmpty() && !only.contains(QString::fromLatin1(c.name).section(' ', 0, 0)))
+                continue;
+            // The case's lists, `rows` long.
+            int servedRows = c.routes.isEmpty() ? 300 : 0;
+            for (const QString &r : c.routes) {
+                if (!demo.contains(r))
+                    continue;
+                QString listName;
+                const QJsonValue grown = grow(demo.value(r), rows, &listName);
+                servedRows = int(listName == QLatin1String("[]")
+                                     ? grown.toArray().size()
+                                     : grown.toObject().value(listName).toArray().size());
+                const CannedReply reply = CannedReply::ok(grown);
+                const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
+                served.onServer([&] { served.server->http().intercept("GET", path, reply); });
+            }
+            Sorted first, afterData, load, scroll, poll;
+            const double rss0 = rssMb();
+            double rssOpen = 0;
+            for (int round = 0; round < rounds; ++round) {
+                app.longest = 0;
+                QElapsedTimer clock;
+                clock.start();
+                c.open();
+                const double answered = settle(client, clock);
+                const double shown = double(clock.nsecsElapsed()) / 1e6;
+                first.add(shown);
+                afterData.add(answered >= 0 ? shown - answered : shown);
+                load.add(app.longest);
+
+                // Twenty pages down, then the thumb to the end, until the end stays put.
+                app.longest = 0;
+                if (QScrollArea *area = deepestScroll(&window)) {
+                    QScrollBar *bar = area->verticalScrollBar();
+                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
+                        bar->setValue(bar->value() + bar->pageStep());
+                        settle(client, QElapsedTimer());
+                    }
+                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
+                        bar->setValue(bar->maximum());
+                        settle(client, QElapsedTimer());
+                    }
+                }
+                scroll.add(app.longest);
+                if (round == 0)
+                    rssOpen = rssMb();
+
+                app.longest = 0;
+                bool done = false;
+                startStep(refreshThen(&stay, &done));
+                while (!done)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                settle(client, QElapsedTimer());
+                poll.add(app.longest);
+                c.close();
+                settle(client, QElapsedTimer());
+            }
+            for (int i = 0; i < cycles; ++i) {
+                c.open();
+                settle(client, QElapsedTimer());
+                c.close();
+                settle(client, QElapsedTimer());
+            }
+            const double rssAfter = rssMb();
+            std::printf("%-15s %6d | %-17s %-17s | %-17s %-17s %-17s | %7.1f %7.1f %7.1f\n", c.name,
+                        servedRows, qPrintable(first.text()), qPrintable(afterData.text()),
+                        qPrintable(load.text()), qPrintable(scroll.text()), qPrintable(poll.text()),
+                        rss0, rssOpen, rssAfter);
+        }
+    }
+    std::printf("(milliseconds min/median/max over %d runs; resident memory in MB before, open "
+                "and scrolled, after %d more openings)\n",
+                rounds, cycles);
+    home->release();
+    alerts.dispose();
+    stay.dispose();
+    return 0;
+}

@@ -1,0 +1,287 @@
+#include "support/screen_rig.h"
+#include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
+#include "ui/kit/lazy_rows.h"
+#include "ui/kit/ops_page.h"
+
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Item
+{
+    QString id;
+    QString text;
+    bool operator==(const Item &) const = default;
+};
+
+QString keyOf(const Item &item)
+{
+    return item.id;
+}
+
+QList<Item> items(int count, const QString &suffix = {})
+{
+    QList<Item> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out.append({QString::number(i), u"Row "_s + QString::number(i) + suffix});
+    return out;
+}
+
+// A page with a button above and below a list whose rows each hold a text and an action
+// button; what the actions were pressed for is kept in `acted`.
+struct ListPage
+{
+    testrig::Host host;
+    OpsPage *page = new OpsPage(u"List"_s);
+    QPushButton *before = new QPushButton(u"Before"_s);
+    LazyRows *rows = new LazyRows;
+    QPushButton *after = new QPushButton(u"After"_s);
+    QStringList acted;
+    int made = 0;
+
+    ListPage()
+    {
+        before->setObjectName(u"before"_s);
+        after->setObjectName(u"after"_s);
+        page->addBody(before);
+        page->addBody(rows);
+        page->addBody(after);
+        host.show(page);
+        host.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    }
+
+    QWidget *makeRow(const Item &item)
+    {
+        ++made;
+        auto *row = new QWidget;
+        row->setObjectName(u"row-"_s + item.id);
+        auto *line = new QHBoxLayout(row);
+        auto *text = label(item.text, Wrap::yes);
+        text->setObjectName(u"text-"_s + item.id);
+        auto *act = new QPushButton(u"Act"_s);
+        act->setObjectName(u"act-"_s + item.id);
+        QObject::connect(act, &QPushButton::clicked, act, [this, id = item.id] { acted << id; });
+        line->addWidget(text, 1);
+        line->addWidget(act);
+        return row;
+    }
+
+    void sync(const QList<Item> &list, bool inPlace = false)
+    {
+        std::function<void(QWidget *, const Item &)> update;
+        if (inPlace)
+            update = [](QWidget *row, const Item &item) {
+                row->findChild<QLabel *>(u"text-"_s + item.id)->setText(item.text);
+            };
+        rows->sync<Item>(
+            list, keyOf, [this](const Item &item) { return makeRow(item); }, update);
+    }
+
+    QScrollBar *bar() const { return page->scrollArea()->verticalScrollBar(); }
+    bool shown(const QString &key) const { return host.shown(key); }
+    // Whether the widget is inside the scroll area's view.
+    bool inView(const QString &key) const
+    {
+        QWidget *w = host.find(key);
+        if (!w)
+            return false;
+        QWidget *viewport = page->scrollArea()->viewport();
+        const QRect at(w->mapTo(viewport, QPoint()), w->size());
+        return viewport->rect().intersects(at);
+    }
+};
+
+} // namespace
+
+class LazyRowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstRowsShowAtOnceWhateverTheLength_data();
+    void firstRowsShowAtOnceWhateverTheLength();
+    void theLastRowIsReachedByScrolling();
+    void keyboardWalksIntoRowsNotMadeYet();
+    void actionOnARowFarDownActsOnThatRow();
+    void syncKeepsEqualRowsAndTheFocus();
+    void longTextIsCutBeforeItIsLaidOut_data();
+    void longTextIsCutBeforeItIsLaidOut();
+};
+
+void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("1 000") << 1000;
+    QTest::newRow("10 000") << 10000;
+}
+
+void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength()
+{
+    QFETCH(int, count);
+    ListPage p;
+    p.sync(items(count));
+    QCOMPARE(p.rows->count(), count);
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    QVERIFY(p.inView(u"act-0"_s));
+    // Only what is near the view was made, and the scroll bar covers every row.
+    QVERIFY2(p.made < 100, qPrintable(QString::number(p.made)));
+    QVERIFY(!p.rows->row(QString::number(count - 1)));
+    QVERIFY(p.rows->height() > count * 20);
+    QVERIFY(p.bar()->maximum() > count * 20);
+    QVERIFY(!p.shown(u"after"_s));
+}
+
+void LazyRowsTest::theLastRowIsReachedByScrolling()
+{
+    ListPage p;
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    // Dragging the thumb to the end until it stays there (the rows measured there may move
+    // it).
+    for (int i = 0; i < 10 && !p.inView(u"act-9999"_s); ++i) {
+        p.bar()->setValue(p.bar()->maximum());
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY(p.inView(u"act-9999"_s));
+    QTRY_VERIFY(p.inView(u"after"_s));
+    // The rows left behind were let go: what is held follows what is shown.
+    QTRY_VERIFY(!p.rows->row(u"0"_s));
+    QVERIFY2(p.rows->madeCount() < 100, qPrintable(QString::number(p.rows->madeCount())));
+    // Scrolling back to the top makes the first rows again.
+    p.bar()->setValue(0);
+    QTRY_VERIFY(p.inView(u"act-0"_s));
+}
+
+void LazyRowsTest::keyboardWalksIntoRowsNotMadeYet()
+{
+    ListPage p;
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+
+    // From the control above the list into its first row, then down past the rows made.
+    p.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p.before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"act-0"_s);
+    const int beyond = p.rows->madeCount() + 5;
+    for (int i = 0; i < beyond; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QString reached = u"act-"_s + QString::number(beyond);
+    QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+    QTRY_VERIFY(p.inView(reached));
+
+    // The last rows, then out of the list to the control below it, and back.
+    QWidget *nearEnd = p.rows->reveal(u"9997"_s);
+    QVERIFY(nearEnd);
+    nearEnd->findChild<QPushButton *>(u"act-9997"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"act-9999"_s);
+    QTRY_VERIFY(p.inView(u"act-9999"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.after);
+    QTest::keyClick(p.after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"act-9999"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"act-9998"_s);
+}
+
+void LazyRowsTest::actionOnARowFarDownActsOnThatRow()
+{
+    ListPage p;
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QVERIFY(!p.rows->row(u"7777"_s));
+    QVERIFY(p.rows->reveal(u"7777"_s));
+    QTRY_VERIFY(p.inView(u"act-7777"_s));
+    p.host.click(u"act-7777"_s);
+    QCOMPARE(p.acted, QStringList{u"7777"_s});
+    QVERIFY(!p.rows->reveal(u"no-such-row"_s));
+}
+
+void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()
+{
+    for (const bool inPlace : {false, true}) {
+        ListPage p;
+        p.sync(items(3000));
+        QTRY_VERIFY(p.shown(u"act-2"_s));
+        QWidget *row1 = p.rows->row(u"1"_s);
+        QWidget *row2 = p.rows->row(u"2"_s);
+        auto *act2 = p.host.find<QPushButton>(u"act-2"_s);
+        act2->setFocus();
+
+        QList<Item> next = items(3000);
+        next[1].text = u"Changed"_s;
+        next.removeAt(3);
+        p.sync(next, inPlace);
+        QTRY_VERIFY(!p.rows->filling());
+        // The equal row is the same widget and keeps the focus; the changed one shows its new
+        // text; the removed one went.
+        QCOMPARE(p.rows->row(u"2"_s), row2);
+        QCOMPARE(QApplication::focusWidget(), act2);
+        QCOMPARE(p.rows->row(u"1"_s) == row1, inPlace);
+        QTRY_COMPARE(p.host.text(u"text-1"_s), u"Changed"_s);
+        QVERIFY(!p.rows->row(u"3"_s));
+        QTRY_VERIFY(!p.shown(u"act-3"_s));
+        QCOMPARE(p.rows->count(), 2999);
+        QCOMPARE(p.rows->keys().at(3), u"4"_s);
+
+        // The focused row stays made however far the list scrolls.
+        p.bar()->setValue(p.bar()->maximum());
+        QTRY_VERIFY(!p.rows->row(u"1"_s));
+        QCOMPARE(p.rows->row(u"2"_s), row2);
+        p.rows->clear();
+        QCOMPARE(p.rows->count(), 0);
+        QTRY_COMPARE(p.rows->height(), 0);
+    }
+}
+
+void LazyRowsTest::longTextIsCutBeforeItIsLaidOut_data()
+{
+    QTest::addColumn<int>("wrap");
+    QTest::newRow("one line") << int(Wrap::no);
+    QTest::newRow("wrapped") << int(Wrap::yes);
+    QTest::newRow("elided") << int(Wrap::elide);
+}
+
+void LazyRowsTest::longTextIsCutBeforeItIsLaidOut()
+{
+    QFETCH(int, wrap);
+    testrig::Host host;
+    // A name of a million characters, the last of them outside the basic plane.
+    const QString name = QString(999'998, u'x') + QString::fromUcs4(U"\U0001F600");
+    QElapsedTimer clock;
+    clock.start();
+    BidiText *l = label(name, Wrap(wrap));
+    host.show(l);
+    QVERIFY(l->sizeHint().width() > 0);
+    l->grab();
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(l->text().size() < 5000);
+    QVERIFY(l->text().contains(QChar(0x2026)));
+    QVERIFY(l->toolTip().size() < 5000);
+    // A text that fits is left alone, and one cut is never cut inside a character.
+    QCOMPARE(cutToSeen(u"Yasmine"_s), u"Yasmine"_s);
+    const QString emoji = QString::fromUcs4(U"\U0001F600").repeated(3000);
+    const QString cut = cutToSeen(emoji);
+    QVERIFY(!cut.at(cut.size() - 2).isHighSurrogate());
+    setLabelText(l, u"Short"_s);
+    QCOMPARE(l->accessibleName(), u"Short"_s);
+}
+
+QTEST_MAIN(LazyRowsTest)
+#include "tst_lazy_rows.moc"
