@@ -19,12 +19,8 @@ QString qssColor(const QColor &color)
 namespace {
 
 // Written with @names that are filled in from the palette and the type scale.
-// The ink and the families reach the widgets of the window through its palette and font (set
-// with the sheet); a rule that every widget matches would restyle each new widget and every child
-// of it. Windows of their own over it (dialogs, menus, tips, pop-ups) inherit neither: they are
-// named here.
 constexpr char kTemplate[] = R"qss(
-QDialog, QMenu, QToolTip, QComboBoxPrivateContainer, QCalendarWidget { color: @ink; font-family: @families; }
+QWidget { color: @ink; font-family: @families; }
 QDialog, QMenu, QToolTip { font-size: @bodyMediumSize; }
 QMainWindow, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget { background-color: @canvas; }
 QScrollArea { border: none; }
@@ -60,7 +56,7 @@ QPushButton[qmVariant="outlined"]:disabled {
 }
 QPushButton[qmVariant="text"]:disabled, QPushButton[qmVariant="chip"]:disabled { color: @muted; }
 
-QToolButton { color: @ink; background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
+QToolButton { background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
 QToolButton:hover { background-color: @tint; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDateEdit, QComboBox {

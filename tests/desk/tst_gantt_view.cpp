@@ -307,20 +307,26 @@ private Q_SLOTS:
         }
         QCOMPARE(g->height(), fresh.height());
 
-        // Changed again, and tapped before the last row's turn: the tap finds its new stay.
+        // Changed again, and a key pressed before the rows' turn: Enter opens the new stay of
+        // a row that was still waiting.
         QList<Booking> renamed = after;
         for (Booking &b : renamed)
             b.guestName = QStringLiteral("Renamed ") + b.id;
+        g->setFocus();
         g->setInput(march(list, renamed));
         QVERIFY(g->updating());
         QSignalSpy taps(g, &GanttView::bookingTapped);
-        const QString bar = QStringLiteral("bar-b%1").arg(units - 1);
-        g->scrollBar()->setValue(0);
-        QTest::mouseClick(g, Qt::LeftButton, {}, g->itemRect(bar).center());
+        const int row = GanttView::kRowsPerTurn + 1;
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(g, Qt::Key_Down);
         QVERIFY(!g->updating());
+        const QString focused = g->focusedItem();
+        QVERIFY2(focused.mid(5).toInt() >= GanttView::kRowsPerTurn, qPrintable(focused));
+        QTest::keyClick(g, Qt::Key_Return);
         QCOMPARE(taps.size(), 1);
-        QCOMPARE(taps.first().first().value<Booking>().guestName,
-                 std::optional<QString>(QStringLiteral("Renamed b%1").arg(units - 1)));
+        const Booking opened = taps.first().first().value<Booking>();
+        QCOMPARE(QStringLiteral("bar-") + opened.id, focused);
+        QCOMPARE(opened.guestName, std::optional<QString>(QStringLiteral("Renamed ") + opened.id));
     }
 
     void tapsOpenTheBookingOrTheBlocks()

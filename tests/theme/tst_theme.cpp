@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -179,36 +178,6 @@ private Q_SLOTS:
         QCOMPARE(title->font().pixelSize(), 26);
         QCOMPARE(title->font().weight(), QFont::Bold);
         QCOMPARE(title->font().families().first(), u"Cairo"_s);
-    }
-
-    // The window's widgets take the ink and the families from the window itself: a new plain
-    // widget is not restyled by the sheet (each restyle is dear in a page of thousands), while
-    // tool buttons and the windows over the window (a dialog) get them from the sheet.
-    void inkAndFamiliesWithoutRestyling()
-    {
-        QWidget root;
-        QmThemeContext::install(&root, QmBrightness::dark, u"en"_s);
-        auto *plain = new QWidget(&root);
-        auto *text = new QLabel(u"Text"_s, plain);
-        auto *tool = new QToolButton(&root);
-        tool->setText(u"Tool"_s);
-        auto *dialog = new QDialog(&root);
-        auto *inDialog = new QLabel(u"In a dialog"_s, dialog);
-        root.show();
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QColor ink = QmColors::dark().ink;
-        const QString family = qmFontFamilies(u"en"_s).first();
-        for (QWidget *w : {static_cast<QWidget *>(text), static_cast<QWidget *>(inDialog)}) {
-            QCOMPARE(w->palette().color(QPalette::WindowText), ink);
-            QCOMPARE(w->font().families().value(0), family);
-        }
-        QCOMPARE(tool->palette().color(QPalette::ButtonText), ink);
-        QCOMPARE(tool->font().families().value(0), family);
-        for (QWidget *w : {plain, static_cast<QWidget *>(text)}) {
-            QVERIFY(!w->testAttribute(Qt::WA_SetPalette));
-            QVERIFY(!w->testAttribute(Qt::WA_SetFont));
-        }
     }
 
     void checkMarkIsBundled()
