@@ -74,17 +74,43 @@ std::shared_ptr<Script> bigProperty()
     return script;
 }
 
+// Times every event the window's thread handles from its event loop: the longest one is the
+// longest stall a user could see.
+class TimedApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    double longest = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = QApplication::notify(receiver, event);
+        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     applyUiLanguage(QStringLiteral("en"));
 
     FakeServer server;
-    Script::install(server, bigProperty());
+    const std::shared_ptr<Script> script = bigProperty();
+    Script::install(server, script);
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
@@ -130,21 +156,64 @@ int main(int argc, char **argv)
         }));
     }
 
-    // For information: new data (bars, lanes, texts) and the first paint after it.
-    GanttInput input = gantt->input();
+    // For information: new data (bars, lanes, texts) and the first paint after it. Two inputs
+    // in turn, the second with 500 guests renamed, so that every run lays out what changed.
+    const GanttInput input = gantt->input();
+    GanttInput renamed = input;
+    for (int i = 0; i < 500 && i < renamed.bookings.size(); ++i)
+        renamed.bookings[i].guestName = QStringLiteral("Renamed guest %1").arg(i);
+    int flip = 0;
+    const auto nextInput = [&] { return ++flip % 2 ? renamed : input; };
     std::vector<double> fresh;
     for (int i = 0; i < 10; ++i) {
+        GanttInput next = nextInput();
         fresh.push_back(timeMs([&] {
-            gantt->setInput(input);
+            gantt->setInput(std::move(next));
+            gantt->finishLayout();
             page.render(&frame);
         }));
     }
+    // The chart's share of one turn: what setInput does at once, and each later turn of rows.
     std::vector<double> inputOnly;
-    for (int i = 0; i < 10; ++i)
-        inputOnly.push_back(timeMs([&] { gantt->setInput(input); }));
-    std::vector<double> pageRebuild;
-    for (int i = 0; i < 10; ++i)
-        pageRebuild.push_back(timeMs([&] { Q_EMIT stay.changed(); }));
+    std::vector<double> laterTurn;
+    for (int i = 0; i < 10; ++i) {
+        GanttInput next = nextInput();
+        inputOnly.push_back(timeMs([&] { gantt->setInput(std::move(next)); }));
+        while (gantt->updating())
+            laterTurn.push_back(timeMs([&] { QApplication::processEvents(); }));
+    }
+    if (laterTurn.empty())
+        laterTurn.push_back(0);
+    // The page on a change of the live state that renamed 500 guests (the page follows
+    // `revised`): the longest event the window's thread handled from the reload until the last
+    // row was laid out and painted, and the page's share of the reload's notice.
+    std::vector<double> changeTurn;
+    std::vector<double> changeSync;
+    for (int i = 0; i < 10; ++i) {
+        QJsonArray &bookings = (*script)["p1"].bookings;
+        for (int b = 0; b < 500; ++b) {
+            QJsonObject o = bookings.at(b).toObject();
+            o.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(b).arg(i));
+            bookings.replace(b, o);
+        }
+        QElapsedTimer notice;
+        double sync = 0;
+        const QMetaObject::Connection from =
+            QObject::connect(&stay, &StayController::changed, &page, [&] { notice.start(); });
+        const QMetaObject::Connection to =
+            QObject::connect(&stay, &StayController::revised, &page,
+                             [&] { sync = std::max(sync, double(notice.nsecsElapsed()) / 1e6); });
+        app.longest = 0;
+        testing::run(stay.refresh(), std::chrono::seconds(60));
+        while (gantt->updating())
+            QApplication::processEvents();
+        page.repaint();
+        QApplication::processEvents();
+        QObject::disconnect(from);
+        QObject::disconnect(to);
+        changeTurn.push_back(app.longest);
+        changeSync.push_back(sync);
+    }
     // For information: the whole chart, every row, in one paint.
     QImage whole(gantt->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> chart;
@@ -165,10 +234,16 @@ int main(int argc, char **argv)
     std::printf("one full paint of the window (1440x900): median %.2f ms\n", paint);
     std::printf("%d plain rectangles on the same image:    median %.2f ms\n", kStays, base);
     std::printf("ratio: %.2f (target at most 3; one paint under 16 ms)\n", paint / base);
-    std::printf("new data and its first paint: median %.2f ms\n", median(fresh));
-    std::printf("  of which the chart's new data alone: median %.2f ms\n", median(inputOnly));
-    std::printf("the page rebuilt on a change of the live state: median %.2f ms\n",
-                median(pageRebuild));
+    std::printf("new data (500 guests renamed) laid out and painted: median %.2f ms\n",
+                median(fresh));
+    std::printf("  of which the chart's new data in its first turn: median %.2f ms, max %.2f ms; "
+                "each later turn: median %.2f ms, max %.2f ms\n",
+                median(inputOnly), *std::max_element(inputOnly.begin(), inputOnly.end()),
+                median(laterTurn), *std::max_element(laterTurn.begin(), laterTurn.end()));
+    std::printf("the page on a change of the live state (500 guests renamed): longest event "
+                "median %.2f ms (max %.2f); the screens' share of the notice median %.2f ms\n",
+                median(changeTurn), *std::max_element(changeTurn.begin(), changeTurn.end()),
+                median(changeSync));
     std::printf("the whole chart (%dx%d) in one paint: median %.2f ms\n", whole.width(),
                 whole.height(), median(chart));
     return 0;

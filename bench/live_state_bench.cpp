@@ -18,6 +18,11 @@
 // changed on the server (every reply repeats the last one, so the client skips it) and with the
 // summary's figures and one pending request changed before every tick (nothing to skip). The
 // server keeps its connections open, as real ones do.
+//
+// Each figure's floor is fair to it: the very requests the client sent (each light tick's own,
+// the full reload's), through the bare manager, with the server changing its data as it did for
+// the client, each body used as the client uses it: one byte-identical to the last body of the
+// same read is left alone, any other is parsed and read into records.
 
 #include "alerts/alert_fakes.h"
 #include "bench_property.h"
@@ -474,22 +479,29 @@ Q_NEVER_INLINE void parseBodies(const QList<QByteArray> &bodies)
         std::printf("nothing parsed\n");
 }
 
+// Parses one body and reads its records, as the request wrappers do; the records read.
+qsizetype parseAndRead(const QByteArray &body, const QString &path)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    if (path.endsWith(QLatin1String("/bookings")))
+        return reply::list<Booking>(value).size();
+    if (path.endsWith(QLatin1String("/blocks")))
+        return reply::list<StayBlock>(value).size();
+    if (path.endsWith(QLatin1String("/units")))
+        return reply::list<StayUnit>(value).size();
+    if (path.endsWith(QLatin1String("/summary")))
+        return Summary::fromJson(reply::object(value)).date.isEmpty() ? 0 : 1;
+    return doc.isNull() ? 0 : 1;
+}
+
 // Parses every body and reads its records, as the request wrappers do.
 Q_NEVER_INLINE void parseAndReadBodies(const QList<QByteArray> &bodies,
                                        const QList<RecordedRequest> &requests)
 {
     qsizetype records = 0;
-    for (qsizetype b = 0; b < bodies.size(); ++b) {
-        const QJsonDocument doc = QJsonDocument::fromJson(bodies[b]);
-        const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-        const QString &path = requests[b].path;
-        if (path.endsWith(QLatin1String("/bookings")))
-            records += reply::list<Booking>(value).size();
-        else if (path.endsWith(QLatin1String("/blocks")))
-            records += reply::list<StayBlock>(value).size();
-        else if (path.endsWith(QLatin1String("/units")))
-            records += reply::list<StayUnit>(value).size();
-    }
+    for (qsizetype b = 0; b < bodies.size(); ++b)
+        records += parseAndRead(bodies[b], requests[b].path);
     if (records == 0)
         std::printf("nothing read\n");
 }
@@ -552,10 +564,16 @@ struct Runs
     }
 };
 
+// What a bare client does with each body: nothing, parse it, or what the client does (a body
+// equal to the last one of the same read is left alone; any other is parsed and read).
+enum class Body { ignore, parse, likeTheClient };
+
 // The same requests through a bare QNetworkAccessManager, with the same headers: what Qt's
 // HTTP stack alone costs for them. All at once (as the block reads go) or one after the other.
+// `last` keeps the last body of each read, for Body::likeTheClient.
 void bareRequests(QNetworkAccessManager &nam, const QString &origin,
-                  const QList<RecordedRequest> &requests, bool oneAtATime, bool parse)
+                  const QList<RecordedRequest> &requests, bool oneAtATime, Body use,
+                  QHash<QString, QByteArray> *last = nullptr)
 {
     QEventLoop loop;
     qsizetype next = 0;
@@ -569,10 +587,20 @@ void bareRequests(QNetworkAccessManager &nam, const QString &origin,
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", "Bearer acc");
         QNetworkReply *reply = nam.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+        const QString path = r.path;
+        const QString read = r.path + QLatin1Char('?') + r.query;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, path, read] {
             const QByteArray body = reply->readAll();
-            if (parse && QJsonDocument::fromJson(body).isNull())
+            if (use == Body::parse && QJsonDocument::fromJson(body).isNull())
                 std::printf("a reply did not parse\n");
+            if (use == Body::likeTheClient && last) {
+                QByteArray &before = (*last)[read];
+                if (before != body) {
+                    before = body;
+                    if (parseAndRead(body, path) < 0)
+                        std::printf("a reply did not read\n");
+                }
+            }
             reply->deleteLater();
             ++done;
             if (done == requests.size())
@@ -676,10 +704,12 @@ int main(int argc, char **argv)
     }
 
     // Light ticks, by hand (the sixth, a full reload, is run but not counted), through a client
-    // over `via`, with the server's data unchanged or changed before every tick.
+    // over `via`, with the server's data unchanged or changed before every tick. Each measured
+    // tick's requests are kept: its floor replays them.
     QList<RecordedRequest> oneLightTick;
     const auto lightTicks = [&](StayApi &via, ApiClient &client, bool changing) {
         Runs runs;
+        QList<QList<RecordedRequest>> ticks;
         StayController stay(&via, memory, 1h, clock);
         runIdle(stay.start());
         meters.findNetworkThreads();
@@ -696,14 +726,15 @@ int main(int argc, char **argv)
             tickByHand(stay, client);
             collect(false);
             runs.marks.push_back(mark() - before);
-            oneLightTick = served.takeLog();
+            ticks.append(served.takeLog());
         }
         *served.changing = false;
         stay.dispose();
-        return runs;
+        return std::pair(runs, ticks);
     };
-    const Runs light = lightTicks(api, client, false);
-    const Runs lightChanging = lightTicks(api, client, true);
+    const auto [light, lightTickList] = lightTicks(api, client, false);
+    const auto [lightChanging, lightChangingTickList] = lightTicks(api, client, true);
+    oneLightTick = lightTickList.value(0);
     dumpCounts("light ticks");
     if (qgetenv("BENCH_ONLY") == "light") {
         light.print("light tick, nothing changed");
@@ -721,8 +752,8 @@ int main(int argc, char **argv)
     const QString tlsOrigin = QStringLiteral("https://127.0.0.1:%1").arg(served.startTls(*tls));
     ApiClient tlsClient(tlsOrigin + QStringLiteral("/v1"), &tokens);
     StayApi tlsApi(&tlsClient);
-    const Runs lightTls = lightTicks(tlsApi, tlsClient, false);
-    const Runs lightTlsChanging = lightTicks(tlsApi, tlsClient, true);
+    const auto [lightTls, lightTlsTickList] = lightTicks(tlsApi, tlsClient, false);
+    const auto [lightTlsChanging, lightTlsChangingTickList] = lightTicks(tlsApi, tlsClient, true);
 
     // What a thread is charged for waiting 300 ms with nothing to do (see the poll stand-in above).
     Runs idle;
@@ -760,26 +791,56 @@ int main(int argc, char **argv)
     QNetworkAccessManager nam;
     nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     const QString origin = served.server->origin();
-    const auto bare = [&](const QList<RecordedRequest> &requests, bool oneAtATime, bool parse,
+    const auto bare = [&](const QList<RecordedRequest> &requests, bool oneAtATime, Body use,
                           const QString &at) {
         Runs runs;
-        bareRequests(nam, at, requests, oneAtATime, parse); // warm up
+        bareRequests(nam, at, requests, oneAtATime, use); // warm up
         meters.findNetworkThreads();
         for (int i = 0; i < rounds; ++i) {
             const CpuMark before = mark();
             collect(true);
-            bareRequests(nam, at, requests, oneAtATime, parse);
+            bareRequests(nam, at, requests, oneAtATime, use);
             collect(false);
             runs.marks.push_back(mark() - before);
         }
         dumpCounts("bare Qt");
         return runs;
     };
-    const Runs bareFull = bare(oneFullLoad, false, false, origin);
-    const Runs bareFullParsed = bare(oneFullLoad, false, true, origin);
-    const Runs bareFullSerial = bare(oneFullLoad, true, false, origin);
-    const Runs bareLight = bare(oneLightTick, true, false, origin);
-    const Runs bareLightTls = bare(oneLightTick, true, false, tlsOrigin);
+    // The fair floor of a measured figure: the same requests, with the server changing its data
+    // as it did then, each body used as the client uses it (a repeated one left alone, any other
+    // parsed and read). One run per list of requests (a tick's, or a full reload's).
+    const auto bareLikeTheClient = [&](const QList<QList<RecordedRequest>> &lists, bool oneAtATime,
+                                       bool changing, const QString &at) {
+        Runs runs;
+        if (lists.isEmpty())
+            return runs;
+        QHash<QString, QByteArray> last;
+        *served.changing = changing;
+        // Warm up, and the bodies the client had already seen before its first measured run.
+        bareRequests(nam, at, lists.first(), oneAtATime, Body::likeTheClient, &last);
+        meters.findNetworkThreads();
+        for (const QList<RecordedRequest> &requests : lists) {
+            const CpuMark before = mark();
+            collect(true);
+            bareRequests(nam, at, requests, oneAtATime, Body::likeTheClient, &last);
+            collect(false);
+            runs.marks.push_back(mark() - before);
+        }
+        *served.changing = false;
+        dumpCounts("bare Qt like the client");
+        return runs;
+    };
+    const Runs bareFull = bare(oneFullLoad, false, Body::ignore, origin);
+    const Runs bareFullParsed = bare(oneFullLoad, false, Body::parse, origin);
+    const Runs bareFullSerial = bare(oneFullLoad, true, Body::ignore, origin);
+    const QList<QList<RecordedRequest>> fullLists(rounds, oneFullLoad);
+    const Runs bareFullSame = bareLikeTheClient(fullLists, false, false, origin);
+    const Runs bareFullChanging = bareLikeTheClient(fullLists, false, true, origin);
+    const Runs bareLight = bareLikeTheClient(lightTickList, true, false, origin);
+    const Runs bareLightChanging = bareLikeTheClient(lightChangingTickList, true, true, origin);
+    const Runs bareLightTls = bareLikeTheClient(lightTlsTickList, true, false, tlsOrigin);
+    const Runs bareLightTlsChanging =
+        bareLikeTheClient(lightTlsChangingTickList, true, true, tlsOrigin);
 
     // The same reply bodies of one full reload, parsed by QJsonDocument alone.
     QList<QByteArray> bodies;
@@ -828,31 +889,43 @@ int main(int argc, char **argv)
     bareFull.print("bare Qt, full reload's requests at once");
     bareFullParsed.print("bare Qt + QJsonDocument, same, at once");
     bareFullSerial.print("bare Qt, full reload's requests in turn");
-    bareLight.print("bare Qt, light tick's requests");
-    bareLightTls.print("bare Qt over TLS, light tick's requests");
+    bareFullSame.print("floor: full reload, nothing changed");
+    bareFullChanging.print("floor: full reload, data changed");
+    bareLight.print("floor: light tick, nothing changed");
+    bareLightChanging.print("floor: light tick, data changed");
+    bareLightTls.print("floor: TLS light tick, nothing changed");
+    bareLightTlsChanging.print("floor: TLS light tick, data changed");
+    std::printf("(a floor: the same requests through a bare QNetworkAccessManager, each body used "
+                "as the client uses it: one equal to the last of its read left alone, any other "
+                "parsed with QJsonDocument and read into records)\n");
     std::printf("bare Qt per request (at once): %.3f ms client, %.3f ms main thread\n",
                 bareFull.client() / double(oneFullLoad.size()) * 1e3,
                 bareFull.mainThread() / double(oneFullLoad.size()) * 1e3);
     std::printf("QJsonDocument alone on the same replies: %.2f ms; with the record readers: "
                 "%.2f ms (ratio %.2f)\n",
                 parsed * 1e3, median(parseAndRead) * 1e3, median(parseAndRead) / parsed);
-    std::printf("ratio full reload / QJsonDocument: %.2f (awake %.2f; main thread %.2f, awake "
-                "%.2f)\n",
-                full.client() / parsed, full.awake() / parsed, full.mainThread() / parsed,
-                full.mainAwake() / parsed);
-    std::printf("light tick / its floor (bare Qt, same transport), client CPU: plain %.2f, "
-                "plain changed %.2f, TLS %.2f, TLS changed %.2f\n",
-                light.client() / bareLight.client(), lightChanging.client() / bareLight.client(),
+    const auto ticksSize = [](const QList<QList<RecordedRequest>> &ticks) {
+        std::vector<double> sizes;
+        for (const QList<RecordedRequest> &t : ticks)
+            sizes.push_back(double(t.size()));
+        return sizes.empty() ? 0.0 : median(sizes);
+    };
+    std::printf("requests per light tick (median): plain %.0f, plain changed %.0f, TLS %.0f, TLS "
+                "changed %.0f\n",
+                ticksSize(lightTickList), ticksSize(lightChangingTickList),
+                ticksSize(lightTlsTickList), ticksSize(lightTlsChangingTickList));
+    std::printf("light tick / its floor, client CPU: plain %.2f, plain changed %.2f, TLS %.2f, "
+                "TLS changed %.2f\n",
+                light.client() / bareLight.client(),
+                lightChanging.client() / bareLightChanging.client(),
                 lightTls.client() / bareLightTls.client(),
-                lightTlsChanging.client() / bareLightTls.client());
-    // The floor of a full reload: Qt's HTTP stack and QJsonDocument on its requests, and the
-    // readers on its bodies.
-    const double floorFull = bareFullParsed.client() + median(parseAndRead) - parsed;
-    std::printf("ratio full reload / its floor (bare Qt + QJsonDocument + readers), client CPU: "
-                "nothing changed %.2f, data changed %.2f\n",
-                full.client() / floorFull, fullChanging.client() / floorFull);
-    std::printf("floor of that ratio with Qt's HTTP stack (bare Qt + QJsonDocument): %.2f "
-                "(awake %.2f)\n",
-                bareFullParsed.client() / parsed, bareFullParsed.awake() / parsed);
+                lightTlsChanging.client() / bareLightTlsChanging.client());
+    std::printf("full reload / its floor, client CPU: nothing changed %.2f, data changed %.2f\n",
+                full.client() / bareFullSame.client(),
+                fullChanging.client() / bareFullChanging.client());
+    std::printf("for comparison, full reload / bare Qt + QJsonDocument on every body: %.2f, and "
+                "the full reload / QJsonDocument alone: %.2f (awake %.2f)\n",
+                full.client() / bareFullParsed.client(), full.client() / parsed,
+                full.awake() / parsed);
     return 0;
 }

@@ -295,7 +295,12 @@ int main(int argc, char **argv)
         screensLongest = 0;
         const double before = threadCpu();
         if (light) {
-            QMetaObject::invokeMethod(pollTimer, "timeout");
+            // Through the event loop, as the timer's own tick comes: the tick's work is one event.
+            bool done = false;
+            QMetaObject::invokeMethod(pollTimer, "timeout", Qt::QueuedConnection);
+            QTimer::singleShot(0, &stay, [&] { done = true; });
+            while (!done)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         } else {
             bool done = false;
             QTimer::singleShot(0, &stay, [&] { startStep(refreshThen(&stay, &done)); });
@@ -335,6 +340,14 @@ int main(int argc, char **argv)
                            {StayPage::bookings, "bookings up", "tab-upcoming"},
                            {StayPage::housekeeping, "housekeeping"}};
     std::vector<std::pair<QString, QString>> worst;
+    // Every page once before any is measured: the first page would carry the program's warm-up
+    // (fonts, styles, caches) into its figures.
+    for (const auto &[page, name, tab] : pages) {
+        home->openPage(page);
+        waitForReplies(client);
+        Figures settle;
+        idle(settle);
+    }
     for (const auto &[page, name, tab] : pages) {
         home->openPage(page);
         // A page the member may not open would be measured as the one shown instead.

@@ -1,250 +1,195 @@
-// Start-up time and resident memory of the client beside a bare Qt Widgets window with one
-// label, measured in the same run. Each figure comes from a fresh process of this program:
-//   startup_bench                      runs everything and prints the table
-//   startup_bench --child bare|client  start-up: prints milliseconds to the first painted frame
-//   startup_bench --child bare-mem|client-mem --server URL --seconds N
-//                                      prints the resident kilobytes after N seconds (the client
-//                                      signs in and stays on the today page)
-// The client side talks to the development server (quelmar_dev_server beside this program),
-// started here on a free port. Run it by hand, in a Release build, on a quiet machine.
-#include "config/env.h"
-#include "data/secure_store.h"
-#include "state/auth_controller.h"
-#include "state/stay_controller.h"
-#include "ui/gate/gate.h"
-#include "ui/gate/stay_app.h"
-#include "ui/gate/stay_start.h"
-#include "ui/home/home_screen.h"
-#include "ui/login_screen.h"
+// Start-up time and resident memory of the client beside a bare Qt window, measured in the same
+// run, each figure from a fresh process:
+//   startup_bare_window   a Qt Widgets window with one label, linked to Qt Widgets alone;
+//   startup_client        the program's own start (main window, desktop services, the secure
+//                         store, the module's start) on the libraries the program links.
+// Start-up: milliseconds from the process's start to its first painted frame (the sign-in screen
+// for the client; this machine's secure store holds no session), and the shared libraries
+// loaded by then. Memory: resident kilobytes after a wait (60 s, `--short`: 5 s), the client
+// signed in and on the today page of the development server's property grown to 300 units with
+// their bookings (the server runs in this process). Prints min, median and max of the runs
+// (BENCH_ROUNDS, 7 for the start, 3 for memory). Run it in a Release build on a quiet machine,
+// with a display (DISPLAY, or QT_QPA_PLATFORM=offscreen): it fails without one.
+#include "dev_server/dev_server.h"
+#include "domain/stay_days.h"
 
-#include <QApplication>
-#include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDate>
 #include <QEventLoop>
-#include <QFile>
-#include <QLabel>
+#include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
-// Milliseconds since this process started, from the kernel's start time of the process.
-double sinceProcessStart()
+struct Spread
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // Field 22 of the file (the 20th after the command name) is the start time in clock ticks.
-    const double startTicks = fields.value(19).toDouble();
-    QFile uptimeFile(QStringLiteral("/proc/uptime"));
-    if (!uptimeFile.open(QIODevice::ReadOnly))
-        return -1;
-    const double uptime = uptimeFile.readAll().split(' ').value(0).toDouble();
-    return (uptime - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Reports the first paint of a widget and quits.
-class FirstPaint : public QObject
-{
-public:
-    explicit FirstPaint(std::function<void()> done) : m_done(std::move(done)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
+    std::vector<double> values;
+    double min() const { return *std::min_element(values.begin(), values.end()); }
+    double max() const { return *std::max_element(values.begin(), values.end()); }
+    double median() const
     {
-        if (event->type() == QEvent::Paint && m_done) {
-            auto done = std::move(m_done);
-            m_done = nullptr;
-            QTimer::singleShot(0, watched, done);
-        }
-        return false;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
-
-private:
-    std::function<void()> m_done;
 };
 
-QCoro::Task<> signInAndWait(StayServices *services, QString phone, QString code, int seconds)
+// Runs a child to its end (the event loop keeps serving meanwhile); its printed figures, none
+// when it failed or printed none.
+std::optional<QList<double>> child(const QString &program, const QStringList &arguments,
+                                   const QProcessEnvironment &environment)
 {
-    AuthController *auth = services->auth();
-    co_await auth->requestCode(phone);
-    co_await auth->verify(code);
-    auto *home = qobject_cast<HomeScreen *>(services->app->gate()->current());
-    if (home)
-        home->openPage(StayPage::today);
-    QTimer wait;
-    wait.setSingleShot(true);
-    wait.start(seconds * 1000);
-    co_await qCoro(&wait, &QTimer::timeout);
-    std::printf("%lld\n", static_cast<long long>(residentKb()));
-    std::fflush(stdout);
-    QApplication::quit();
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(10 * 60 * 1000);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    QList<double> figures;
+    for (const QByteArray &word : process.readAllStandardOutput().simplified().split(' ')) {
+        bool ok = false;
+        const double value = word.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        figures << value;
+    }
+    if (figures.isEmpty() || figures.first() <= 0)
+        return std::nullopt;
+    return figures;
 }
 
-int runChild(const QString &mode, const QString &server, int seconds)
+// The demo property grown to `units` active units, each with a stay every few days over the
+// month ahead where the unit is free (the demo's own units keep today's arrivals and guests).
+void grow(devserver::Market &market, int units)
 {
-    int argc = 1;
-    char name[] = "startup_bench";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quelmar Bench"));
-    QApplication::setApplicationName(QStringLiteral("Quelmar Stay Bench"));
-    QWidget window;
-    window.resize(1366, 820);
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    std::unique_ptr<StayServices> services;
-    QTemporaryDir prefs;
-    const bool client = mode.startsWith(QLatin1String("client"));
-    if (client) {
-        if (!server.isEmpty())
-            Env::apply(QStringLiteral("{\"apiUrl\":\"%1\"}").arg(server));
-        StayStartOptions options;
-        options.secureStore = std::make_shared<MemorySecureStore>();
-        options.preferencesFile = prefs.filePath(QStringLiteral("prefs.ini"));
-        QEventLoop loop;
-        auto start = [&]() -> QCoro::Task<> {
-            services = co_await startStay(options);
-            loop.quit();
-        };
-        auto task = start();
-        if (!services)
-            loop.exec();
-        column->addWidget(makeStayApp(*services, &window));
-    } else {
-        column->addWidget(new QLabel(QStringLiteral("Quelmar Stay"), &window));
-    }
-
-    if (mode.endsWith(QLatin1String("-mem"))) {
-        window.show();
-        if (client) {
-            auto task = signInAndWait(services.get(), QStringLiteral("0555123456"),
-                                      QStringLiteral("123456"), seconds);
-        } else {
-            QTimer::singleShot(seconds * 1000, &app, [] {
-                std::printf("%lld\n", static_cast<long long>(residentKb()));
-                std::fflush(stdout);
-                QApplication::quit();
-            });
+    const qint64 today = dayNumber(market.today());
+    for (int u = int(market.unitList().size()); u < units; ++u) {
+        const QString id =
+            market.createUnit(QJsonObject{{"name", QStringLiteral("Room %1").arg(1000 + u)},
+                                          {"category", "HOTEL"},
+                                          {"maxGuests", 2},
+                                          {"quantity", 1},
+                                          {"priceMinor", 800000},
+                                          {"minNights", 1},
+                                          {"bookingMode", "INSTANT"}});
+        for (qint64 first = today + 1 + u % 10; first < today + 30; first += 3 + u % 4) {
+            try {
+                market.createOwnerBooking(
+                    QJsonObject{{"unitId", id},
+                                {"checkIn", ymdOf(first)},
+                                {"checkOut", ymdOf(first + 1 + u % 3)},
+                                {"guests", 1},
+                                {"guestName", QStringLiteral("Guest %1").arg(u * 100 + first)}});
+            } catch (...) {
+                // Taken: the next one.
+            }
         }
-        const int code = QApplication::exec();
-        services.reset();
-        return code;
     }
-
-    QWidget *watched = &window;
-    if (client)
-        watched = services->app->gate()->current();
-    FirstPaint first([] {
-        std::printf("%.1f\n", sinceProcessStart());
-        std::fflush(stdout);
-        QApplication::quit();
-    });
-    watched->installEventFilter(&first);
-    window.show();
-    const int code = QApplication::exec();
-    services.reset();
-    return code;
-}
-
-double childFigure(const QStringList &arguments)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(10 * 60 * 1000))
-        return -1;
-    return child.readAllStandardOutput().trimmed().toDouble();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const qsizetype childAt = args.indexOf(QStringLiteral("--child"));
-    if (childAt >= 0) {
-        const qsizetype serverAt = args.indexOf(QStringLiteral("--server"));
-        const qsizetype secondsAt = args.indexOf(QStringLiteral("--seconds"));
-        return runChild(args.value(childAt + 1),
-                        serverAt >= 0 ? args.value(serverAt + 1) : QString(),
-                        secondsAt >= 0 ? args.value(secondsAt + 1).toInt() : 60);
-    }
-
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     const int seconds = args.contains(QStringLiteral("--short")) ? 5 : 60;
-    const int runs = 7;
-    QList<double> bare, client;
-    for (int i = 0; i < runs; ++i) {
-        bare << childFigure({QStringLiteral("--child"), QStringLiteral("bare")});
-        client << childFigure({QStringLiteral("--child"), QStringLiteral("client")});
-    }
-
-    const quint16 port = freePort();
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../quelmar_dev_server"),
-                 {QStringLiteral("--port"), QString::number(port), QStringLiteral("--code"),
-                  QStringLiteral("123456"), QStringLiteral("--request-every"),
-                  QStringLiteral("0")});
-    if (!server.waitForStarted(5000)) {
-        std::fprintf(stderr, "quelmar_dev_server did not start\n");
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                           : 7;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    if (!system.contains(QStringLiteral("DISPLAY")) &&
+        !system.contains(QStringLiteral("WAYLAND_DISPLAY")) &&
+        !system.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        std::fprintf(stderr, "startup_bench: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen "
+                             "to measure without one)\n");
         return 1;
     }
-    QThread::msleep(500);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/v1").arg(port);
-    const double bareMem = childFigure({QStringLiteral("--child"), QStringLiteral("bare-mem"),
-                                        QStringLiteral("--seconds"), QString::number(seconds)});
-    const double clientMem = childFigure({QStringLiteral("--child"), QStringLiteral("client-mem"),
-                                          QStringLiteral("--server"), url,
-                                          QStringLiteral("--seconds"), QString::number(seconds)});
-    server.terminate();
-    server.waitForFinished(5000);
+    // The children keep their preferences in a folder of their own.
+    QTemporaryDir home;
+    QProcessEnvironment environment = system;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString bare = folder + QStringLiteral("/startup_bare_window");
+    const QString client = folder + QStringLiteral("/startup_client");
 
-    const double bareStart = median(bare);
-    const double clientStart = median(client);
-    std::printf("figure                          bare window      client    ratio   target\n");
-    std::printf("start to first frame (ms, med)  %11.1f  %10.1f  %7.2f   <= 1.5\n", bareStart,
-                clientStart, bareStart > 0 ? clientStart / bareStart : 0.0);
-    std::printf("resident after %3d s (KiB)      %11.0f  %10.0f  %7.2f   <= 2\n", seconds, bareMem,
-                clientMem, bareMem > 0 ? clientMem / bareMem : 0.0);
+    Spread bareStart, clientStart, bareLibraries, clientLibraries;
+    for (int i = 0; i < rounds; ++i) {
+        for (const auto &[program, start, libraries] :
+             {std::tuple(bare, &bareStart, &bareLibraries),
+              std::tuple(client, &clientStart, &clientLibraries)}) {
+            const std::optional<QList<double>> figures = child(program, {}, environment);
+            if (!figures || figures->size() < 2) {
+                std::fprintf(stderr, "startup_bench: %s gave no figure\n", qPrintable(program));
+                return 1;
+            }
+            start->values.push_back(figures->at(0));
+            libraries->values.push_back(figures->at(1));
+        }
+    }
+
+    devserver::DevServerOptions options;
+    options.port = 0;
+    options.requestEvery = std::chrono::milliseconds(0);
+    options.signIn.fixedCode = QStringLiteral("123456");
+    devserver::DevServer server(options);
+    if (!server.isListening()) {
+        std::fprintf(stderr, "startup_bench: the development server did not start\n");
+        return 1;
+    }
+    grow(server.market(), 300);
+    const int memoryRounds = std::max(1, std::min(rounds, 3));
+    Spread bareMemory, clientMemory;
+    for (int i = 0; i < memoryRounds; ++i) {
+        const auto bareKb =
+            child(bare, {QStringLiteral("--memory"), QString::number(seconds)}, environment);
+        const auto clientKb =
+            child(client, {QStringLiteral("--memory"), server.baseUrl(), QString::number(seconds)},
+                  environment);
+        if (!bareKb || !clientKb) {
+            std::fprintf(stderr, "startup_bench: a memory child gave no figure\n");
+            return 1;
+        }
+        bareMemory.values.push_back(bareKb->first());
+        clientMemory.values.push_back(clientKb->first());
+    }
+
+    std::printf("property for memory: %lld units, %lld stays\n",
+                qlonglong(server.market().unitList().size()),
+                qlonglong(server.market().stayList().size()));
+    std::printf("%-34s %25s %25s %7s %7s\n", "figure (min / median / max)",
+                "bare Qt Widgets window", "client", "ratio", "target");
+    const auto row = [](const char *what, const Spread &a, const Spread &b, const char *target) {
+        std::printf("%-34s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %7.2f %7s\n", what, a.min(),
+                    a.median(), a.max(), b.min(), b.median(), b.max(), b.median() / a.median(),
+                    target);
+    };
+    row("start to first frame (ms)", bareStart, clientStart, "<= 1.5");
+    row("shared libraries at first frame", bareLibraries, clientLibraries, "");
+    std::printf("%-34s", qPrintable(QStringLiteral("resident after %1 s (KiB)").arg(seconds)));
+    std::printf(" %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %7.2f %7s\n", bareMemory.min(),
+                bareMemory.median(), bareMemory.max(), clientMemory.min(), clientMemory.median(),
+                clientMemory.max(), clientMemory.median() / bareMemory.median(), "<= 2");
     return 0;
 }

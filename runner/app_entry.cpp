@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "config/env.h"
+#include "platform/asset_alert_sound.h"
 #include "platform/desktop_start.h"
 #include "platform_services.h"
 #include "ui/gate/stay_app.h"
@@ -44,6 +45,13 @@ bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServ
         return false;
     window.setCentralWidget(makeStayApp(*g_services, &window));
     startDesktopServices(&window);
+    // The alert tones wait for the first frame: the audio system is the dearest part of a start.
+    if (auto sound = std::dynamic_pointer_cast<AssetAlertSound>(g_services->alertPlatform.sound)) {
+        afterFirstFrame(&window, [weak = std::weak_ptr<AssetAlertSound>(sound)] {
+            if (const auto held = weak.lock())
+                held->prepare();
+        });
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <memory>
+
 // Plays one sound file at a time, once, at a volume from 0 to 1; the alert tones are built on it.
 class AudioPlayback
 {
@@ -15,6 +17,7 @@ public:
     virtual bool failed() const = 0;
 };
 
+// The audio system is first touched by the first sound, not when this is made.
 class QtAudioPlayback : public AudioPlayback
 {
 public:
@@ -23,5 +26,5 @@ public:
     bool failed() const override;
 
 private:
-    QSoundEffect m_effect;
+    std::unique_ptr<QSoundEffect> m_effect;
 };

@@ -17,13 +17,19 @@ static void initSoundResources()
 
 AssetAlertSound::AssetAlertSound(QUrl folder, std::chrono::milliseconds unlockLength,
                                  std::chrono::milliseconds loadLimit, QObject *parent)
-    : QObject(parent), m_unlockLength(unlockLength), m_loadLimit(loadLimit)
+    : QObject(parent), m_folder(std::move(folder)), m_unlockLength(unlockLength),
+      m_loadLimit(loadLimit)
+{}
+
+void AssetAlertSound::prepare()
 {
+    if (m_effects[0])
+        return;
     initSoundResources();
     for (AlertTone tone : {AlertTone::newOrder, AlertTone::reminder, AlertTone::connectionLost}) {
         auto *sound = new QSoundEffect(this);
         sound->setLoopCount(1); // nothing loops
-        sound->setSource(toneAsset(tone, folder));
+        sound->setSource(toneAsset(tone, m_folder));
         m_effects[size_t(tone)] = sound;
     }
 }
@@ -111,7 +117,9 @@ QCoro::Task<bool> AssetAlertSound::play(AlertTone tone)
 
 QCoro::Task<> AssetAlertSound::stop()
 {
-    for (QSoundEffect *sound : m_effects)
-        sound->stop();
+    for (QSoundEffect *sound : m_effects) {
+        if (sound)
+            sound->stop();
+    }
     co_return;
 }

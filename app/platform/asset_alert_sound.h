@@ -11,8 +11,10 @@
 #include <optional>
 
 // Plays the alert tones from the application's sound files. Each tone is loaded once, so a ring
-// starts at once. A missing audio device or a file that does not load makes unlock and play give
-// false with one diagnostic line; nothing is thrown.
+// starts at once; the audio system is first touched by prepare() or by the first ring, not when
+// this is made (it costs the program's start a good share of its first frame). A missing audio
+// device or a file that does not load makes unlock and play give false with one diagnostic line;
+// nothing is thrown.
 class AssetAlertSound : public QObject, public AlertSound
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     static QUrl defaultFolder();
     static QUrl toneAsset(AlertTone tone, const QUrl &folder = defaultFolder());
 
+    // Loads the tones now (once).
+    void prepare();
+
     QCoro::Task<bool> unlock() override;
     QCoro::Task<bool> play(AlertTone tone) override;
     QCoro::Task<> stop() override;
@@ -36,8 +41,13 @@ public:
 private:
     // Starts the tone; the reason when it cannot.
     QCoro::Task<std::optional<QString>> start(AlertTone tone, float volume);
-    QSoundEffect *effect(AlertTone tone) const { return m_effects[size_t(tone)]; }
+    QSoundEffect *effect(AlertTone tone)
+    {
+        prepare();
+        return m_effects[size_t(tone)];
+    }
 
+    QUrl m_folder;
     std::array<QSoundEffect *, 3> m_effects{};
     std::chrono::milliseconds m_unlockLength;
     std::chrono::milliseconds m_loadLimit;

@@ -1,7 +1,9 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "support/object_census.h"
 #include "support/screen_rig.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/channels/channels_page.h"
@@ -15,6 +17,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -67,12 +71,25 @@ class TestChannelsPage : public QObject
                            });
     }
 
+    // Scrolls each unit's card into view, so that every card is made and loads; back to the top
+    // after.
+    static void viewEveryCard(ChannelsPage *page)
+    {
+        for (DeferredRow *row : page->findChildren<DeferredRow *>()) {
+            page->scrollArea()->ensureWidgetVisible(row, 0, 0);
+            if (!QTest::qWaitFor([&] { return row->made(); }, 5000))
+                qFatal("a card in view was not made");
+        }
+        page->scrollArea()->verticalScrollBar()->setValue(0);
+    }
+
     static ChannelsPage *open(testrig::ScreenRig &r)
     {
         serveUnits(r, fewUnits());
         testing::run(r.stay->refresh());
         auto *page = new ChannelsPage(r.stay.get());
         r.show(page);
+        viewEveryCard(page);
         const bool loaded = QTest::qWaitFor(
             [&] {
                 return r.shown(QStringLiteral("ical-url-unit-a1")) &&
@@ -654,6 +671,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return r.http().count("GET", path(QStringLiteral("/ical/conflicts"))) == 1; },
             5000));
+        viewEveryCard(page);
         for (const QString &unit : active)
             QVERIFY(r.waitShown(QStringLiteral("channel-") + unit));
         QCOMPARE(r.waitShown(QStringLiteral("ical-conflicts"), conflicts), true);
@@ -735,6 +753,66 @@ private Q_SLOTS:
         QVERIFY(r.shown(QStringLiteral("ical-url-unit-a1")));
         QCOMPARE(cardLoads(r, QStringLiteral("unit-a1")), loads);
         QCOMPARE(page->findChildren<UnitChannel *>().size(), fewUnits().size());
+    }
+
+    // The page opens with the cards in view made and loading; another card is made, and its
+    // four reads start, when it comes into view; a card passed over is neither made nor read.
+    void cardsComeIntoView()
+    {
+        testrig::Options options;
+        options.start = false;
+        testrig::ScreenRig r(options);
+        QStringList all;
+        for (const devserver::Unit &u : r.server->market().unitList())
+            all << u.id;
+        QVERIFY(all.size() >= 8);
+        serveUnits(r, all);
+        testing::run(r.stay->start());
+        auto *page = new ChannelsPage(r.stay.get());
+        r.show(page);
+        QVERIFY(r.waitShown(QStringLiteral("ical-url-") + all.first()));
+        QVERIFY(testing::quiet(r.client.get()));
+        const auto made = [&] { return page->findChildren<UnitChannel *>().size(); };
+        const qsizetype first = made();
+        QVERIFY(first >= 1);
+        QVERIFY(first < all.size() / 2);
+        const auto reads = [&](const QString &unit) {
+            return cardLoads(r, unit) + exportLoads(r, unit) + sectionLoads(r, unit) +
+                   r.http().count("GET",
+                                  path(QStringLiteral("/units/") + unit + QStringLiteral("/ical")));
+        };
+        QCOMPARE(reads(all.first()), 4);
+        QCOMPARE(reads(all.last()), 0);
+        QVERIFY(!r.shown(QStringLiteral("channel-") + all.last()));
+
+        auto *rows = page->findChild<KeyedRows *>(QStringLiteral("channels-units"));
+        page->scrollArea()->ensureWidgetVisible(rows->row(all.last()), 0, 0);
+        QVERIFY(r.waitShown(QStringLiteral("ical-url-") + all.last()));
+        QVERIFY(testing::quiet(r.client.get()));
+        QCOMPARE(reads(all.last()), 4);
+        QCOMPARE(reads(all.at(all.size() / 2)), 0);
+        QVERIFY(made() < all.size());
+    }
+
+    // Opened and closed again and again, the page leaves nothing behind: no card, section,
+    // request or timer of it outlives it.
+    void closedPageLeavesNothing()
+    {
+        testrig::ScreenRig r;
+        const auto openAndClose = [&] {
+            ChannelsPage *page = open(r);
+            QVERIFY(testing::quiet(r.client.get()));
+            page->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            testing::settle(50ms);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        // The client's connections and the caches of a first opening stay for the next.
+        openAndClose();
+        testing::ObjectCensus census;
+        for (int i = 0; i < 3; ++i)
+            openAndClose();
+        QCOMPARE(census.alive(), QStringList());
     }
 
     void addLink_data()

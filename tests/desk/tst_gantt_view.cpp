@@ -265,6 +265,70 @@ private Q_SLOTS:
         QCOMPARE(g->scrollBar()->value(), 0);
     }
 
+    // A change of hundreds of rows is laid out a share per turn of the event loop: the rows not
+    // reached yet show what they showed, and the last turn leaves every row as a new chart would
+    // draw it. A tap meanwhile acts on the stays as they are now.
+    void manyChangedRowsSpreadOverTurns()
+    {
+        const int units = 3 * GanttView::kRowsPerTurn + 5;
+        QList<StayUnit> list;
+        QList<Booking> before;
+        QList<Booking> after;
+        for (int u = 0; u < units; ++u) {
+            const QString id = QStringLiteral("u%1").arg(u);
+            list << unit(id, 1);
+            before << booking(QStringLiteral("b%1").arg(u), id, "2026-03-02", "2026-03-05");
+            // Longer, and a second stay: more bars and another lane.
+            after << booking(QStringLiteral("b%1").arg(u), id, "2026-03-02", "2026-03-07")
+                  << booking(QStringLiteral("c%1").arg(u), id, "2026-03-04", "2026-03-06");
+        }
+        GanttView *g = shown(march(list, before), 1600);
+        const QString last = QStringLiteral("u%1").arg(units - 1);
+        QCOMPARE(g->barsOf(last).size(), 1);
+        g->setInput(march(list, after));
+        QVERIFY(g->updating());
+        QCOMPARE(g->barsOf(QStringLiteral("u0")).size(), 2);
+        QCOMPARE(g->barsOf(last).size(), 1); // not its turn yet
+        int turns = 0;
+        while (g->updating() && turns < 10) {
+            QCoreApplication::processEvents();
+            ++turns;
+        }
+        QVERIFY(!g->updating());
+        QVERIFY(turns >= 2);
+        GanttView fresh;
+        QmThemeContext::install(&fresh, QmBrightness::light, QStringLiteral("en"));
+        fresh.resize(1600, 400);
+        fresh.setInput(march(list, after));
+        for (const StayUnit &u : list) {
+            QCOMPARE(g->laneCount(u.id), fresh.laneCount(u.id));
+            QCOMPARE(g->barsOf(u.id).size(), fresh.barsOf(u.id).size());
+            QCOMPARE(g->barsOf(u.id).first().endColumn, fresh.barsOf(u.id).first().endColumn);
+        }
+        QCOMPARE(g->height(), fresh.height());
+
+        // Changed again, and a key pressed before the rows' turn: Enter opens the new stay of
+        // a row that was still waiting.
+        QList<Booking> renamed = after;
+        for (Booking &b : renamed)
+            b.guestName = QStringLiteral("Renamed ") + b.id;
+        g->setFocus();
+        g->setInput(march(list, renamed));
+        QVERIFY(g->updating());
+        QSignalSpy taps(g, &GanttView::bookingTapped);
+        const int row = GanttView::kRowsPerTurn + 1;
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(g, Qt::Key_Down);
+        QVERIFY(!g->updating());
+        const QString focused = g->focusedItem();
+        QVERIFY2(focused.mid(5).toInt() >= GanttView::kRowsPerTurn, qPrintable(focused));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(taps.size(), 1);
+        const Booking opened = taps.first().first().value<Booking>();
+        QCOMPARE(QStringLiteral("bar-") + opened.id, focused);
+        QCOMPARE(opened.guestName, std::optional<QString>(QStringLiteral("Renamed ") + opened.id));
+    }
+
     void tapsOpenTheBookingOrTheBlocks()
     {
         QHash<QString, QList<StayBlock>> blocks{{"u1", {block("2026-03-12", "2026-03-14")}}};

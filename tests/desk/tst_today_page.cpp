@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -548,7 +550,11 @@ private Q_SLOTS:
                     QJsonObject{{"clean", 0}, {"cleaning", 1}, {"dirty", 0}, {"maintenance", 1}});
         rig->property().units = QJsonArray{mixed, off, busy};
         rig->start();
-        showPage();
+        TodayPage *page = showPage();
+        // The rooms' cards are made as they come into view.
+        page->findChild<QScrollArea *>()->ensureWidgetVisible(
+            host->find(QStringLiteral("room-status")));
+        QVERIFY(QTest::qWaitFor([&] { return host->find(QStringLiteral("room-u3")); }, 5000));
         QWidget *room = host->find(QStringLiteral("room-u1"));
         QVERIFY(room);
         QStringList pills;
@@ -564,6 +570,43 @@ private Q_SLOTS:
         auto *maintenance = host->find<OutlinePill>(QStringLiteral("hk-maintenance-u3"));
         QCOMPARE(maintenance->text(), QStringLiteral("Maintenance 1"));
         QCOMPARE(maintenance->fill(), colors.tint);
+    }
+
+    // A property of hundreds of units: the room status holds a card for the rooms in view only;
+    // scrolled to its end, the last room's card is made with its state.
+    void roomStatusOfManyUnits()
+    {
+        setSummary({});
+        QJsonArray units;
+        for (int i = 0; i < 300; ++i) {
+            QJsonObject u =
+                stayscript::unit(QStringLiteral("m%1").arg(i), QStringLiteral("Room %1").arg(i));
+            u.insert("housekeeping",
+                     QJsonObject{{"clean", 1}, {"cleaning", 0}, {"dirty", 0}, {"maintenance", 0}});
+            units.append(u);
+        }
+        rig->property().units = units;
+        rig->start();
+        TodayPage *page = showPage();
+        auto *scroll = page->findChild<QScrollArea *>();
+        scroll->ensureWidgetVisible(host->find(QStringLiteral("room-status")));
+        QVERIFY(QTest::qWaitFor([&] { return host->find(QStringLiteral("room-m0")); }, 5000));
+        testing::settle(100ms);
+        const auto cards = [&] {
+            qsizetype n = 0;
+            for (QWidget *w : page->findChildren<QWidget *>()) {
+                if (w->objectName().startsWith(u"room-m"))
+                    ++n;
+            }
+            return n;
+        };
+        QVERIFY2(cards() < 40, qPrintable(QString::number(cards())));
+        QVERIFY(!host->find(QStringLiteral("room-m299")));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QVERIFY(QTest::qWaitFor([&] { return host->find(QStringLiteral("hk-clean-m299")); }, 5000));
+        QCOMPARE(host->find<OutlinePill>(QStringLiteral("hk-clean-m299"))->text(),
+                 QStringLiteral("Clean 1"));
+        QVERIFY(cards() < 80);
     }
 
     void roomStatusWithoutActiveUnits_data()

@@ -116,7 +116,7 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     connect(m_logout, &QPushButton::clicked, this, [this] { m_auth->logout(); });
     column->addWidget(m_logout, 0, Qt::AlignHCenter);
 
-    connect(m_stay, &StayController::changed, this, &NoPropertyScreen::refresh);
+    connect(m_stay, &StayController::revised, this, &NoPropertyScreen::refresh);
     retranslate();
 }
 

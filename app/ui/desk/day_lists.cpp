@@ -10,6 +10,7 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/deferred_row.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int kDayActionMinHeight = 40;
 constexpr int kUpdatesPerTurn = 24;
+// About the height of a room's card: what a card not made yet holds in the page.
+constexpr int kExpectedRoomHeight = 82;
 
 } // namespace
 
@@ -247,9 +250,18 @@ void RoomStatusSection::sync(const QList<StayUnit> &units)
         if (unit.active)
             active.append(unit);
     }
+    // A property of hundreds of units: a card is made when it comes into view.
+    const auto maker = [this](const StayUnit &u) -> DeferredRow::Maker {
+        return [this, u] { return unitCard(u); };
+    };
     m_rows->sync<StayUnit>(
         active, [](const StayUnit &u) { return u.id; },
-        [this](const StayUnit &u) { return unitCard(u); });
+        [maker](const StayUnit &u) -> QWidget * {
+            return new DeferredRow(maker(u), kExpectedRoomHeight);
+        },
+        [maker](QWidget *row, const StayUnit &u) {
+            static_cast<DeferredRow *>(row)->setMaker(maker(u));
+        });
 }
 
 QWidget *RoomStatusSection::unitCard(const StayUnit &unit)

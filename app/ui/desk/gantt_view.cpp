@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <numeric>
@@ -74,10 +75,7 @@ void GanttView::setInput(GanttInput input)
 
 void GanttView::rebuildRows(const GanttInput &before)
 {
-    const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
-    const QString blockedWord = t(QStringLiteral("blocked"));
     // Bookings grouped once per unit, keeping the list's order.
-    using ByUnit = QHash<QString, QList<const Booking *>>;
     const auto group = [](const QList<Booking> &bookings) {
         ByUnit byUnit;
         for (const Booking &b : bookings) {
@@ -86,11 +84,12 @@ void GanttView::rebuildRows(const GanttInput &before)
         }
         return byUnit;
     };
-    const ByUnit byUnit = group(m_input.bookings);
+    m_byUnit = group(m_input.bookings);
     // A poll that changed one booking lays out the bars of its unit alone: the others' rows stay.
     QHash<QString, Row> kept;
     ByUnit byUnitBefore;
-    if (before.month == m_input.month && before.language == m_input.language) {
+    const bool sameMonth = before.month == m_input.month && before.language == m_input.language;
+    if (sameMonth) {
         byUnitBefore = group(before.bookings);
         for (Row &row : m_rows)
             kept.insert(row.unit.id, std::move(row));
@@ -99,71 +98,136 @@ void GanttView::rebuildRows(const GanttInput &before)
         return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
                           [](const Booking *x, const Booking *y) { return *x == *y; });
     };
+    const QSet<QString> stillDue = sameMonth ? std::exchange(m_due, {}) : QSet<QString>();
+    m_due.clear();
     m_rows.clear();
-    int top = 0;
+    int made = 0;
     for (const StayUnit &unit : std::as_const(m_input.units)) {
         if (!unit.active)
             continue;
-        const QList<const Booking *> mine = byUnit.value(unit.id);
-        if (auto found = kept.find(unit.id);
-            found != kept.end() && found->unit == unit &&
+        const QList<const Booking *> mine = m_byUnit.value(unit.id);
+        auto found = kept.find(unit.id);
+        if (found != kept.end() && !stillDue.contains(unit.id) && found->unit == unit &&
             before.blocks.value(unit.id) == m_input.blocks.value(unit.id) &&
             same(byUnitBefore.value(unit.id), mine)) {
-            Row row = std::move(*found);
+            m_rows.append(std::move(*found));
             kept.erase(found);
-            row.top = top;
-            top += row.height;
-            m_rows.append(std::move(row));
             continue;
         }
-        QList<BarSpec> specs;
-        for (const Booking *b : mine) {
-            const bool owner = b->source == QLatin1String("OWNER");
-            try {
-                specs.append(BarSpec{dayNumber(b->checkIn), dayNumber(b->checkOut),
-                                     owner ? b->guestLabel()
-                                           : b->guestLabel() + QStringLiteral(" · Quelmar"),
-                                     *b, false});
-            } catch (...) {
-                // A day that does not read has no place on the chart.
-            }
+        // Past the turn's share, a changed row keeps showing what it showed until its turn (a
+        // new unit has nothing to show: it is laid out now).
+        if (found != kept.end() && made >= kRowsPerTurn) {
+            m_due.insert(unit.id);
+            found->unit = unit; // laid out from this one in its turn
+            m_rows.append(std::move(*found));
+            kept.erase(found);
+            continue;
         }
-        for (const StayBlock &block : m_input.blocks.value(unit.id)) {
-            try {
-                specs.append(BarSpec{dayNumber(block.from), dayNumber(block.to),
-                                     block.reason.value_or(blockedWord), std::nullopt, true});
-            } catch (...) {
-            }
+        m_rows.append(makeRow(unit, mine));
+        ++made;
+    }
+    placeRows();
+    scheduleDueRows();
+}
+
+void GanttView::scheduleDueRows()
+{
+    if (m_due.isEmpty() || m_dueScheduled)
+        return;
+    m_dueScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_dueScheduled = false;
+        layoutDueRows(kRowsPerTurn);
+    });
+}
+
+GanttView::Row GanttView::makeRow(const StayUnit &unit, const QList<const Booking *> &mine) const
+{
+    const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
+    const QString blockedWord = t(QStringLiteral("blocked"));
+    QList<BarSpec> specs;
+    for (const Booking *b : mine) {
+        const bool owner = b->source == QLatin1String("OWNER");
+        try {
+            specs.append(
+                BarSpec{dayNumber(b->checkIn), dayNumber(b->checkOut),
+                        owner ? b->guestLabel() : b->guestLabel() + QStringLiteral(" · Quelmar"),
+                        *b, false});
+        } catch (...) {
+            // A day that does not read has no place on the chart.
         }
-        Row row;
-        row.unit = unit;
-        row.name = unit.nameFor(m_input.language);
-        if (unit.quantity >= 2)
-            row.name += QStringLiteral(" ×") + QString::number(unit.quantity);
-        int lanes = 1;
-        for (const CalendarBar &c : layoutBars(specs)) {
-            lanes = std::max(lanes, c.lane + 1);
-            const qint64 a = std::clamp<qint64>(c.start - m_firstDay, 0, m_days);
-            const qint64 b = std::clamp<qint64>(c.end - m_firstDay, 0, m_days);
-            if (a >= b)
-                continue; // outside the month: it took its lane all the same
-            Bar bar;
-            bar.a = int(a);
-            bar.b = int(b);
-            bar.lane = c.lane;
-            bar.blocked = c.blocked;
-            bar.owner = c.booking && c.booking->source == QLatin1String("OWNER");
-            bar.label = c.label;
-            bar.booking = c.booking;
-            row.bars.append(std::move(bar));
+    }
+    for (const StayBlock &block : m_input.blocks.value(unit.id)) {
+        try {
+            specs.append(BarSpec{dayNumber(block.from), dayNumber(block.to),
+                                 block.reason.value_or(blockedWord), std::nullopt, true});
+        } catch (...) {
         }
-        row.lanes = lanes;
+    }
+    Row row;
+    row.unit = unit;
+    row.name = unit.nameFor(m_input.language);
+    if (unit.quantity >= 2)
+        row.name += QStringLiteral(" ×") + QString::number(unit.quantity);
+    int lanes = 1;
+    for (const CalendarBar &c : layoutBars(specs)) {
+        lanes = std::max(lanes, c.lane + 1);
+        const qint64 a = std::clamp<qint64>(c.start - m_firstDay, 0, m_days);
+        const qint64 b = std::clamp<qint64>(c.end - m_firstDay, 0, m_days);
+        if (a >= b)
+            continue; // outside the month: it took its lane all the same
+        Bar bar;
+        bar.a = int(a);
+        bar.b = int(b);
+        bar.lane = c.lane;
+        bar.blocked = c.blocked;
+        bar.owner = c.booking && c.booking->source == QLatin1String("OWNER");
+        bar.label = c.label;
+        bar.booking = c.booking;
+        row.bars.append(std::move(bar));
+    }
+    row.lanes = lanes;
+    row.height = kRowHeight + kLaneHeight * (lanes - 1);
+    return row;
+}
+
+void GanttView::placeRows()
+{
+    int top = 0;
+    for (Row &row : m_rows) {
         row.top = top;
-        row.height = kRowHeight + kLaneHeight * (lanes - 1);
         top += row.height;
-        m_rows.append(std::move(row));
     }
     m_rowsHeight = top;
+}
+
+void GanttView::layoutDueRows(int count)
+{
+    if (m_due.isEmpty())
+        return;
+    int made = 0;
+    bool higher = false;
+    for (Row &row : m_rows) {
+        if (made >= count)
+            break;
+        if (!m_due.remove(row.unit.id))
+            continue;
+        const int height = row.height;
+        row = makeRow(row.unit, m_byUnit.value(row.unit.id));
+        higher = higher || row.height != height;
+        ++made;
+    }
+    if (higher) {
+        placeRows();
+        placeScrollBar();
+    }
+    update();
+    scheduleDueRows();
+}
+
+void GanttView::finishLayout()
+{
+    layoutDueRows(int(m_rows.size()));
 }
 
 int GanttView::stripWidth() const
@@ -173,19 +237,24 @@ int GanttView::stripWidth() const
 
 void GanttView::relayout()
 {
-    m_dayWidth =
+    const int dayWidth =
         std::clamp(m_days > 0 ? stripWidth() / m_days : kMinDayWidth, kMinDayWidth, kMaxDayWidth);
     const QString lang = m_input.language;
-    m_barFont = chartFont(font(), QmTextStyle::labelSmall, lang, 700);
-    m_labelFont = chartFont(font(), QmTextStyle::bodySmall, lang, 700);
-    const QFont &barFont = m_barFont;
+    const QFont barFont = chartFont(font(), QmTextStyle::labelSmall, lang, 700);
+    const QFont labelFont = chartFont(font(), QmTextStyle::bodySmall, lang, 700);
     // Bar and name texts are laid out when first painted: a large property shows few of its
-    // thousands of bars at a time.
-    for (Row &row : m_rows) {
-        row.textReady = false;
-        for (Bar &bar : row.bars)
-            bar.textReady = false;
+    // thousands of bars at a time. Rows made since have none yet; the others keep theirs while
+    // their sizes and fonts stay.
+    if (dayWidth != m_dayWidth || barFont != m_barFont || labelFont != m_labelFont) {
+        for (Row &row : m_rows) {
+            row.textReady = false;
+            for (Bar &bar : row.bars)
+                bar.textReady = false;
+        }
     }
+    m_dayWidth = dayWidth;
+    m_barFont = barFont;
+    m_labelFont = labelFont;
     m_dayNumbers.clear();
     for (int d = 1; d <= m_days; ++d)
         m_dayNumbers.append(chartText(QString::number(d), barFont));
@@ -210,12 +279,17 @@ void GanttView::relayout()
     m_scroll->setPageStep(std::max(1, stripWidth()));
     m_scroll->setSingleStep(m_dayWidth);
     m_scroll->setVisible(overflow > 0);
+    placeScrollBar();
+    applyTodayScroll();
+    update();
+}
+
+void GanttView::placeScrollBar()
+{
     const int barHeight = m_scroll->sizeHint().height();
     m_scroll->setGeometry(
         toWidget(QRect(kLabelWidth, kHeaderHeight + m_rowsHeight, stripWidth(), barHeight)));
     setFixedHeight(contentHeight());
-    applyTodayScroll();
-    update();
 }
 
 int GanttView::contentHeight() const
@@ -612,6 +686,7 @@ void GanttView::moveFocus(int step, int rows)
 
 void GanttView::keyPressEvent(QKeyEvent *event)
 {
+    finishLayout(); // the keys act on the bars as they are now
     // Later days lie to the right in a left-to-right window, to the left in a right-to-left one.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     switch (event->key()) {
@@ -695,6 +770,7 @@ QString GanttView::accessibleItemName(const QString &key) const
 
 void GanttView::mousePressEvent(QMouseEvent *event)
 {
+    finishLayout(); // a tap acts on the bars as they are now
     m_pressed = event->button() == Qt::LeftButton;
     m_pressAt = event->position().toPoint();
     QWidget::mousePressEvent(event);

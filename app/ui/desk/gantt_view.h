@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStaticText>
 #include <QWidget>
 
@@ -88,6 +89,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Rows whose stays changed, laid out per turn of the event loop: a poll that changed hundreds
+    // of stays shows them a few dozen rows at a time, so that no turn holds the window long.
+    static constexpr int kRowsPerTurn = 32;
+    // Whether changed rows still wait for their turn (they show what they showed until then).
+    bool updating() const { return !m_due.isEmpty(); }
+    // Lays out every changed row now.
+    void finishLayout();
+
 Q_SIGNALS:
     void bookingTapped(const Booking &booking);
     void blockTapped(const StayUnit &unit);
@@ -130,8 +139,18 @@ private:
     };
 
     // Bars and lanes: on new input only. The row of a unit whose bookings and blocks are those of
-    // `before` (the input shown until now) is kept as it was.
+    // `before` (the input shown until now) is kept as it was; of the changed rows, the first
+    // kRowsPerTurn are laid out now and the others in later turns.
     void rebuildRows(const GanttInput &before);
+    Row makeRow(const StayUnit &unit, const QList<const Booking *> &mine) const;
+    // Each row's top and the rows' height.
+    void placeRows();
+    // Lays out up to `count` rows waiting for their turn.
+    void layoutDueRows(int count);
+    // The next turn's share of the rows waiting, unless one is due already.
+    void scheduleDueRows();
+    // The days' scroll bar under the rows, and the chart's height.
+    void placeScrollBar();
     // Day width, bar sizes, label texts and the scroll range: on new input and on resize.
     void relayout();
     void applyTodayScroll();
@@ -157,6 +176,12 @@ private:
 
     GanttInput m_input;
     QList<Row> m_rows;
+    // The shown input's bookings by unit (pointers into m_input.bookings).
+    using ByUnit = QHash<QString, QList<const Booking *>>;
+    ByUnit m_byUnit;
+    // Units whose rows still show an earlier input, waiting for their turn.
+    QSet<QString> m_due;
+    bool m_dueScheduled = false;
     qint64 m_firstDay = 0;
     int m_days = 30;
     int m_dayWidth = kMinDayWidth;

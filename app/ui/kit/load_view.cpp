@@ -43,7 +43,7 @@ LoadViewBase::LoadViewBase(StayController *stay, QWidget *parent)
     column->addWidget(m_spinner);
     column->addWidget(m_errorView);
     if (stay)
-        connect(stay, &StayController::changed, this, &LoadViewBase::refreshKey);
+        connect(stay, &StayController::revised, this, &LoadViewBase::refreshKey);
     m_loadedKey = fullKey();
     retext();
     // No data yet (the data's owner is not built yet either: no virtual calls here).

@@ -165,7 +165,7 @@ MorePage::MorePage(StayController *stay, AlertController *alerts, AuthController
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(m_scroll);
-    connect(m_stay, &StayController::changed, this, &MorePage::refresh);
+    connect(m_stay, &StayController::revised, this, &MorePage::refresh);
     connect(m_auth, &AuthController::changed, this, &MorePage::refresh);
     connect(m_locale, &LocaleController::changed, this, &MorePage::refresh);
     refresh();

@@ -3,6 +3,7 @@
 #include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
+#include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"
@@ -21,6 +22,10 @@ struct UnitItem
     bool operator==(const UnitItem &) const = default;
 };
 
+// About the height of a unit's card before its feeds and imports come: what a card not made yet
+// holds in the page, so that the scroll bar is about right from the start.
+constexpr int kExpectedCardHeight = 760;
+
 } // namespace
 
 ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
@@ -30,7 +35,7 @@ ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
     setObjectName(QStringLiteral("channels-page"));
     m_cards->setObjectName(QStringLiteral("channels-units"));
     body()->addWidget(m_cards);
-    connect(stay, &StayController::changed, this, &ChannelsPage::sync);
+    connect(stay, &StayController::revised, this, &ChannelsPage::sync);
     sync();
 }
 
@@ -62,19 +67,33 @@ void ChannelsPage::sync()
         if (u.active)
             units.append(UnitItem{u.id, u.nameFor(lang)});
     }
-    StayController *stay = m_stay;
-    m_cards->sync<UnitItem>(
-        units, [](const UnitItem &u) { return u.id; },
-        [stay](const UnitItem &u) -> QWidget * {
+    const QPointer<StayController> stay = m_stay;
+    const auto maker = [stay](const UnitItem &u) -> DeferredRow::Maker {
+        return [stay, u]() -> QWidget * {
+            if (!stay)
+                return nullptr;
             QmCardOptions options;
             options.padding = QMargins(16, 16, 16, 16);
-            auto *card = new QmCard(new UnitChannel(stay, u.id, u.name), options);
+            auto *card = new QmCard(new UnitChannel(stay.data(), u.id, u.name), options);
             card->setObjectName(QStringLiteral("channel-") + u.id);
             return card;
+        };
+    };
+    // A property of hundreds of units: a card (and its four reads) is made when it comes into
+    // view, not all of them in the click that opens the page.
+    m_cards->sync<UnitItem>(
+        units, [](const UnitItem &u) { return u.id; },
+        [maker](const UnitItem &u) -> QWidget * {
+            return new DeferredRow(maker(u), kExpectedCardHeight);
         },
-        [](QWidget *card, const UnitItem &u) {
+        [maker](QWidget *row, const UnitItem &u) {
+            auto *deferred = static_cast<DeferredRow *>(row);
             // The name alone changed: the card and what it holds stay.
-            if (auto *channel = static_cast<QmCard *>(card)->findChild<UnitChannel *>())
-                channel->setUnitName(u.name);
+            if (QWidget *card = deferred->content()) {
+                if (auto *channel = card->findChild<UnitChannel *>())
+                    channel->setUnitName(u.name);
+            } else {
+                deferred->setMaker(maker(u));
+            }
         });
 }

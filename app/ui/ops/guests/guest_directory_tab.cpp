@@ -98,7 +98,7 @@ GuestDirectoryTab::GuestDirectoryTab(StayController *stay, QWidget *parent)
         m_register->setVisible(m_stay && m_stay->me().can(QStringLiteral("guests.reveal")));
     };
     followRights();
-    connect(stay, &StayController::changed, this, followRights);
+    connect(stay, &StayController::revised, this, followRights);
 
     QPointer<GuestDirectoryTab> self(this);
     m_view = new LoadView<QList<DirectoryEntry>>(

@@ -124,7 +124,7 @@ GuestReviewsTab::GuestReviewsTab(StayController *stay, QWidget *parent)
     m_view->setKey(QStringLiteral("reviews"));
     column->addWidget(m_view);
     // The reply buttons follow the member's rights.
-    connect(stay, &StayController::changed, this, [this] {
+    connect(stay, &StayController::revised, this, [this] {
         const bool canReply = m_stay && m_stay->me().can(QLatin1String(kReplyPermission));
         if (canReply != m_canReply && m_view->hasData())
             m_view->reload();

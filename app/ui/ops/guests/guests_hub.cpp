@@ -50,7 +50,7 @@ GuestsHub::GuestsHub(StayController *stay, int tab, QWidget *parent)
         if (id != m_tab)
             showTab(id);
     });
-    connect(stay, &StayController::changed, this, &GuestsHub::refreshTabs);
+    connect(stay, &StayController::revised, this, &GuestsHub::refreshTabs);
     showTab(tab);
 }
 

@@ -57,7 +57,7 @@ InvitePage::InvitePage(StayController *stay, QWidget *parent)
         [this](QWidget *, const bool &, const std::function<void()> &) { return build(); });
     m_view->setObjectName(QStringLiteral("invite-load"));
     addBody(m_view);
-    connect(stay, &StayController::changed, this, &InvitePage::follow);
+    connect(stay, &StayController::revised, this, &InvitePage::follow);
     follow();
 }
 

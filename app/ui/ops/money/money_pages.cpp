@@ -42,7 +42,7 @@ QWidget *makePointsPage(StayController *stay, QWidget *parent)
 {
     auto *screen = new PointsScreen(stay->pointsApi(), orgOf(stay), isOwner(stay), parent);
     QPointer<StayController> live(stay);
-    QObject::connect(stay, &StayController::changed, screen, [screen, live] {
+    QObject::connect(stay, &StayController::revised, screen, [screen, live] {
         if (live && live->current())
             screen->setTarget(orgOf(live), isOwner(live));
     });
@@ -65,7 +65,7 @@ QWidget *makeRewardsPage(StayController *stay, QWidget *parent)
     page->setMoney([view](qint64 minor) { return money(view, minor); });
     // Another property: its own setting, loaded afresh.
     auto shown = std::make_shared<QString>(orgOf(stay));
-    QObject::connect(stay, &StayController::changed, page, [page, live, shown] {
+    QObject::connect(stay, &StayController::revised, page, [page, live, shown] {
         if (!live || !live->current() || live->current()->id == *shown)
             return;
         *shown = live->current()->id;

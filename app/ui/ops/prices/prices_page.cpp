@@ -243,7 +243,7 @@ PricesPage::PricesPage(StayController *stay, QWidget *parent)
     addBody(qmCard);
     body()->addStretch(1);
 
-    connect(m_stay, &StayController::changed, this, &PricesPage::refresh);
+    connect(m_stay, &StayController::revised, this, &PricesPage::refresh);
     retext();
     refresh();
 }

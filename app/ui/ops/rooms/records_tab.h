@@ -117,7 +117,7 @@ protected:
         m_view = view;
         m_view->setKey(spec.name + QStringLiteral("|0"));
         column->addWidget(m_view);
-        connect(m_stay, &StayController::changed, this, &RecordsTab::applyRights);
+        connect(m_stay, &StayController::revised, this, &RecordsTab::applyRights);
         applyRights();
     }
 

@@ -164,7 +164,7 @@ NameTranslationsCard::NameTranslationsCard(StayController *stay, QWidget *parent
     m_card->setObjectName(u"settings-names"_s);
     outer->addWidget(m_card);
 
-    connect(stay, &StayController::changed, this, &NameTranslationsCard::followProperty);
+    connect(stay, &StayController::revised, this, &NameTranslationsCard::followProperty);
     render();
     load();
 }

@@ -68,7 +68,7 @@ SettingsPage::SettingsPage(StayController *stay, AlertController *alerts, OpenPa
     addBody(buildPolicyCard());
     addBody(buildAlertsCard());
 
-    connect(stay, &StayController::changed, this, &SettingsPage::refresh);
+    connect(stay, &StayController::revised, this, &SettingsPage::refresh);
     if (alerts)
         connect(alerts, &AlertController::changed, this, &SettingsPage::refresh);
     refresh();

@@ -153,7 +153,7 @@ StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent
     m_load->setObjectName(u"sf-load"_s);
     addBody(m_load);
     m_builtRole = stay->me().role;
-    connect(stay, &StayController::changed, this, &StaffPage::followRole);
+    connect(stay, &StayController::revised, this, &StaffPage::followRole);
     retext();
     m_load->setKey(QString::number(m_reload));
 }

@@ -186,7 +186,7 @@ TimelinePage::TimelinePage(StayController *stay, QWidget *parent)
     boxLayout->addWidget(m_load);
     m_page->addBody(box);
 
-    connect(m_stay, &StayController::changed, this, &TimelinePage::refreshGrid);
+    connect(m_stay, &StayController::revised, this, &TimelinePage::refreshGrid);
     retext();
     applyKey();
 }

@@ -105,7 +105,7 @@ UnitsPage::UnitsPage(StayController *stay, QWidget *parent, UnitImagePicker pick
     m_rows->setObjectName(QStringLiteral("units-list"));
     addBody(m_rows);
 
-    connect(m_stay, &StayController::changed, this, &UnitsPage::refresh);
+    connect(m_stay, &StayController::revised, this, &UnitsPage::refresh);
     retext();
 }
 
