@@ -2,6 +2,8 @@
 
 #include "window_geometry.h"
 
+#include "ui/kit/screen_fit.h"
+
 #ifdef Q_OS_WIN
 #include "win/window_frame.h"
 #endif
@@ -13,6 +15,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Quelmar Stay"));
     setGeometry(kMainWindowRect.x, kMainWindowRect.y, kMainWindowRect.width,
                 kMainWindowRect.height);
+    // The size asked for, unless the screen is smaller (a laptop's 768 pixels): then the
+    // screen's available area, frame and all.
+    fitToScreen(this);
 }
 
 bool MainWindow::createNativeWindow()

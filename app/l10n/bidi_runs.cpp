@@ -2,6 +2,8 @@
 
 #include "l10n/text_format.h"
 
+#include <algorithm>
+
 QString ltrPart(const QString &text)
 {
     QString bare = text;
@@ -29,4 +31,38 @@ QList<IsolateRun> splitIsolates(const QString &text)
         position = close < 0 ? text.size() : close + 1;
     }
     return runs;
+}
+
+QString ownIsolate(const QString &text)
+{
+    return QChar(0x2068) + text + kPopDirectionalIsolate;
+}
+
+Qt::LayoutDirection firstStrongDirection(const QString &text, Qt::LayoutDirection otherwise)
+{
+    int depth = 0;
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++depth;
+            break;
+        case QChar::DirPDI:
+            depth = std::max(0, depth - 1);
+            break;
+        case QChar::DirL:
+            if (depth == 0)
+                return Qt::LeftToRight;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (depth == 0)
+                return Qt::RightToLeft;
+            break;
+        default:
+            break;
+        }
+    }
+    return otherwise;
 }

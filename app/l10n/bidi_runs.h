@@ -23,3 +23,12 @@ struct IsolateRun
 // without its closing mark runs to the end; an empty isolate gives no run; a U+2069 outside any
 // isolate stays in the plain run.
 QList<IsolateRun> splitIsolates(const QString &text);
+
+// Outside text (a name, a message, a reason) put inside a text of ours: U+2068, the text,
+// U+2069. It takes the direction of its first strong letter and keeps its punctuation at its own
+// ends, whatever the direction around it.
+QString ownIsolate(const QString &text);
+
+// The direction of the first strong letter of `text` outside its isolates; `otherwise` when it
+// has none (digits and signs alone).
+Qt::LayoutDirection firstStrongDirection(const QString &text, Qt::LayoutDirection otherwise);

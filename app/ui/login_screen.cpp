@@ -198,6 +198,11 @@ void LoginScreen::refresh()
     const AuthMethods methods = m_auth->methods();
     const std::optional<OtpChallenge> challenge = m_auth->challenge();
     const bool busy = m_auth->busy();
+    if (busy && !m_wasBusy) {
+        // Before its field is disabled and gives the keyboard away.
+        QWidget *typing = QApplication::focusWidget();
+        m_typingIn = qobject_cast<QLineEdit *>(typing) && isAncestorOf(typing) ? typing : nullptr;
+    }
     const bool reverse = m_auth->reverseChallenge().has_value();
     const bool codeStage = m_auth->stage() == AuthStage::Code && !reverse;
     const bool phoneStage = m_auth->stage() != AuthStage::Code && !reverse;
@@ -249,11 +254,19 @@ void LoginScreen::refresh()
     m_devHint->setVisible(challenge && challenge->devSms && !methods.testEnvironment);
     m_devHint->setText(t.devHint());
 
-    // A stage that appears takes the keyboard.
+    // A stage that appears takes the keyboard, and so does a stage whose request has ended: its
+    // disabled field gave the keyboard away meanwhile (a wrong code is typed again at once).
     const int stage = reverse ? 2 : codeStage ? 1 : 0;
+    const bool ended = m_wasBusy && !busy;
+    m_wasBusy = busy;
     if (stage != m_shownStage) {
         m_shownStage = stage;
         focusStage();
+    } else if (ended) {
+        if (m_typingIn && m_typingIn->isEnabled() && m_typingIn->isVisible())
+            m_typingIn->setFocus();
+        else
+            focusStage();
     }
 }
 

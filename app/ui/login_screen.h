@@ -66,6 +66,10 @@ private:
     QString m_lastChallengeId;
     // The stage shown last, to focus the field of a stage when it appears.
     int m_shownStage = -1;
+    // Whether the controller was busy at the last refresh: its fields were disabled meanwhile.
+    bool m_wasBusy = false;
+    // The field that had the keyboard when the request began.
+    QPointer<QWidget> m_typingIn;
 
     QLabel *m_appTitle;
     LanguageMenu *m_languageMenu;

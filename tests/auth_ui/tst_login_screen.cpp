@@ -123,12 +123,20 @@ private Q_SLOTS:
         rig->click(u"login-send"_s);
         QTRY_VERIFY(rig->shown(u"login-code"_s));
         testrig::retype(*rig, u"login-code"_s, u"000000"_s);
-        rig->click(u"login-verify"_s);
+        auto *field = rig->find<QLineEdit>(u"login-code"_s);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(rig->shown(u"auth-error"_s));
         QCOMPARE(rig->text(u"auth-error"_s), shown);
         QCOMPARE(rig->auth->stage(), AuthStage::Code);
         QVERIFY(rig->find<QPushButton>(u"login-verify"_s)->isEnabled());
         QCOMPARE(rig->find<QPushButton>(u"login-verify"_s)->text(), u"Verify"_s);
+        // The field was disabled while the code was checked; the keyboard is back in it, so the
+        // code is typed again at once.
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), u"1"_s);
+        QCOMPARE(field->text(), u"000001"_s);
         // A short code is refused before any request.
         testrig::retype(*rig, u"login-code"_s, u"123"_s);
         rig->click(u"login-verify"_s);

@@ -4,6 +4,7 @@
 #include "support/screen_rig.h"
 
 #include "data/ops_api.h"
+#include "l10n/bidi_runs.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -95,8 +96,9 @@ private slots:
             QVERIFY2(r.shown(key), qPrintable(key));
         QCOMPARE(r.shown("bf-complain"), complain);
         const OpsStrings text = OpsStrings::forLanguage(language);
-        QCOMPARE(r.text("bf-title"),
-                 text("bf_open") + " #" + QString::number(b.number) + " · " + b.guestLabel());
+        QCOMPARE(r.text("bf-title"), text("bf_open") + " " +
+                                         ltrIsolate("#" + QString::number(b.number)) + " · " +
+                                         ownIsolate(b.guestLabel()));
         if (complain)
             QCOMPARE(r.find("bf-complain")->accessibleName(), text("cx_title"));
         // The first tab is open; the others are made when chosen.

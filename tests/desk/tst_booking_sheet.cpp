@@ -602,7 +602,7 @@ private Q_SLOTS:
         QWidget *file = host->find(QStringLiteral("booking-file"));
         auto *title = file->findChild<QLabel *>(QStringLiteral("bf-title"));
         QVERIFY(title);
-        QVERIFY2(title->text().contains(QStringLiteral("#1041 · Guest b1")),
+        QVERIFY2(title->text().contains(QStringLiteral("\u2066#1041\u2069 · \u2068Guest b1\u2069")),
                  qPrintable(title->text()));
         QTest::mouseClick(file->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);

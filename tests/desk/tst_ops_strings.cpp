@@ -1,4 +1,5 @@
 #include "desk/booking_json.h"
+#include "l10n/bidi_runs.h"
 #include "support/screen_rig.h"
 
 #include "data/api_exception.h"
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *title = page->findChild<QLabel *>(QStringLiteral("bf-title"));
         QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("Booking file #1041 · Amel"));
+        QCOMPARE(title->text(),
+                 QStringLiteral("Booking file \u2066#1041\u2069 · \u2068Amel\u2069"));
         QVERIFY(!done);
         QTest::mouseClick(page->findChild<QAbstractButton *>(QStringLiteral("page-back")),
                           Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "ui/desk/today_page.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -274,8 +277,9 @@ private Q_SLOTS:
         for (QLabel *l : host->find(QStringLiteral("pending-b1"))->findChildren<QLabel *>())
             texts << l->text();
         QVERIFY2(texts.contains(QStringLiteral("عبر Quelmar")), qPrintable(texts.join('|')));
-        // The right-to-left mark keeps a unit named in Latin letters at the reading start.
-        QVERIFY(texts.contains(QStringLiteral("\u200FRoom · ") +
+        // The right-to-left mark keeps a unit named in Latin letters at the reading start; the
+        // name keeps its own direction.
+        QVERIFY(texts.contains(QStringLiteral("\u200F\u2068Room\u2069 · ") +
                                rangeLabel(QStringLiteral("ar"), "2026-03-10", "2026-03-12") +
                                QStringLiteral(" · ليلتان")));
         QVERIFY(texts.contains(moneyText("ar", 500000)));
@@ -734,6 +738,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(first)->status,
                                   QStringLiteral("CONFIRMED"), 5000);
         QTRY_VERIFY(!live.find(QStringLiteral("pending-") + first));
+        // The list just moved: a separate click, not the second half of a double click.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 
         whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
             QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("reason-field")),
@@ -749,6 +755,47 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("no room")));
         QTRY_VERIFY(!live.find(QStringLiteral("pending-") + second));
         QCOMPARE(live.message(), QString());
+    }
+
+    // A double click on Accept: the first press confirms the request, its card goes and the
+    // next request's card slides under the pointer before the second press, 250 ms later. The
+    // second press acts on nothing; only a separate click later answers the next request.
+    void doubleClickOnAcceptConfirmsOneRequest()
+    {
+        ScreenRig live({.size = QSize(1000, 1400)});
+        live.show(new TodayPage(live.stay.get(), [](const QString &) {}));
+        QVERIFY(live.stay->pending().size() >= 2);
+        const QString first = live.stay->pending().at(0).id;
+        const QString second = live.stay->pending().at(1).id;
+        const auto confirms = [&](const QString &id) {
+            return live.http().count("POST", QStringLiteral("/stay/bookings/%1/confirm").arg(id));
+        };
+        QWindow *screen = live.window->windowHandle();
+        auto *accept = live.find<QPushButton>(QStringLiteral("accept-") + first);
+        QVERIFY(accept);
+        const QPoint at = accept->mapTo(live.window.get(), accept->rect().center());
+
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QTest::mouseClick(screen, Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(!live.shown(QStringLiteral("pending-") + first), 5000);
+        QTest::qWait(int(std::max<qint64>(0, 250 - sinceFirst.elapsed())));
+        // What the second press would land on: the next request's Accept.
+        QWidget *under = live.window->childAt(at);
+        QVERIFY(under);
+        QCOMPARE(under->objectName(), QStringLiteral("accept-") + second);
+        QTest::mouseClick(screen, Qt::LeftButton, {}, at);
+
+        QVERIFY(testing::quiet(live.client.get()));
+        testing::settle(100ms);
+        QCOMPARE(confirms(first), 1);
+        QCOMPARE(confirms(second), 0);
+        QCOMPARE(live.server->market().findStay(second)->status, QStringLiteral("REQUESTED"));
+
+        // Past the double-click interval a click is a click again.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        QTest::mouseClick(screen, Qt::LeftButton, {}, at);
+        QTRY_COMPARE_WITH_TIMEOUT(confirms(second), 1, 5000);
     }
 
     // A poll that passes while the reason is typed does not lose the decline: once confirmed it

@@ -2,6 +2,7 @@
 // the filter, a conversation opened as a page, the reply target, and how members reach it.
 
 #include "data/ops_api.h"
+#include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
 #include "support/screen_rig.h"
 #include "theme/qm_theme.h"
@@ -109,14 +110,15 @@ private slots:
                  "warning");
         QCOMPARE(r.text("ib-unread-" + late.bookingId), QString::number(late.unread));
         QCOMPARE(r.text("ib-heading-" + late.bookingId),
-                 "#" + QString::number(late.number) + " · " + *late.guestName);
+                 ltrIsolate("#" + QString::number(late.number)) + " · " +
+                     ownIsolate(*late.guestName));
         // Answered conversations have no timer and no unread count.
         for (const Conversation &c : held.conversations.mid(2)) {
             QVERIFY(r.shown("ib-" + c.bookingId));
             QVERIFY(!r.shown("ib-timer-" + c.bookingId));
             QVERIFY(!r.shown("ib-unread-" + c.bookingId));
             QCOMPARE(r.find("ib-last-" + c.bookingId)->accessibleName(),
-                     c.lastSender == "HOST" ? "You: " + c.lastBody : c.lastBody);
+                     c.lastSender == "HOST" ? "You: " + ownIsolate(c.lastBody) : c.lastBody);
         }
         QCOMPARE(r.find("ib-last-" + late.bookingId)->accessibleName(), late.lastBody);
     }
@@ -160,7 +162,8 @@ private slots:
         QVERIFY(r.waitShown("ms-page"));
         QWidget *conversation = r.find("ms-page");
         QCOMPARE(testrig::Probe{conversation}.text("page-title"),
-                 "#" + QString::number(late.number) + " · " + *late.guestName);
+                 ltrIsolate("#" + QString::number(late.number)) + " · " +
+                     ownIsolate(*late.guestName));
         QVERIFY(testrig::Probe{conversation}.waitShown("ms-field"));
         r.screenshot("inbox-conversation");
         popPage(conversation);

@@ -1,4 +1,5 @@
 #include "support/screen_rig.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
@@ -6,7 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyleHints>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -55,6 +60,8 @@ private Q_SLOTS:
     void typedTextSurvivesARebuildOfOtherRows();
     void rowsFollowTheServerThroughPollAndReload();
     void updatesSpreadOverTurnsEndAsTheLastItems();
+    void movedRowsTakeNoPressForADoubleClick_data();
+    void movedRowsTakeNoPressForADoubleClick();
 };
 
 void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows_data()
@@ -202,6 +209,84 @@ void KeyedRowsTest::updatesSpreadOverTurnsEndAsTheLastItems()
         QCOMPARE(r.text(u"text-"_s + i.id), i.text);
         QCOMPARE(rows->row(i.id), before.value(i.id));
     }
+}
+
+namespace {
+
+// "a" or "a:text": the items of a list.
+QList<Item> itemsOf(const QStringList &specs)
+{
+    QList<Item> items;
+    for (const QString &spec : specs)
+        items.append({spec.section(u':', 0, 0), spec.section(u':', 1)});
+    return items;
+}
+
+} // namespace
+
+void KeyedRowsTest::movedRowsTakeNoPressForADoubleClick_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("first rows") << QStringList{} << QStringList{u"b"_s, u"c"_s} << false;
+    QTest::newRow("same rows") << QStringList{u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s}
+                               << false;
+    QTest::newRow("a row changed in place")
+        << QStringList{u"b"_s, u"c"_s} << QStringList{u"b:new"_s, u"c"_s} << false;
+    QTest::newRow("the row above went")
+        << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s} << true;
+    QTest::newRow("a row came above")
+        << QStringList{u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s} << true;
+    QTest::newRow("rows changed places")
+        << QStringList{u"c"_s, u"b"_s} << QStringList{u"b"_s, u"c"_s} << true;
+}
+
+// The second press of a double click aimed at a row that went lands on the row that took its
+// place: a list whose rows moved takes no press for the double-click interval, then does again.
+void KeyedRowsTest::movedRowsTakeNoPressForADoubleClick()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, held);
+    QWidget window;
+    window.resize(400, 400);
+    auto *column = new QVBoxLayout(&window);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    column->addWidget(scroll);
+    auto *rows = new KeyedRows;
+    scroll->setWidget(rows);
+    QHash<QString, int> presses;
+    const auto make = [&presses](const Item &item) -> QWidget * {
+        auto *button = new QPushButton(item.id + item.text);
+        button->setObjectName(u"press-"_s + item.id);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [&presses, id = item.id] { ++presses[id]; });
+        return button;
+    };
+    const std::function<void(QWidget *, const Item &)> update = [](QWidget *row, const Item &item) {
+        static_cast<QPushButton *>(row)->setText(item.id + item.text);
+    };
+    rows->sync<Item>(itemsOf(before), keyOf, make, update);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QTest::qWait(interval + 50);
+
+    rows->sync<Item>(itemsOf(after), keyOf, make, update);
+    testing::drain();
+    auto *b = rows->findChild<QPushButton *>(u"press-b"_s);
+    QVERIFY(b);
+    const QPoint at = b->mapTo(&window, b->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(presses.value(u"b"_s), held ? 0 : 1);
+    // A press outside the list is not held.
+    QVERIFY(!clickGuard::held(&window));
+
+    QTest::qWait(interval + 50);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(presses.value(u"b"_s), held ? 1 : 2);
 }
 
 QTEST_MAIN(KeyedRowsTest)

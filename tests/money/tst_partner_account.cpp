@@ -2,11 +2,13 @@
 #include "data/partner_pay_api.h"
 #include "data/points_api.h"
 #include "data/stay_partner_pay_api.h"
+#include "l10n/bidi_runs.h"
 #include "l10n/money.h"
 #include "packages/partner_pay/partner_account_page.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "packages/partner_pay/partner_statement_page.h"
 #include "packages/partner_pay/proof_dialog.h"
+#include "support/drawn_text.h"
 #include "support/screen_rig.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
@@ -207,8 +209,8 @@ private Q_SLOTS:
         // A reject reason from outside stays text, markup and all.
         auto *rejected = r.find<QLabel>(QStringLiteral("pay-proof-status-proof-2"));
         QCOMPARE(rejected->text(),
-                 en("payRejected",
-                    {{QStringLiteral("reason"), QStringLiteral("<b>Unreadable</b> receipt")}}));
+                 en("payRejected", {{QStringLiteral("reason"),
+                                     ownIsolate(QStringLiteral("<b>Unreadable</b> receipt."))}}));
         QCOMPARE(rejected->textFormat(), Qt::PlainText);
         QVERIFY(painted(rejected, c.negative));
         QCOMPARE(r.text(QStringLiteral("pay-proof-status-proof-3")), en("payPending"));
@@ -219,6 +221,16 @@ private Q_SLOTS:
         r.click(QStringLiteral("pay-copy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("00799999001234567890"));
         QCOMPARE(r.message(), en("payCopied"));
+    }
+
+    // In Arabic a reject reason written left to right keeps its full stop at its own end.
+    void rejectReasonKeepsItsEnds()
+    {
+        testrig::ScreenRig r({.language = QStringLiteral("ar")});
+        open(r);
+        const QString drawn =
+            testing::drawnText(r.find(QStringLiteral("pay-proof-status-proof-2")));
+        QVERIFY2(drawn.contains(QStringLiteral("<b>Unreadable</b> receipt.")), qPrintable(drawn));
     }
 
     void withoutTransfer_data()

@@ -3,12 +3,14 @@
 
 #include "data/help_api.h"
 #include "support/fake_server.h"
+#include "ui/kit/navigator.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/support_card.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 using namespace std::chrono_literals;
 
@@ -268,6 +270,31 @@ private Q_SLOTS:
         QCOMPARE(body, (QJsonObject{{"topic", "MENU"}, {"message", "Please call"}}));
         QCOMPARE(f.message(), QStringLiteral("Could not send. Try again."));
         QCOMPARE(f.server.count("GET", kPath), 1);
+    }
+
+    // The request typed and sent with the mouse: the keyboard stays in the page (the emptied
+    // message field takes it back from the busy button), so Escape closes the page at once.
+    void escapeClosesThePageAfterSending()
+    {
+        ScriptedHelp f;
+        f.server.on("GET", kPath, CannedReply::ok(QJsonObject{}));
+        f.server.on("POST", kPath, CannedReply::ok(QJsonObject{}).after(50ms));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QPointer<AgentHelpPage> page = new AgentHelpPage(f.api.get(), QStringLiteral("org-1"));
+        auto closed = testrig::launch(pushPage(f.window.get(), page));
+        QTRY_VERIFY(f.find(QStringLiteral("help-message")));
+        auto *message = f.find<QPlainTextEdit>(QStringLiteral("help-message"));
+        message->setFocus();
+        QTest::keyClicks(message, QStringLiteral("Please call me"));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("help-send")), Qt::LeftButton);
+        QTRY_COMPARE(f.message(), QStringLiteral("Request sent."));
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), message);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(closed->done);
+        QVERIFY(!page);
     }
 
     // Only telephone numbers and the click-to-chat host are ever launched.

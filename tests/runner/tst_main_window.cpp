@@ -1,9 +1,12 @@
 #include "app_entry.h"
 #include "main_window.h"
 #include "process_setup.h"
+#include "support/screen_config.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,22 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QCOMPARE(window.windowTitle(), QStringLiteral("Quelmar Stay"));
         QCOMPARE(window.geometry(), QRect(10, 10, 1366, 820));
+    }
+
+    // On a laptop's screen (1366 × 768) the window asked for is taller than the screen: once
+    // shown it is kept inside the screen's available area.
+    void keptInsideASmallerScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area.size(), QSize(1366, 768));
+        MainWindow window;
+        auto *content = new QWidget;
+        content->setMinimumSize(600, 400);
+        window.setCentralWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // 1366 × 820 and a frame around it: the whole of the screen, frame and all.
+        QTRY_COMPARE(window.frameGeometry(), area);
     }
 
     void dataFolderIsBesideTheProgram()
@@ -68,5 +87,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char **argv)
+{
+    // A laptop's screen: 1366 × 768, all of it available.
+    QTemporaryDir folder;
+    if (!testing::useOffscreenScreen(folder, QSize(1366, 768)))
+        return 1;
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_main_window.moc"

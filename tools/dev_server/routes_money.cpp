@@ -154,7 +154,7 @@ void DevServer::addMoneyRoutes()
           dayText(today.addDays(-12)),
           QStringLiteral("REJECTED"),
           std::nullopt,
-          QStringLiteral("<b>Unreadable</b> receipt"),
+          QStringLiteral("<b>Unreadable</b> receipt."),
           {}},
         P{QStringLiteral("proof-3"),
           QStringLiteral("CCP"),

@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_account_page.h"
 
 #include "data/partner_pay_api.h"
+#include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "packages/partner_pay/partner_statement_page.h"
@@ -310,7 +311,7 @@ QWidget *PartnerAccountPage::proofRow(const PaymentProof &p)
         colour = m_colors.positive;
     } else if (p.status == QLatin1String("REJECTED")) {
         text = t(QStringLiteral("payRejected"),
-                 {{QStringLiteral("reason"), p.rejectReason.value_or(QString())}});
+                 {{QStringLiteral("reason"), ownIsolate(p.rejectReason.value_or(QString()))}});
         colour = m_colors.negative;
     } else {
         text = t(QStringLiteral("payPending"));

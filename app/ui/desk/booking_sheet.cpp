@@ -13,6 +13,7 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
 #include "ui/ops/booking_file/booking_file.h"
@@ -480,8 +481,11 @@ QCoro::Task<> BookingSheet::act(QPointer<BookingSheet> sheet, QPointer<QWidget> 
     // A confirmed action reports to the sheet, or to the window when the sheet went meanwhile.
     QWidget *context = sheet ? static_cast<QWidget *>(sheet.data()) : window.data();
     const bool ok = co_await runAction(context, std::move(action));
-    if (ok && sheet)
-        sheet->done(QDialog::Accepted);
+    if (!ok || !sheet)
+        co_return;
+    // The second press of a double click would land on the page behind the closed sheet.
+    clickGuard::hold(window);
+    sheet->done(QDialog::Accepted);
 }
 
 QCoro::Task<> BookingSheet::acceptRequest()

@@ -1,6 +1,7 @@
 #include "ui/desk/bookings_page.h"
 
 #include "l10n/app_l10n.h"
+#include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -325,7 +326,7 @@ void BookingsPage::sync()
 
 QString BookingsPage::whereText(const Booking &b) const
 {
-    return QChar(0x2068) + m_stay->unitName(b.unitId, b.unitName, uiLang(this)) + QChar(0x2069) +
+    return ownIsolate(m_stay->unitName(b.unitId, b.unitName, uiLang(this))) +
            QStringLiteral(" · ") + rangeLabel(this, b.checkIn, b.checkOut);
 }
 

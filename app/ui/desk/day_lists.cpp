@@ -1,4 +1,5 @@
 #include "l10n/app_l10n.h"
+#include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -116,9 +117,8 @@ void DayLists::syncList(List &list, const QList<Booking> &bookings)
 QString DayLists::cardText(const Card &item) const
 {
     // Each name in its own direction inside a line in the interface's.
-    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
-    return desk::inUiDirection(isolated(item.booking.guestLabel()) + QStringLiteral(" · ") +
-                                   isolated(item.unit),
+    return desk::inUiDirection(ownIsolate(item.booking.guestLabel()) + QStringLiteral(" · ") +
+                                   ownIsolate(item.unit),
                                uiLang(this));
 }
 

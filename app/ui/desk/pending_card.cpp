@@ -1,4 +1,5 @@
 #include "l10n/app_l10n.h"
+#include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
 #include "theme/countdown.h"
 #include "theme/qm_card.h"
@@ -99,7 +100,7 @@ QString PendingCard::stayLine() const
     const DeskStrings text = DeskStrings::of(this);
     const QString lang = text.language();
     const QString unit = m_stay->unitName(m_booking.unitId, m_booking.unitName, lang);
-    return desk::inUiDirection(unit + QStringLiteral(" · ") +
+    return desk::inUiDirection(ownIsolate(unit) + QStringLiteral(" · ") +
                                    rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
                                    QStringLiteral(" · ") + text.nights(m_booking.periods),
                                lang);

@@ -1,5 +1,6 @@
 #include "ui/desk/today_extras.h"
 
+#include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -89,9 +90,7 @@ private:
 // Names from outside keep their own direction; the line around them reads in the interface's.
 QString nameLine(const QString &guest, const QString &unit, const QString &lang)
 {
-    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
-    return QChar(isRightToLeft(lang) ? 0x200F : 0x200E) + isolated(guest) + u" \u00B7 "_s +
-           isolated(unit);
+    return desk::inUiDirection(ownIsolate(guest) + u" \u00B7 "_s + ownIsolate(unit), lang);
 }
 
 } // namespace

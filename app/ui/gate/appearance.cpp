@@ -5,12 +5,15 @@
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
 #include "theme/theme_fade.h"
+#include "ui/kit/wheel_guard.h"
 
 Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefersDark,
                        QObject *parent)
     : QObject(parent), m_locale(locale), m_root(root),
       m_prefersDark(prefersDark ? std::move(prefersDark) : DarkQuery(systemPrefersDark))
 {
+    // The mouse's rules belong to the whole application, as its look does.
+    installWheelGuard();
     connect(m_locale, &LocaleController::changed, this, &Appearance::apply);
     apply();
 }

@@ -1,5 +1,8 @@
 #include "ui/kit/busy_button.h"
 
+#include "ui/kit/dialog_wait.h"
+
+#include <QApplication>
 #include <QPainter>
 #include <QTimer>
 
@@ -32,13 +35,44 @@ void BusyButton::setBusy(bool busy)
     setText(busy ? QString() : m_label);
     if (busy) {
         m_enabledBefore = isEnabled();
+        // Disabled, the button gives the keyboard away to whatever comes next, or to nothing.
+        m_hadFocus = hasFocus();
         setEnabled(false);
+        m_focusWentTo = m_hadFocus ? QApplication::focusWidget() : nullptr;
         m_spin->start();
     } else {
         setEnabled(m_enabledBefore);
         m_spin->stop();
+        // Once the caller has settled the button's state (a form emptied by its success
+        // disables it again).
+        if (m_hadFocus)
+            QTimer::singleShot(0, this, &BusyButton::takeFocusBack);
+        m_hadFocus = false;
     }
     update();
+}
+
+void BusyButton::takeFocusBack()
+{
+    if (m_busy)
+        return;
+    // Only when nobody moved the keyboard meanwhile.
+    QWidget *now = QApplication::focusWidget();
+    if (now && now != m_focusWentTo)
+        return;
+    if (isEnabled() && isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Not pressable again (a form emptied by its success): the field before it, where the next
+    // text is typed.
+    for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
+        if (isInputField(w) && w->window() == window() && w->isEnabled() && w->isVisible() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 void BusyButton::paintEvent(QPaintEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -7,7 +8,8 @@ class QTimer;
 
 // The one busy button: a button that shows a spinner in place of its label while its request
 // runs, and cannot be pressed meanwhile (a double click never sends twice). `variant` is one of
-// the theme's button variants ("outlined", "text"), none for a filled button.
+// the theme's button variants ("outlined", "text"), none for a filled button. The keyboard it
+// had when it turned busy comes back to it when the request ends.
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -25,9 +27,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void takeFocusBack();
+
     QString m_label;
     bool m_busy = false;
     bool m_enabledBefore = true;
+    // The keyboard it had when it turned busy comes back to it (or to the field before it).
+    bool m_hadFocus = false;
+    QPointer<QWidget> m_focusWentTo;
     int m_angle = 0;
     QTimer *m_spin;
 };

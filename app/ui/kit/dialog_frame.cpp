@@ -3,6 +3,7 @@
 #include "l10n/language.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/screen_fit.h"
 
 #include <QColor>
 #include <QDialog>
@@ -27,6 +28,14 @@ FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_
                                  "{ background: transparent; }"));
 }
 
+void FitScrollArea::setRoom(int room)
+{
+    if (room == m_room)
+        return;
+    m_room = room;
+    updateGeometry();
+}
+
 QSize FitScrollArea::sizeHint() const
 {
     if (!widget())
@@ -35,7 +44,7 @@ QSize FitScrollArea::sizeHint() const
     // Room for the scroll bar whenever it may show.
     if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         s.rwidth() += verticalScrollBar()->sizeHint().width() + 4;
-    s.setHeight(std::min(s.height(), m_cap));
+    s.setHeight(std::min({s.height(), m_cap, m_room}));
     return s;
 }
 
@@ -72,6 +81,8 @@ QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *bo
     auto *scroll = new FitScrollArea(cap);
     scroll->setWidget(body);
     body->installEventFilter(scroll);
+    // On a short screen the column gives up height first.
+    fitToScreen(dialog, scroll);
     outer->addWidget(scroll, 1);
     if (below)
         outer->addWidget(below);
@@ -80,6 +91,9 @@ QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *bo
     actions->addStretch(1);
     for (QWidget *b : buttons)
         actions->addWidget(b);
+    // The last button is the dialog's main action: Enter runs it from any field.
+    if (auto *main = buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()))
+        main->setDefault(true);
     outer->addLayout(actions);
     dialog->setWindowTitle(title);
     return scroll;

@@ -14,12 +14,16 @@ class QWidget;
 
 // Pieces the front desk's dialogs share.
 
-// A scroll area as tall as its content up to `cap` pixels, and never shorter than that: the
-// dialog around it grows with the content, then the content scrolls.
+// A scroll area as tall as its content up to `cap` pixels (and up to the room its window leaves
+// it on the screen), and never shorter than that: the dialog around it grows with the content,
+// then the content scrolls.
 class FitScrollArea : public QScrollArea
 {
 public:
     explicit FitScrollArea(int cap, QWidget *parent = nullptr);
+
+    // A second limit, from outside: the room its window leaves it on the screen.
+    void setRoom(int room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -29,6 +33,7 @@ protected:
 
 private:
     int m_cap;
+    int m_room = QWIDGETSIZE_MAX;
 };
 
 // Lays out an alert-style dialog: the title, `body` in a scrolling column, `below` (when given)

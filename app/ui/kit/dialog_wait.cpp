@@ -1,8 +1,39 @@
 #include "ui/kit/dialog_wait.h"
 
 #include "data/shared_future.h"
+#include "ui/kit/screen_fit.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+bool isInputField(const QWidget *w)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (auto *lines = qobject_cast<const QPlainTextEdit *>(w))
+        return !lines->isReadOnly();
+    if (auto *rich = qobject_cast<const QTextEdit *>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w);
+}
+
+void focusFirstField(QWidget *dialog)
+{
+    // A dialog that put the keyboard in a field itself keeps it there.
+    if (const QWidget *chosen = dialog->focusWidget(); chosen && isInputField(chosen))
+        return;
+    for (QWidget *w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
+        if (isInputField(w) && dialog->isAncestorOf(w) && w->isEnabled() &&
+            w->isVisibleTo(dialog) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
 
 QCoro::Task<int> waitForDialog(QDialog *dialog)
 {
@@ -12,7 +43,9 @@ QCoro::Task<int> waitForDialog(QDialog *dialog)
                      [result](int code) mutable { result.set(code); });
     QObject::connect(dialog, &QObject::destroyed,
                      [result]() mutable { result.set(QDialog::Rejected); });
+    fitToScreen(dialog);
     dialog->open();
+    focusFirstField(dialog);
     const int code = co_await result;
     co_return code;
 }

@@ -3,10 +3,18 @@
 #include <QCoro/QCoroTask>
 
 class QDialog;
+class QWidget;
 
 // Opens `dialog` (window modal) and completes with its result once it is finished; Rejected when
-// it is deleted first (its window closed). The caller still owns the dialog.
+// it is deleted first (its window closed). The caller still owns the dialog. The dialog keeps
+// inside its screen and opens with the keyboard in its first field.
 QCoro::Task<int> waitForDialog(QDialog *dialog);
+
+// Puts the keyboard in the first field of `dialog` (a text, number, date or drop-down), unless
+// the dialog already put it in a field.
+void focusFirstField(QWidget *dialog);
+// Whether `widget` takes typing: an editable text, a number, a date or a drop-down.
+bool isInputField(const QWidget *widget);
 
 // A dialog's filled main button and its outlined or plain companions: at least 96 by 44.
 inline constexpr int kDialogButtonMinWidth = 96;

@@ -1,5 +1,8 @@
 #include "ui/kit/keyed_rows.h"
 
+#include "ui/kit/click_guard.h"
+
+#include <QAbstractScrollArea>
 #include <QTimer>
 
 namespace {
@@ -13,6 +16,18 @@ void retire(QWidget *old)
     old->hide();
     old->setParent(nullptr);
     old->deleteLater();
+}
+
+// The part of the window that moves when the rows of `list` do: what scrolls with the list (its
+// scroll area's content), else the list.
+QWidget *movingArea(QWidget *list)
+{
+    for (QWidget *w = list; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            scroll && scroll->viewport() == w)
+            return w;
+    }
+    return list;
 }
 
 } // namespace
@@ -80,6 +95,10 @@ void KeyedRows::replace(QWidget *old, QWidget *fresh)
 
 void KeyedRows::arrange(const QStringList &order)
 {
+    // Rows that come, go or change places move what is under the pointer: a click aimed at one
+    // row would land on another. The moving area takes no click for the double-click interval.
+    if (!m_order.isEmpty() && order != m_order)
+        clickGuard::hold(movingArea(this));
     const QSet<QString> kept(order.cbegin(), order.cend());
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (kept.contains(it.key())) {

@@ -134,8 +134,9 @@ void AgentHelpPage::updateSendButton()
     const qsizetype length = m_message->toPlainText().size();
     m_counter->setText(
         ltrIsolate(QString::number(length) + QLatin1Char('/') + QString::number(kMaxMessage)));
-    m_send->setEnabled(m_message->toPlainText().trimmed().size() >= 3);
+    // Busy first: leaving it gives back the state it had, which the text then corrects.
     m_send->setBusy(m_sending);
+    m_send->setEnabled(!m_sending && m_message->toPlainText().trimmed().size() >= 3);
 }
 
 void AgentHelpPage::changeEvent(QEvent *event)

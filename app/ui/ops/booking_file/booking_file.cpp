@@ -1,6 +1,8 @@
 #include "ui/ops/booking_file/booking_file.h"
 
 #include "domain/ops_records.h"
+#include "l10n/bidi_runs.h"
+#include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/icons.h"
@@ -128,8 +130,9 @@ void BookingFilePage::choose(int index)
 void BookingFilePage::retext()
 {
     const OpsStrings text = OpsStrings::of(this);
-    setTitle(text(u"bf_open"_s) + u" #"_s + QString::number(m_booking.number) + u" · "_s +
-             m_booking.guestLabel());
+    // The number keeps its sign on its left and the name its own direction, in any language.
+    setTitle(text(u"bf_open"_s) + u" "_s + ltrIsolate(u"#"_s + QString::number(m_booking.number)) +
+             u" · "_s + ownIsolate(m_booking.guestLabel()));
     for (Tab &t : m_tabs) {
         const QString label = text(t.labelKey);
         t.button->setText(label);

@@ -1,7 +1,9 @@
 #include "ui/ops/inbox/inbox_page.h"
 
 #include "data/ops_api.h"
+#include "l10n/bidi_runs.h"
 #include "l10n/language.h"
+#include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -52,7 +54,8 @@ struct ConversationRow
 
     QString heading() const
     {
-        return u"#"_s + QString::number(number) + u" · "_s + guestName.value_or(u"\u2014"_s);
+        return ltrIsolate(u"#"_s + QString::number(number)) + u" · "_s +
+               ownIsolate(guestName.value_or(u"\u2014"_s));
     }
 };
 
@@ -118,9 +121,11 @@ protected:
     {
         QPainter p(this);
         p.setPen(QmThemeContext::qm(this).ink);
-        // The painter knows no layout direction: the start side is found here.
-        const Qt::Alignment start =
-            QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) | Qt::AlignVCenter;
+        // Each message in its own direction (an English one keeps its "?" at its end inside
+        // Arabic), on the start side of the page.
+        p.setLayoutDirection(ownDirection());
+        const Qt::Alignment start = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) |
+                                    Qt::AlignAbsolute | Qt::AlignVCenter;
         const int step = fontMetrics().lineSpacing();
         int y = 0;
         for (const QString &line : linesFor(width())) {
@@ -130,6 +135,11 @@ protected:
     }
 
 private:
+    Qt::LayoutDirection ownDirection() const
+    {
+        return firstStrongDirection(m_flat, layoutDirection());
+    }
+
     QStringList linesFor(int width) const
     {
         QStringList lines;
@@ -138,7 +148,7 @@ private:
         QTextLayout layout(m_flat, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(layoutDirection());
+        option.setTextDirection(ownDirection());
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine first = layout.createLine();
@@ -181,7 +191,8 @@ QWidget *conversationCard(const ConversationRow &c, const QString &language,
     QmThemeContext::setColorRole(unit, "muted");
     column->addWidget(unit);
     column->addSpacing(4);
-    auto *last = new TwoLineText(c.fromHost ? text(u"ib_you"_s) + u": "_s + c.body : c.body);
+    auto *last =
+        new TwoLineText(c.fromHost ? text(u"ib_you"_s) + u": "_s + ownIsolate(c.body) : c.body);
     last->setObjectName(u"ib-last-"_s + c.bookingId);
     column->addWidget(last);
     if (c.awaiting && c.minutesLeft) {
@@ -451,7 +462,8 @@ QCoro::Task<> InboxPage::open(QPointer<InboxPage> self, Conversation conversatio
         co_return;
     const QString name =
         conversation.guestName ? *conversation.guestName : conversation.unitNameFor(uiLang(self));
-    const QString title = u"#"_s + QString::number(conversation.number) + u" · "_s + name;
+    const QString title =
+        ltrIsolate(u"#"_s + QString::number(conversation.number)) + u" · "_s + ownIsolate(name);
     co_await openConversation(self, self->m_stay, conversation.bookingId, title);
     if (!self)
         co_return;

@@ -6,6 +6,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
+#include "ui/kit/screen_fit.h"
 #include "ui/ops/units/units_texts.h"
 
 #include <QHBoxLayout>
@@ -47,6 +48,7 @@ EditDialog::EditDialog(QWidget *context, const QString &title, const QString &ke
     scroll->setWidget(column);
     column->installEventFilter(scroll);
     outer->addWidget(scroll, 1);
+    fitToScreen(this, scroll);
 
     m_error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
     m_error->setObjectName(errorKey);

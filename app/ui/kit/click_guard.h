@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// Content that just moved under the pointer takes no click at once: the second press of a double
+// click aimed at a row that went would land on the row that took its place. A held area drops
+// mouse presses (and their releases) on itself and everything in it for the system's
+// double-click interval.
+namespace clickGuard {
+
+// `area` takes no press from now until the double-click interval has passed.
+void hold(QWidget *area);
+// Whether a press on `widget` would be dropped now.
+bool held(const QWidget *widget);
+
+} // namespace clickGuard

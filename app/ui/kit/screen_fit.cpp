@@ -1,0 +1,123 @@
+#include "ui/kit/screen_fit.h"
+
+#include "ui/kit/dialog_frame.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The least a scrolling part keeps: a few lines of it stay readable.
+constexpr int kLeastScroll = 120;
+
+class ScreenFit : public QObject
+{
+public:
+    ScreenFit(QWidget *window, FitScrollArea *give)
+        : QObject(window), m_window(window), m_give(give)
+    {
+        setObjectName(QStringLiteral("screen-fit"));
+        window->installEventFilter(this);
+    }
+
+    void setGive(FitScrollArea *give)
+    {
+        if (!m_give)
+            m_give = give;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+            // Before the layout runs: the part that scrolls is made to fit first.
+            shareRoom();
+            break;
+        case QEvent::Show:
+            shareRoom();
+            // The window is placed once it shows (a dialog over its parent): then moved in.
+            QTimer::singleShot(0, this, [this] { keepInside(); });
+            break;
+        case QEvent::Resize:
+            if (m_window->isVisible())
+                keepInside();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QRect area() const
+    {
+        const QScreen *screen = m_window->screen();
+        return screen ? screen->availableGeometry() : QRect();
+    }
+
+    // What the frame adds around the window, known once it is shown.
+    QSize frame() const
+    {
+        if (!m_window->isVisible())
+            return {};
+        return m_window->frameGeometry().size() - m_window->geometry().size();
+    }
+
+    void shareRoom()
+    {
+        const QRect screen = area();
+        QLayout *layout = m_window->layout();
+        if (!m_give || !layout || screen.isEmpty())
+            return;
+        const int room = screen.height() - frame().height();
+        const int rest = layout->minimumSize().height() - m_give->minimumSizeHint().height();
+        m_give->setRoom(std::max(kLeastScroll, room - rest));
+    }
+
+    void keepInside()
+    {
+        const QRect screen = area();
+        if (screen.isEmpty())
+            return;
+        const QSize room = screen.size() - frame();
+        const QSize size = m_window->size();
+        if (size.height() > room.height() || size.width() > room.width())
+            m_window->resize(std::min(size.width(), room.width()),
+                             std::min(size.height(), room.height()));
+        const QRect outer = m_window->frameGeometry();
+        if (screen.contains(outer))
+            return;
+        QPoint at = outer.topLeft();
+        at.setX(std::clamp(at.x(), screen.left(),
+                           std::max(screen.left(), screen.right() + 1 - outer.width())));
+        at.setY(std::clamp(at.y(), screen.top(),
+                           std::max(screen.top(), screen.bottom() + 1 - outer.height())));
+        m_window->move(at);
+    }
+
+    QWidget *m_window;
+    QPointer<FitScrollArea> m_give;
+};
+
+} // namespace
+
+void fitToScreen(QWidget *window, FitScrollArea *give)
+{
+    if (!window)
+        return;
+    if (auto *fit = window->findChild<QObject *>(QStringLiteral("screen-fit"),
+                                                 Qt::FindDirectChildrenOnly)) {
+        static_cast<ScreenFit *>(fit)->setGive(give);
+        return;
+    }
+    new ScreenFit(window, give);
+}
