@@ -4,6 +4,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "ui/kit/keyed_rows.h"
+#include "ui/kit/spinner.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"
 #include "ui/ops/ops_strings.h"
@@ -25,13 +26,41 @@ struct UnitItem
 
 ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
     : OpsPage(OpsStrings::of(parent)(QStringLiteral("nav_channels")), parent), m_stay(stay),
-      m_cards(new KeyedRows(nullptr, 16))
+      m_cards(new KeyedRows(nullptr, 16)), m_content(new QWidget), m_waiting(new QWidget)
 {
     setObjectName(QStringLiteral("channels-page"));
     m_cards->setObjectName(QStringLiteral("channels-units"));
-    body()->addWidget(m_cards);
+    m_content->setObjectName(QStringLiteral("channels-content"));
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_cards);
+    m_waiting->setObjectName(QStringLiteral("channels-loading"));
+    auto *waitBox = new QVBoxLayout(m_waiting);
+    waitBox->setContentsMargins(0, 48, 0, 48);
+    waitBox->addWidget(new Spinner(32), 0, Qt::AlignCenter);
+    body()->addWidget(m_waiting);
+    body()->addWidget(m_content);
+    m_content->hide();
     connect(stay, &StayController::changed, this, &ChannelsPage::sync);
     sync();
+}
+
+bool ChannelsPage::isShown() const
+{
+    return !m_content->isHidden();
+}
+
+void ChannelsPage::showWhenSettled()
+{
+    if (isShown() || !m_banner || !m_banner->isSettled())
+        return;
+    for (UnitChannel *card : m_cards->findChildren<UnitChannel *>()) {
+        if (!card->isSettled())
+            return;
+    }
+    m_waiting->hide();
+    m_content->show();
 }
 
 void ChannelsPage::changeEvent(QEvent *event)
@@ -53,8 +82,11 @@ void ChannelsPage::sync()
         m_org = org;
         delete m_banner;
         m_banner = new IcalConflictsBanner(m_stay);
-        body()->insertWidget(0, m_banner);
+        connect(m_banner, &IcalConflictsBanner::settled, this, &ChannelsPage::showWhenSettled);
+        static_cast<QVBoxLayout *>(m_content->layout())->insertWidget(0, m_banner);
         m_cards->clear();
+        m_content->hide();
+        m_waiting->show();
     }
     const QString lang = uiLang(this);
     QList<UnitItem> units;
@@ -65,10 +97,12 @@ void ChannelsPage::sync()
     StayController *stay = m_stay;
     m_cards->sync<UnitItem>(
         units, [](const UnitItem &u) { return u.id; },
-        [stay](const UnitItem &u) -> QWidget * {
+        [this, stay](const UnitItem &u) -> QWidget * {
             QmCardOptions options;
             options.padding = QMargins(16, 16, 16, 16);
-            auto *card = new QmCard(new UnitChannel(stay, u.id, u.name), options);
+            auto *channel = new UnitChannel(stay, u.id, u.name);
+            connect(channel, &UnitChannel::settled, this, &ChannelsPage::showWhenSettled);
+            auto *card = new QmCard(channel, options);
             card->setObjectName(QStringLiteral("channel-") + u.id);
             return card;
         },
@@ -77,4 +111,6 @@ void ChannelsPage::sync()
             if (auto *channel = static_cast<QmCard *>(card)->findChild<UnitChannel *>())
                 channel->setUnitName(u.name);
         });
+    // A card that was waited for may have gone.
+    showWhenSettled();
 }
