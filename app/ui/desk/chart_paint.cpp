@@ -31,6 +31,10 @@ QString chartTwoLines(const QString &text, const QFont &font, int width)
     if (fm.horizontalAdvance(text) <= width)
         return text;
     QTextLayout layout(text, font);
+    // A name without a space where it could wrap still breaks inside the width.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     if (!first.isValid()) {

@@ -15,7 +15,8 @@ struct QmColors;
 QFont chartFont(const QFont &base, QmTextStyle style, const QString &language, int weight);
 // Plain text laid out once for `font` (the painter must draw it with that font).
 QStaticText chartText(const QString &text, const QFont &font);
-// At most two lines of `width`, the second elided.
+// At most two lines, each no wider than `width` (a word longer than the width is broken); the
+// second ends in an ellipsis at the end of its own direction when the text goes on.
 QString chartTwoLines(const QString &text, const QFont &font, int width);
 // A thin scroll bar of the palette (a light bar would glare in the dark theme).
 QString chartScrollBarStyle(const QmColors &qm, Qt::Orientation orientation);

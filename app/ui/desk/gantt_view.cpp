@@ -28,6 +28,7 @@ constexpr int kBarHeight = 36;
 constexpr int kBarTop = 6;
 constexpr qreal kBarRadius = 8;
 constexpr int kTextPad = 8;
+constexpr int kSmallestTodaySize = 10;
 const QColor kOwnerBar = QmColors::light().owner;
 const QColor kMarketBar = QmColors::light().violet;
 
@@ -260,14 +261,18 @@ void GanttView::relayout()
         m_dayNumbers.append(chartText(QString::number(d), barFont));
     const FrontdeskStrings t = FrontdeskStrings::forLanguage(lang);
     m_roomWord = chartText(t(QStringLiteral("room")), barFont);
-    // "Today" is scaled down to fit one day column.
+    // "Today" is scaled down to fit its column and the free space beside the numbers of the
+    // columns next to it, but never below a size that still reads (French "Aujourd'hui" would
+    // shrink to a speck in one column); a word still too long is elided.
     QFont todayFont = chartFont(font(), QmTextStyle::labelSmall, lang, 400);
     const QString todayWord = t(QStringLiteral("today"));
-    while (todayFont.pixelSize() > 7 &&
-           QFontMetrics(todayFont).horizontalAdvance(todayWord) > m_dayWidth - 4)
+    const int widestNumber = QFontMetrics(barFont).horizontalAdvance(QStringLiteral("00"));
+    m_todayRoom = m_dayWidth + 2 * std::max(0, (m_dayWidth - widestNumber) / 2 - 4);
+    while (todayFont.pixelSize() > kSmallestTodaySize &&
+           QFontMetrics(todayFont).horizontalAdvance(todayWord) > m_todayRoom)
         todayFont.setPixelSize(todayFont.pixelSize() - 1);
     m_todayFont = todayFont;
-    m_todayWord = chartText(todayWord, todayFont);
+    m_todayWord = chartText(elideAtEnd(todayWord, QFontMetrics(todayFont), m_todayRoom), todayFont);
 
     // The days' scroll bar in the window's palette (a light bar would glare in the dark theme).
     const QmColors &qm = QmThemeContext::qm(this);
@@ -354,6 +359,11 @@ QRect GanttView::barBox(const Row &row, const Bar &bar) const
                  kBarHeight);
 }
 
+QRect GanttView::labelArea(const QRect &barInWidget) const
+{
+    return barInWidget.intersected(toWidget(QRect(kLabelWidth, 0, stripWidth(), height())));
+}
+
 QRect GanttView::labelBox(const Row &row) const
 {
     return QRect(0, kHeaderHeight + row.top, kLabelWidth, row.height);
@@ -431,9 +441,9 @@ QList<GanttView::DrawnBar> GanttView::barsOf(const QString &unitId) const
         if (row.unit.id != unitId)
             continue;
         for (const Bar &bar : row.bars) {
+            const QRect box = toWidget(barBox(row, bar));
             out.append(DrawnBar{bar.a, bar.b, bar.lane, bar.label, bar.blocked,
-                                bar.booking ? bar.booking->id : QString(),
-                                toWidget(barBox(row, bar))});
+                                bar.booking ? bar.booking->id : QString(), box, labelArea(box)});
         }
     }
     return out;
@@ -493,8 +503,12 @@ void GanttView::paintEvent(QPaintEvent *event)
                 chartText(chartTwoLines(row.name, m_labelFont, kLabelWidth - 24), m_labelFont);
             row.textReady = true;
         }
-        startText(row.text, toWidget(labelBox(row)), 12);
+        // Whatever a name holds, nothing of it reaches the days.
+        const QRect box = toWidget(labelBox(row));
+        p.setClipRect(box);
+        startText(row.text, box, 12);
     }
+    p.setClipping(false);
 
     // Row borders across the whole width, and the line between names and days.
     for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i)
@@ -535,7 +549,7 @@ void GanttView::paintEvent(QPaintEvent *event)
         p.drawText(QRect(cell.x(), 2, cell.width(), 22), Qt::AlignCenter, number);
         p.setPen(qm.muted);
         p.setFont(m_todayFont);
-        centredText(m_todayWord, cell, 24);
+        centredText(m_todayWord, cell, kHeaderHeight - 2 - int(m_todayWord.size().height()));
     }
     p.setFont(m_barFont);
 
@@ -564,13 +578,15 @@ void GanttView::paintEvent(QPaintEvent *event)
                 p.drawRoundedRect(QRectF(box), kBarRadius, kBarRadius);
                 p.setPen(QmColors::light().white);
             }
-            if (!bar.textReady) {
-                bar.text = chartText(
-                    elideAtEnd(bar.label, barMetrics, std::max(0, box.width() - 2 * kTextPad)),
-                    m_barFont);
+            // A bar that began before the days in view shows its label from their start.
+            const QRect shown = labelArea(box);
+            const int textWidth = std::max(0, shown.width() - 2 * kTextPad);
+            if (!bar.textReady || bar.textWidth != textWidth) {
+                bar.text = chartText(elideAtEnd(bar.label, barMetrics, textWidth), m_barFont);
+                bar.textWidth = textWidth;
                 bar.textReady = true;
             }
-            startText(bar.text, box, kTextPad);
+            startText(bar.text, shown, kTextPad);
             if (hasFocus() && barKey(row, bar) == m_focusKey) {
                 p.setPen(QPen(qm.focus, 2));
                 p.setBrush(Qt::NoBrush);

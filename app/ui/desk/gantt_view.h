@@ -76,6 +76,7 @@ public:
         bool blocked = false;
         QString bookingId; // empty for a block
         QRect rect;        // in this widget, as scrolled now
+        QRect labelRect;   // where its label is drawn: the part of the bar over the days in view
     };
     QList<DrawnBar> barsOf(const QString &unitId) const;
     // The name shown for a unit's row; empty for a unit without a row.
@@ -86,6 +87,10 @@ public:
     // What a screen reader says for an item: a stay's guest, unit and days; a block's reason,
     // unit and days; a row's unit; the today column's word and day.
     QString accessibleItemName(const QString &key) const;
+    // The font of the word "Today" under today's number, and the width it may take: its column
+    // and the free space beside the numbers of the columns next to it.
+    QFont todayFont() const { return m_todayFont; }
+    int todayRoom() const { return m_todayRoom; }
 
     QSize sizeHint() const override;
 
@@ -122,7 +127,8 @@ private:
         bool blocked = false;
         bool owner = false;
         QString label;
-        QStaticText text;       // elided to the bar, made when the bar is first painted
+        QStaticText text;       // elided to the bar's part in view, made when painted
+        int textWidth = 0;      // the width it was elided to
         bool textReady = false; // cleared by every layout
         std::optional<Booking> booking;
     };
@@ -170,6 +176,8 @@ private:
     // Start-edge rectangles in the whole widget, the scroll applied.
     QRect barBox(const Row &row, const Bar &bar) const;
     QRect labelBox(const Row &row) const;
+    // The part of a bar (in widget coordinates) where its label goes: over the days in view.
+    QRect labelArea(const QRect &barInWidget) const;
     QRect todayHeaderBox() const;
     // The strip's start-edge offset of a day column, the scroll applied.
     int columnX(int column) const;
@@ -194,6 +202,7 @@ private:
     QFont m_todayFont;
     QList<QStaticText> m_dayNumbers;
     QStaticText m_todayWord;
+    int m_todayRoom = 0;
     QStaticText m_roomWord;
     bool m_scrolledToToday = false;
     bool m_todayScrollDue = false;

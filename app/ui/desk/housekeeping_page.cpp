@@ -15,6 +15,7 @@
 #include "ui/kit/start_step.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -123,9 +124,17 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(
-        label(unit.nameFor(uiLang(this)) + QStringLiteral(" · ") + QString::number(unit.quantity),
-              QmTextStyle::titleMedium, 700));
+    // A long name ends in an ellipsis inside the card; the count stays beside it.
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(0);
+    QLabel *name = label(unit.nameFor(uiLang(this)), QmTextStyle::titleMedium, 700, Wrap::elide);
+    name->setObjectName(QStringLiteral("hk-name-") + unit.id);
+    head->addWidget(name);
+    head->addWidget(label(QStringLiteral(" · ") + QString::number(unit.quantity),
+                          QmTextStyle::titleMedium, 700));
+    head->addStretch(1);
+    column->addLayout(head);
     column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));
 
     // Changing the counts is housekeeping work: without the right the card only shows them.

@@ -1,6 +1,7 @@
 #include "ui/kit/ops_field.h"
 
 #include "l10n/language.h"
+#include "l10n/text_format.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/label.h"
@@ -61,6 +62,19 @@ OpsField::OpsField(const QString &key, const QString &label, OpsFieldOptions opt
     editor->setAccessibleName(label);
     m_label->setBuddy(editor);
     column->addWidget(editor);
+    if (m_line && options.maxLength > 0) {
+        m_line->setMaxLength(options.maxLength);
+        QLabel *counter = ::label(QString(), QmTextStyle::bodySmall);
+        counter->setObjectName(key + QStringLiteral("-count"));
+        QmThemeContext::setColorRole(counter, "muted");
+        const int limit = options.maxLength;
+        const auto count = [counter, limit](const QString &now) {
+            counter->setText(ltrIsolate(QStringLiteral("%1/%2").arg(now.size()).arg(limit)));
+        };
+        count(m_line->text());
+        connect(m_line, &QLineEdit::textChanged, counter, count);
+        column->addWidget(counter, 0, Qt::AlignTrailing);
+    }
 }
 
 QString OpsField::text() const

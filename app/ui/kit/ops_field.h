@@ -18,6 +18,9 @@ struct OpsFieldOptions
     int maxLines = 1;
     std::optional<OpsInput> type = {}; // text for one line, multiline otherwise
     QString text = {};                 // the initial text
+    // One line only: the most characters the server takes; the field holds no more and says so
+    // with a counter under it ("12/80", key `<key>-count`). 0: no limit of ours.
+    int maxLength = 0;
 };
 
 // A labelled text input: the label above, the editor keyed by `key` (one line, or `maxLines`

@@ -5,12 +5,15 @@
 #include "theme/qm_card.h"
 #include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
+#include "ui/kit/spinner.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,17 +29,49 @@ struct UnitItem
 // holds in the page, so that the scroll bar is about right from the start.
 constexpr int kExpectedCardHeight = 760;
 
+// Cards made before the page first shows: about what a tall screen holds, so the first view
+// lays out once with its cards loaded.
+constexpr int kFirstCards = 3;
+
 } // namespace
 
 ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
     : OpsPage(OpsStrings::of(parent)(QStringLiteral("nav_channels")), parent), m_stay(stay),
-      m_cards(new KeyedRows(nullptr, 16))
+      m_cards(new KeyedRows(nullptr, 16)), m_content(new QWidget), m_waiting(new QWidget)
 {
     setObjectName(QStringLiteral("channels-page"));
     m_cards->setObjectName(QStringLiteral("channels-units"));
-    body()->addWidget(m_cards);
+    m_content->setObjectName(QStringLiteral("channels-content"));
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_cards);
+    m_waiting->setObjectName(QStringLiteral("channels-loading"));
+    auto *waitBox = new QVBoxLayout(m_waiting);
+    waitBox->setContentsMargins(0, 48, 0, 48);
+    waitBox->addWidget(new Spinner(32), 0, Qt::AlignCenter);
+    body()->addWidget(m_waiting);
+    body()->addWidget(m_content);
+    m_content->hide();
     connect(stay, &StayController::revised, this, &ChannelsPage::sync);
     sync();
+}
+
+bool ChannelsPage::isShown() const
+{
+    return !m_content->isHidden();
+}
+
+void ChannelsPage::showWhenSettled()
+{
+    if (isShown() || !m_banner || !m_banner->isSettled())
+        return;
+    for (UnitChannel *card : m_cards->findChildren<UnitChannel *>()) {
+        if (!card->isSettled())
+            return;
+    }
+    m_waiting->hide();
+    m_content->show();
 }
 
 void ChannelsPage::changeEvent(QEvent *event)
@@ -58,8 +93,11 @@ void ChannelsPage::sync()
         m_org = org;
         delete m_banner;
         m_banner = new IcalConflictsBanner(m_stay);
-        body()->insertWidget(0, m_banner);
+        connect(m_banner, &IcalConflictsBanner::settled, this, &ChannelsPage::showWhenSettled);
+        static_cast<QVBoxLayout *>(m_content->layout())->insertWidget(0, m_banner);
         m_cards->clear();
+        m_content->hide();
+        m_waiting->show();
     }
     const QString lang = uiLang(this);
     QList<UnitItem> units;
@@ -68,13 +106,16 @@ void ChannelsPage::sync()
             units.append(UnitItem{u.id, u.nameFor(lang)});
     }
     const QPointer<StayController> stay = m_stay;
-    const auto maker = [stay](const UnitItem &u) -> DeferredRow::Maker {
-        return [stay, u]() -> QWidget * {
-            if (!stay)
+    const QPointer<ChannelsPage> page(this);
+    const auto maker = [stay, page](const UnitItem &u) -> DeferredRow::Maker {
+        return [stay, page, u]() -> QWidget * {
+            if (!stay || !page)
                 return nullptr;
             QmCardOptions options;
             options.padding = QMargins(16, 16, 16, 16);
-            auto *card = new QmCard(new UnitChannel(stay.data(), u.id, u.name), options);
+            auto *channel = new UnitChannel(stay.data(), u.id, u.name);
+            connect(channel, &UnitChannel::settled, page.data(), &ChannelsPage::showWhenSettled);
+            auto *card = new QmCard(channel, options);
             card->setObjectName(QStringLiteral("channel-") + u.id);
             return card;
         };
@@ -96,4 +137,15 @@ void ChannelsPage::sync()
                 deferred->setMaker(maker(u));
             }
         });
+    // While the page waits, nothing is in view: the first cards are made now, so the page shows
+    // them loaded when it first lays out.
+    if (!isShown()) {
+        const QStringList keys = m_cards->keys();
+        for (int i = 0; i < std::min<int>(kFirstCards, keys.size()); ++i) {
+            if (auto *deferred = qobject_cast<DeferredRow *>(m_cards->row(keys.at(i))))
+                deferred->makeNow();
+        }
+    }
+    // A card that was waited for may have gone.
+    showWhenSettled();
 }

@@ -71,13 +71,20 @@ QCoro::Task<> IcalConflictsBanner::loadStep(QPointer<IcalConflictsBanner> self, 
                                             QString org)
 {
     QList<IcalConflict> conflicts;
+    bool read = true;
     try {
         conflicts = co_await ops->icalConflicts(org);
     } catch (...) {
-        co_return; // silent: the list stays as it was
+        read = false; // silent: the list stays as it was
     }
-    if (self)
+    if (!self)
+        co_return;
+    if (read)
         self->showConflicts(conflicts);
+    if (!self->m_settled) {
+        self->m_settled = true;
+        Q_EMIT self->settled();
+    }
 }
 
 void IcalConflictsBanner::showConflicts(const QList<IcalConflict> &conflicts, bool remake)

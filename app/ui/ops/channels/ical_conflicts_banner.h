@@ -26,6 +26,12 @@ public:
     explicit IcalConflictsBanner(StayController *stay, QWidget *parent = nullptr);
 
     void reload();
+    // True once the first load has ended, with data or without.
+    bool isSettled() const { return m_settled; }
+
+Q_SIGNALS:
+    // The first load has ended: the banner has the size it keeps until the user acts.
+    void settled();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -44,4 +50,5 @@ private:
     BidiText *m_title;
     BidiText *m_hint;
     KeyedRows *m_rows;
+    bool m_settled = false;
 };

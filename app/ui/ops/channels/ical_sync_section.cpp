@@ -227,18 +227,25 @@ QCoro::Task<> IcalSyncSection::loadStep(QPointer<IcalSyncSection> self, OpsApi *
 {
     QList<IcalFeed> feeds;
     QList<IcalExport> exports;
+    bool read = true;
     try {
         // One after the other: the links are asked for once the feeds have come.
         feeds = co_await ops->icalFeeds(org, unitId);
         exports = co_await ops->icalExports(org, unitId);
     } catch (...) {
-        co_return; // silent: what is shown stays
+        read = false; // silent: what is shown stays
     }
     if (!self)
         co_return;
-    self->m_feeds = subscribedFeeds(feeds);
-    self->m_exports = exports;
-    self->showLists();
+    if (read) {
+        self->m_feeds = subscribedFeeds(feeds);
+        self->m_exports = exports;
+        self->showLists();
+    }
+    if (!self->m_settled) {
+        self->m_settled = true;
+        Q_EMIT self->settled();
+    }
 }
 
 void IcalSyncSection::showLists(bool remake)

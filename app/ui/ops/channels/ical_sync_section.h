@@ -32,6 +32,8 @@ public:
 
     // Fetches the feeds, then the export links; a failure keeps what is shown.
     void reload();
+    // True once the first load has ended, with data or without.
+    bool isSettled() const { return m_settled; }
 
     // One feed as its card shows it (with the log when it is the open one).
     struct FeedItem
@@ -41,6 +43,10 @@ public:
         QList<IcalSyncLog> log;
         bool operator==(const FeedItem &) const = default;
     };
+
+Q_SIGNALS:
+    // The first load has ended: the section has the size it keeps until the user acts.
+    void settled();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -76,6 +82,7 @@ private:
     QList<IcalExport> m_exports;
     std::optional<QString> m_openLog;
     QList<IcalSyncLog> m_log;
+    bool m_settled = false;
 
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;

@@ -160,6 +160,7 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
 
     m_section = new IcalSyncSection(stay, unitId);
     m_section->setObjectName(QStringLiteral("ical-sync-") + unitId);
+    connect(m_section, &IcalSyncSection::settled, this, &UnitChannel::settleOnce);
     column->addWidget(m_section);
     column->addSpacing(16);
 
@@ -257,11 +258,31 @@ QCoro::Task<> UnitChannel::loadStep(QPointer<UnitChannel> self, OpsApi *ops, QSt
     QCoro::Task<std::optional<QList<IcalImport>>> importsTask = fetchImports(ops, org, unitId);
     const std::optional<QString> path = co_await std::move(pathTask);
     const std::optional<QList<IcalImport>> imports = co_await std::move(importsTask);
-    if (!self || !path || !imports)
-        co_return; // silent: what is shown stays
-    self->m_path = *path;
-    self->m_imports = *imports;
-    self->showState();
+    if (!self)
+        co_return;
+    // A failure is silent: what is shown stays.
+    if (path && imports) {
+        self->m_path = *path;
+        self->m_imports = *imports;
+        self->showState();
+    }
+    if (!self->m_loaded) {
+        self->m_loaded = true;
+        self->settleOnce();
+    }
+}
+
+bool UnitChannel::isSettled() const
+{
+    return m_loaded && m_section->isSettled();
+}
+
+void UnitChannel::settleOnce()
+{
+    if (isSettled() && !m_settledSent) {
+        m_settledSent = true;
+        Q_EMIT settled();
+    }
 }
 
 void UnitChannel::showState(bool remake)

@@ -37,6 +37,12 @@ public:
     // The export address shown and copied; none until the path has come (or when it could
     // lead elsewhere).
     std::optional<QString> exportAddress() const;
+    // True once the card's first loads (its own and its section's) have ended.
+    bool isSettled() const;
+
+Q_SIGNALS:
+    // The first loads have ended: the card has the size it keeps until the user acts.
+    void settled();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -46,6 +52,7 @@ private:
     void showState(bool remake = false);
     QWidget *makeImportRow(const IcalImport &import);
     void runImport();
+    void settleOnce();
 
     static QCoro::Task<> loadStep(QPointer<UnitChannel> self, OpsApi *ops, QString org,
                                   QString unitId);
@@ -61,6 +68,8 @@ private:
     std::optional<QString> m_path;
     QList<IcalImport> m_imports;
     std::optional<QString> m_lastResult;
+    bool m_loaded = false; // the first load of the path and imports has ended
+    bool m_settledSent = false;
 
     BidiText *m_name;
     BidiText *m_exportTitle;

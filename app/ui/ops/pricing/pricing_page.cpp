@@ -14,6 +14,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_dialog.h"
@@ -217,6 +218,7 @@ QCoro::Task<PricingData> PricingPage::load(OpsApi *ops, QString org, QString uni
     QCoro::Task<QList<PriceRule>> rulesTask = ops->priceRules(org, unitId);
     QCoro::Task<QList<PriceDay>> daysTask = ops->priceCalendar(org, unitId, from, to);
     PricingData data;
+    data.month = month;
     std::exception_ptr failure;
     try {
         data.rules = co_await std::move(rulesTask);
@@ -238,9 +240,12 @@ QWidget *PricingPage::build(QWidget *current, const PricingData &data,
                             const LoadView<PricingData>::Reload &reload)
 {
     const QString lang = uiLang(this);
-    // The same month loaded again (a rule removed): only the rules and the calendar change.
+    m_shownMonth = data.month;
+    // Loaded again (a rule saved or removed, another month): the rules, the month and the
+    // calendar change in place, so the page keeps its scroll position.
     if (current && current->property("lang").toString() == lang) {
         syncRules(current, data.rules, reload);
+        showMonthHeader(current, data.month);
         if (auto *holder = current->findChild<QWidget *>(kGridHolderKey)) {
             QLayout *box = holder->layout();
             while (QLayoutItem *item = box->takeAt(0)) {
@@ -303,11 +308,11 @@ QWidget *PricingPage::build(QWidget *current, const PricingData &data,
     const QColor ink = QmThemeContext::qm(this).ink;
     auto *prev = iconButton(QStringLiteral("pc-prev"),
                             rtl ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"),
-                            ink, monthYear(lang, m_month.addMonths(-1)));
+                            ink, QString());
     auto *next = iconButton(QStringLiteral("pc-next"),
                             rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
-                            ink, monthYear(lang, m_month.addMonths(1)));
-    auto *title = label(monthYear(lang, m_month), QmTextStyle::titleMedium, 700);
+                            ink, QString());
+    auto *title = label(QString(), QmTextStyle::titleMedium, 700);
     title->setObjectName(QStringLiteral("pc-month"));
     title->setAlignment(Qt::AlignCenter);
     connect(prev, &QToolButton::clicked, this, [this] { showMonth(m_month.addMonths(-1)); });
@@ -323,7 +328,27 @@ QWidget *PricingPage::build(QWidget *current, const PricingData &data,
     holderBox->setContentsMargins(0, 0, 0, 0);
     holderBox->addWidget(calendar(data));
     column->addWidget(holder);
+    showMonthHeader(content, data.month);
     return content;
+}
+
+void PricingPage::showMonthHeader(QWidget *content, QDate month)
+{
+    const QString lang = uiLang(this);
+    if (auto *title = content->findChild<BidiText *>(QStringLiteral("pc-month")))
+        setLabelText(title, monthYear(lang, month));
+    const struct
+    {
+        const char *key;
+        int step;
+    } arrows[] = {{"pc-prev", -1}, {"pc-next", 1}};
+    for (const auto &a : arrows) {
+        if (auto *b = content->findChild<QToolButton *>(QString::fromLatin1(a.key))) {
+            const QString name = monthYear(lang, month.addMonths(a.step));
+            b->setToolTip(name);
+            b->setAccessibleName(name);
+        }
+    }
 }
 
 void PricingPage::syncRules(QWidget *content, const QList<PriceRule> &rules,
@@ -402,9 +427,9 @@ QWidget *PricingPage::discounts()
 
 QWidget *PricingPage::calendar(const PricingData &data)
 {
-    auto *grid = new PriceCalendarGrid(m_month, data.days);
+    auto *grid = new PriceCalendarGrid(data.month, data.days);
     grid->setAccessibleName(OpsStrings::of(this)(QStringLiteral("pr_calendar")) +
-                            QStringLiteral(" · ") + monthYear(uiLang(this), m_month));
+                            QStringLiteral(" · ") + monthYear(uiLang(this), data.month));
     connect(
         grid, &PriceCalendarGrid::rangeChosen, this,
         [this](const QString &first, const QString &last) { addRule(kRuleSpecial, first, last); });
@@ -415,7 +440,8 @@ void PricingPage::showMonth(QDate month)
 {
     m_month = QDate(month.year(), month.month(), 1);
     *m_loadMonth = m_month;
-    m_load->setKey(loadKey());
+    // Loaded in place: the month shown stays until the new one has come.
+    m_load->reload();
 }
 
 void PricingPage::addRule(const QString &kind, std::optional<QString> from,
@@ -505,7 +531,7 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
     self->m_formOpen = false;
     if (saved) {
         ++self->m_version;
-        self->m_load->setKey(self->loadKey());
+        self->m_load->reload();
     }
 }
 

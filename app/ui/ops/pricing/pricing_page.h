@@ -21,6 +21,7 @@ class StayController;
 // priced nights.
 struct PricingData
 {
+    QDate month; // the first day of the month of `days`
     QList<PriceRule> rules;
     QList<PriceDay> days;
 };
@@ -35,7 +36,10 @@ class PricingPage : public OpsPage
 public:
     PricingPage(StayController *stay, StayUnit unit, QWidget *parent = nullptr);
 
+    // The month asked for last, and the month whose calendar is on screen (the one before
+    // until its answer has come: the page keeps its content, and its scroll, meanwhile).
     QDate month() const { return m_month; }
+    QDate shownMonth() const { return m_shownMonth; }
     int version() const { return m_version; }
     // Whether a rule form is open (a second one waits until it closes).
     bool formOpen() const { return m_formOpen; }
@@ -59,6 +63,8 @@ private:
     QWidget *ruleCard(const PriceRule &rule, const LoadView<PricingData>::Reload &reload);
     QWidget *discounts();
     QWidget *calendar(const PricingData &data);
+    // The month's name between the arrows, and the arrows' names, for `month`.
+    void showMonthHeader(QWidget *content, QDate month);
     void removeRule(const PriceRule &rule, const LoadView<PricingData>::Reload &reload);
     void savePricing();
 
@@ -75,6 +81,7 @@ private:
     StayController *m_stay;
     StayUnit m_unit;
     QDate m_month;
+    QDate m_shownMonth;
     // The month the next load asks for, shared with the load so that it holds no page.
     std::shared_ptr<QDate> m_loadMonth;
     int m_version = 0;

@@ -281,8 +281,13 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
     // Units.
     column->addWidget(new SectionTitle(t(QStringLiteral("rp_units"))));
     int unitIndex = 0;
+    const QString unitLang = uiLang(this);
     for (const QJsonObject &row : r.list("byUnit")) {
-        addKv(textForm(row.value(QLatin1String("name"))),
+        // The report names a unit in Arabic; the live state knows its name in the UI language.
+        const QString name = textForm(row.value(QLatin1String("name")));
+        const QJsonValue unitId = row.value(QLatin1String("unitId"));
+        addKv(m_stay && unitId.isString() ? m_stay->unitName(unitId.toString(), name, unitLang)
+                                          : name,
               money(this, json::requiredNumber(row, "revenueMinor")) + QStringLiteral(" · ") +
                   wholePercent(json::requiredNumber(row, "occupancyBp")),
               QStringLiteral("rp-unit-"), QString::number(unitIndex++));

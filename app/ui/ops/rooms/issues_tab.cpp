@@ -362,7 +362,8 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
     priority->setCurrentIndex(priorities().indexOf(QStringLiteral("NORMAL")));
     QWidget *priorityBox = captioned(t(QStringLiteral("mt_priority")), priority);
 
-    QComboBox *unit = unitChoice(QStringLiteral("mt-unit"), *units, t(QStringLiteral("unit")));
+    QComboBox *unit = unitChoice(QStringLiteral("mt-unit"), *units, t(QStringLiteral("unit")), stay,
+                                 t.language());
     QWidget *unitBox = captioned(t(QStringLiteral("unit")), unit);
 
     auto form = std::make_shared<ReportForm>();

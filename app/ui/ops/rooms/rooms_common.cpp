@@ -78,13 +78,19 @@ QJsonObject issueChangeBody(const QString &status, const QString &note)
     return body;
 }
 
-QComboBox *unitChoice(const QString &key, const QList<Room> &units, const QString &caption)
+QString roomName(const StayController *stay, const Room &room, const QString &lang)
+{
+    return stay ? stay->unitName(room.id, room.name, lang) : room.name;
+}
+
+QComboBox *unitChoice(const QString &key, const QList<Room> &units, const QString &caption,
+                      const StayController *stay, const QString &lang)
 {
     auto *choice = new QComboBox;
     choice->setObjectName(key);
     choice->addItem(QStringLiteral("—"), QString());
     for (const Room &u : units)
-        choice->addItem(u.name, u.id);
+        choice->addItem(roomName(stay, u, lang), u.id);
     choice->setCurrentIndex(0);
     choice->setAccessibleName(caption);
     choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

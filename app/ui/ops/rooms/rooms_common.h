@@ -56,10 +56,15 @@ QJsonObject issueChangeBody(const QString &status, const QString &note);
 // The most photos one report carries.
 inline constexpr qsizetype kMostIssuePhotos = 5;
 
+// A room's unit name in `lang`: the live state's name of the unit with the room's id, the name the
+// rooms list gives (the Arabic one) when the live state has no such unit.
+QString roomName(const StayController *stay, const Room &room, const QString &lang);
+
 // The unit drop-down of the forms (named `caption` for assistive tools): "—" (no unit, the first
-// and chosen entry), then the units by
-// name in list order; each entry's data is the unit's id (empty for none).
-QComboBox *unitChoice(const QString &key, const QList<Room> &units, const QString &caption);
+// and chosen entry), then the units by their name in `lang` (roomName) in list order; each
+// entry's data is the unit's id (empty for none).
+QComboBox *unitChoice(const QString &key, const QList<Room> &units, const QString &caption,
+                      const StayController *stay, const QString &lang);
 std::optional<QString> chosenUnit(const QComboBox *choice);
 
 // A form's drop-down under its caption, set like the forms' text fields; gives the caption too.

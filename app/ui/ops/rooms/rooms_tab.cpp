@@ -87,8 +87,9 @@ QWidget *RoomsTab::card(const Room &room)
 
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
+    const QString unitName = roomName(m_stay, room, t.language());
     // The name isolated: an Arabic name would otherwise carry the quantity to its other side.
-    QLabel *name = label(QChar(0x2068) + room.name + QChar(0x2069) + QStringLiteral(" · ") +
+    QLabel *name = label(QChar(0x2068) + unitName + QChar(0x2069) + QStringLiteral(" · ") +
                              QString::number(room.quantity),
                          QmTextStyle::titleSmall, 800, Wrap::yes);
     name->setObjectName(QStringLiteral("room-name-") + room.id);
@@ -141,7 +142,7 @@ QWidget *RoomsTab::card(const Room &room)
             button->setLabel(t(QStringLiteral("rm_clean")));
             break;
         }
-        button->setAccessibleName(button->label() + QStringLiteral(" · ") + room.name);
+        button->setAccessibleName(button->label() + QStringLiteral(" · ") + unitName);
         button->setMinimumHeight(44);
         connect(button, &QPushButton::clicked, this, [this, room, move] { press(room, move); });
         buttonFlow->addWidget(button);

@@ -150,7 +150,8 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
         kind->setAccessibleName(kind->currentText());
     });
 
-    QComboBox *unit = unitChoice(QStringLiteral("tk-unit"), *units, t(QStringLiteral("unit")));
+    QComboBox *unit = unitChoice(QStringLiteral("tk-unit"), *units, t(QStringLiteral("unit")), stay,
+                                 t.language());
     QWidget *unitBox = captioned(t(QStringLiteral("unit")), unit);
 
     QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);

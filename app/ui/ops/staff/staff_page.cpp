@@ -37,6 +37,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The longest full name the server takes.
+constexpr int kNameLength = 80;
+
 QString roleText(const OpsStrings &t, const QString &role)
 {
     return t(u"role_"_s + role);
@@ -300,9 +303,10 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
         phone = opsField(u"sf-phone"_s, t(u"phone"_s), OpsFieldOptions{.type = OpsInput::phone});
         children << phone;
     }
-    OpsField *name = opsField(
-        u"sf-name"_s, t(u"name"_s),
-        OpsFieldOptions{.text = member ? member->fullName.value_or(QString()) : QString()});
+    OpsField *name =
+        opsField(u"sf-name"_s, t(u"name"_s),
+                 OpsFieldOptions{.text = member ? member->fullName.value_or(QString()) : QString(),
+                                 .maxLength = kNameLength});
     children << name;
 
     auto *roleBox = new QWidget;
