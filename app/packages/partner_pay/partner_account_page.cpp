@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_account_page.h"
 
 #include "data/partner_pay_api.h"
+#include "domain/stay_days.h"
 #include "l10n/language.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "packages/partner_pay/partner_statement_page.h"
@@ -61,7 +62,7 @@ PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyF
     : OpsPage(QString(), parent, 720), m_api(api), m_orgId(std::move(orgId)),
       m_money(std::move(money)), m_colors(colors), m_pickReceipt(std::move(pickReceipt)),
       m_statement(statement),
-      m_today(today ? std::move(today) : partnerpay::Today([] { return QDate::currentDate(); }))
+      m_today(today ? std::move(today) : partnerpay::Today([] { return propertyDate(); }))
 {
     setObjectName(QStringLiteral("partner-account-page"));
     setTitle(PartnerPayStrings::of(this)(QStringLiteral("title")));
