@@ -173,10 +173,10 @@ private Q_SLOTS:
         QCOMPARE(a.balanceMinor, 0);
         QCOMPARE(a.maxPercent, 100);
         QCOMPARE(a.recent.first().amountMinor, qint64(-9.2e18));
-        QCOMPARE(a.tiers.bonus(100000), qint64(10000000000));
+        QCOMPARE(a.tiers.bonus(100000), qint64(10000000));
         QCOMPARE(a.tiers.bonus(1), 0);
         QCOMPARE(RewardsAcceptancePage::example(a.tiers, 100),
-                 std::make_pair(qint64(100000), qint64(10000100000)));
+                 std::make_pair(qint64(100000), qint64(10100000)));
     }
 
     // Save is on only while the choice differs from what was loaded; the save sends both values
