@@ -76,8 +76,8 @@ inline void exerciseEverything(const QJsonObject &o)
     attempt([&] { (void)parseChallenge(o); });
     attempt([&] {
         const RewardsTiers tiers = RewardsAccount::fromJson(o).tiers;
-        for (const qint64 paid : {qint64(0), qint64(1), qint64(49999), qint64(50000),
-                                  qint64(99999), qint64(100000)})
+        for (const qint64 paid :
+             {qint64(0), qint64(1), qint64(49999), qint64(50000), qint64(99999), qint64(100000)})
             (void)tiers.bonus(paid);
         for (const qint64 bp : {tiers.underHalfBp, tiers.halfToFullBp, tiers.fullBp})
             (void)RewardsTiers::percent(bp);
