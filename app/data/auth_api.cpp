@@ -48,14 +48,6 @@ private:
 
     QPointer<ApiClient> m_client;
 };
-
-QString requiredText(const QJsonObject &json, const QString &key)
-{
-    const QJsonValue value = json.value(key);
-    if (!value.isString())
-        throw FormatError(QStringLiteral("session: %1 is not text").arg(key));
-    return value.toString();
-}
 } // namespace
 
 OtpChallenge OtpChallenge::from(const EnterCodeChallenge &challenge, const QString &askedPhone)
@@ -63,22 +55,6 @@ OtpChallenge OtpChallenge::from(const EnterCodeChallenge &challenge, const QStri
     return OtpChallenge{challenge.challengeId,
                         challenge.phone.isEmpty() ? askedPhone : challenge.phone,
                         challenge.resendAfterSeconds, challenge.devSms};
-}
-
-SessionReply SessionReply::fromJson(const QJsonObject &json)
-{
-    SessionReply reply;
-    reply.tokens.access = requiredText(json, QStringLiteral("accessToken"));
-    reply.tokens.refresh = requiredText(json, QStringLiteral("refreshToken"));
-    // The token store treats an empty token as no session at all.
-    if (reply.tokens.access.isEmpty() || reply.tokens.refresh.isEmpty())
-        throw FormatError(QStringLiteral("session: empty token"));
-    const QJsonValue user = json.value(QLatin1String("user"));
-    if (!user.isObject())
-        throw FormatError(QStringLiteral("session: user is not an object"));
-    reply.user.id = requiredText(user.toObject(), kId);
-    reply.user.phone = requiredText(user.toObject(), kPhone);
-    return reply;
 }
 
 AuthApi::AuthApi(ApiClient *client) : m_client(client) {}

@@ -1,5 +1,7 @@
 #include "domain/ops_records.h"
 
+#include "domain/format_error.h"
+#include "domain/json_text.h"
 #include "domain/localized_name.h"
 
 using namespace json;
@@ -59,6 +61,20 @@ Folio Folio::fromJson(const QJsonObject &o)
     numberOr(o, "paidMinor", 0);
     f.dueMinor = numberOr(o, "dueMinor", 0);
     f.payments = readAll<Payment>(objectsOrEmpty(o, "payments"));
+    return f;
+}
+
+InvoiceFigures InvoiceFigures::fromJson(const QJsonObject &o)
+{
+    InvoiceFigures f;
+    const std::optional<QJsonValue> code = present(o, "code");
+    if (!code)
+        throw FormatError(QStringLiteral("code: expected a value"));
+    f.code = textForm(*code);
+    f.totalMinor = requiredNumber(o, "totalMinor");
+    f.paidMinor = requiredNumber(o, "paidMinor");
+    f.dueMinor = requiredNumber(o, "dueMinor");
+    f.stayTaxMinor = numberOr(o, "stayTaxMinor", 0);
     return f;
 }
 

@@ -51,6 +51,19 @@ struct Folio
     static Folio fromJson(const QJsonObject &o);
 };
 
+// What the invoice tab shows of a booking's invoice; the printed invoice reads the rest of the
+// object. The code is a text or a number, kept in its text form.
+struct InvoiceFigures
+{
+    QString code;
+    qint64 totalMinor = 0;
+    qint64 paidMinor = 0;
+    qint64 dueMinor = 0;
+    qint64 stayTaxMinor = 0;
+
+    static InvoiceFigures fromJson(const QJsonObject &o);
+};
+
 // One registered guest of a stay; the only operations record that is sent back.
 struct GuestEntry
 {

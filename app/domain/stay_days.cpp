@@ -94,9 +94,14 @@ QString dayOf(const QDateTime &t)
     return dayText(t.date());
 }
 
+QDate propertyDate(const QDateTime &now)
+{
+    return now.toUTC().addSecs(3600).date();
+}
+
 QString propertyToday(const QDateTime &now)
 {
-    return dayText(now.toUTC().addSecs(3600).date());
+    return dayText(propertyDate(now));
 }
 
 QString propertyShift(qint64 days, const QDateTime &now)

@@ -19,7 +19,9 @@ QString dayText(const QDate &date);
 // The date of `t` in its own time spec (UTC fields for a UTC value, local fields for a local one).
 QString dayOf(const QDateTime &t);
 
-// Today in property time: `now` plus one hour, as a UTC date.
+// Today in property time: `now` plus one hour, as a UTC date. The days the server judges
+// ("in the future", "too old") are these, whatever the computer's zone.
+QDate propertyDate(const QDateTime &now = QDateTime::currentDateTimeUtc());
 QString propertyToday(const QDateTime &now = QDateTime::currentDateTimeUtc());
 // The day `days` calendar days after property today (negative for the past).
 QString propertyShift(qint64 days, const QDateTime &now = QDateTime::currentDateTimeUtc());

@@ -123,8 +123,12 @@ QCoro::Task<std::optional<QString>> PointsController::run(Action action, QString
     } catch (...) {
         other = std::current_exception();
     }
-    if (!self)
-        co_return code.value_or(QStringLiteral("NETWORK"));
+    // Replaced meanwhile (another property or role): the outcome is still the server's.
+    if (!self) {
+        if (other)
+            std::rethrow_exception(other);
+        co_return code;
+    }
     if (!code && !other) {
         try {
             co_await refresh(true);

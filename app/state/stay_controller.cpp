@@ -199,7 +199,7 @@ QString StayController::propertyToday() const
 QDate StayController::calendarMonth() const
 {
     if (!m_calendarMonth) {
-        const QDate today = now().toLocalTime().date();
+        const QDate today = propertyDate(now());
         m_calendarMonth = QDate(today.year(), today.month(), 1);
     }
     return *m_calendarMonth;
@@ -464,89 +464,102 @@ QCoro::Task<bool> StayController::reload(bool always)
         co_return true;
     }
 
-    const QDate month = calendarMonth();
-    BookingQuery window;
-    window.from = dayText(month.addDays(-31));
-    window.to = dayText(month.addMonths(1).addDays(1));
-    QCoro::Task<Fresh<Summary>> summaryRead = api->summary(org, lastBody(kSummary));
-    QCoro::Task<Fresh<QList<StayUnit>>> unitsRead = api->units(org, lastBody(kUnits));
-    QCoro::Task<Fresh<QList<Booking>>> calendarRead =
-        api->bookings(org, window, lastBody(kCalendar));
-    Fresh<Summary> summary = co_await std::move(summaryRead);
-    if (!live(self, generation))
-        co_return false;
-    Fresh<QList<StayUnit>> units = co_await std::move(unitsRead);
-    if (!live(self, generation))
-        co_return false;
-    Fresh<QList<Booking>> calendar = co_await std::move(calendarRead);
-    if (!live(self, generation))
-        co_return false;
-    if (summary.value) {
-        m_summary = std::move(*summary.value);
-        m_bodies.insert(kSummary, summary.body);
-        ++m_applied;
-    }
-    take(kUnits, units, m_units);
-    take(kCalendar, calendar, m_calendarBookings);
-    // Held from here on: the lists' signature is of the summary this reload saw.
-    const std::optional<Summary> heldSummary = m_summary;
-    const QList<StayUnit> unitList = m_units;
+    // The pending requests are read beside the other reads and applied whatever becomes of
+    // them: a read that keeps failing must not stop the watch for new requests.
+    QCoro::Task<bool> pendingLoad = loadPending(org, generation);
+    std::exception_ptr readFailure;
+    std::optional<Summary> heldSummary;
+    try {
+        const QDate month = calendarMonth();
+        BookingQuery window;
+        window.from = dayText(month.addDays(-31));
+        window.to = dayText(month.addMonths(1).addDays(1));
+        QCoro::Task<Fresh<Summary>> summaryRead = api->summary(org, lastBody(kSummary));
+        QCoro::Task<Fresh<QList<StayUnit>>> unitsRead = api->units(org, lastBody(kUnits));
+        QCoro::Task<Fresh<QList<Booking>>> calendarRead =
+            api->bookings(org, window, lastBody(kCalendar));
+        Fresh<Summary> summary = co_await std::move(summaryRead);
+        if (!live(self, generation))
+            co_return false;
+        Fresh<QList<StayUnit>> units = co_await std::move(unitsRead);
+        if (!live(self, generation))
+            co_return false;
+        Fresh<QList<Booking>> calendar = co_await std::move(calendarRead);
+        if (!live(self, generation))
+            co_return false;
+        if (summary.value) {
+            m_summary = std::move(*summary.value);
+            m_bodies.insert(kSummary, summary.body);
+            ++m_applied;
+        }
+        take(kUnits, units, m_units);
+        take(kCalendar, calendar, m_calendarBookings);
+        // Held from here on: the lists' signature is of the summary this reload saw.
+        heldSummary = m_summary;
+        const QList<StayUnit> unitList = m_units;
 
-    // The per-unit reads start a slice at a time, a turn of the event loop between slices:
-    // starting a few hundred at once held the window's thread for tens of milliseconds.
-    std::vector<QCoro::Task<Fresh<QList<StayBlock>>>> blockReads;
-    blockReads.reserve(unitList.size());
-    for (const StayUnit &u : unitList) {
-        if (!blockReads.empty() && blockReads.size() % kBlockReadsPerTurn == 0) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        // The per-unit reads start a slice at a time, a turn of the event loop between slices:
+        // starting a few hundred at once held the window's thread for tens of milliseconds.
+        std::vector<QCoro::Task<Fresh<QList<StayBlock>>>> blockReads;
+        blockReads.reserve(unitList.size());
+        for (const StayUnit &u : unitList) {
+            if (!blockReads.empty() && blockReads.size() % kBlockReadsPerTurn == 0) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                if (!live(self, generation))
+                    co_return false;
+            }
+            const auto body = m_blockBodies.constFind(u.id);
+            blockReads.push_back(api->blocks(org, u.id,
+                                             body == m_blockBodies.constEnd()
+                                                 ? std::nullopt
+                                                 : std::optional<QByteArray>(*body)));
+        }
+        std::vector<Fresh<QList<StayBlock>>> blockReplies;
+        blockReplies.reserve(unitList.size());
+        for (qsizetype i = 0; i < unitList.size(); ++i) {
+            blockReplies.push_back(co_await std::move(blockReads[std::size_t(i)]));
             if (!live(self, generation))
                 co_return false;
         }
-        const auto body = m_blockBodies.constFind(u.id);
-        blockReads.push_back(api->blocks(
-            org, u.id,
-            body == m_blockBodies.constEnd() ? std::nullopt : std::optional<QByteArray>(*body)));
-    }
-    std::vector<Fresh<QList<StayBlock>>> blockReplies;
-    blockReplies.reserve(unitList.size());
-    for (qsizetype i = 0; i < unitList.size(); ++i) {
-        blockReplies.push_back(co_await std::move(blockReads[std::size_t(i)]));
-        if (!live(self, generation))
-            co_return false;
-    }
-    // A unit whose reply repeated keeps what it holds; the map is made anew only when a unit's
-    // blocks changed, or the units did.
-    bool blocksChanged = unitList.size() != m_blocks.size();
-    QHash<QString, QList<StayBlock>> blocks;
-    QHash<QString, QByteArray> blockBodies;
-    blocks.reserve(unitList.size());
-    blockBodies.reserve(unitList.size());
-    for (qsizetype i = 0; i < unitList.size(); ++i) {
-        const QString &id = unitList[i].id;
-        Fresh<QList<StayBlock>> &reply = blockReplies[std::size_t(i)];
-        if (reply.value) {
-            blocks.insert(id, std::move(*reply.value));
-            blockBodies.insert(id, reply.body);
-            blocksChanged = true;
-        } else if (const auto held = m_blocks.constFind(id); held != m_blocks.constEnd()) {
-            blocks.insert(id, *held);
-            if (const auto body = m_blockBodies.constFind(id); body != m_blockBodies.constEnd())
-                blockBodies.insert(id, *body);
-        } else {
-            // Another load took this unit's blocks away meanwhile: read them anew next time.
-            blocks.insert(id, {});
-            blocksChanged = true;
+        // A unit whose reply repeated keeps what it holds; the map is made anew only when a unit's
+        // blocks changed, or the units did.
+        bool blocksChanged = unitList.size() != m_blocks.size();
+        QHash<QString, QList<StayBlock>> blocks;
+        QHash<QString, QByteArray> blockBodies;
+        blocks.reserve(unitList.size());
+        blockBodies.reserve(unitList.size());
+        for (qsizetype i = 0; i < unitList.size(); ++i) {
+            const QString &id = unitList[i].id;
+            Fresh<QList<StayBlock>> &reply = blockReplies[std::size_t(i)];
+            if (reply.value) {
+                blocks.insert(id, std::move(*reply.value));
+                blockBodies.insert(id, reply.body);
+                blocksChanged = true;
+            } else if (const auto held = m_blocks.constFind(id); held != m_blocks.constEnd()) {
+                blocks.insert(id, *held);
+                if (const auto body = m_blockBodies.constFind(id); body != m_blockBodies.constEnd())
+                    blockBodies.insert(id, *body);
+            } else {
+                // Another load took this unit's blocks away meanwhile: read them anew next time.
+                blocks.insert(id, {});
+                blocksChanged = true;
+            }
         }
+        if (blocksChanged) {
+            m_blocks = blocks;
+            m_blockBodies = blockBodies;
+            ++m_applied;
+        }
+    } catch (...) {
+        readFailure = std::current_exception();
     }
-    if (blocksChanged) {
-        m_blocks = blocks;
-        m_blockBodies = blockBodies;
-        ++m_applied;
-    }
-
-    const bool pendingApplied = co_await loadPending(org, generation);
-    if (!pendingApplied || !live(self, generation))
+    const Caught pending = co_await failureOf(std::move(pendingLoad));
+    if (!live(self, generation))
         co_return false;
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    if (pending.failure)
+        std::rethrow_exception(pending.failure);
     const bool listsApplied = co_await loadLists(org, generation);
     if (!listsApplied || !live(self, generation))
         co_return false;
@@ -868,17 +881,21 @@ QCoro::Task<> StayController::poll()
             notify();
         co_return;
     }
-    loadFailed(classify(failure));
+    loadFailed(classify(failure), m_applied != appliedBefore);
 }
 
-void StayController::loadFailed(const Failure &failure)
+void StayController::loadFailed(const Failure &failure, bool applied)
 {
     // The next tick loads everything again; meanwhile the failure shows: the loss of the
-    // connection once (with its callback), any other failure as the error.
+    // connection once (with its callback), any other failure as the error. What the failed
+    // load still took (the pending requests) is told in any case.
     m_reloadDue = true;
     if (failure.status == 0) {
-        if (!m_online) // already told
+        if (!m_online) { // already told
+            if (applied)
+                notify();
             return;
+        }
         m_online = false;
         QPointer<StayController> self(this);
         if (m_onConnectionLost)
@@ -887,8 +904,11 @@ void StayController::loadFailed(const Failure &failure)
             notify();
         return;
     }
-    if (m_error == failure.code)
+    if (m_error == failure.code) {
+        if (applied)
+            notify();
         return;
+    }
     m_error = failure.code;
     m_tickError = true;
     notify();
@@ -908,11 +928,12 @@ QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write)
     }
     if (!live(self, generation))
         co_return std::nullopt;
+    const quint64 appliedBefore = m_applied;
     const Caught reloaded = co_await failureOf(reload());
     // The write went through; a reload that failed after it shows at once and is made again by
     // the next tick.
     if (reloaded.failure && live(self, generation))
-        loadFailed(classify(reloaded.failure));
+        loadFailed(classify(reloaded.failure), m_applied != appliedBefore);
     co_return std::nullopt;
 }
 

@@ -210,8 +210,8 @@ private:
     // `same`: nothing changed since the last notice (the caller still wants listeners told).
     void notify(bool same = false);
     void fail(const Failure &failure);
-    // A tick's load, or the reload after a write, failed.
-    void loadFailed(const Failure &failure);
+    // A tick's load, or the reload after a write, failed; `applied`: it still took something.
+    void loadFailed(const Failure &failure, bool applied);
     void resetFor(const PropertyRef &property);
     BookingQuery pastQuery(qint64 days) const;
 

@@ -1,11 +1,13 @@
 #include "ui/login_screen.h"
 
+#include "config/env.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
 #include "packages/auth/auth_v2_strings.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
+#include "ui/account/account_strings.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/label.h"
@@ -156,6 +158,10 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     m_error->setObjectName(QStringLiteral("auth-error"));
     QmThemeContext::setColorRole(m_error, "danger");
     column->addWidget(m_error);
+    m_refusedUrl = new BidiText(QString(), columnWidget);
+    m_refusedUrl->setObjectName(QStringLiteral("auth-refused-url"));
+    QmThemeContext::setColorRole(m_refusedUrl, "danger");
+    column->addWidget(m_refusedUrl);
     m_devHint = label({}, QmTextStyle::bodySmall, 0, Wrap::yes, columnWidget);
     m_devHint->setObjectName(QStringLiteral("dev-otp-hint"));
     QmThemeContext::setColorRole(m_devHint, "muted");
@@ -250,6 +256,12 @@ void LoginScreen::refresh()
         const std::optional<QString> serverText = code ? s.error(*code) : std::nullopt;
         m_error->setBidiText(serverText.value_or(t.error(*error)));
     }
+    // The built-in address is used in place of a refused one: that is why nothing answers.
+    const bool refused = error == AuthError::Network && Env::refusedApiUrl().has_value();
+    m_refusedUrl->setVisible(refused);
+    if (refused)
+        m_refusedUrl->setBidiText(
+            AccountStrings::forLanguage(lang)(QStringLiteral("regRefusedUrl")));
 
     m_devHint->setVisible(challenge && challenge->devSms && !methods.testEnvironment);
     m_devHint->setText(t.devHint());

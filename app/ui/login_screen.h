@@ -96,5 +96,7 @@ private:
     QString m_reverseKey;
 
     BidiText *m_error;
+    // Why the server could not be reached: config.json named an address that was refused.
+    BidiText *m_refusedUrl;
     QLabel *m_devHint;
 };

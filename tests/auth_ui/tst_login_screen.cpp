@@ -1,11 +1,14 @@
+#include "config/env.h"
 #include "support/auth_fixtures.h"
 #include "support/screen_rig.h"
+#include "ui/account/account_strings.h"
 #include "ui/login_screen.h"
 #include "ui/test_env_banner.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -142,6 +145,39 @@ private Q_SLOTS:
         rig->click(u"login-verify"_s);
         QCOMPARE(rig->text(u"auth-error"_s), u"The code is 6 digits."_s);
         QCOMPARE(rig->http().count("POST", "/auth/otp/verify"), 1);
+    }
+
+    void refusedServerAddress_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("refused address, no answer") << true << CannedReply::dropped() << true;
+        QTest::newRow("accepted address, no answer") << false << CannedReply::dropped() << false;
+        QTest::newRow("refused address, server refusal")
+            << true << CannedReply::error(429, u"TOO_MANY_REQUESTS"_s) << false;
+    }
+
+    // A server address of config.json refused by the plain-http rule is why nothing answers:
+    // sign-in says so beside "no connection", in the no-property screen's words.
+    void refusedServerAddress()
+    {
+        QFETCH(bool, refused);
+        QFETCH(CannedReply, reply);
+        QFETCH(bool, said);
+        const auto restore = qScopeGuard([] { Env::resetToDefaults(); });
+        if (refused)
+            Env::apply(u"{\"apiUrl\": \"http://192.168.1.20:8787/v1\"}"_s);
+        QCOMPARE(Env::refusedApiUrl().has_value(), refused);
+        rig->http().on("POST", "/auth/otp/request", reply);
+        openScreen();
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
+        rig->click(u"login-send"_s);
+        QTRY_VERIFY(rig->shown(u"auth-error"_s));
+        QCOMPARE(rig->shown(u"auth-refused-url"_s), said);
+        if (said)
+            QCOMPARE(rig->text(u"auth-refused-url"_s),
+                     AccountStrings::forLanguage(u"en"_s)(u"regRefusedUrl"_s));
     }
 
     // The resend countdown follows each new challenge; "Change number" keeps the phone.

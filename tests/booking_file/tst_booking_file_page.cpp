@@ -323,6 +323,38 @@ private slots:
         QVERIFY(r.shown("inv-issue"));
     }
 
+    void unreadableInvoiceOffersRetry_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("total past 2^63") << "totalMinor" << QJsonValue(1e300);
+        QTest::newRow("balance below -2^63") << "dueMinor" << QJsonValue(-1e19);
+        QTest::newRow("tax past 2^63") << "stayTaxMinor" << QJsonValue(9.3e18);
+        QTest::newRow("paid as text") << "paidMinor" << QJsonValue("12");
+        QTest::newRow("no code") << "code" << QJsonValue();
+    }
+
+    // An invoice whose figures do not read is a failed read, with Retry: no figure is made up.
+    void unreadableInvoiceOffersRetry()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        testrig::ScreenRig r;
+        const Booking b = inHouse(r);
+        QJsonObject invoice{{"code", "INV-7"},
+                            {"totalMinor", 500000},
+                            {"paidMinor", 100000},
+                            {"dueMinor", 400000},
+                            {"stayTaxMinor", 0}};
+        invoice.insert(key, value);
+        r.http().intercept("GET", bookingPath(b, "invoice"), CannedReply::ok(invoice));
+        r.show(new BookingFilePage(r.stay.get(), b));
+        r.click("bf-tab-Invoice");
+        QVERIFY(r.waitShown("ops-load-error"));
+        QVERIFY(!r.shown("inv-code"));
+        QVERIFY(!r.shown("inv-issue"));
+    }
+
     void taxRowOnlyWithTax_data()
     {
         QTest::addColumn<QString>("category");

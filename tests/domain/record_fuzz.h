@@ -4,6 +4,7 @@
 // Anything but a FormatError escaping from here is a fault. Shared by the random-input test and
 // the libFuzzer target.
 
+#include "domain/deletion_records.h"
 #include "domain/format_error.h"
 #include "domain/localized_name.h"
 #include "domain/stay_days.h"
@@ -72,6 +73,26 @@ inline void exerciseEverything(const QJsonObject &o)
         for (const QString &key : p.total().keys())
             attempt([&] { (void)p.t(key.toUtf8().constData(), "occupancyBp"); });
     });
+    attempt([&] { (void)parseChallenge(o); });
+    attempt([&] {
+        const RewardsTiers tiers = RewardsAccount::fromJson(o).tiers;
+        for (const qint64 paid :
+             {qint64(0), qint64(1), qint64(49999), qint64(50000), qint64(99999), qint64(100000)})
+            (void)tiers.bonus(paid);
+        for (const qint64 bp : {tiers.underHalfBp, tiers.halfToFullBp, tiers.fullBp})
+            (void)RewardsTiers::percent(bp);
+    });
+    attempt([&] {
+        const HelpState help = HelpState::fromJson(o);
+        (void)help.support.telUri();
+        (void)help.support.whatsappUri();
+    });
+    attempt([&] { (void)InviteInfo::fromJson(o).welcomeFor(QStringLiteral("fr")); });
+    attempt([&] { (void)PhoneTrustStatus::fromJson(o).partnerNeedsConfirm(); });
+    (void)parseDeletionOutcome(o);
+    (void)previewBlockers(o);
+    (void)DeletionPreviewInfo::parse(o, QStringLiteral("+213555123456"));
+    (void)PointsLossQuestion::parse(o);
     (void)unitLabelOf(o, QStringLiteral("fr"));
     for (const QJsonValue &v : o) {
         if (v.isString()) {

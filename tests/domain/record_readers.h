@@ -3,11 +3,18 @@
 // Every record reader with a complete sample and the reading rule of each of its keys, for the
 // table tests and for the random-input tests. Header only: the fuzz target shares it.
 
+#include "data/auth_api.h"
+#include "data/auth_v2_records.h"
+#include "domain/help_records.h"
+#include "domain/invite_records.h"
 #include "domain/ops_records.h"
 #include "domain/ops_report_records.h"
+#include "domain/partner_pay_records.h"
+#include "domain/points_records.h"
 #include "domain/property_records.h"
 #include "domain/settings_records.h"
 #include "domain/setup_records.h"
+#include "packages/rewards/rewards_account.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +52,12 @@ template <typename T> std::function<void(const QJsonObject &)> reader()
     return [](const QJsonObject &o) { (void)T::fromJson(o); };
 }
 
+// A reader of a value that may be any JSON (the payment account).
+template <typename T> std::function<void(const QJsonObject &)> valueReader()
+{
+    return [](const QJsonObject &o) { (void)T::fromValue(QJsonValue(o)); };
+}
+
 inline const char *kBooking = R"({
  "id": "b1", "number": 12, "unitId": "u1", "unitName": "غرفة مزدوجة",
  "checkIn": "2026-03-10", "checkOut": "2026-03-12", "guests": 2, "periods": 2,
@@ -69,6 +82,8 @@ inline const char *kUnit = R"({
  "baseGuests": 2, "extraGuestFeeMinor": 100000, "weeklyDiscountBp": 1000,
  "taxPerGuestNightMinor": 5000, "descriptionI18n": {"fr": "Description"},
  "nameI18n": {"fr": "Chambre", "en": "Room"}})";
+
+inline void appendMoneyAndSignIn(QList<ReaderCase> &c);
 
 inline QList<ReaderCase> readerCases()
 {
@@ -448,7 +463,203 @@ inline QList<ReaderCase> readerCases()
  "unitNameI18n": {"fr": "Chambre"}})"),
               words("id from to"), words("unitName feed bookingNumber status"),
               words("unitNameI18n")});
+    appendMoneyAndSignIn(c);
     return c;
+}
+
+// The readers of the money screens, the invoice, help, invitations and sign-in.
+inline void appendMoneyAndSignIn(QList<ReaderCase> &c)
+{
+    c.append({"InvoiceFigures",
+              reader<InvoiceFigures>(),
+              parseObject(R"({
+ "code": "INV-7", "totalMinor": 500000, "paidMinor": 100000, "dueMinor": 400000,
+ "stayTaxMinor": 2000})"),
+              words("totalMinor paidMinor dueMinor"),
+              words("stayTaxMinor"),
+              {}});
+    c.append({"PointsSummary",
+              reader<PointsSummary>(),
+              parseObject(R"({
+ "pointsMinor": 250050, "pendingPointsMinor": 1000, "customers": {"total": 14, "active": 3}})"),
+              words("pointsMinor pendingPointsMinor"),
+              words("customers customers.total customers.active"),
+              {}});
+    c.append({"PointsEntry",
+              reader<PointsEntry>(),
+              parseObject(R"({
+ "postingId": 7, "type": "POINTS_GIFT", "reference": "op:stay:B12:x", "refNumber": 12,
+ "amountMinor": -1000, "createdAt": "2026-03-10T10:00:00Z"})"),
+              words("postingId amountMinor createdAt"),
+              words("type reference refNumber"),
+              {}});
+    c.append({"WithdrawalRequest",
+              reader<WithdrawalRequest>(),
+              parseObject(R"({
+ "id": "w1", "amountMinor": 5000, "status": "PENDING", "createdAt": "2026-03-10T10:00:00Z"})"),
+              words("id amountMinor status createdAt"),
+              {},
+              {}});
+    c.append({"WithdrawalStatus",
+              reader<WithdrawalStatus>(),
+              parseObject(R"({
+ "enabled": true, "remainingLimitMinor": 100000, "balanceMinor": 5000,
+ "requests": [{"id": "w1", "amountMinor": 5000, "status": "PAID",
+               "createdAt": "2026-03-10T10:00:00Z"}]})"),
+              {},
+              words("remainingLimitMinor balanceMinor requests"),
+              words("enabled")});
+    c.append({"PartnerBalance",
+              reader<PartnerBalance>(),
+              parseObject(R"({"balanceMinor": -5000, "maxDebtMinor": 20000, "status": "WARNING"})"),
+              {},
+              words("balanceMinor maxDebtMinor status"),
+              {}});
+    c.append({"PaymentProof",
+              reader<PaymentProof>(),
+              parseObject(R"({
+ "id": "pp1", "method": "CCP", "amountMinor": 150050, "paidOn": "2026-03-09",
+ "status": "REJECTED", "confirmedAmountMinor": 150000, "rejectReason": "blurred"})"),
+              words("id method amountMinor paidOn status"),
+              words("confirmedAmountMinor rejectReason"),
+              {}});
+    c.append({"PaymentAccount",
+              valueReader<PaymentAccount>(),
+              parseObject(R"({
+ "methods": ["CCP", "BARIDIMOB"], "accountNumber": "0079999900", "accountHolder": "Quelmar"})"),
+              {},
+              words("methods accountNumber accountHolder"),
+              {}});
+    c.append({"PaymentView",
+              reader<PaymentView>(),
+              parseObject(R"({
+ "account": {"methods": ["CCP"], "accountNumber": "0079999900", "accountHolder": "Quelmar"},
+ "proofs": [{"id": "pp1", "method": "CCP", "amountMinor": 100, "paidOn": "2026-03-09",
+             "status": "PENDING"}]})"),
+              {},
+              words("proofs account.methods account.accountNumber account.accountHolder"),
+              words("account")});
+    c.append({"StatementLine",
+              reader<StatementLine>(),
+              parseObject(R"({
+ "number": 12, "at": "2026-03-01", "orderMinor": 500000, "commissionMinor": 40000})"),
+              {},
+              words("number at orderMinor commissionMinor"),
+              {}});
+    c.append({"PartnerStatement",
+              reader<PartnerStatement>(),
+              parseObject(R"({
+ "commissions": {"items": [{"number": 1, "commissionMinor": 10}], "truncated": true},
+ "dueMinor": 100, "paidMinor": 50, "gift": {"usedMinor": 10}, "balanceMinor": 50})"),
+              {},
+              words("commissions commissions.items dueMinor paidMinor gift gift.usedMinor "
+                    "balanceMinor"),
+              words("commissions.truncated")});
+    c.append({"RewardsAccount",
+              reader<RewardsAccount>(),
+              parseObject(R"({
+ "featureEnabled": true, "eligibleKind": false,
+ "acceptance": {"enabled": true, "maxPercent": 50}, "canEdit": true,
+ "tiers": {"underHalfBp": 2000, "halfToFullBp": 4000, "fullBp": 10000},
+ "partnerMonthlyCapMinor": 500000, "balanceMinor": 1200,
+ "month": {"rewardsMinor": 3000, "bonusMinor": 600, "count": 2},
+ "recent": [{"sector": "STAY", "amountMinor": 1000, "bonusMinor": 200, "status": "HELD"}]})"),
+              {},
+              {},
+              words("featureEnabled eligibleKind acceptance acceptance.enabled "
+                    "acceptance.maxPercent canEdit tiers tiers.underHalfBp tiers.halfToFullBp "
+                    "tiers.fullBp partnerMonthlyCapMinor balanceMinor month month.rewardsMinor "
+                    "month.bonusMinor month.count recent")});
+    c.append({"RewardsOperation",
+              reader<RewardsOperation>(),
+              parseObject(R"({
+ "sector": "FOOD", "amountMinor": 1000, "bonusMinor": 200, "bonusCapped": true,
+ "status": "SETTLED"})"),
+              {},
+              {},
+              words("sector amountMinor bonusMinor bonusCapped status")});
+    c.append({"InviteInfo",
+              reader<InviteInfo>(),
+              parseObject(R"({
+ "code": "ABC123", "url": "https://quelmar.example/i/ABC123",
+ "displayUrl": "quelmar.example/i/ABC123", "welcomeMessage": {"fr": "Bienvenue"},
+ "welcomeDefaults": {"ar": "مرحبا", "fr": "Bienvenue", "en": "Welcome"}})"),
+              words("code url displayUrl welcomeDefaults"),
+              words("welcomeMessage"),
+              {}});
+    c.append({"InviteStats",
+              reader<InviteStats>(),
+              parseObject(R"({"scanned": 10, "registered": 4, "ordered": 2})"),
+              words("scanned registered ordered"),
+              {},
+              {},
+              words("scanned registered ordered")});
+    c.append({"HelpRequest",
+              reader<HelpRequest>(),
+              parseObject(R"({
+ "id": "h1", "topic": "PAYMENT", "message": "Where is my payment?", "status": "ANSWERED",
+ "response": "Sent today", "createdAt": "2026-03-10T10:00:00Z"})"),
+              words("id"),
+              words("topic message status response createdAt"),
+              {}});
+    c.append({"HelpState",
+              reader<HelpState>(),
+              parseObject(R"({
+ "agent": {"name": "Karim"}, "requests": [{"id": "h1"}],
+ "support": {"source": "AGENT", "agentName": " Karim ", "phone": "+213 555 12 34 56",
+             "whatsapp": "https://wa.me/213555123456"}})"),
+              {},
+              words("agent.name requests support.agentName support.phone support.whatsapp"),
+              words("agent support support.source")});
+    c.append({"AuthMethods",
+              reader<AuthMethods>(),
+              parseObject(R"({
+ "verification": "reverse_sms", "phoneChange": true, "emergency": {"active": true},
+ "environment": "test"})"),
+              {},
+              {},
+              words("verification phoneChange emergency emergency.active environment")});
+    c.append({"EnterCodeChallenge", reader<EnterCodeChallenge>(), parseObject(R"({
+ "challengeId": "ch-1", "phone": "+213555123456", "resendAfterSeconds": 30, "devSms": true})"),
+              words("challengeId"), words("phone resendAfterSeconds"), words("devSms")});
+    c.append({"ReverseChallenge", reader<ReverseChallenge>(), parseObject(R"({
+ "mode": "send_sms", "requestId": "r1", "pollToken": "t1", "phone": "+213555123456",
+ "receiver": {"phone": "+213770000000", "operator": "DJEZZY"}, "code": "QX7",
+ "smsBody": "QX7", "links": {"android": "sms:+213770000000?body=QX7",
+ "ios": "sms:+213770000000&body=QX7", "smsto": "smsto:+213770000000:QX7"},
+ "expiresAt": "2026-03-10T10:05:00Z", "pollIntervalSeconds": 3, "manualAfterSeconds": 120,
+ "failover": false})"),
+              words("requestId pollToken phone receiver receiver.phone code smsBody links "
+                    "links.android links.ios links.smsto expiresAt"),
+              words("pollIntervalSeconds manualAfterSeconds"),
+              words("mode receiver.operator failover")});
+    c.append({"VerifyStatus",
+              reader<VerifyStatus>(),
+              parseObject(R"({"status": "VERIFIED", "session": {"accessToken": "a"}})"),
+              {},
+              words("session"),
+              words("status")});
+    c.append({"VerifyStatusPending",
+              reader<VerifyStatus>(),
+              parseObject(R"({"status": "PENDING", "lastMismatch": "+213555000111"})"),
+              {},
+              words("lastMismatch"),
+              words("status")});
+    c.append({"PhoneTrustStatus",
+              reader<PhoneTrustStatus>(),
+              parseObject(R"({
+ "phone": "+213555123456", "phoneVerification": "SIM_VERIFIED", "phoneReassigned": true})"),
+              {},
+              words("phone phoneVerification"),
+              words("phoneReassigned")});
+    c.append({"SessionReply",
+              reader<SessionReply>(),
+              parseObject(R"({
+ "accessToken": "acc-1", "refreshToken": "ref-1",
+ "user": {"id": "usr1", "phone": "+213555123456"}})"),
+              words("accessToken refreshToken user user.id user.phone"),
+              {},
+              {}});
 }
 
 // The sample of the reader called `name`.

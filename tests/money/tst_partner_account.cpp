@@ -2,6 +2,7 @@
 #include "data/partner_pay_api.h"
 #include "data/points_api.h"
 #include "data/stay_partner_pay_api.h"
+#include "domain/stay_days.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/money.h"
 #include "packages/partner_pay/partner_account_page.h"
@@ -17,7 +18,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QUrlQuery>
+
+#include <ctime>
 
 using namespace std::chrono_literals;
 
@@ -382,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(names, wanted);
         QCOMPARE(fieldOf(parts, "method"), QStringLiteral("CCP"));
         QCOMPARE(fieldOf(parts, "amountMinor"), QStringLiteral("150050"));
-        QCOMPARE(fieldOf(parts, "paidOn"), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(fieldOf(parts, "paidOn"), propertyDate().toString(Qt::ISODate));
         QCOMPARE(fieldOf(parts, "note"), sentNote);
         const RecordedRequest::Part &file = parts.last();
         QCOMPARE(file.contentType, QByteArray("application/octet-stream"));
@@ -482,13 +486,45 @@ private Q_SLOTS:
         QCOMPARE(r.http().count("GET", kBalance), 1);
     }
 
+    // The transfer day starts as the property's today, the day the server judges "in the
+    // future" by: in a zone whose date is not the property's right now, it is still accepted.
+    void transferDayIsThePropertyDay()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        // UTC+14 is 13 hours ahead of the property's UTC+1, UTC-12 13 hours behind.
+        const int hour = QDateTime::currentDateTimeUtc().addSecs(3600).time().hour();
+        qputenv("TZ", hour >= 11 ? "Pacific/Kiritimati" : "Etc/GMT+12");
+        tzset();
+        const auto restore = qScopeGuard([zone] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
+        QVERIFY(QDate::currentDate() != propertyDate());
+        testrig::ScreenRig r;
+        Opened o = open(r);
+        const testrig::Probe d = openDialog(r);
+        const QString day = propertyDate().toString(Qt::ISODate);
+        QCOMPARE(d.text(QStringLiteral("pay-date")),
+                 en("payDate") + QStringLiteral(": ") + payLtr(day));
+        *o.receipt = ReceiptFile{kPng, QStringLiteral("r.png")};
+        d.click(QStringLiteral("pay-receipt"));
+        QTRY_VERIFY(d.find(QStringLiteral("pay-receipt"))->accessibleName() ==
+                    QStringLiteral("r.png"));
+        d.click(QStringLiteral("pay-submit"));
+        QTRY_COMPARE(r.message(), en("payDone"));
+        QCOMPARE(fieldOf(r.http().requestsTo("POST", kProofs).first().multipart(), "paidOn"), day);
+    }
+
     // The date picker offers today back to 90 days ago; a picked day is the one sent.
     void transferDate()
     {
         testrig::ScreenRig r;
         Opened o = open(r);
         const testrig::Probe d = openDialog(r);
-        const QDate today = QDate::currentDate();
+        const QDate today = propertyDate();
         QCOMPARE(d.text(QStringLiteral("pay-date")),
                  en("payDate") + QStringLiteral(": ") + payLtr(today.toString(Qt::ISODate)));
         testrig::whenShown(QStringLiteral("ops-date-dialog"), [today](QDialog *picker) {
@@ -742,7 +778,7 @@ private Q_SLOTS:
     void staleMonthDropped()
     {
         testrig::ScreenRig r;
-        const QDate today = QDate::currentDate();
+        const QDate today = propertyDate();
         QPointer<QWidget> window = r.window.get();
         auto *page = new PartnerStatementPage(
             r.api->pay(), QStringLiteral("org-yasmine"),

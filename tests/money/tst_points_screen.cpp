@@ -388,6 +388,50 @@ private Q_SLOTS:
         QTRY_VERIFY(r.find(QStringLiteral("pts-redeem"))->isEnabled());
     }
 
+    void replacedWhileSending_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("taken") << CannedReply::raw(204, {}) << en("ptd_done_gift");
+        QTest::newRow("refused") << CannedReply::error(409, QStringLiteral("RECIPIENT_NOT_FOUND"))
+                                 << en("perr_RECIPIENT_NOT_FOUND");
+    }
+
+    // The screen replaces its controller (the role changed) while a gift is on its way: the
+    // server's outcome is shown, never "no connection", and the dialog does not stay behind
+    // with nothing to act on. One that was not sending closes at once.
+    void replacedWhileSending()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, shown);
+        testrig::ScreenRig r;
+        PointsScreen *screen = open(r);
+        const QString gifts = kPoints + QStringLiteral("/gifts");
+        const testrig::Probe d = openDialog(r, "pts-gift");
+        QPointer<QDialog> dialog = testrig::dialog(QStringLiteral("pts-dialog"));
+        enter(d, QStringLiteral("10"), QStringLiteral("0555123456"));
+        d.click(QStringLiteral("pts-submit"));
+        r.http().intercept("POST", gifts, reply);
+        r.http().holdNext("POST", gifts);
+        d.click(QStringLiteral("pts-submit"));
+        QTRY_COMPARE(r.http().heldCount(), 1);
+        screen->setTarget(QStringLiteral("org-yasmine"), false);
+        testing::drain();
+        QVERIFY(dialog && dialog->isVisible());
+        r.http().releaseHeld();
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(r.message(), shown);
+        QCOMPARE(r.http().count("POST", gifts), 1);
+
+        const testrig::Probe idle = openDialog(r, "pts-redeem");
+        QPointer<QDialog> second = testrig::dialog(QStringLiteral("pts-dialog"));
+        enter(idle, QStringLiteral("1"));
+        idle.click(QStringLiteral("pts-submit"));
+        screen->setTarget(QStringLiteral("org-yasmine"), true);
+        QTRY_VERIFY(!second || !second->isVisible());
+        QCOMPARE(r.http().count("POST", kPoints + QStringLiteral("/redeem")), 0);
+    }
+
     // "What does pending mean?" explains, and its one button closes the explanation.
     void pendingExplained()
     {

@@ -1,3 +1,4 @@
+#include "domain/format_error.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
 #include "packages/rewards/rewards_acceptance_page.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
@@ -134,6 +136,47 @@ private Q_SLOTS:
         QCOMPARE(a.enabled, enabled);
         QCOMPARE(a.tiers.underHalfBp, 2000);
         QCOMPARE(a.tiers.fullBp, 10000);
+    }
+
+    void outOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("balance past 2^63") << QByteArray(R"({"balanceMinor": 1e300})");
+        QTest::newRow("month count below -2^63") << QByteArray(R"({"month": {"count": -1e300}})");
+        QTest::newRow("share past 2^63") << QByteArray(R"({"acceptance": {"maxPercent": 1e19}})");
+        QTest::newRow("operation amount past 2^63")
+            << QByteArray(R"({"recent": [{"amountMinor": 9.3e18}]})");
+        QTest::newRow("tier rate of 4e18") << QByteArray(R"({"tiers": {"fullBp": 4e18}})");
+        QTest::newRow("tier rate just past the highest")
+            << QByteArray(R"({"tiers": {"halfToFullBp": 1000001}})");
+        QTest::newRow("negative tier rate") << QByteArray(R"({"tiers": {"underHalfBp": -1}})");
+    }
+
+    // Numbers the 64-bit figures cannot hold, and tier rates beyond any bonus, are refused like
+    // every other record's: the page then offers Retry.
+    void outOfRange()
+    {
+        QFETCH(QByteArray, json);
+        const QJsonObject o = QJsonDocument::fromJson(json).object();
+        QVERIFY(!o.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(FormatError, RewardsAccount::fromJson(o));
+    }
+
+    // What stays readable: other types take the default, the highest rate works out.
+    void inRange()
+    {
+        const RewardsAccount a = RewardsAccount::fromJson(
+            QJsonDocument::fromJson(R"({"balanceMinor": "1e300", "acceptance": {"maxPercent": 9e18},
+                "tiers": {"fullBp": 1000000, "underHalfBp": 0},
+                "recent": [{"amountMinor": -9.2e18}]})")
+                .object());
+        QCOMPARE(a.balanceMinor, 0);
+        QCOMPARE(a.maxPercent, 100);
+        QCOMPARE(a.recent.first().amountMinor, qint64(-9.2e18));
+        QCOMPARE(a.tiers.bonus(100000), qint64(10000000));
+        QCOMPARE(a.tiers.bonus(1), 0);
+        QCOMPARE(RewardsAcceptancePage::example(a.tiers, 100),
+                 std::make_pair(qint64(100000), qint64(10100000)));
     }
 
     // Save is on only while the choice differs from what was loaded; the save sends both values

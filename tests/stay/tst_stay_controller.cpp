@@ -113,6 +113,19 @@ class TestStayController : public QObject
 
     int meCount() const { return countOf("/organizations/p1/stay/me"); }
 
+    // The alert controller's devices as the home screen gives them, fakes that record.
+    AlertPlatform alertPlatform(std::shared_ptr<alertfakes::FakeSound> sound,
+                                std::shared_ptr<alertfakes::FakeNotifier> notifier) const
+    {
+        AlertPlatform platform;
+        platform.sound = std::move(sound);
+        platform.notifier = std::move(notifier);
+        platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
+        platform.memory = memory;
+        platform.tick = 20ms;
+        return platform;
+    }
+
     // Runs one tick of the poll by hand (the timer's own is an hour) and waits for its reads.
     void tickOnce(StayController &c)
     {
@@ -427,6 +440,68 @@ private Q_SLOTS:
         QVERIFY(c->pendingAlerts().size() == 4);
         QCOMPARE(c->error(), std::optional<QString>("BAD_REPLY"));
         QVERIFY(c->online());
+    }
+
+    // A read of the live state that keeps failing does not stop the watch for new requests:
+    // every tick still reads the pending requests, so one added meanwhile is listed and rings at
+    // the next tick, while the failure shows as it did.
+    void keptFailingReadStillRingsNewRequests_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("code");
+        const QByteArray page = "<!DOCTYPE html><html><body>Bad gateway</body></html>";
+        QTest::newRow("summary as a web page")
+            << "/organizations/p1/stay/summary" << CannedReply::raw(200, page) << "BAD_REPLY";
+        QTest::newRow("units as a web page")
+            << "/organizations/p1/stay/units" << CannedReply::raw(200, page) << "BAD_REPLY";
+        QTest::newRow("one unit's blocks failing") << "/organizations/p1/stay/units/u2/blocks"
+                                                   << CannedReply::error(500, "BOOM") << "BOOM";
+    }
+
+    void keptFailingReadStillRingsNewRequests()
+    {
+        QFETCH(QString, path);
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, code);
+        auto c = make();
+        auto sound = std::make_shared<alertfakes::FakeSound>();
+        auto notifier = std::make_shared<alertfakes::FakeNotifier>();
+        AlertController alerts(alertPlatform(sound, notifier));
+        alerts.attach(c.get());
+        testing::run(c->start());
+        QTRY_VERIFY(!sound->plays.isEmpty());
+        alerts.stop();
+        QVERIFY(!c->hasAlert());
+        const qsizetype shown = notifier->shown.size();
+
+        // The read fails from now on: at a light tick or at the next whole load, whichever
+        // reads it first; every tick after that is a whole load that fails again.
+        server->intercept("GET", path, reply);
+        for (int i = 0; i < 8 && !c->error(); ++i)
+            tickOnce(*c);
+        QCOMPARE(c->error(), std::optional<QString>(code));
+        tickOnce(*c);
+        QCOMPARE(c->error(), std::optional<QString>(code));
+        const qsizetype plays = sound->plays.size();
+
+        (*script)["p1"].bookings.append(booking("rNew", 9, "REQUESTED", "2026-03-20", "2026-03-22",
+                                                "2026-03-11T12:00:00Z", "2026-03-10T09:59:30Z"));
+        const int pendingReads = countOf("/organizations/p1/stay/bookings", "status=REQUESTED");
+        QSignalSpy changes(c.get(), &StayController::changed);
+        tickOnce(*c);
+        QCOMPARE(countOf("/organizations/p1/stay/bookings", "status=REQUESTED"), pendingReads + 1);
+        QVERIFY(idsOf(c->pending()).contains("rNew"));
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(idsOf(c->pendingAlerts()), QStringList({"rNew"}));
+        QTRY_VERIFY(sound->plays.size() > plays);
+        QCOMPARE(sound->plays.last(), AlertTone::newOrder);
+        QCOMPARE(notifier->shown.size(), shown + 1);
+        QCOMPARE(notifier->shown.last().body, "#9");
+        QCOMPARE(c->error(), std::optional<QString>(code));
+        QVERIFY(c->online());
+        alerts.dispose();
+        c->dispose();
     }
 
     // The booking lists follow the figures they were last read for: a tick that saw changed
@@ -1066,13 +1141,7 @@ private Q_SLOTS:
         auto c = make(30ms);
         auto sound = std::make_shared<alertfakes::FakeSound>();
         auto notifier = std::make_shared<alertfakes::FakeNotifier>();
-        AlertPlatform platform;
-        platform.sound = sound;
-        platform.notifier = notifier;
-        platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
-        platform.memory = memory;
-        platform.tick = 20ms;
-        AlertController alerts(platform);
+        AlertController alerts(alertPlatform(sound, notifier));
         alerts.attach(c.get());
         c->setOnConnectionLost([&] { alerts.connectionLost(); });
 

@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_account_page.h"
 
 #include "data/partner_pay_api.h"
+#include "domain/stay_days.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "packages/partner_pay/partner_pay_strings.h"
@@ -63,7 +64,7 @@ PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyF
     : OpsPage(QString(), parent, 720), m_api(api), m_orgId(std::move(orgId)),
       m_money(std::move(money)), m_colors(colors), m_pickReceipt(std::move(pickReceipt)),
       m_statement(statement),
-      m_today(today ? std::move(today) : partnerpay::Today([] { return QDate::currentDate(); }))
+      m_today(today ? std::move(today) : partnerpay::Today([] { return propertyDate(); }))
 {
     setObjectName(QStringLiteral("partner-account-page"));
     setTitle(PartnerPayStrings::of(this)(QStringLiteral("title")));

@@ -27,7 +27,8 @@ namespace partnerpay {
 using MoneyFormat = std::function<QString(qint64 minor)>;
 // Completes with the picked receipt, or none when the person cancelled or picking failed.
 using ReceiptPicker = std::function<QCoro::Task<std::optional<ReceiptFile>>()>;
-// Today's date (local time); the system clock unless a test gives another.
+// Today's date in property time, the days the server judges the transfer date and the
+// statement's months by; the system clock unless a test gives another.
 using Today = std::function<QDate()>;
 
 // Paints a widget's text in one of the handed colours.

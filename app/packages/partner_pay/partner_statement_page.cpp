@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_statement_page.h"
 
 #include "data/partner_pay_api.h"
+#include "domain/stay_days.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -55,7 +56,7 @@ PartnerStatementPage::PartnerStatementPage(PartnerStatementApi *api, QString org
                                            QWidget *parent, partnerpay::Today today)
     : OpsPage(QString(), parent, 720), m_api(api), m_orgId(std::move(orgId)),
       m_money(std::move(money)), m_colors(colors),
-      m_today(today ? std::move(today) : partnerpay::Today([] { return QDate::currentDate(); }))
+      m_today(today ? std::move(today) : partnerpay::Today([] { return propertyDate(); }))
 {
     setObjectName(QStringLiteral("partner-statement-page"));
     const QDate now = m_today();

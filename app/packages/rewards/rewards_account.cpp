@@ -1,15 +1,32 @@
 #include "packages/rewards/rewards_account.h"
 
+#include "domain/format_error.h"
+#include "domain/json_read.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
+// The highest tier rate read: a bonus of 100 times the amount is far beyond any the marketplace
+// gives, and keeps the worked example's arithmetic inside 64 bits.
+constexpr qint64 kMaxRateBp = 1000000;
+
+// Any JSON number, truncated; another type is the fallback. A number beyond the 64-bit range is
+// a FormatError, as in every other record.
 qint64 number(const QJsonObject &o, const char *key, qint64 fallback)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? qint64(std::trunc(v.toDouble())) : fallback;
+    return v.isDouble() ? json::numberValueOr(v, fallback, key) : fallback;
+}
+
+qint64 rate(const QJsonObject &o, const char *key, qint64 fallback)
+{
+    const qint64 bp = number(o, key, fallback);
+    if (bp < 0 || bp > kMaxRateBp)
+        throw FormatError(
+            QStringLiteral("rewards tiers: %1 is out of range").arg(QLatin1String(key)));
+    return bp;
 }
 
 bool onlyTrue(const QJsonObject &o, const char *key)
@@ -27,9 +44,9 @@ QJsonObject object(const QJsonObject &o, const char *key)
 RewardsTiers RewardsTiers::fromJson(const QJsonObject &o)
 {
     RewardsTiers t;
-    t.underHalfBp = number(o, "underHalfBp", t.underHalfBp);
-    t.halfToFullBp = number(o, "halfToFullBp", t.halfToFullBp);
-    t.fullBp = number(o, "fullBp", t.fullBp);
+    t.underHalfBp = rate(o, "underHalfBp", t.underHalfBp);
+    t.halfToFullBp = rate(o, "halfToFullBp", t.halfToFullBp);
+    t.fullBp = rate(o, "fullBp", t.fullBp);
     return t;
 }
 

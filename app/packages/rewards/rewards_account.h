@@ -6,6 +6,7 @@
 
 // The partner's rewards setting and figures as the rewards endpoint sends them. Amounts in minor
 // units; numbers of any JSON kind are truncated to integers; missing values take their defaults.
+// A number beyond the 64-bit range, or a tier rate outside 0 to 1 000 000 bp, is a FormatError.
 
 // The bonus rates in basis points (10000 = 100 %).
 struct RewardsTiers

@@ -74,7 +74,7 @@ public:
     {
         setObjectName(QStringLiteral("early-departure-dialog"));
         const QString next = ymdOf(dayNumber(m_booking.checkIn) + 1);
-        const QString today = dayText(QDate::currentDate());
+        const QString today = stay->propertyToday();
         if (today < next && next < m_booking.checkOut)
             m_departure = next;
         const QString role = stay->me().role;

@@ -5,6 +5,7 @@
 #include "domain/json_read.h"
 #include "domain/json_text.h"
 #include "domain/localized_name.h"
+#include "domain/ops_records.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "platform/file_services.h"
@@ -85,15 +86,6 @@ private:
     QString m_html;
 };
 
-// A required value of any kind; null counts as missing.
-QJsonValue requiredValue(const QJsonObject &o, const char *key)
-{
-    const std::optional<QJsonValue> value = json::present(o, key);
-    if (!value)
-        throw FormatError(QStringLiteral("missing: ") + QLatin1String(key));
-    return *value;
-}
-
 // The text of a value as the server sent it; an absent one reads as "null".
 QString textOf(const QJsonObject &o, const char *key)
 {
@@ -158,7 +150,7 @@ QString invoiceHtml(const QJsonObject &invoice, const QString &lang)
         return ltr(formatDinarAmount(minor)) + QLatin1Char(' ') + esc(unitWord);
     };
 
-    const QString code = textForm(requiredValue(invoice, "code"));
+    const InvoiceFigures figures = InvoiceFigures::fromJson(invoice);
     const QString issuedAt = json::requiredString(invoice, "issuedAt");
     if (issuedAt.size() < 10)
         throw FormatError(QStringLiteral("too short: issuedAt"));
@@ -166,10 +158,6 @@ QString invoiceHtml(const QJsonObject &invoice, const QString &lang)
     const QJsonObject booking = json::requiredObject(invoice, "booking");
     const QJsonObject guest = json::requiredObject(invoice, "guest");
     const QJsonArray lines = json::requiredArray(invoice, "lines");
-    const qint64 total = json::requiredNumber(invoice, "totalMinor");
-    const qint64 paid = json::requiredNumber(invoice, "paidMinor");
-    const qint64 due = json::requiredNumber(invoice, "dueMinor");
-    const qint64 stayTax = json::numberOr(invoice, "stayTaxMinor", 0);
 
     QString rows;
     for (const QJsonValue &v : lines) {
@@ -181,7 +169,7 @@ QString invoiceHtml(const QJsonObject &invoice, const QString &lang)
                 u"</td><td>"_s + amount(lineTotal) + u"</td></tr>"_s;
     }
 
-    const QString heading = t(u"inv_number"_s, {{u"c"_s, code}});
+    const QString heading = t(u"inv_number"_s, {{u"c"_s, figures.code}});
     const QString end = u"<td style=\"text-align:end\">"_s;
     Page page(lang, heading, kInvoiceStyle);
     page << u"<h1>"_s + esc(textOf(organization, "name")) + u"</h1>"_s;
@@ -196,12 +184,13 @@ QString invoiceHtml(const QJsonObject &invoice, const QString &lang)
                 esc(t(u"pr_price"_s)) + u"</th><th>"_s + esc(t(u"inv_total"_s)) +
                 u"</th></tr></thead><tbody>"_s + rows + u"</tbody></table>"_s;
     page << u"<table><tbody><tr class=\"tot\"><td>"_s + esc(t(u"inv_total"_s)) + u"</td>"_s + end +
-                amount(total) + u"</td></tr><tr><td>"_s + esc(t(u"inv_paid"_s)) + u"</td>"_s + end +
-                amount(paid) + u"</td></tr><tr class=\"tot\"><td>"_s + esc(t(u"inv_due"_s)) +
-                u"</td>"_s + end + amount(due) + u"</td></tr></tbody></table>"_s;
-    if (stayTax > 0)
-        page << u"<div class=\"note\">"_s + esc(t(u"inv_tax"_s)) + u": "_s + amount(stayTax) +
-                    u"</div>"_s;
+                amount(figures.totalMinor) + u"</td></tr><tr><td>"_s + esc(t(u"inv_paid"_s)) +
+                u"</td>"_s + end + amount(figures.paidMinor) +
+                u"</td></tr><tr class=\"tot\"><td>"_s + esc(t(u"inv_due"_s)) + u"</td>"_s + end +
+                amount(figures.dueMinor) + u"</td></tr></tbody></table>"_s;
+    if (figures.stayTaxMinor > 0)
+        page << u"<div class=\"note\">"_s + esc(t(u"inv_tax"_s)) + u": "_s +
+                    amount(figures.stayTaxMinor) + u"</div>"_s;
     return page.finish();
 }
 

@@ -33,11 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-qint64 minorOf(const QJsonObject &o, const char *key)
-{
-    return qint64(o.value(QLatin1String(key)).toDouble());
-}
-
 QCoro::Task<InvoiceState> readInvoice(OpsApi *ops, QString org, QString bookingId)
 {
     // No co_await inside an initialiser: GCC 12 mishandles the temporary it makes there.
@@ -45,6 +40,7 @@ QCoro::Task<InvoiceState> readInvoice(OpsApi *ops, QString org, QString bookingI
     std::exception_ptr failure;
     try {
         QJsonObject invoice = co_await ops->invoice(org, bookingId);
+        state.figures = InvoiceFigures::fromJson(invoice);
         state.invoice = std::move(invoice);
     } catch (const ApiException &e) {
         // "Not found" is the server's way of saying that nothing has been issued yet.
@@ -128,23 +124,19 @@ public:
         print->setText(text(u"inv_print"_s));
         print->setAccessibleName(text(u"inv_print"_s));
         print->setIcon(materialIcon(u"print"_s, QmThemeContext::qm(this).onBrand, 18));
-        if (!state.invoice)
+        if (!state.figures)
             return;
-        const QJsonObject &o = *state.invoice;
-        const QJsonValue c = o.value(QLatin1String("code"));
-        code->setText(
-            text(u"inv_number"_s,
-                 {{u"c"_s, c.isString() ? c.toString() : QString::number(c.toInteger())}}));
+        const InvoiceFigures &f = *state.figures;
+        code->setText(text(u"inv_number"_s, {{u"c"_s, f.code}}));
         total->setLabel(text(u"inv_total"_s));
-        total->setValue(money(this, minorOf(o, "totalMinor")));
+        total->setValue(money(this, f.totalMinor));
         paid->setLabel(text(u"inv_paid"_s));
-        paid->setValue(money(this, minorOf(o, "paidMinor")));
+        paid->setValue(money(this, f.paidMinor));
         due->setLabel(text(u"inv_due"_s));
-        due->setValue(money(this, minorOf(o, "dueMinor")));
-        const qint64 stayTax = minorOf(o, "stayTaxMinor");
+        due->setValue(money(this, f.dueMinor));
         tax->setLabel(text(u"inv_tax"_s));
-        tax->setValue(money(this, stayTax));
-        tax->setVisible(stayTax > 0);
+        tax->setValue(money(this, f.stayTaxMinor));
+        tax->setVisible(f.stayTaxMinor > 0);
     }
 
     QLabel *none;
@@ -177,6 +169,7 @@ InvoiceTab::InvoiceTab(StayController *stay, Booking booking, QWidget *parent)
         [ops, live, bookingId, issued]() -> QCoro::Task<InvoiceState> {
             if (*issued) {
                 InvoiceState shown;
+                shown.figures = InvoiceFigures::fromJson(**issued);
                 shown.invoice = *issued;
                 co_return shown;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/ops_records.h"
 #include "domain/property_records.h"
 #include "ui/kit/load_view.h"
 
@@ -13,10 +14,12 @@
 
 class StayController;
 
-// What the invoice read gave: the booking's invoice, or none when none has been issued yet.
+// What the invoice read gave: the booking's invoice and its figures, or none when none has been
+// issued yet. An invoice whose figures do not read is a failed read.
 struct InvoiceState
 {
     std::optional<QJsonObject> invoice;
+    std::optional<InvoiceFigures> figures;
 };
 
 // The booking's invoice: issue it when there is none, then its figures and printing. A read

@@ -187,6 +187,14 @@ PointsActionDialog::PointsActionDialog(PointsController *controller, PointsActio
     buildDialogFrame(this, t(actionKey("ptd_title_", action)), body, {m_cancel, m_submit});
     setMinimumWidth(420);
     showStep();
+    // The screen replaces its controller on a change of property or role: this dialog's action
+    // has nothing left to act on. One under way still shows its outcome first.
+    if (controller) {
+        connect(controller, &QObject::destroyed, this, [this] {
+            if (!m_sending)
+                reject();
+        });
+    }
 }
 
 qint64 PointsActionDialog::maximum() const
@@ -290,12 +298,19 @@ QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
     }
     if (!self)
         co_return;
-    if (!code) {
+    if (!code || !self->m_controller) {
+        // Done, or the controller is gone: the outcome shows over the window, and there is
+        // nothing left to act on here.
         QWidget *context = self->parentWidget();
-        const QString done = MoneyStrings::of(self)(actionKey("ptd_done_", action));
-        self->accept();
+        const MoneyStrings t = MoneyStrings::of(self);
+        const QString shown =
+            code ? pointsErrorText(t.language(), *code) : t(actionKey("ptd_done_", action));
+        if (code)
+            self->reject();
+        else
+            self->accept();
         if (context)
-            showMessage(context, done);
+            showMessage(context, shown);
         co_return;
     }
     self->m_sending = false;
