@@ -4,6 +4,7 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QDialog>
 #include <QEvent>
@@ -16,6 +17,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+void KitDialog::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void KitDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_cap(cap)
 {
