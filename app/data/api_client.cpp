@@ -115,7 +115,8 @@ QCoro::Task<std::optional<ApiClient::RawReply>> ApiClient::attempt(Issue issue,
 }
 
 QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path,
-                                                 std::optional<QByteArray> body, bool auth)
+                                                 std::optional<QByteArray> body, bool auth,
+                                                 QByteArray key)
 {
     QNetworkRequest request(urlFor(path));
     request.setRawHeader("Accept", "application/json");
@@ -127,7 +128,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
     }
     // A write is sent once by this call (never retried here), so one reference covers it.
     if (method != "GET")
-        request.setRawHeader("Idempotency-Key", newAttemptKey());
+        request.setRawHeader("Idempotency-Key", key.isEmpty() ? newAttemptKey() : key);
     const QList<std::chrono::milliseconds> delays =
         method == "GET" ? m_options.readRetryDelays : QList<std::chrono::milliseconds>{};
     QPointer<ApiClient> self(this);
@@ -155,10 +156,10 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
 
 QCoro::Task<ApiClient::RawReply> ApiClient::sendWithRefresh(QByteArray method, QString path,
                                                             std::optional<QByteArray> body,
-                                                            bool auth)
+                                                            bool auth, QByteArray key)
 {
     QPointer<ApiClient> self(this);
-    RawReply reply = co_await send(method, path, body, auth);
+    RawReply reply = co_await send(method, path, body, auth, key);
     if (reply.status != 401 || !auth)
         co_return reply;
     const RefreshResult refreshed = co_await refresh();
@@ -166,7 +167,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendWithRefresh(QByteArray method, Q
         throw ApiException(0, QStringLiteral("NETWORK"));
     switch (refreshed) {
     case RefreshResult::Ok: {
-        RawReply again = co_await send(method, path, body, auth);
+        RawReply again = co_await send(method, path, body, auth, key);
         co_return again;
     }
     case RefreshResult::Expired:
@@ -178,12 +179,13 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendWithRefresh(QByteArray method, Q
 }
 
 QCoro::Task<QJsonValue> ApiClient::request(QByteArray method, QString path,
-                                           std::optional<QJsonObject> body, bool auth)
+                                           std::optional<QJsonObject> body, bool auth,
+                                           QString writeKey)
 {
     std::optional<QByteArray> bytes;
     if (body)
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    const RawReply reply = co_await sendWithRefresh(method, path, bytes, auth);
+    const RawReply reply = co_await sendWithRefresh(method, path, bytes, auth, writeKey.toUtf8());
     QJsonValue value = decode(reply);
     co_return value;
 }
@@ -342,15 +344,15 @@ QCoro::Task<Fresh<QByteArray>> ApiClient::getBodyUnlessSame(QString path, QueryP
 }
 
 QCoro::Task<QJsonObject> ApiClient::postJson(QString path, std::optional<QJsonObject> body,
-                                             bool auth)
+                                             bool auth, QString writeKey)
 {
-    const QJsonValue value = co_await request("POST", path, body, auth);
+    const QJsonValue value = co_await request("POST", path, body, auth, writeKey);
     co_return requireObject(value);
 }
 
-QCoro::Task<QJsonObject> ApiClient::putJson(QString path, QJsonObject body)
+QCoro::Task<QJsonObject> ApiClient::putJson(QString path, QJsonObject body, QString writeKey)
 {
-    const QJsonValue value = co_await request("PUT", path, body, true);
+    const QJsonValue value = co_await request("PUT", path, body, true, writeKey);
     co_return requireObject(value);
 }
 
@@ -360,10 +362,15 @@ QCoro::Task<QJsonObject> ApiClient::deleteJson(QString path)
     co_return requireObject(value);
 }
 
-QCoro::Task<QJsonValue> ApiClient::postAny(QString path, QJsonObject body)
+QCoro::Task<QJsonValue> ApiClient::postAny(QString path, QJsonObject body, QString writeKey)
 {
-    QJsonValue value = co_await request("POST", path, body, true);
+    QJsonValue value = co_await request("POST", path, body, true, writeKey);
     co_return value;
+}
+
+QString ApiClient::newWriteKey()
+{
+    return QString::fromLatin1(newAttemptKey());
 }
 
 QCoro::Task<> ApiClient::postNoContent(QString path)
@@ -372,13 +379,14 @@ QCoro::Task<> ApiClient::postNoContent(QString path)
 }
 
 QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray bytes,
-                                                       QString fileName, QueryPairs fields)
+                                                       QString fileName, QueryPairs fields,
+                                                       QByteArray writeKey)
 {
     QNetworkRequest request(urlFor(path));
     request.setRawHeader("Accept", "application/json");
     if (const auto tokens = m_tokens->tokens())
         request.setRawHeader("Authorization", "Bearer " + tokens->access.toUtf8());
-    request.setRawHeader("Idempotency-Key", newAttemptKey());
+    request.setRawHeader("Idempotency-Key", writeKey.isEmpty() ? newAttemptKey() : writeKey);
     QNetworkAccessManager *nam = m_nam;
     auto issue = [nam, request, bytes, fileName, fields]() {
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -407,17 +415,17 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray 
 }
 
 QCoro::Task<QJsonObject> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName,
-                                               QueryPairs fields)
+                                               QueryPairs fields, QString writeKey)
 {
     QPointer<ApiClient> self(this);
-    RawReply reply = co_await sendUpload(path, bytes, fileName, fields);
+    RawReply reply = co_await sendUpload(path, bytes, fileName, fields, writeKey.toUtf8());
     if (reply.status == 401) {
         const RefreshResult refreshed = co_await refresh();
         if (!self)
             throw ApiException(0, QStringLiteral("NETWORK"));
         switch (refreshed) {
         case RefreshResult::Ok:
-            reply = co_await sendUpload(path, bytes, fileName, fields);
+            reply = co_await sendUpload(path, bytes, fileName, fields, writeKey.toUtf8());
             break;
         case RefreshResult::Expired:
             break;

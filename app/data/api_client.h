@@ -29,8 +29,11 @@ struct ApiClientOptions
 
 // The one road to the marketplace's JSON interface: headers and bearer token, a time limit on
 // every attempt, retries of reads, one shared token refresh, and ApiException for every failure.
-// Redirects are never followed, so a token never goes to another origin. Every write attempt
-// carries its own "Idempotency-Key": the transport may deliver it twice, the server acts once.
+// Redirects are never followed, so a token never goes to another origin. Every write carries an
+// "Idempotency-Key": the transport may deliver it twice, the server acts once. A caller whose
+// user may send the same write again after an unknown outcome (a lost reply, a reply too late
+// or unreadable) passes its own key, made once with newWriteKey() and resent unchanged; without
+// one, each call makes its own.
 class ApiClient : public QObject
 {
     Q_OBJECT
@@ -60,13 +63,16 @@ public:
     // A successful reply's body as getJson reads it; throws FormatError. Safe on any thread.
     static QJsonValue parseBody(const QByteArray &body);
     QCoro::Task<QJsonObject> postJson(QString path, std::optional<QJsonObject> body = std::nullopt,
-                                      bool auth = true);
-    QCoro::Task<QJsonObject> putJson(QString path, QJsonObject body);
+                                      bool auth = true, QString writeKey = {});
+    QCoro::Task<QJsonObject> putJson(QString path, QJsonObject body, QString writeKey = {});
     QCoro::Task<QJsonObject> deleteJson(QString path);
-    QCoro::Task<QJsonValue> postAny(QString path, QJsonObject body);
+    QCoro::Task<QJsonValue> postAny(QString path, QJsonObject body, QString writeKey = {});
     QCoro::Task<> postNoContent(QString path);
     QCoro::Task<QJsonObject> uploadFile(QString path, QByteArray bytes, QString fileName,
-                                        QueryPairs fields = {});
+                                        QueryPairs fields = {}, QString writeKey = {});
+
+    // A key for one write that its caller may have to send again.
+    static QString newWriteKey();
 
 private:
     struct RawReply
@@ -78,13 +84,15 @@ private:
 
     QCoro::Task<std::optional<RawReply>> attempt(Issue issue, std::chrono::milliseconds limit);
     QCoro::Task<RawReply> send(QByteArray method, QString path, std::optional<QByteArray> body,
-                               bool auth);
+                               bool auth, QByteArray key = {});
     QCoro::Task<RawReply> sendWithRefresh(QByteArray method, QString path,
-                                          std::optional<QByteArray> body, bool auth);
+                                          std::optional<QByteArray> body, bool auth,
+                                          QByteArray key = {});
     QCoro::Task<QJsonValue> request(QByteArray method, QString path,
-                                    std::optional<QJsonObject> body, bool auth);
+                                    std::optional<QJsonObject> body, bool auth,
+                                    QString writeKey = {});
     QCoro::Task<RawReply> sendUpload(QString path, QByteArray bytes, QString fileName,
-                                     QueryPairs fields);
+                                     QueryPairs fields, QByteArray writeKey);
     SharedFuture<RefreshResult> refresh();
     QCoro::Task<> runRefresh(SharedFuture<RefreshResult> outcome);
     QCoro::Task<RefreshResult> doRefresh();

@@ -341,9 +341,9 @@ QCoro::Task<QList<StaffMember>> OpsApi::staff(QString orgId)
     co_return reply::list<StaffMember>(v);
 }
 
-QCoro::Task<> OpsApi::addStaff(QString orgId, QJsonObject body)
+QCoro::Task<> OpsApi::addStaff(QString orgId, QJsonObject body, QString writeKey)
 {
-    co_await m_client->postJson(scoped(orgId, "staff"), body);
+    co_await m_client->postJson(scoped(orgId, "staff"), body, true, writeKey);
 }
 
 QCoro::Task<> OpsApi::updateStaff(QString orgId, QString userId, QJsonObject body)
@@ -362,10 +362,11 @@ QCoro::Task<QList<PriceRule>> OpsApi::priceRules(QString orgId, QString unitId)
     co_return reply::list<PriceRule>(v);
 }
 
-QCoro::Task<PriceRule> OpsApi::addPriceRule(QString orgId, QString unitId, QJsonObject body)
+QCoro::Task<PriceRule> OpsApi::addPriceRule(QString orgId, QString unitId, QJsonObject body,
+                                            QString writeKey)
 {
-    const QJsonObject o =
-        co_await m_client->postJson(scoped(orgId, kUnits, unitId, "price-rules"), body);
+    const QJsonObject o = co_await m_client->postJson(scoped(orgId, kUnits, unitId, "price-rules"),
+                                                      body, true, writeKey);
     co_return PriceRule::fromJson(o);
 }
 
@@ -394,9 +395,9 @@ QCoro::Task<QList<IcalFeed>> OpsApi::icalFeeds(QString orgId, QString unitId)
     co_return reply::list<IcalFeed>(v);
 }
 
-QCoro::Task<> OpsApi::addIcalFeed(QString orgId, QString unitId, QJsonObject body)
+QCoro::Task<> OpsApi::addIcalFeed(QString orgId, QString unitId, QJsonObject body, QString writeKey)
 {
-    co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, kFeeds), body);
+    co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, kFeeds), body, true, writeKey);
 }
 
 QCoro::Task<> OpsApi::updateIcalFeed(QString orgId, QString feedId, QJsonObject body)
@@ -453,11 +454,11 @@ QCoro::Task<> OpsApi::removeIcalExport(QString orgId, QString unitId, QString ex
     co_await m_client->deleteJson(scoped(orgId, kUnits, unitId, kIcal, "exports", exportId));
 }
 
-QCoro::Task<QString> OpsApi::icalPath(QString orgId, QString unitId, bool rotate)
+QCoro::Task<QString> OpsApi::icalPath(QString orgId, QString unitId, bool rotate, QString writeKey)
 {
     if (rotate) {
-        const QJsonObject o =
-            co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "rotate"));
+        const QJsonObject o = co_await m_client->postJson(
+            scoped(orgId, kUnits, unitId, kIcal, "rotate"), std::nullopt, true, writeKey);
         co_return requiredString(o, "path");
     }
     const QJsonValue v = co_await m_client->getJson(scoped(orgId, kUnits, unitId, kIcal));

@@ -89,11 +89,12 @@ public:
 
     // Staff and pricing
     QCoro::Task<QList<StaffMember>> staff(QString orgId);
-    QCoro::Task<> addStaff(QString orgId, QJsonObject body);
+    QCoro::Task<> addStaff(QString orgId, QJsonObject body, QString writeKey = {});
     QCoro::Task<> updateStaff(QString orgId, QString userId, QJsonObject body);
     QCoro::Task<> removeStaff(QString orgId, QString userId);
     QCoro::Task<QList<PriceRule>> priceRules(QString orgId, QString unitId);
-    QCoro::Task<PriceRule> addPriceRule(QString orgId, QString unitId, QJsonObject body);
+    QCoro::Task<PriceRule> addPriceRule(QString orgId, QString unitId, QJsonObject body,
+                                        QString writeKey = {});
     QCoro::Task<> removePriceRule(QString orgId, QString unitId, QString ruleId);
     QCoro::Task<> setPricing(QString orgId, QString unitId, QJsonObject body);
     QCoro::Task<QList<PriceDay>> priceCalendar(QString orgId, QString unitId, QString from,
@@ -101,7 +102,8 @@ public:
 
     // Calendar synchronisation
     QCoro::Task<QList<IcalFeed>> icalFeeds(QString orgId, QString unitId);
-    QCoro::Task<> addIcalFeed(QString orgId, QString unitId, QJsonObject body);
+    QCoro::Task<> addIcalFeed(QString orgId, QString unitId, QJsonObject body,
+                              QString writeKey = {});
     QCoro::Task<> updateIcalFeed(QString orgId, QString feedId, QJsonObject body);
     QCoro::Task<> syncIcalFeed(QString orgId, QString feedId);
     QCoro::Task<QList<IcalSyncLog>> icalLog(QString orgId, QString feedId);
@@ -112,7 +114,8 @@ public:
     QCoro::Task<> addIcalExport(QString orgId, QString unitId, QString name);
     QCoro::Task<> removeIcalExport(QString orgId, QString unitId, QString exportId);
     // The feed's path; `rotate` replaces it with a new one first.
-    QCoro::Task<QString> icalPath(QString orgId, QString unitId, bool rotate = false);
+    QCoro::Task<QString> icalPath(QString orgId, QString unitId, bool rotate = false,
+                                  QString writeKey = {});
     QCoro::Task<QList<IcalConflict>> icalConflicts(QString orgId);
     QCoro::Task<> resolveIcalConflict(QString orgId, QString conflictId);
 

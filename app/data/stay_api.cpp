@@ -121,10 +121,10 @@ QCoro::Task<Fresh<QList<StayUnit>>> StayApi::units(QString orgId, std::optional<
     co_return co_await readFreshAside<QList<StayUnit>>(std::move(r), reply::list<StayUnit>);
 }
 
-QCoro::Task<StayUnit> StayApi::createUnit(QString orgId, QJsonObject body)
+QCoro::Task<StayUnit> StayApi::createUnit(QString orgId, QJsonObject body, QString writeKey)
 {
-    const QJsonObject o =
-        co_await m_client->postJson(apiPath(kOrganizations, orgId, kStay, kUnits), body);
+    const QJsonObject o = co_await m_client->postJson(apiPath(kOrganizations, orgId, kStay, kUnits),
+                                                      body, true, writeKey);
     co_return StayUnit::fromJson(o);
 }
 
@@ -236,10 +236,11 @@ QCoro::Task<ReceptionQuote> StayApi::receptionQuote(QString orgId, QJsonObject b
     co_return ReceptionQuote::fromJson(o);
 }
 
-QCoro::Task<QString> StayApi::uploadImage(QString orgId, QByteArray bytes, QString fileName)
+QCoro::Task<QString> StayApi::uploadImage(QString orgId, QByteArray bytes, QString fileName,
+                                          QString writeKey)
 {
     const QJsonObject o = co_await m_client->uploadFile(
-        apiPath(kOrganizations, orgId, kStay, "images"), bytes, fileName);
+        apiPath(kOrganizations, orgId, kStay, "images"), bytes, fileName, {}, writeKey);
     co_return requiredString(o, "url");
 }
 
@@ -322,11 +323,12 @@ QCoro::Task<NameRequests> StayApi::nameRequests(QString orgId)
     co_return NameRequests::fromJson(reply::object(value));
 }
 
-QCoro::Task<> StayApi::requestNames(QString orgId, DisplayNames names)
+QCoro::Task<> StayApi::requestNames(QString orgId, DisplayNames names, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("displayNameFr"), names.fr.trimmed()},
                            {QStringLiteral("displayNameEn"), names.en.trimmed()}};
-    co_await m_client->postJson(apiPath(kOrganizations, orgId, "profile-requests"), body);
+    co_await m_client->postJson(apiPath(kOrganizations, orgId, "profile-requests"), body, true,
+                                writeKey);
 }
 
 QCoro::Task<> StayApi::cancelNameRequest(QString orgId, QString requestId)

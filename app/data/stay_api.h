@@ -102,7 +102,7 @@ public:
     QCoro::Task<Fresh<QList<Booking>>> bookings(QString orgId, BookingQuery query,
                                                 std::optional<QByteArray> last);
     QCoro::Task<Fresh<QList<RuleSel>>> orgRules(QString orgId, std::optional<QByteArray> last);
-    QCoro::Task<StayUnit> createUnit(QString orgId, QJsonObject body);
+    QCoro::Task<StayUnit> createUnit(QString orgId, QJsonObject body, QString writeKey = {});
     QCoro::Task<StayUnit> updateUnit(QString orgId, QString unitId, QJsonObject body);
     QCoro::Task<QList<StayBlock>> blocks(QString orgId, QString unitId);
     QCoro::Task<> addBlock(QString orgId, NewBlock block);
@@ -118,7 +118,8 @@ public:
     QCoro::Task<> createOwnerBooking(QString orgId, QJsonObject body);
     QCoro::Task<ReceptionQuote> receptionQuote(QString orgId, QJsonObject body);
     // The address of the stored image. The file name is cleaned by the upload itself.
-    QCoro::Task<QString> uploadImage(QString orgId, QByteArray bytes, QString fileName);
+    QCoro::Task<QString> uploadImage(QString orgId, QByteArray bytes, QString fileName,
+                                     QString writeKey = {});
 
     // Public read (no token): none while the property is not configured.
     QCoro::Task<std::optional<StaySettings>> settings(QString orgId);
@@ -130,7 +131,7 @@ public:
     QCoro::Task<> saveLocation(QString orgId, GeoPlace place);
     QCoro::Task<RegisteredProperty> registerProperty(NewProperty property);
     QCoro::Task<NameRequests> nameRequests(QString orgId);
-    QCoro::Task<> requestNames(QString orgId, DisplayNames names);
+    QCoro::Task<> requestNames(QString orgId, DisplayNames names, QString writeKey = {});
     QCoro::Task<> cancelNameRequest(QString orgId, QString requestId);
 
 private:

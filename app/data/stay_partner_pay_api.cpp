@@ -24,9 +24,10 @@ QCoro::Task<> StayPartnerPayApi::submit(QString orgId, ProofSubmission proof)
     const QString path = paymentProofsPath(orgId);
     const QueryPairs fields = paymentProofFields(proof);
     try {
-        co_await m_client->uploadFile(path, proof.receipt.bytes, proof.receipt.name, fields);
+        co_await m_client->uploadFile(path, proof.receipt.bytes, proof.receipt.name, fields,
+                                      proof.writeKey);
     } catch (const ApiException &e) {
-        throw PartnerPayError(e.code);
+        throw PartnerPayError(e.code, e.status);
     } catch (const FormatError &) {
         // Only a success reply gets this far: the proof was taken, whatever its body says.
     }

@@ -72,6 +72,7 @@ PartnerStatement PartnerStatement::fromJson(const QJsonObject &o)
     return s;
 }
 
-PartnerPayError::PartnerPayError(QString code)
-    : code(std::move(code)), m_what("PartnerPayError(" + this->code.toStdString() + ")")
+PartnerPayError::PartnerPayError(QString code, int status)
+    : code(std::move(code)), status(status),
+      m_what("PartnerPayError(" + this->code.toStdString() + ")")
 {}

@@ -88,8 +88,10 @@ struct ReceiptFile
 class PartnerPayError : public std::exception
 {
 public:
-    explicit PartnerPayError(QString code);
+    // `status`: the HTTP status of the refusal, 0 when no usable reply came.
+    explicit PartnerPayError(QString code, int status = 0);
     QString code;
+    int status = 0;
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:

@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/ruvo_rado_api.h"
+#include "data/write_once.h"
 #include "domain/format_error.h"
 #include "domain/stay_days.h"
 
@@ -916,14 +917,20 @@ void StayController::loadFailed(const Failure &failure, bool applied)
 
 // --- Actions ---
 
-QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write)
+QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write, std::shared_ptr<WriteOnce> once)
 {
     QPointer<StayController> self(this);
     const quint64 generation = m_generation;
     const Caught caught = co_await failureOf(std::move(write));
     const std::exception_ptr failure = caught.failure;
+    if (once)
+        once->settle(failure);
     if (failure) {
         const Failure f = classify(failure);
+        // The server may have carried out a write its user may send again: what it holds is
+        // read again, so that the screens show it. The write's failure is the one told.
+        if (once && once->unknown() && live(self, generation))
+            co_await failureOf(reload());
         co_return f.code;
     }
     if (!live(self, generation))
@@ -1046,14 +1053,16 @@ QCoro::Task<> discardUnit(QCoro::Task<StayUnit> save)
 }
 } // namespace
 
-QCoro::Task<ActionCode> StayController::saveUnit(std::optional<QString> unitId, QJsonObject body)
+QCoro::Task<ActionCode> StayController::saveUnit(std::optional<QString> unitId, QJsonObject body,
+                                                 std::shared_ptr<WriteOnce> once)
 {
     const auto org = selectedId();
     if (!org)
         return codeNow(QString::fromLatin1(kNoProperty));
     if (unitId)
-        return run(discardUnit(m_api->updateUnit(*org, *unitId, body)));
-    return run(discardUnit(m_api->createUnit(*org, body)));
+        return run(discardUnit(m_api->updateUnit(*org, *unitId, body)), once);
+    const QString key = once ? once->key() : QString();
+    return run(discardUnit(m_api->createUnit(*org, body, key)), once);
 }
 
 QCoro::Task<ActionCode> StayController::saveSettings(QString cancellationPolicy, qint64 depositBp,
@@ -1100,7 +1109,8 @@ QCoro::Task<ActionCode> StayController::saveLocation(GeoPlace place)
     return run(m_api->saveLocation(*org, place));
 }
 
-QCoro::Task<ActionCode> StayController::requestNames(QString english, QString french)
+QCoro::Task<ActionCode> StayController::requestNames(QString english, QString french,
+                                                     std::shared_ptr<WriteOnce> once)
 {
     const auto org = selectedId();
     if (!org)
@@ -1108,7 +1118,7 @@ QCoro::Task<ActionCode> StayController::requestNames(QString english, QString fr
     DisplayNames names;
     names.fr = french;
     names.en = english;
-    return run(m_api->requestNames(*org, names));
+    return run(m_api->requestNames(*org, names, once ? once->key() : QString()), once);
 }
 
 QCoro::Task<ActionCode> StayController::cancelNameRequest(QString requestId)
@@ -1147,12 +1157,13 @@ QCoro::Task<ActionResult<ReceptionQuote>> StayController::receptionQuote(QJsonOb
     return resultOf(m_api->receptionQuote(*org, body));
 }
 
-QCoro::Task<ActionResult<QString>> StayController::uploadPhoto(QString fileName, QByteArray bytes)
+QCoro::Task<ActionResult<QString>> StayController::uploadPhoto(QString fileName, QByteArray bytes,
+                                                               QString writeKey)
 {
     const auto org = selectedId();
     if (!org)
         return noPropertyResult<QString>();
-    return resultOf(m_api->uploadImage(*org, bytes, fileName));
+    return resultOf(m_api->uploadImage(*org, bytes, fileName, writeKey));
 }
 
 QCoro::Task<std::optional<QList<Booking>>>

@@ -29,6 +29,7 @@ class InviteApi;
 class OpsApi;
 class PointsApi;
 class QTimer;
+class WriteOnce;
 
 // None on success, else the server's error code ("NETWORK" when no reply arrived).
 using ActionCode = std::optional<QString>;
@@ -166,14 +167,17 @@ public:
                                            std::optional<QString> waiveReason);
     QCoro::Task<ActionCode> setHousekeeping(StayUnit unit, qint64 cleaning, qint64 dirty);
     QCoro::Task<ActionCode> createOwnerBooking(QJsonObject body);
-    // No id creates the unit.
-    QCoro::Task<ActionCode> saveUnit(std::optional<QString> unitId, QJsonObject body);
+    // No id creates the unit. `once` (when given) carries the form's key and learns whether the
+    // outcome is unknown; after such a failure the live state is read again.
+    QCoro::Task<ActionCode> saveUnit(std::optional<QString> unitId, QJsonObject body,
+                                     std::shared_ptr<WriteOnce> once = {});
     QCoro::Task<ActionCode> saveSettings(QString cancellationPolicy, qint64 depositBp,
                                          QString checkInTime, QString checkOutTime);
     // The rules the server returns are shown before the reload ends.
     QCoro::Task<ActionCode> saveOrgRules(QList<RuleSel> rules);
     QCoro::Task<ActionCode> saveLocation(GeoPlace place);
-    QCoro::Task<ActionCode> requestNames(QString english, QString french);
+    QCoro::Task<ActionCode> requestNames(QString english, QString french,
+                                         std::shared_ptr<WriteOnce> once = {});
     QCoro::Task<ActionCode> cancelNameRequest(QString requestId);
 
     // Questions with a value; no reload.
@@ -181,7 +185,8 @@ public:
     earlyDeparturePreview(Booking booking, std::optional<QString> departure, bool waive);
     QCoro::Task<ActionResult<ReceptionQuote>> receptionQuote(QJsonObject body);
     // The address of the uploaded photo.
-    QCoro::Task<ActionResult<QString>> uploadPhoto(QString fileName, QByteArray bytes);
+    QCoro::Task<ActionResult<QString>> uploadPhoto(QString fileName, QByteArray bytes,
+                                                   QString writeKey = {});
 
     // None on any failure, and at once without a selected property.
     QCoro::Task<std::optional<QList<Booking>>> searchBookings(QString query);
@@ -224,7 +229,7 @@ private:
     QCoro::Task<> watchApproval();
     QCoro::Task<> poll();
 
-    QCoro::Task<ActionCode> run(QCoro::Task<> write);
+    QCoro::Task<ActionCode> run(QCoro::Task<> write, std::shared_ptr<WriteOnce> once = {});
     QCoro::Task<> saveRulesStep(QString org, QList<RuleSel> rules);
     template <typename T> static QCoro::Task<ActionResult<T>> resultOf(QCoro::Task<T> request);
     static QCoro::Task<std::optional<QList<Booking>>> listOrNone(QCoro::Task<QList<Booking>> r);

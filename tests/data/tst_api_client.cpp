@@ -411,6 +411,47 @@ private Q_SLOTS:
         QCOMPARE(keys.size(), 5);
     }
 
+    void callerKeyIsResentUnchanged_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char *call : {"postJson", "putJson", "postAny", "uploadFile"})
+            QTest::newRow(call) << QString::fromLatin1(call);
+    }
+
+    // A caller's own key goes with every sending of its write: the user's resend, and the send
+    // again with a renewed token.
+    void callerKeyIsResentUnchanged()
+    {
+        QFETCH(QString, call);
+        signIn();
+        const QByteArray method = call == u"putJson" ? "PUT" : "POST";
+        server->onHandler(method, QStringLiteral("/k"), [](const RecordedRequest &r) {
+            if (r.header("authorization") == "Bearer acc-2")
+                return CannedReply::ok(QJsonObject());
+            return CannedReply::error(401, QStringLiteral("TOKEN_EXPIRED"));
+        });
+        server->on("POST", QStringLiteral("/auth/refresh"),
+                   CannedReply::ok(obj(R"({"accessToken":"acc-2","refreshToken":"ref-2"})")));
+        const QString key = ApiClient::newWriteKey();
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(ApiClient::newWriteKey() == key, false);
+        for (int i = 0; i < 2; ++i) {
+            if (call == u"postJson")
+                testing::run(api->postJson(QStringLiteral("/k"), QJsonObject(), true, key));
+            else if (call == u"putJson")
+                testing::run(api->putJson(QStringLiteral("/k"), QJsonObject(), key));
+            else if (call == u"postAny")
+                testing::run(api->postAny(QStringLiteral("/k"), QJsonObject(), key));
+            else
+                testing::run(api->uploadFile(QStringLiteral("/k"), "bytes", QStringLiteral("f.png"),
+                                             {}, key));
+        }
+        const QList<RecordedRequest> sent = server->requestsTo(method, QStringLiteral("/k"));
+        QCOMPARE(sent.size(), 3); // refused once for the token, then twice taken
+        for (const RecordedRequest &r : sent)
+            QCOMPARE(r.header("Idempotency-Key"), key.toUtf8());
+    }
+
     // No attempt ends before its limit (a coarse timer would end some of them up to 5% early).
     void attemptLimitIsNeverCutShort()
     {

@@ -747,6 +747,24 @@ private Q_SLOTS:
         QCOMPARE(server->repeatsAnswered(), 1);
     }
 
+    // A write refused for its expired token is not remembered under its key: sent again with
+    // the renewed token and the same key, it is carried out.
+    void keyOfExpiredTokenStaysFree()
+    {
+        startServer();
+        startClient();
+        signIn();
+        now = now.addSecs(16 * 60);
+        const QJsonObject body{
+            {"phone", "0770 99 88 77"}, {"fullName", "Lina Haddad"}, {"role", "HOUSEKEEPING"}};
+        testing::run(stay->ops()->addStaff(kOrg, body, ApiClient::newWriteKey()));
+        const QList<StaffMember> members = testing::run(stay->ops()->staff(kOrg));
+        QVERIFY(std::any_of(members.cbegin(), members.cend(), [](const StaffMember &m) {
+            return m.fullName == QStringLiteral("Lina Haddad");
+        }));
+        QCOMPARE(server->repeatsAnswered(), 0);
+    }
+
     // Each change that a permission governs is refused without it, and changes nothing.
     void writesNeedTheirPermission_data()
     {

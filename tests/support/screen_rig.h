@@ -64,6 +64,8 @@ struct Options
     // A bare scripted server in place of the development server: every route the test does not
     // script answers 404, nobody is signed in and nothing is loaded.
     bool scripted = false;
+    // The client's limit on every attempt, uploads included (none: 5 s, and uploads 60 s).
+    std::optional<std::chrono::milliseconds> replyLimit = {};
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -379,6 +381,10 @@ struct ScreenRig : HostWindow
             server->http().setLogging(true); // tests count what reached the server
             clientOptions.readRetryDelays = {};
             clientOptions.attemptLimit = 5s;
+        }
+        if (options.replyLimit) {
+            clientOptions.attemptLimit = *options.replyLimit;
+            clientOptions.uploadLimit = *options.replyLimit;
         }
         const QString baseUrl = http().baseUrl();
         QJsonObject config{{QStringLiteral("apiUrl"), baseUrl}};

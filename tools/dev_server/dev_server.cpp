@@ -94,7 +94,7 @@ CannedReply DevServer::once(const RecordedRequest &request,
     constexpr qsizetype kRemembered = 1000;
     const QByteArray key = request.header("idempotency-key");
     const QByteArray scope = request.method + ' ' + request.path.toUtf8() + ' ' + key;
-    const bool keyed = request.method != "GET" && !key.isEmpty();
+    const bool keyed = m_honourKeys && request.method != "GET" && !key.isEmpty();
     if (keyed) {
         const auto it = m_answered.constFind(scope);
         if (it != m_answered.constEnd()) {
@@ -105,7 +105,9 @@ CannedReply DevServer::once(const RecordedRequest &request,
         }
     }
     const CannedReply reply = answer(request);
-    if (keyed) {
+    // A request that was not let in was not carried out: its key is still free, for the same
+    // write sent again with a renewed token.
+    if (keyed && reply.status != 401) {
         m_answered.insert(scope, reply);
         m_answeredOrder.append(scope);
         if (m_answeredOrder.size() > kRemembered)

@@ -59,6 +59,10 @@ public:
     void dropNextReply(const QByteArray &method, const QString &path);
     // How many repeated writes were answered with their first reply instead of running again.
     int repeatsAnswered() const { return m_repeatsAnswered; }
+    // Test aid: a server that ignores "Idempotency-Key" carries out every write that comes.
+    void setHonourKeys(bool on) { m_honourKeys = on; }
+    // How many uploaded images the server keeps.
+    int storedImages() const;
 
 private:
     struct Call
@@ -173,6 +177,7 @@ private:
     QList<QByteArray> m_answeredOrder;         // oldest first, to forget the oldest
     QList<std::pair<QByteArray, QString>> m_drops;
     int m_repeatsAnswered = 0;
+    bool m_honourKeys = true;
 };
 
 } // namespace devserver

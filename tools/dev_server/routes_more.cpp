@@ -318,4 +318,9 @@ void DevServer::addMoreRoutes()
     });
 }
 
+int DevServer::storedImages() const
+{
+    return int(m_more->images.size());
+}
+
 } // namespace devserver

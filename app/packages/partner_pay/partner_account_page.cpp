@@ -336,6 +336,14 @@ QCoro::Task<> PartnerAccountPage::openForm(QPointer<PartnerAccountPage> self)
     auto *dialog =
         new ProofDialog(self->m_api, self->m_orgId, *self->m_data->view.account, self->m_colors,
                         due, self->m_pickReceipt, self->m_today, self->window());
+    QSet<QString> known;
+    for (const PaymentProof &p : self->m_data->view.proofs)
+        known.insert(p.id);
+    dialog->setKnownProofs(known);
+    dialog->setOnUnknownOutcome([self] {
+        if (self)
+            self->reload();
+    });
     const std::optional<bool> result = co_await ProofDialog::run(dialog);
     if (!self || result != true)
         co_return;

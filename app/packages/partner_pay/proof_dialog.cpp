@@ -12,6 +12,7 @@
 #include "ui/kit/start_step.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,33 @@ QString ymd(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+// What makes one proof: the same again is the same upload for the server.
+QByteArray proofPrint(const ProofSubmission &p)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto &[key, value] : paymentProofFields(p))
+        hash.addData((key + u'=' + value + QChar(0)).toUtf8());
+    hash.addData(p.receipt.bytes);
+    return hash.result();
+}
+
+// Whether the server holds a proof, besides `known`, like this one; false when that does not
+// read.
+QCoro::Task<bool> proofThere(PartnerPayApi *api, QString org, ProofSubmission proof,
+                             QSet<QString> known)
+{
+    try {
+        const PaymentView view = co_await api->view(org);
+        for (const PaymentProof &p : view.proofs) {
+            if (!known.contains(p.id) && p.amountMinor == proof.amountMinor &&
+                p.method == proof.method && p.paidOn == ymd(proof.paidOn))
+                co_return true;
+        }
+    } catch (...) {
+    }
+    co_return false;
+}
 } // namespace
 
 QString ProofDialog::startAmount(std::optional<qint64> dueMinor)
@@ -38,7 +66,7 @@ QString ProofDialog::startAmount(std::optional<qint64> dueMinor)
 ProofDialog::ProofDialog(PartnerPayApi *api, QString orgId, PaymentAccount account,
                          PartnerPayColors colors, std::optional<qint64> dueMinor,
                          partnerpay::ReceiptPicker picker, partnerpay::Today today, QWidget *parent)
-    : QDialog(parent), m_api(api), m_orgId(std::move(orgId)), m_account(std::move(account)),
+    : KitDialog(parent), m_api(api), m_orgId(std::move(orgId)), m_account(std::move(account)),
       m_colors(colors), m_pick(std::move(picker)), m_today(std::move(today)),
       m_method(m_account.methods.value(0)), m_date(m_today())
 {
@@ -159,6 +187,7 @@ void ProofDialog::showReceipt()
 void ProofDialog::setBusy(bool busy)
 {
     m_busy = busy;
+    setRequestRunning(busy);
     m_dateButton->setEnabled(!busy);
     if (m_receiptButton)
         m_receiptButton->setEnabled(!busy);
@@ -209,24 +238,42 @@ QCoro::Task<> ProofDialog::send(QPointer<ProofDialog> self)
     }
     self->setBusy(true);
     self->setError(QString());
-    ProofSubmission proof{*amount, self->m_method, self->m_note->text(), self->m_date,
-                          *self->m_receipt};
+    ProofSubmission proof{*amount,      self->m_method,   self->m_note->text(),
+                          self->m_date, *self->m_receipt, QString()};
+    self->m_write.carry(proofPrint(proof));
+    proof.writeKey = self->m_write.key();
     PartnerPayApi *api = self->m_api;
     const QString org = self->m_orgId;
     std::optional<QString> failure;
-    try {
-        co_await api->submit(org, std::move(proof));
-    } catch (const PartnerPayError &e) {
-        failure = e.code;
-    } catch (...) {
-        failure = QStringLiteral("GENERIC");
+    bool unknown = false;
+    bool there = false;
+    if (self->m_write.unknown())
+        there = co_await proofThere(api, org, proof, self->m_known);
+    if (!self)
+        co_return;
+    if (there) {
+        // The last send was taken though its reply was lost (the server may not know keys).
+    } else {
+        try {
+            co_await api->submit(org, std::move(proof));
+        } catch (const PartnerPayError &e) {
+            failure = e.code;
+            unknown = outcomeUnknown(e.status);
+        } catch (...) {
+            failure = QStringLiteral("GENERIC");
+            unknown = true;
+        }
     }
     if (!self)
         co_return;
+    self->m_write.settleUnknown(unknown);
     if (!failure) {
+        self->setBusy(false);
         self->accept();
         co_return;
     }
+    if (unknown && self->m_reread)
+        self->m_reread();
     self->setError(t.error(*failure));
     self->setBusy(false);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "data/write_once.h"
 #include "packages/partner_pay/partner_account_page.h"
+#include "ui/kit/dialog_frame.h"
 
 #include <QDialog>
+#include <QSet>
+
+#include <functional>
 
 class BusyButton;
 class QComboBox;
@@ -13,7 +18,7 @@ class QPushButton;
 // The dialog that sends one payment proof (keyed "pay-dialog"): method (when there is a choice),
 // amount, transfer date, note and the receipt photo. It stays open with all its inputs after a
 // refusal, showing the server's reason, and closes with true once the server took the proof.
-class ProofDialog : public QDialog
+class ProofDialog : public KitDialog
 {
     Q_OBJECT
 public:
@@ -27,6 +32,12 @@ public:
 
     // The amount field's first text: the owed amount when it is a whole number of dinars.
     static QString startAmount(std::optional<qint64> dueMinor);
+
+    // The proofs the page shows (by id): one that comes besides them, like the one sent, is
+    // the one whose reply was lost.
+    void setKnownProofs(QSet<QString> ids) { m_known = std::move(ids); }
+    // Called after a send whose outcome is unknown, for the page to read what the server holds.
+    void setOnUnknownOutcome(std::function<void()> reread) { m_reread = std::move(reread); }
 
 private:
     static constexpr int kCancelled = 2;
@@ -48,6 +59,10 @@ private:
     QDate m_date;
     std::optional<ReceiptFile> m_receipt;
     bool m_busy = false;
+    // The proof's one key while its outcome is unknown.
+    WriteOnce m_write;
+    QSet<QString> m_known;
+    std::function<void()> m_reread;
     QComboBox *m_methods = nullptr;
     QLineEdit *m_amount;
     QPushButton *m_dateButton;

@@ -65,11 +65,11 @@ private:
     QCalendarWidget *m_calendar;
 };
 
-class EarlyDepartureDialog : public QDialog
+class EarlyDepartureDialog : public KitDialog
 {
 public:
     EarlyDepartureDialog(StayController *stay, Booking booking, QWidget *parent)
-        : QDialog(parent), m_stay(stay), m_booking(std::move(booking)),
+        : KitDialog(parent), m_stay(stay), m_booking(std::move(booking)),
           m_s(DialogStrings::of(parent))
     {
         setObjectName(QStringLiteral("early-departure-dialog"));
@@ -167,13 +167,6 @@ public:
 
     bool recorded() const { return m_recorded; }
 
-    void reject() override
-    {
-        // Closing now would hide whether the departure was recorded.
-        if (!m_confirming)
-            QDialog::reject();
-    }
-
     void done(int result) override
     {
         m_closed = true;
@@ -245,7 +238,9 @@ private:
         QPointer<StayController> stay = m_stay;
         QPointer<QWidget> window = parentWidget() ? parentWidget()->window() : nullptr;
         const QString done = m_s("ed_done");
+        // Closing now would hide whether the departure was recorded.
         m_confirming = true;
+        setRequestRunning(true);
         redraw();
         const std::optional<QString> departure =
             m_preview ? std::optional<QString>(m_preview->departure) : m_departure;
@@ -257,6 +252,7 @@ private:
         if (!self || m_closed)
             co_return;
         m_confirming = false;
+        setRequestRunning(false);
         if (!code) {
             m_recorded = true;
             accept();

@@ -67,11 +67,11 @@ QLabel *mutedLine(const QString &key)
     return line;
 }
 
-class OwnerBookingDialog : public QDialog
+class OwnerBookingDialog : public KitDialog
 {
 public:
     OwnerBookingDialog(StayController *stay, bool walkIn, QWidget *parent)
-        : QDialog(parent), m_stay(stay), m_s(DialogStrings::of(parent)),
+        : KitDialog(parent), m_stay(stay), m_s(DialogStrings::of(parent)),
           m_reference(QStringLiteral("own-%1-%2")
                           .arg(QDateTime::currentMSecsSinceEpoch())
                           .arg(QRandomGenerator::global()->generate()))
@@ -259,13 +259,6 @@ public:
                     requote(false);
             });
         }
-    }
-
-    void reject() override
-    {
-        // A booking on its way must be seen to its end: its reference is only ours.
-        if (!m_saving)
-            QDialog::reject();
     }
 
     void done(int result) override
@@ -550,13 +543,16 @@ private:
             body.insert(QStringLiteral("discount"), *discount.discount);
         if (*m_present && m_payPlan != QLatin1String("NONE"))
             body.insert(QStringLiteral("payPlan"), m_payPlan);
+        // A booking on its way must be seen to its end: its reference is only ours.
         m_saving = true;
+        setRequestRunning(true);
         m_dialogError.reset();
         redraw();
         const ActionCode code = co_await stay->createOwnerBooking(body);
         if (!self || m_closed)
             co_return;
         m_saving = false;
+        setRequestRunning(false);
         if (!code) {
             accept();
             if (window)

@@ -5,6 +5,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/screen_fit.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QDialog>
 #include <QEvent>
@@ -17,6 +18,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+void KitDialog::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void KitDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_cap(cap)
 {

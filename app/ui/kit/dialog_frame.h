@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
 
 class QColor;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +13,27 @@ class QVBoxLayout;
 class QWidget;
 
 // Pieces the front desk's dialogs share.
+
+// The dialog every screen's dialogs are made of. While its request runs it cannot be closed:
+// Escape, the window's close button, close() and reject() wait, so whatever the server did is
+// always shown in the dialog or after it (the dialog itself ends with done()).
+class KitDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit KitDialog(QWidget *parent = nullptr) : QDialog(parent) {}
+
+    void setRequestRunning(bool running) { m_running = running; }
+    bool requestRunning() const { return m_running; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_running = false;
+};
 
 // A scroll area as tall as its content up to `cap` pixels (and up to the room its window leaves
 // it on the screen), and never shorter than that: the dialog around it grows with the content,

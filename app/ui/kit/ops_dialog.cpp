@@ -16,31 +16,22 @@
 
 namespace {
 
-class FormDialog : public QDialog
+class FormDialog : public KitDialog
 {
 public:
-    explicit FormDialog(QWidget *parent) : QDialog(parent) {}
+    explicit FormDialog(QWidget *parent) : KitDialog(parent) {}
 
+    // Escape is Cancel, and Cancel waits while Save runs.
     void setBusy(bool busy)
     {
-        m_busy = busy;
+        setRequestRunning(busy);
         save->setBusy(busy);
         cancel->setEnabled(!busy);
     }
-    bool busy() const { return m_busy; }
-
-    // Escape is Cancel, and Cancel waits while Save runs.
-    void reject() override
-    {
-        if (!m_busy)
-            QDialog::reject();
-    }
+    bool busy() const { return requestRunning(); }
 
     BusyButton *save = nullptr;
     QPushButton *cancel = nullptr;
-
-private:
-    bool m_busy = false;
 };
 
 QCoro::Task<> submitOnce(QPointer<FormDialog> dialog, std::function<QCoro::Task<bool>()> submit)

@@ -1,6 +1,7 @@
 #include "ui/kit/ops_run.h"
 
 #include "data/api_exception.h"
+#include "data/write_once.h"
 #include "theme/message_bar.h"
 
 #include <QPointer>
@@ -74,13 +75,12 @@ QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure)
     return strings(u"err_generic"_s);
 }
 
-QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
-                         std::optional<QString> doneKey)
+namespace {
+
+// The message of an action's outcome; true for a success.
+bool tell(const QPointer<QWidget> &window, const OpsStrings &strings,
+          const std::exception_ptr &failure, const std::optional<QString> &doneKey)
 {
-    // Taken before the action: the message still reaches the window when the screen has gone.
-    const OpsStrings strings = OpsStrings::of(context);
-    QPointer<QWidget> window = context ? context->window() : nullptr;
-    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
     if (failure) {
         if (window) {
             showMessage(window, opsErrorText(strings, failure));
@@ -89,11 +89,38 @@ QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action
                     bar->setObjectName(u"ops-error"_s);
             }
         }
-        co_return false;
+        return false;
     }
     if (doneKey && window)
         showMessage(window, strings(*doneKey));
-    co_return true;
+    return true;
+}
+
+} // namespace
+
+QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
+                         std::optional<QString> doneKey)
+{
+    // Taken before the action: the message still reaches the window when the screen has gone.
+    const OpsStrings strings = OpsStrings::of(context);
+    QPointer<QWidget> window = context ? context->window() : nullptr;
+    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
+    co_return tell(window, strings, failure, doneKey);
+}
+
+QCoro::Task<bool> opsRunWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
+                              std::function<QCoro::Task<>(QString key)> action,
+                              std::function<void()> reread, std::optional<QString> doneKey)
+{
+    const OpsStrings strings = OpsStrings::of(context);
+    QPointer<QWidget> window = context ? context->window() : nullptr;
+    const QString key = write->key();
+    const std::function<QCoro::Task<>()> once = [action, key] { return action(key); };
+    const std::exception_ptr failure = (co_await runCaught(once)).failure;
+    write->settle(failure);
+    if (write->unknown() && reread)
+        reread();
+    co_return tell(window, strings, failure, doneKey);
 }
 
 QCoro::Task<Caught> runCaught(std::function<QCoro::Task<>()> action)

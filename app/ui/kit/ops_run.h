@@ -6,10 +6,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QObject;
 class QWidget;
+class WriteOnce;
 
 // The localised text of a failure: by code and status for a server reply, the generic text for
 // anything else (no reply, a reply that did not read, any other error).
@@ -24,6 +26,15 @@ QString opsErrorText(const OpsStrings &strings, std::exception_ptr failure);
 // co_await, and the captures are freed twice.
 QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
                          std::optional<QString> doneKey = std::nullopt);
+
+// opsRun for a write its user may send again (a create of a dialog or form): the action is given
+// `write`'s key; after a failure whose outcome is unknown (no reply, a late or unreadable one, a
+// server error) the key is kept for the resend and `reread` runs, so the screen shows what the
+// server now holds. The action captures values, never `this`; so does `reread`.
+QCoro::Task<bool> opsRunWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
+                              std::function<QCoro::Task<>(QString key)> action,
+                              std::function<void()> reread,
+                              std::optional<QString> doneKey = std::nullopt);
 
 // What runCaught gives back: the action's failure, none when it completed.
 struct Caught

@@ -66,7 +66,7 @@ QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking
 }
 
 ComplaintDialog::ComplaintDialog(StayController *stay, Booking booking, QWidget *parent)
-    : QDialog(parent), m_stay(stay), m_booking(std::move(booking)),
+    : KitDialog(parent), m_stay(stay), m_booking(std::move(booking)),
       m_reasons(new QButtonGroup(this)), m_note(new QPlainTextEdit), m_error(nullptr)
 {
     setObjectName(u"cx-dialog"_s);
@@ -140,6 +140,7 @@ bool ComplaintDialog::valid() const
 
 void ComplaintDialog::refresh()
 {
+    setRequestRunning(m_sending);
     m_cancel->setEnabled(!m_sending);
     m_send->setEnabled(!m_sending && valid());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/kit/dialog_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -23,7 +24,7 @@ bool canComplainAboutGuest(const Booking &booking);
 QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking booking);
 
 // The report-a-guest dialog: a reason, details (required for "Other"), Send once.
-class ComplaintDialog : public QDialog
+class ComplaintDialog : public KitDialog
 {
     Q_OBJECT
 public:

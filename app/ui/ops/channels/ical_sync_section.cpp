@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "data/ops_api.h"
+#include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -96,9 +97,29 @@ QCoro::Task<> refreshLive(QPointer<StayController> stay)
     }
 }
 
-QCoro::Task<> addFeedNow(OpsApi *ops, QString org, QString unitId, QJsonObject body)
+QCoro::Task<> addFeedNow(OpsApi *ops, QString org, QString unitId, QJsonObject body, QString key)
 {
-    co_await ops->addIcalFeed(org, unitId, body);
+    co_await ops->addIcalFeed(org, unitId, body, key);
+}
+
+// Whether the server holds a feed, other than those in `before`, with this body's address (or
+// name, when the list keeps addresses to itself); false when the list does not read.
+QCoro::Task<bool> feedThere(OpsApi *ops, QString org, QString unitId, QJsonObject body,
+                            QSet<QString> before)
+{
+    QList<IcalFeed> feeds;
+    try {
+        feeds = co_await ops->icalFeeds(org, unitId);
+    } catch (...) {
+        co_return false;
+    }
+    const QString url = body.value(QLatin1String("url")).toString();
+    const QString name = body.value(QLatin1String("name")).toString();
+    for (const IcalFeed &f : std::as_const(feeds)) {
+        if (!before.contains(f.id) && (f.url ? *f.url == url : f.name == name))
+            co_return true;
+    }
+    co_return false;
 }
 
 QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString name)
@@ -110,7 +131,8 @@ QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString nam
 
 IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
-      m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId)
+      m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId),
+      m_feedWrite(std::make_shared<WriteOnce>())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -459,10 +481,34 @@ QCoro::Task<> IcalSyncSection::addFeedStep(QPointer<IcalSyncSection> self, QJson
     const QString org = self->m_org;
     const QString unitId = self->m_unitId;
     const QPointer<StayController> stay = self->m_stay;
-    const std::function<QCoro::Task<>()> action = [ops, org, unitId, body] {
-        return addFeedNow(ops, org, unitId, body);
-    };
-    const bool added = co_await opsRun(self, action, QStringLiteral("saved"));
+    std::shared_ptr<WriteOnce> write = self->m_feedWrite;
+    write->carry(body);
+    if (!write->unknown()) {
+        // A new feed: the feeds shown now are not its.
+        self->m_feedsBefore.clear();
+        for (const IcalFeed &f : std::as_const(self->m_feeds))
+            self->m_feedsBefore.insert(f.id);
+    }
+    bool added = false;
+    bool there = false;
+    if (write->unknown())
+        there = co_await feedThere(ops, org, unitId, body, self->m_feedsBefore);
+    if (there) {
+        // The last add was carried out though its reply was lost (the server may not know keys).
+        write->settle(nullptr);
+        added = true;
+        if (self)
+            showMessage(self, OpsStrings::of(self)(QStringLiteral("saved")));
+    } else {
+        const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId, body](QString key) {
+            return addFeedNow(ops, org, unitId, body, key);
+        };
+        const std::function<void()> reread = [self] {
+            if (self)
+                self->reload();
+        };
+        added = co_await opsRunWrite(self, write, action, reread, QStringLiteral("saved"));
+    }
     if (!self)
         co_return;
     self->m_addFeed->setBusy(false);

@@ -3,11 +3,14 @@
 #include "domain/setup_records.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class BidiText;
@@ -19,6 +22,7 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class StayController;
+class WriteOnce;
 
 // One unit's calendar synchronisation: the other platforms' feeds that the server fetches (status,
 // last run, error, sync now, pause or resume, log, remove) with the form that adds one, and the
@@ -83,6 +87,10 @@ private:
     std::optional<QString> m_openLog;
     QList<IcalSyncLog> m_log;
     bool m_settled = false;
+    // The feed being added: its one key while the outcome is unknown, and the feeds there were
+    // before it.
+    std::shared_ptr<WriteOnce> m_feedWrite;
+    QSet<QString> m_feedsBefore;
 
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;

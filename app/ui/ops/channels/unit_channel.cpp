@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "data/ops_api.h"
+#include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -57,9 +58,10 @@ QCoro::Task<std::optional<QList<IcalImport>>> fetchImports(OpsApi *ops, QString 
     }
 }
 
-QCoro::Task<> rotateNow(OpsApi *ops, QString org, QString unitId, std::shared_ptr<QString> fresh)
+QCoro::Task<> rotateNow(OpsApi *ops, QString org, QString unitId, std::shared_ptr<QString> fresh,
+                        QString key)
 {
-    *fresh = co_await ops->icalPath(org, unitId, true);
+    *fresh = co_await ops->icalPath(org, unitId, true, key);
 }
 
 QCoro::Task<> importNow(OpsApi *ops, QString org, QString unitId, QString name, QString ics,
@@ -113,7 +115,8 @@ QCoro::Task<bool> confirmRotation(QWidget *context)
 UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QString &unitName,
                          QWidget *parent)
     : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
-      m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId)
+      m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId),
+      m_rotateWrite(std::make_shared<WriteOnce>())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -331,19 +334,59 @@ QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)
     OpsApi *ops = self->m_ops;
     const QString org = self->m_org;
     const QString unitId = self->m_unitId;
+    std::shared_ptr<WriteOnce> write = self->m_rotateWrite;
+    // From the moment it is asked, the old address may be dead: it is not copied meanwhile.
+    self->m_copy->setEnabled(false);
+    if (!write->unknown())
+        self->m_rotateFrom = self->m_path;
+    else {
+        // The last rotation's reply did not come: when the address has changed since, that
+        // rotation was carried out, and this press asked for nothing more.
+        const std::optional<QString> now = co_await fetchPath(ops, org, unitId);
+        if (!self)
+            co_return;
+        if (now && *now != self->m_rotateFrom) {
+            write->settle(nullptr);
+            self->m_rotate->setEnabled(true);
+            self->m_copy->setEnabled(true);
+            self->m_path = *now;
+            self->showState();
+            co_return;
+        }
+    }
     auto fresh = std::make_shared<QString>();
-    const std::function<QCoro::Task<>()> action = [ops, org, unitId, fresh] {
-        return rotateNow(ops, org, unitId, fresh);
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId, fresh](QString key) {
+        return rotateNow(ops, org, unitId, fresh, key);
     };
     // A failure is shown: whoever rotates after a leak must know the old address still works.
-    const bool rotated = co_await opsRun(self, action);
+    // Unless the server refused, it may have rotated: the address shown (and copied) may be
+    // dead, so none is shown until the server has told which one it serves.
+    const std::function<void()> forget = [self] {
+        if (!self)
+            return;
+        self->m_path.reset();
+        self->showState();
+    };
+    const bool rotated = co_await opsRunWrite(self, write, action, forget);
     if (!self)
         co_return;
-    self->m_rotate->setEnabled(true);
-    if (!rotated)
+    self->m_copy->setEnabled(true);
+    if (rotated) {
+        self->m_rotate->setEnabled(true);
+        self->m_path = *fresh;
+        self->showState();
         co_return;
-    self->m_path = *fresh;
-    self->showState();
+    }
+    if (write->unknown()) {
+        const std::optional<QString> now = co_await fetchPath(ops, org, unitId);
+        if (!self)
+            co_return;
+        if (now) {
+            self->m_path = *now;
+            self->showState();
+        }
+    }
+    self->m_rotate->setEnabled(true);
 }
 
 void UnitChannel::runImport()

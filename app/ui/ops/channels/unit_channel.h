@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class BidiText;
@@ -20,6 +21,7 @@ class QAbstractButton;
 class QLabel;
 class QToolButton;
 class StayController;
+class WriteOnce;
 
 // One unit's card on the channels page: its secret export address (copy, rotate after a
 // confirmation), its calendar synchronisation section, a one-off import of pasted iCal text and
@@ -66,6 +68,9 @@ private:
     QString m_org;
     QString m_unitId;
     std::optional<QString> m_path;
+    // The rotation's one key while its outcome is unknown, and the path before it.
+    std::shared_ptr<WriteOnce> m_rotateWrite;
+    std::optional<QString> m_rotateFrom;
     QList<IcalImport> m_imports;
     std::optional<QString> m_lastResult;
     bool m_loaded = false; // the first load of the path and imports has ended

@@ -125,7 +125,7 @@ QString PointsReference::forRequest(qint64 amountMinor, const QString &phone)
 
 PointsActionDialog::PointsActionDialog(PointsController *controller, PointsAction action,
                                        QWidget *parent)
-    : QDialog(parent), m_controller(controller), m_action(action)
+    : KitDialog(parent), m_controller(controller), m_action(action)
 {
     setObjectName(QStringLiteral("pts-dialog"));
     setWindowModality(Qt::WindowModal);
@@ -233,6 +233,7 @@ void PointsActionDialog::showStep()
     m_submit->setLabel(
         t(m_confirming ? QStringLiteral("ptd_send") : QStringLiteral("ptd_continue")));
     m_submit->setAccessibleName(m_submit->label());
+    setRequestRunning(m_sending);
     m_cancel->setEnabled(!m_sending);
     m_submit->setBusy(m_sending);
     adjustSize();

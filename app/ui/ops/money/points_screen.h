@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/dialog_frame.h"
 #include "ui/kit/ops_page.h"
 
 #include <QCoro/QCoroTask>
@@ -38,7 +39,7 @@ private:
 // The two-step dialog of one points action (keyed "pts-dialog"): enter the amount (and for a
 // gift the customer's phone), then confirm and send. It never stays in "sending": a refused or
 // failed action comes back to the enter step with the reason, the fields and the reference.
-class PointsActionDialog : public QDialog
+class PointsActionDialog : public KitDialog
 {
     Q_OBJECT
 public:

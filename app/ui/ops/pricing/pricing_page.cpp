@@ -1,6 +1,7 @@
 #include "ui/ops/pricing/pricing_page.h"
 
 #include "data/ops_api.h"
+#include "data/write_once.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -31,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -113,9 +115,33 @@ QCoro::Task<> pickInto(QPointer<QPushButton> button, std::shared_ptr<RuleFormSta
     button->setText(dateButtonText(t, isFrom ? "from" : "to", *picked));
 }
 
-QCoro::Task<> sendRule(OpsApi *ops, QString org, QString unitId, QJsonObject body)
+QCoro::Task<> sendRule(OpsApi *ops, QString org, QString unitId, QJsonObject body, QString key)
 {
-    co_await ops->addPriceRule(org, unitId, body);
+    co_await ops->addPriceRule(org, unitId, body, key);
+}
+
+// Whether the server holds a rule, other than those in `before`, that this body made; false
+// when the list does not read.
+QCoro::Task<bool> ruleThere(OpsApi *ops, QString org, QString unitId, QJsonObject body,
+                            QSet<QString> before)
+{
+    QList<PriceRule> rules;
+    try {
+        rules = co_await ops->priceRules(org, unitId);
+    } catch (...) {
+        co_return false;
+    }
+    const auto text = [&body](const char *key) {
+        const QJsonValue v = body.value(QLatin1String(key));
+        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+    };
+    for (const PriceRule &r : std::as_const(rules)) {
+        if (!before.contains(r.id) && r.kind == text("kind") &&
+            r.priceMinor == body.value(QLatin1String("priceMinor")).toInteger() &&
+            r.from == text("from") && r.to == text("to"))
+            co_return true;
+    }
+    co_return false;
 }
 
 QCoro::Task<> sendRemoval(OpsApi *ops, QString org, QString unitId, QString ruleId)
@@ -128,10 +154,14 @@ QCoro::Task<> sendPricing(OpsApi *ops, QString org, QString unitId, QJsonObject 
     co_await ops->setPricing(org, unitId, body);
 }
 
+// The form's one rule: sent with the form's key; after an unknown outcome `reread` shows the
+// rules again, and a resend first looks there (a server may not know the key).
 QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price,
                              QPointer<OpsField> minNights, QPointer<OpsField> labelField,
                              QPointer<QLabel> error, std::shared_ptr<RuleFormState> state,
-                             QString kind, OpsApi *ops, QString org, QString unitId)
+                             QString kind, OpsApi *ops, QString org, QString unitId,
+                             std::shared_ptr<WriteOnce> write, QSet<QString> before,
+                             std::function<void()> reread)
 {
     if (!context || !price || !minNights || !labelField)
         co_return false;
@@ -153,11 +183,20 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price
     }
     if (error)
         error->hide();
+    write->carry(*body);
+    bool there = false;
+    if (write->unknown())
+        there = co_await ruleThere(ops, org, unitId, *body, before);
+    if (there) {
+        write->settle(nullptr);
+        co_return true;
+    }
     // Named before the co_await: the captures must outlive the request.
-    const std::function<QCoro::Task<>()> action = [ops, org, unitId, body = *body] {
-        return sendRule(ops, org, unitId, body);
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId,
+                                                          body = *body](QString key) {
+        return sendRule(ops, org, unitId, body, key);
     };
-    co_return co_await opsRun(context, action);
+    co_return co_await opsRunWrite(context, write, action, reread);
 }
 } // namespace
 
@@ -520,9 +559,19 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
     QPointer<OpsField> guardedMin(minNights);
     QPointer<OpsField> guardedLabel(labelField);
     QPointer<QLabel> guardedError(error);
+    const auto write = std::make_shared<WriteOnce>();
+    QSet<QString> before;
+    if (self->m_load->data()) {
+        for (const PriceRule &r : self->m_load->data()->rules)
+            before.insert(r.id);
+    }
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->m_load->reload();
+    };
     const std::function<QCoro::Task<bool>()> submit = [=] {
         return submitRule(context, guardedPrice, guardedMin, guardedLabel, guardedError, state,
-                          kind, ops, org, unitId);
+                          kind, ops, org, unitId, write, before, reread);
     };
     const bool saved =
         co_await opsDialog(self, children, submit, t(QStringLiteral("pr_k_") + kind));

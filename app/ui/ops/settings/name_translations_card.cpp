@@ -1,5 +1,6 @@
 #include "ui/ops/settings/name_translations_card.h"
 
+#include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -109,10 +110,24 @@ QCoro::Task<std::optional<AskedNames>> askNames(QWidget *context, std::optional<
     co_return asked;
 }
 
+// Whether these names are under review already; false when that does not read.
+QCoro::Task<bool> namesPending(QPointer<StayController> stay, AskedNames asked)
+{
+    if (!stay)
+        co_return false;
+    try {
+        const NameRequests now = co_await stay->nameRequests();
+        co_return now.pending &&now.pendingFr.value_or(QString()) == asked.fr.trimmed() &&
+            now.pendingEn.value_or(QString()) == asked.en.trimmed();
+    } catch (...) {
+        co_return false;
+    }
+}
+
 } // namespace
 
 NameTranslationsCard::NameTranslationsCard(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay)
+    : QWidget(parent), m_stay(stay), m_namesWrite(std::make_shared<WriteOnce>())
 {
     setObjectName(u"settings-names-box"_s);
     auto *outer = new QVBoxLayout(this);
@@ -264,12 +279,31 @@ QCoro::Task<> NameTranslationsCard::requestStep(QPointer<NameTranslationsCard> s
     // Both sent trimmed; an empty one asks to remove that translation. The live state takes
     // the English name first.
     StayController *stay = self->m_stay;
-    const bool sent = co_await runAction(self, stay->requestNames(asked->en, asked->fr));
+    std::shared_ptr<WriteOnce> write = self->m_namesWrite;
+    write->carry((asked->fr.trimmed() + QChar(0) + asked->en.trimmed()).toUtf8());
+    bool sent = false;
+    bool there = false;
+    if (write->unknown())
+        there = co_await namesPending(stay, *asked);
+    if (!self)
+        co_return;
+    if (there) {
+        // The last request was taken though its reply was lost (the server may not know keys).
+        write->settle(nullptr);
+        sent = true;
+    } else {
+        sent = co_await runAction(self, stay->requestNames(asked->en, asked->fr, write));
+    }
     if (!self)
         co_return;
     self->m_edit->setBusy(false);
-    if (!sent)
+    if (!sent) {
+        // The server may hold the request though its reply did not come: the card shows what
+        // it holds, so that it never offers a change that is already under review.
+        if (write->unknown())
+            self->load();
         co_return;
+    }
     showMessage(self, settingsText(self, "request_sent"));
     self->load();
 }

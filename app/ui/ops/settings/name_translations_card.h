@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class BusyButton;
@@ -14,6 +15,7 @@ class KV;
 class QLabel;
 class QmCard;
 class StayController;
+class WriteOnce;
 
 // The card of the property's French and English names: the ones in force, the request under
 // the administration's review (with a way to withdraw it) or the reason the last one was
@@ -44,6 +46,8 @@ private:
     bool m_failed = false;
     quint64 m_ticket = 0; // the newest load; older answers are dropped
     QString m_org;        // the property the names are of
+    // The request's one key while its outcome is unknown.
+    std::shared_ptr<WriteOnce> m_namesWrite;
     QmCard *m_card;
     QLabel *m_heading;
     KV *m_fr;

@@ -2,6 +2,7 @@
 
 #include "data/auth_v2_records.h"
 #include "data/ops_api.h"
+#include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/auth_controller.h"
 #include "state/stay_controller.h"
@@ -68,9 +69,20 @@ QString plainDisplayName(const StaffMember &m)
     return m.phone ? localPhone(*m.phone) : QString();
 }
 
-QCoro::Task<> addNow(OpsApi *ops, QString org, QJsonObject body)
+QCoro::Task<> addNow(OpsApi *ops, QString org, QJsonObject body, QString key)
 {
-    co_await ops->addStaff(org, body);
+    co_await ops->addStaff(org, body, key);
+}
+
+// Whether the server holds a member with this number already; false when the list does not read.
+QCoro::Task<bool> memberThere(OpsApi *ops, QString org, QString phone)
+{
+    try {
+        const QList<StaffMember> members = co_await ops->staff(org);
+        co_return staffHasPhone(members, phone);
+    } catch (...) {
+        co_return false;
+    }
 }
 
 QCoro::Task<> updateNow(OpsApi *ops, QString org, QString userId, QJsonObject body)
@@ -83,9 +95,12 @@ QCoro::Task<> removeNow(OpsApi *ops, QString org, QString userId)
     co_await ops->removeStaff(org, userId);
 }
 
-// Runs the form's checks, then the request. The PIN travels only in the body.
+// Runs the form's checks, then the request. The PIN travels only in the body. A new member is
+// sent with the dialog's one key; after an unknown outcome `reread` shows the list again, and
+// a resend first looks there (a server may not know the key).
 QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<QLabel> error, OpsApi *ops,
-                             QString org, std::optional<QString> userId, StaffInput input)
+                             QString org, std::optional<QString> userId, StaffInput input,
+                             std::shared_ptr<WriteOnce> write, std::function<void()> reread)
 {
     if (!staffInputValid(input)) {
         if (error) {
@@ -95,14 +110,25 @@ QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<QLabel> error, 
         co_return false;
     }
     const QJsonObject body = staffBody(input);
-    std::function<QCoro::Task<>()> action;
     if (userId) {
         const QString id = *userId;
-        action = [ops, org, id, body] { return updateNow(ops, org, id, body); };
-    } else {
-        action = [ops, org, body] { return addNow(ops, org, body); };
+        const std::function<QCoro::Task<>()> action = [ops, org, id, body] {
+            return updateNow(ops, org, id, body);
+        };
+        co_return co_await opsRun(context, action);
     }
-    co_return co_await opsRun(context, action);
+    write->carry(body);
+    bool there = false;
+    if (write->unknown())
+        there = co_await memberThere(ops, org, input.phone);
+    if (there) {
+        write->settle(nullptr);
+        co_return true;
+    }
+    const std::function<QCoro::Task<>(QString)> add = [ops, org, body](QString key) {
+        return addNow(ops, org, body, key);
+    };
+    co_return co_await opsRunWrite(context, write, add, reread);
 }
 
 // Asks before a member is removed; true only for Confirm.
@@ -359,17 +385,24 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     QPointer<QComboBox> roleField(role);
     QPointer<OpsField> pinField(pin);
     QPointer<QLabel> errorLine(error);
-    const std::function<QCoro::Task<bool>()> submit = [ops, org, userId, phoneField, nameField,
-                                                       roleField, pinField, errorLine] {
-        StaffInput input;
-        input.isNew = !userId;
-        input.phone = phoneField ? phoneField->text() : QString();
-        input.name = nameField ? nameField->text() : QString();
-        input.role = roleField ? roleField->currentData().toString() : QString();
-        input.pin = pinField ? pinField->text() : QString();
-        // Failures show over the dialog, which keeps what was typed.
-        return saveMember(QPointer<QWidget>(nameField.data()), errorLine, ops, org, userId, input);
+    // One key for the dialog's add, and the list read again after an unknown outcome.
+    const auto write = std::make_shared<WriteOnce>();
+    const std::function<void()> reread = [page = QPointer<StaffPage>(self)] {
+        if (page)
+            page->reloadList();
     };
+    const std::function<QCoro::Task<bool>()> submit =
+        [ops, org, userId, phoneField, nameField, roleField, pinField, errorLine, write, reread] {
+            StaffInput input;
+            input.isNew = !userId;
+            input.phone = phoneField ? phoneField->text() : QString();
+            input.name = nameField ? nameField->text() : QString();
+            input.role = roleField ? roleField->currentData().toString() : QString();
+            input.pin = pinField ? pinField->text() : QString();
+            // Failures show over the dialog, which keeps what was typed.
+            return saveMember(QPointer<QWidget>(nameField.data()), errorLine, ops, org, userId,
+                              input, write, reread);
+        };
     QString title = t(u"sf_add"_s);
     if (member)
         title = plainDisplayName(*member);

@@ -47,3 +47,28 @@ QJsonObject staffBody(const StaffInput &input)
         body.insert(u"pin"_s, pin);
     return body;
 }
+
+namespace {
+// The subscriber's nine digits, the same whether written "+213…" or "0…".
+QString lastNineDigits(const QString &phone)
+{
+    QString digits;
+    for (const QChar c : phone) {
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    }
+    return digits.size() >= 9 ? digits.right(9) : QString();
+}
+} // namespace
+
+bool staffHasPhone(const QList<StaffMember> &members, const QString &phone)
+{
+    const QString wanted = lastNineDigits(phone);
+    if (wanted.isEmpty())
+        return false;
+    for (const StaffMember &m : members) {
+        if (m.phone && lastNineDigits(*m.phone) == wanted)
+            return true;
+    }
+    return false;
+}

@@ -32,6 +32,10 @@ struct StaffInput
 // input may be sent.
 bool staffInputValid(const StaffInput &input);
 
+// Whether the staff list holds a member with this number, however either is written (the
+// server keeps "+213…", the form takes "0…").
+bool staffHasPhone(const QList<StaffMember> &members, const QString &phone);
+
 // The body of the add or update request: {phone (new only), fullName, role} trimmed, plus
 // `pin` only when one was typed. An update never carries the phone.
 QJsonObject staffBody(const StaffInput &input);

@@ -22,7 +22,7 @@ constexpr int kFrameHeight = 220;
 
 EditDialog::EditDialog(QWidget *context, const QString &title, const QString &key,
                        const QString &saveKey, const QString &errorKey)
-    : QDialog(context ? context->window() : nullptr)
+    : KitDialog(context ? context->window() : nullptr)
 {
     setObjectName(key);
     setWindowTitle(title);
@@ -93,5 +93,7 @@ std::optional<QString> EditDialog::error() const
 void EditDialog::setSaving(bool saving)
 {
     m_saving = saving;
+    setRequestRunning(saving);
     m_save->setBusy(saving);
+    m_cancel->setEnabled(!saving);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/dialog_frame.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,9 +15,9 @@ class QVBoxLayout;
 // The frame of the set-up edit dialogs that do not use the operations form dialog (the unit
 // form, the property rules form): window modal, at most 520 wide and 760 high; the title, the
 // fields in a scrolling column, the error line under them, then "Cancel" and a "Save" twice as
-// wide. Save is busy (and cannot be pressed) while `setSaving(true)`; Cancel and Escape always
-// close the dialog, and whatever is still running for it is dropped.
-class EditDialog : public QDialog
+// wide. While `setSaving(true)` Save is busy (and cannot be pressed) and the dialog cannot be
+// closed, so the outcome of the save is always shown.
+class EditDialog : public KitDialog
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "ui/ops/units/unit_form.h"
 
+#include "data/api_client.h"
+#include "data/write_once.h"
 #include "l10n/app_l10n.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
@@ -17,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +121,9 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
     if (!m_picker)
         m_picker = systemPicker;
     m_upload.set(true); // no upload running
+    m_create = std::make_shared<WriteOnce>();
+    for (const StayUnit &u : m_stay->units())
+        m_unitsBefore.insert(u.id);
     const QString lang = uiLang(context);
     const auto t = [&lang](const char *key) { return unitsText(lang, QString::fromLatin1(key)); };
     const UnitDraft d = UnitDraft::from(m_unit);
@@ -379,14 +385,22 @@ QCoro::Task<> UnitForm::addPhoto(QPointer<UnitForm> self)
     self->m_upload = done;
     self->setPhotoError(std::nullopt);
     self->refreshStrip();
-    const ActionResult<QString> result = co_await stay->uploadPhoto(picked->name, picked->bytes);
+    const QByteArray content = QCryptographicHash::hash(picked->bytes, QCryptographicHash::Sha256);
+    if (!self->m_photoKeys.contains(content))
+        self->m_photoKeys.insert(content, ApiClient::newWriteKey());
+    const QString key = self->m_photoKeys.value(content);
+    const ActionResult<QString> result =
+        co_await stay->uploadPhoto(picked->name, picked->bytes, key);
     // A save waiting on this upload goes on (or stops) whatever became of the dialog.
     const bool added = result.value.has_value() && !result.value->isEmpty();
     if (self) {
         self->m_uploading = false;
-        if (added)
-            self->m_photos.append(*result.value);
-        else
+        if (added) {
+            self->m_photoKeys.remove(content);
+            // A repeat the server answered with an earlier upload's address is not added twice.
+            if (!self->m_photos.contains(*result.value))
+                self->m_photos.append(*result.value);
+        } else
             self->setPhotoError(photoErrorText(MoreStrings::of(self),
                                                result.error.value_or(QStringLiteral("UPLOAD"))));
         self->refreshStrip();
@@ -426,7 +440,18 @@ QCoro::Task<> UnitForm::save(QPointer<UnitForm> self)
     }
     const std::optional<QString> id =
         self->m_unit ? std::optional<QString>(self->m_unit->id) : std::nullopt;
-    const ActionCode code = co_await stay->saveUnit(id, *body);
+    if (!id)
+        self->m_create->carry(*body);
+    if (!id && self->m_create->unknown() && self->createLanded(body->value(u"name").toString())) {
+        // The last save was carried out though its reply was lost: the unit is there.
+        self->accept();
+        co_return;
+    }
+    // Named before the co_await: a temporary made there may be destroyed twice (GCC 12).
+    std::shared_ptr<WriteOnce> once;
+    if (!id)
+        once = self->m_create;
+    const ActionCode code = co_await stay->saveUnit(id, *body, once);
     if (!self || !self->isVisible())
         co_return;
     if (!code) {
@@ -435,6 +460,15 @@ QCoro::Task<> UnitForm::save(QPointer<UnitForm> self)
     }
     self->setSaving(false);
     self->setError(errorText(AppL10n::of(self), *code));
+}
+
+bool UnitForm::createLanded(const QString &name) const
+{
+    for (const StayUnit &u : m_stay->units()) {
+        if (!m_unitsBefore.contains(u.id) && u.name.trimmed() == name.trimmed())
+            return true;
+    }
+    return false;
 }
 
 QCoro::Task<> showUnitForm(QWidget *context, StayController *stay, std::optional<StayUnit> unit,

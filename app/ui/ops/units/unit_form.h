@@ -7,10 +7,13 @@
 #include "ui/ops/units/units_logic.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AmenityChecklist;
@@ -23,6 +26,7 @@ class QPlainTextEdit;
 class QToolButton;
 class RuleChecklist;
 class StayController;
+class WriteOnce;
 
 // Gives the image the user picked, or none when the picking was cancelled or failed.
 using UnitImagePicker = std::function<QCoro::Task<std::optional<PickedImage>>()>;
@@ -84,6 +88,15 @@ private:
     bool m_uploading = false;
     // Set when the running upload ends: true when its photo was added.
     SharedFuture<bool> m_upload;
+    // A unit came since the form opened with this name (the form's create, its reply lost).
+    bool createLanded(const QString &name) const;
+    // The create's one key for the life of the form, and the units there were when it opened:
+    // a unit that came since with the form's name is the form's own.
+    std::shared_ptr<WriteOnce> m_create;
+    QSet<QString> m_unitsBefore;
+    // The key of each picked file (by its content) whose upload has not yet been seen through:
+    // the same file picked again after a failure is the same upload for the server.
+    QHash<QByteArray, QString> m_photoKeys;
 };
 
 // Opens the unit form, for a new unit without `unit`; ends when the dialog closes. Without

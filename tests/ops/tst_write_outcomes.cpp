@@ -1,0 +1,563 @@
+#include "data/api_client.h"
+#include "data/ops_api.h"
+#include "data/stay_partner_pay_api.h"
+#include "domain/partner_pay_records.h"
+#include "domain/settings_records.h"
+#include "domain/setup_records.h"
+#include "packages/partner_pay/partner_account_page.h"
+#include "packages/partner_pay/partner_pay_strings.h"
+#include "support/screen_rig.h"
+#include "theme/qm_theme.h"
+#include "ui/kit/bidi_text.h"
+#include "ui/ops/booking_file/guest_complaint.h"
+#include "ui/ops/channels/ical_logic.h"
+#include "ui/ops/channels/unit_channel.h"
+#include "ui/ops/money/money_strings.h"
+#include "ui/ops/money/points_screen.h"
+#include "ui/ops/ops_strings.h"
+#include "ui/ops/pricing/pricing_page.h"
+#include "ui/ops/settings/name_translations_card.h"
+#include "ui/ops/staff/staff_page.h"
+#include "units/units_fixtures.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOrg = u"/organizations/org-yasmine"_s;
+const QString kStaff = kOrg + u"/stay/staff"_s;
+const QString kUnits = kOrg + u"/stay/units"_s;
+const QString kImages = kOrg + u"/stay/images"_s;
+const QString kRules = kOrg + u"/stay/units/unit-101/price-rules"_s;
+const QString kFeeds = kOrg + u"/stay/units/unit-a1/ical/feeds"_s;
+const QString kRotate = kOrg + u"/stay/units/unit-a1/ical/rotate"_s;
+const QString kNames = kOrg + u"/profile-requests"_s;
+const QString kProofs = kOrg + u"/payment-proofs"_s;
+const QString kFeedUrl = u"https://www.vrbo.example/lost.ics"_s;
+// Replies held back past it are lost to the client; the server has acted.
+constexpr std::chrono::milliseconds kLimit{1500};
+const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x');
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 8000);
+}
+
+bool dialogShown(const QString &key)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == key && w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+testrig::Probe dialogProbe(const QString &key)
+{
+    QDialog *d = testrig::dialog(key);
+    if (!d)
+        qFatal("no %s", qPrintable(key));
+    return testrig::Probe{d};
+}
+
+// Presses a button wherever it lies, once it can be pressed.
+void press(const testrig::Probe &in, const QString &key)
+{
+    if (!waitFor([&] {
+            auto *b = in.find<QAbstractButton>(key);
+            return b && b->isEnabled();
+        }))
+        qFatal("%s cannot be pressed", qPrintable(key));
+    in.find<QAbstractButton>(key)->click();
+}
+
+QJsonArray listOf(testrig::ScreenRig &r, const QString &path, QueryPairs query = {})
+{
+    return testing::run(r.client->getJson(path, query)).toArray();
+}
+
+// The entries of a list whose `field` is `value`.
+QJsonArray matching(const QJsonArray &list, const char *field, const QJsonValue &value)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : list) {
+        if (v.toObject().value(QLatin1String(field)) == value)
+            out.append(v);
+    }
+    return out;
+}
+
+QString firstId(const QJsonArray &list, const char *idField = "id")
+{
+    return list.isEmpty() ? QString()
+                          : list.first().toObject().value(QLatin1String(idField)).toString();
+}
+
+QCoro::Task<std::optional<ReceiptFile>> giveReceipt()
+{
+    co_return ReceiptFile{kPng, u"r.png"_s};
+}
+
+} // namespace
+
+// Writes whose outcome the user might not learn. Each write that a user may send again, with
+// its reply lost after the server carried it out (held back past the client's limit): the
+// screen shows what the server then holds, the user's resend carries the same key, and the
+// server holds the write once; also with a server that ignores "Idempotency-Key", where the
+// screen looks for its write before sending it again. And the dialogs that cannot be closed
+// while their request runs, so that its outcome is always shown.
+class TestWriteOutcomes : public QObject
+{
+    Q_OBJECT
+
+    // One write and the screen that sends it.
+    struct Write
+    {
+        QString dialog; // the key of the dialog that sends it, if any
+        QByteArray method = "POST";
+        QString path;
+        std::function<void()> open;   // shows the screen with its form filled
+        std::function<void()> send;   // the user's press
+        std::function<void()> resend; // the user's press again (none: as the first)
+        std::function<bool()> failed; // the failure is shown
+        std::function<bool()> shows;  // the screen shows what the server holds
+        std::function<bool()> done;   // after the resend: the outcome shown
+        std::function<int()> held;    // how many of the write the server holds
+    };
+
+    static Write staffAdd(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"ops-dialog"_s;
+        w.path = kStaff;
+        const auto phone = [&r] {
+            const QJsonArray members = listOf(r, kStaff);
+            QJsonArray out;
+            for (const QJsonValue &m : members) {
+                if (m.toObject().value("phone").toString().endsWith(u"770998877"_s))
+                    out.append(m);
+            }
+            return out;
+        };
+        w.open = [&r] {
+            r.show(new StaffPage(r.stay.get(), r.auth.get()));
+            if (!r.waitShown(u"staff-staff-1"_s))
+                qFatal("the staff list did not load");
+            r.click(u"sf-new"_s);
+            const testrig::Probe form = dialogProbe(u"ops-dialog"_s);
+            form.type(u"sf-phone"_s, u"0770 99 88 77"_s);
+            form.type(u"sf-name"_s, u"Lina Haddad"_s);
+        };
+        w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"ops-dialog-save"_s); };
+        // Told over the form, which keeps what was typed.
+        w.failed = [] {
+            return dialogShown(u"ops-dialog"_s) &&
+                   !dialogProbe(u"ops-dialog"_s).message().isEmpty();
+        };
+        w.shows = [&r, phone] {
+            const QString id = firstId(phone(), "userId");
+            return !id.isEmpty() && r.shown(u"staff-"_s + id);
+        };
+        w.done = [] { return !dialogShown(u"ops-dialog"_s); };
+        w.held = [phone] { return int(phone().size()); };
+        return w;
+    }
+
+    static Write unitCreate(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks)
+    {
+        Write w;
+        w.dialog = u"unit-form"_s;
+        w.path = kUnits;
+        const auto named = [&r] {
+            return matching(r.server->market().units(), "name", u"Suite Perdue"_s);
+        };
+        w.open = [&r, picks] {
+            unitstest::openPage(r, picks);
+            const testrig::Probe form = unitstest::openForm(r);
+            unitstest::replaceText(form, u"unit-name"_s, u"Suite Perdue"_s);
+            unitstest::replaceText(form, u"unit-price"_s, u"9000"_s);
+        };
+        w.send = [] { press(dialogProbe(u"unit-form"_s), u"unit-save"_s); };
+        w.failed = [] {
+            return dialogShown(u"unit-form"_s) &&
+                   dialogProbe(u"unit-form"_s).shown(u"unit-error"_s);
+        };
+        w.shows = [&r, named] {
+            const QString id = firstId(named());
+            return !id.isEmpty() && r.shown(u"unit-name-"_s + id);
+        };
+        w.done = [] { return !dialogShown(u"unit-form"_s); };
+        w.held = [named] { return int(named().size()); };
+        return w;
+    }
+
+    static Write unitPhoto(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks)
+    {
+        Write w;
+        w.dialog = u"unit-form"_s;
+        w.path = kImages;
+        auto before = std::make_shared<int>(0);
+        w.open = [&r, picks, before] {
+            *before = r.server->storedImages();
+            unitstest::openPage(r, picks);
+            unitstest::openForm(r);
+        };
+        w.send = [] { press(dialogProbe(u"unit-form"_s), u"photo-add"_s); };
+        w.failed = [] { return dialogProbe(u"unit-form"_s).shown(u"photo-error"_s); };
+        // Nothing to show before the resend: an upload is the form's alone until it is saved.
+        w.shows = [] { return true; };
+        w.done = [] {
+            const testrig::Probe form = dialogProbe(u"unit-form"_s);
+            return form.shown(u"photo-0"_s) && !form.shown(u"photo-1"_s) &&
+                   !form.shown(u"photo-error"_s);
+        };
+        w.held = [&r, before] { return r.server->storedImages() - *before; };
+        return w;
+    }
+
+    static Write ruleAdd(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"ops-dialog"_s;
+        w.path = kRules;
+        const auto rules = [&r] { return matching(listOf(r, kRules), "priceMinor", 17500); };
+        w.open = [&r] {
+            r.show(new PricingPage(r.stay.get(), r.unit(u"unit-101"_s)));
+            if (!r.waitShown(u"add-weekend"_s))
+                qFatal("the pricing page did not load");
+            r.click(u"add-weekend"_s);
+            dialogProbe(u"ops-dialog"_s).type(u"rule-price"_s, u"175"_s);
+        };
+        w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"ops-dialog-save"_s); };
+        w.failed = [&r] { return !r.message().isEmpty() && dialogShown(u"ops-dialog"_s); };
+        w.shows = [&r, rules] {
+            const QString id = firstId(rules());
+            return !id.isEmpty() && r.shown(u"rule-"_s + id);
+        };
+        w.done = [] { return !dialogShown(u"ops-dialog"_s); };
+        w.held = [rules] { return int(rules().size()); };
+        return w;
+    }
+
+    static Write feedAdd(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.path = kFeeds;
+        const auto feeds = [&r] {
+            return matching(listOf(r, kOrg + u"/stay/ical/feeds"_s, {{u"unitId"_s, u"unit-a1"_s}}),
+                            "url", kFeedUrl);
+        };
+        w.open = [&r] {
+            r.show(new UnitChannel(r.stay.get(), u"unit-a1"_s, u"Sea apartment"_s));
+            if (!r.waitShown(u"feed-add-unit-a1"_s) || !r.waitShown(u"ical-url-unit-a1"_s))
+                qFatal("the channel did not load");
+            r.find<QLineEdit>(u"feed-name-unit-a1"_s)->setText(u"Vrbo"_s);
+            r.find<QLineEdit>(u"feed-url-unit-a1"_s)->setText(kFeedUrl);
+        };
+        w.send = [&r] { press(r, u"feed-add-unit-a1"_s); };
+        w.failed = [&r] {
+            auto *add = r.find(u"feed-add-unit-a1"_s);
+            return !r.message().isEmpty() && add && add->isEnabled();
+        };
+        w.shows = [&r, feeds] {
+            const QString id = firstId(feeds());
+            return !id.isEmpty() && r.shown(u"feed-"_s + id);
+        };
+        w.done = [&r] {
+            return r.message() == OpsStrings::forLanguage(u"en"_s)(u"saved"_s) &&
+                   r.text(u"feed-url-unit-a1"_s).isEmpty();
+        };
+        w.held = [feeds] { return int(feeds().size()); };
+        return w;
+    }
+
+    static Write nameRequest(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.path = kNames;
+        w.open = [&r] {
+            r.show(new NameTranslationsCard(r.stay.get()));
+            if (!r.waitShown(u"names-edit"_s))
+                qFatal("the names did not load");
+        };
+        w.send = [&r] {
+            r.click(u"names-edit"_s);
+            const testrig::Probe form = dialogProbe(u"names-dialog"_s);
+            form.find<QLineEdit>(u"names-fr"_s)->setText(u"Dar Perdue"_s);
+            form.find<QLineEdit>(u"names-en"_s)->setText(u"Lost House"_s);
+            form.click(u"names-send"_s);
+        };
+        w.failed = [&r] { return !r.message().isEmpty(); };
+        // Under review, and no change offered a second time: there is nothing to send again.
+        w.shows = [&r] { return r.shown(u"names-pending"_s) && !r.shown(u"names-edit"_s); };
+        w.resend = [] {};
+        w.done = w.shows;
+        w.held = [&r] {
+            const QJsonValue v = testing::run(r.client->getJson(kNames));
+            const NameRequests n = NameRequests::fromJson(v.toObject());
+            return n.pending && n.pendingEn == u"Lost House" ? 1 : 0;
+        };
+        return w;
+    }
+
+    static Write proofUpload(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"pay-dialog"_s;
+        w.path = kProofs;
+        const auto proofs = [&r] {
+            const QJsonValue v = testing::run(r.client->getJson(kProofs));
+            return matching(v.toObject().value("proofs").toArray(), "amountMinor", 123400);
+        };
+        w.open = [&r] {
+            QPointer<QWidget> window = r.window.get();
+            const QmColors &qm = QmThemeContext::qm(r.window.get());
+            auto *page = new PartnerAccountPage(
+                r.api->pay(), u"org-yasmine"_s, [](qint64 minor) { return QString::number(minor); },
+                PartnerPayColors{qm.success, qm.danger, qm.muted, qm.amber},
+                [] { return giveReceipt(); }, r.api->pay());
+            r.show(page);
+            if (!r.waitShown(u"pay-sent"_s))
+                qFatal("the account did not load");
+            r.click(u"pay-sent"_s);
+            const testrig::Probe form = dialogProbe(u"pay-dialog"_s);
+            form.find<QLineEdit>(u"pay-amount"_s)->setText(u"1234"_s);
+            form.click(u"pay-receipt"_s);
+            if (!waitFor(
+                    [form] { return form.find(u"pay-receipt"_s)->accessibleName() == u"r.png"; }))
+                qFatal("no receipt");
+        };
+        w.send = [] { press(dialogProbe(u"pay-dialog"_s), u"pay-submit"_s); };
+        w.failed = [] {
+            return dialogShown(u"pay-dialog"_s) &&
+                   dialogProbe(u"pay-dialog"_s).shown(u"pay-error"_s);
+        };
+        w.shows = [&r, proofs] {
+            const QString id = firstId(proofs());
+            return !id.isEmpty() && r.shown(u"pay-proof-"_s + id);
+        };
+        w.done = [&r] {
+            return !dialogShown(u"pay-dialog"_s) &&
+                   r.message() == PartnerPayStrings::forLanguage(u"en"_s)(u"payDone"_s);
+        };
+        w.held = [proofs] { return int(proofs().size()); };
+        return w;
+    }
+
+    static Write rotation(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.path = kRotate;
+        auto before = std::make_shared<QString>();
+        const auto served = [&r] {
+            return icalAddress(Env::apiUrl(),
+                               testing::run(r.client->getJson(kOrg + u"/stay/units/unit-a1/ical"_s))
+                                   .toObject()
+                                   .value("path")
+                                   .toString())
+                .value_or(QString());
+        };
+        w.open = [&r, before, served] {
+            r.show(new UnitChannel(r.stay.get(), u"unit-a1"_s, u"Sea apartment"_s));
+            if (!r.waitShown(u"ical-url-unit-a1"_s))
+                qFatal("the channel did not load");
+            *before = served();
+        };
+        w.send = [&r] {
+            testrig::whenShown(u"rotate-dialog"_s,
+                               [](QDialog *d) { testrig::Probe{d}.click(u"rotate-confirm"_s); });
+            press(r, u"ical-rotate-unit-a1"_s);
+        };
+        const auto canRotate = [&r] {
+            auto *rotate = r.find(u"ical-rotate-unit-a1"_s);
+            return rotate && rotate->isEnabled();
+        };
+        w.failed = [&r, canRotate] { return !r.message().isEmpty() && canRotate(); };
+        // The address shown, and copied, is the one the server serves now.
+        w.shows = [&r, before, served] {
+            const QString now = served();
+            auto *shown = r.find<BidiText>(u"ical-url-unit-a1"_s);
+            auto *copy = r.find(u"ical-copy-unit-a1"_s);
+            return now != *before && shown && shown->spokenText() == now && copy &&
+                   copy->isEnabled();
+        };
+        w.done = [canRotate, shows = w.shows] { return canRotate() && shows(); };
+        // Rotations the server carried out: every one that came, but those answered from the
+        // first reply of their key.
+        w.held = [&r] { return r.http().count("POST", kRotate) - r.server->repeatsAnswered(); };
+        return w;
+    }
+
+    static Write pointsRedeem(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"pts-dialog"_s;
+        w.path = u"/organizations/org-yasmine/points/redeem"_s;
+        w.open = [&r] {
+            auto *screen = new PointsScreen(r.stay->pointsApi(), u"org-yasmine"_s, true);
+            r.show(screen);
+            press(r, u"pts-redeem"_s);
+            const testrig::Probe form = dialogProbe(u"pts-dialog"_s);
+            form.type(u"pts-amount"_s, u"10"_s);
+            form.click(u"pts-submit"_s); // to the confirm step
+        };
+        w.send = [] { press(dialogProbe(u"pts-dialog"_s), u"pts-submit"_s); };
+        w.done = [&r] {
+            return !dialogShown(u"pts-dialog"_s) &&
+                   r.message() == MoneyStrings::forLanguage(u"en"_s)(u"ptd_done_redeem"_s);
+        };
+        return w;
+    }
+
+    static Write guestReport(testrig::ScreenRig &r)
+    {
+        using namespace testrig::demo;
+        Write w;
+        w.dialog = u"cx-dialog"_s;
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
+        w.path = u"/stay/bookings/"_s + b.id + u"/property-complaint"_s;
+        w.open = [&r, b] {
+            r.show(new QWidget); // the message bar shows on a shown window
+            testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+            dialogProbe(u"cx-dialog"_s).click(u"cx-reason-DAMAGE"_s);
+        };
+        w.send = [] { press(dialogProbe(u"cx-dialog"_s), u"cx-send"_s); };
+        w.done = [&r] {
+            return !dialogShown(u"cx-dialog"_s) &&
+                   r.message() == OpsStrings::forLanguage(u"en"_s)(
+                                      u"cx_sent"_s, {{u"reason"_s, OpsStrings::forLanguage(u"en"_s)(
+                                                                       u"cx_reason_DAMAGE"_s)}});
+        };
+        return w;
+    }
+
+    static Write writeOf(const QString &name, testrig::ScreenRig &r,
+                         std::shared_ptr<unitstest::Picks> picks)
+    {
+        if (name == u"staff add")
+            return staffAdd(r);
+        if (name == u"unit create")
+            return unitCreate(r, picks);
+        if (name == u"unit photo")
+            return unitPhoto(r, picks);
+        if (name == u"pricing rule")
+            return ruleAdd(r);
+        if (name == u"iCal feed")
+            return feedAdd(r);
+        if (name == u"name translation")
+            return nameRequest(r);
+        if (name == u"payment proof")
+            return proofUpload(r);
+        if (name == u"points")
+            return pointsRedeem(r);
+        if (name == u"guest report")
+            return guestReport(r);
+        return rotation(r);
+    }
+
+private Q_SLOTS:
+    void cleanup() { testrig::closeDialogs(); }
+
+    void lostReply_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("honourKeys");
+        const QStringList all{u"staff add"_s,     u"unit create"_s,  u"unit photo"_s,
+                              u"pricing rule"_s,  u"iCal feed"_s,    u"name translation"_s,
+                              u"payment proof"_s, u"iCal rotation"_s};
+        for (const QString &write : all)
+            QTest::newRow(qPrintable(write)) << write << true;
+        // A photo cannot be found again on such a server: an upload stands alone until the unit
+        // that holds it is saved.
+        for (const QString &write : all) {
+            if (write != u"unit photo")
+                QTest::newRow(qPrintable(write + u", keys ignored"_s)) << write << false;
+        }
+    }
+
+    void lostReply()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, honourKeys);
+        testrig::ScreenRig r({.replyLimit = kLimit});
+        r.server->setHonourKeys(honourKeys);
+        auto picks = std::make_shared<unitstest::Picks>();
+        const Write w = writeOf(write, r, picks);
+        w.open();
+        QCOMPARE(w.held(), 0);
+        r.http().holdNext(w.method, w.path);
+        w.send();
+        QVERIFY2(waitFor(w.failed), "the failure is shown");
+        QCOMPARE(w.held(), 1);
+        QVERIFY2(waitFor(w.shows), "the screen shows what the server holds");
+        (w.resend ? w.resend : w.send)();
+        QVERIFY2(waitFor(w.done), "the resend's outcome is shown");
+        QCOMPARE(w.held(), 1);
+        QVERIFY(w.shows());
+        // Whatever was sent again went with the first key.
+        QSet<QByteArray> keys;
+        for (const RecordedRequest &sent : r.http().requestsTo(w.method, w.path))
+            keys.insert(sent.header("idempotency-key"));
+        QCOMPARE(keys.size(), 1);
+        QVERIFY(!keys.contains(QByteArray()));
+    }
+
+    // While the rotation's outcome is unknown the address is neither shown nor copied, until the
+    // server has told which one it serves.
+    void rotationHidesAddressUntilRead()
+    {
+        testrig::ScreenRig r({.replyLimit = kLimit});
+        const Write w = rotation(r);
+        w.open();
+        const QString old = r.find<BidiText>(u"ical-url-unit-a1"_s)->spokenText();
+        r.http().holdNext("POST", kRotate);
+        r.http().holdNext("GET", kOrg + u"/stay/units/unit-a1/ical"_s);
+        w.send();
+        QVERIFY(waitFor([&r] { return r.http().heldCount() == 2; }));
+        QVERIFY(!r.message().isEmpty());
+        QVERIFY(!r.shown(u"ical-url-unit-a1"_s));
+        QVERIFY(!r.shown(u"ical-copy-unit-a1"_s));
+        r.http().releaseHeld();
+        QVERIFY(waitFor(w.shows));
+        QVERIFY(r.find<BidiText>(u"ical-url-unit-a1"_s)->spokenText() != old);
+        QCOMPARE(w.held(), 1);
+    }
+
+    void dialogStaysWhileSending_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char *write :
+             {"payment proof", "points", "guest report", "staff add", "unit create"})
+            QTest::newRow(write) << QString::fromLatin1(write);
+    }
+
+    // Escape, the window's close button and reject() do not close a dialog while its request
+    // runs; once the reply comes, its outcome is shown.
+    void dialogStaysWhileSending()
+    {
+        QFETCH(QString, write);
+        testrig::ScreenRig r;
+        auto picks = std::make_shared<unitstest::Picks>();
+        const Write w = writeOf(write, r, picks);
+        w.open();
+        r.http().holdNext(w.method, w.path);
+        w.send();
+        QVERIFY(waitFor([&r] { return r.http().heldCount() == 1; }));
+        QPointer<QDialog> d = testrig::dialog(w.dialog);
+        QVERIFY(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!d->close());
+        d->reject();
+        testing::drain();
+        QVERIFY(d && d->isVisible());
+        r.http().releaseHeld();
+        QVERIFY2(waitFor(w.done), "the outcome is shown");
+    }
+};
+
+QTEST_MAIN(TestWriteOutcomes)
+#include "tst_write_outcomes.moc"
