@@ -42,12 +42,22 @@ class TestLongNames : public QObject
         testing::run(rig->stay->refresh());
     }
 
-    // Shows the page, waits for its answers, checks that it fits and saves it.
-    void shoot(QWidget *page, const QString &name)
+    // Shows the page, waits for its answers, checks that it fits and saves it, scrolled to the
+    // control `at` when one is given.
+    void shoot(QWidget *page, const QString &name, const QString &at = {})
     {
         rig->show(page);
         QVERIFY(testing::quiet(rig->client.get(), 10000));
         QTest::qWait(100);
+        if (!at.isEmpty()) {
+            QWidget *target = rig->find(at);
+            QVERIFY2(target, qPrintable(at));
+            for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+                if (area->widget() && area->widget()->isAncestorOf(target))
+                    area->ensureWidgetVisible(target, 0, 300);
+            }
+            QTest::qWait(50);
+        }
         QCOMPARE(rig->window->width(), kSize.width());
         for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
             QVERIFY2(!area->horizontalScrollBar()->isVisible() ||
@@ -80,11 +90,11 @@ private Q_SLOTS:
     void pages()
     {
         begin();
-        shoot(new CalendarPage(rig->stay.get()), u"calendar"_s);
+        shoot(new CalendarPage(rig->stay.get(), rig->window.get()), u"calendar"_s);
         begin();
-        shoot(new HousekeepingPage(rig->stay.get()), u"housekeeping"_s);
+        shoot(new HousekeepingPage(rig->stay.get(), rig->window.get()), u"housekeeping"_s);
         begin();
-        shoot(new RoomsPage(rig->stay.get()), u"rooms"_s);
+        shoot(new RoomsPage(rig->stay.get(), rig->window.get()), u"rooms"_s);
         rig->click(u"tab-issues"_s);
         QVERIFY(rig->waitShown(u"mt-new"_s));
         rig->click(u"mt-new"_s);
@@ -94,20 +104,22 @@ private Q_SLOTS:
         }
         shootDialog(u"ops-dialog"_s, u"issue-form"_s);
         begin();
-        shoot(new StayReportsPage(rig->stay.get()), u"reports"_s);
+        shoot(new StayReportsPage(rig->stay.get(), rig->window.get()), u"reports"_s,
+              u"rp-unit-row-0"_s);
         begin();
-        shoot(new ChannelsPage(rig->stay.get()), u"channels"_s);
+        shoot(new ChannelsPage(rig->stay.get(), rig->window.get()), u"channels"_s);
         begin();
-        shoot(new PricingPage(rig->stay.get(), rig->unit(kUnit)), u"pricing"_s);
+        shoot(new PricingPage(rig->stay.get(), rig->unit(kUnit), rig->window.get()), u"pricing"_s);
         begin();
-        shoot(new StaffPage(rig->stay.get()), u"staff"_s);
+        shoot(new StaffPage(rig->stay.get(), nullptr, rig->window.get()), u"staff"_s);
         rig->click(u"sf-new"_s);
         if (QDialog *d = testrig::dialog(u"ops-dialog"_s))
             QTest::keyClicks(d->findChild<QLineEdit *>(u"sf-name"_s), QString(85, u'n'));
         shootDialog(u"ops-dialog"_s, u"staff-form"_s);
         begin();
         const Booking booking = testrig::demo::bookingWhere(*rig, [this](const QJsonObject &o) {
-            return o.value("unitId").toString() == kUnit && o.value("status").toString() == u"CONFIRMED";
+            return o.value("unitId").toString() == kUnit &&
+                   o.value("status").toString() == u"CONFIRMED";
         });
         QVERIFY(!booking.id.isEmpty());
         rig->show(new QWidget);
@@ -115,7 +127,7 @@ private Q_SLOTS:
         shootDialog(u"booking-sheet"_s, u"booking-sheet"_s);
         QTRY_VERIFY(sheet->done);
         begin();
-        shoot(makeRewardsPage(rig->stay.get(), nullptr), u"rewards"_s);
+        shoot(makeRewardsPage(rig->stay.get(), rig->window.get()), u"rewards"_s);
     }
 };
 
