@@ -736,6 +736,50 @@ private Q_SLOTS:
 
     // A change of the live state keeps each card, what is typed in it and the export address,
     // without loading it again; a new name reaches the card in place.
+    // The page shows nothing but its spinner until every part has had its first answer, then
+    // lays out once: a button aimed at does not move while the last answers come in.
+    void laysOutOnce()
+    {
+        testrig::ScreenRig r;
+        serveUnits(r, fewUnits());
+        testing::run(r.stay->refresh());
+        const QString late = path(QStringLiteral("/units/unit-a2/ical/imports"));
+        r.http().holdNext("GET", late);
+        auto *page = new ChannelsPage(r.stay.get());
+        r.show(page);
+        QVERIFY(r.waitShown(QStringLiteral("channels-loading")));
+        QVERIFY(QTest::qWaitFor([&] { return r.http().count("GET", late) == 1; }, 5000));
+        (void)testing::quiet(r.client.get(), 500);
+        QVERIFY(!page->isShown());
+        QVERIFY(!r.shown(QStringLiteral("ical-rotate-unit-101")));
+        QVERIFY(!r.shown(QStringLiteral("ical-conflicts")));
+
+        r.http().releaseHeld();
+        QVERIFY(QTest::qWaitFor([&] { return page->isShown(); }, 5000));
+        QVERIFY(!r.shown(QStringLiteral("channels-loading")));
+        QStringList keys;
+        for (const QString &unit : fewUnits())
+            keys << QStringLiteral("ical-rotate-") + unit;
+        keys << QStringLiteral("conflict-resolve-cf-7");
+        const auto places = [&] {
+            QList<QPoint> at;
+            for (const QString &key : keys) {
+                QWidget *w = r.find(key);
+                at << (w ? w->mapTo(page, QPoint(0, 0)) : QPoint(-1, -1));
+            }
+            return at;
+        };
+        // The first frame's layout (a label that wraps takes its height in a second pass).
+        testing::drain();
+        QTest::qWait(50);
+        const QList<QPoint> first = places();
+        QVERIFY(!first.contains(QPoint(-1, -1)));
+        QVERIFY(testing::quiet(r.client.get()));
+        testing::drain();
+        QTest::qWait(200);
+        QCOMPARE(places(), first);
+    }
+
     void cardsKeepTheirState()
     {
         testrig::ScreenRig r;

@@ -207,6 +207,16 @@ private Q_SLOTS:
         QTest::newRow("source request")
             << QByteArray(R"({"source": "REQUEST"})") << "sheet-source" << true << "Source"
             << "Request you approved via Quelmar";
+        // As the sheet's rows are written down: the unit's row is labelled "Name", and the
+        // source reads by the source alone, a request not yet answered included.
+        QTest::newRow("unit row") << QByteArray(
+                                         R"({"unitId": "u-unknown", "unitName": "Suite Olivier"})")
+                                  << "sheet-unit" << true << "Name"
+                                  << "Suite Olivier";
+        QTest::newRow("source of a request awaiting a reply")
+            << QByteArray(R"({"status": "REQUESTED", "source": "REQUEST"})") << "sheet-source"
+            << true << "Source"
+            << "Request you approved via Quelmar";
         QTest::newRow("source bid")
             << QByteArray(R"({"source": "BID"})") << "sheet-source" << true << "Source"
             << "Bid: the guest accepted your offer";
@@ -289,6 +299,11 @@ private Q_SLOTS:
         QTest::newRow("confirmed")
             << QByteArray(R"({"status": "CONFIRMED"})") << desk
             << QStringList{"sheet-checkin", "sheet-noshow", "sheet-cancel"} + file;
+        // The buttons follow the status alone: a stay ten days ahead offers them too.
+        QTest::newRow("confirmed, ten days ahead")
+            << QByteArray(R"({"status": "CONFIRMED", "checkIn": "2026-03-20",
+                              "checkOut": "2026-03-22"})")
+            << desk << QStringList{"sheet-checkin", "sheet-noshow", "sheet-cancel"} + file;
         QTest::newRow("declined") << QByteArray(R"({"status": "DECLINED"})") << desk
                                   << QStringList{};
         QTest::newRow("expired") << QByteArray(R"({"status": "EXPIRED"})") << desk << QStringList{};

@@ -2,8 +2,10 @@
 #include "l10n/ui_language.h"
 #include "support/async_test.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/chart_paint.h"
 #include "ui/desk/gantt_view.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,6 +169,146 @@ private Q_SLOTS:
         QCOMPARE(labels["block"], QStringLiteral("Blocked"));
         QCOMPARE(g->rowName("u1"), QStringLiteral("Room u1"));
         QCOMPARE(g->rowName("u3"), QStringLiteral("Room u3 ×3"));
+    }
+
+    // A name of any length stays in its cell, two lines at most, the second ending in an
+    // ellipsis at the end of its own direction: the days beside a long name are drawn exactly
+    // as those beside a short one.
+    void longNamesStayInTheirCell_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("name");
+        const auto longName = [](const QString &words) {
+            QString name = words;
+            while (name.size() < 150)
+                name += QLatin1Char(' ') + words;
+            return name.left(150);
+        };
+        const QString french = longName(QStringLiteral("Suite familiale avec vue sur la mer"));
+        const QString arabic = longName(QStringLiteral("جناح عائلي بإطلالة على البحر"));
+        const QString oneWord = QString(150, QLatin1Char('M'));
+        QTest::newRow("French, words") << "fr" << int(Qt::LeftToRight) << french;
+        QTest::newRow("French, one long word") << "fr" << int(Qt::LeftToRight) << oneWord;
+        QTest::newRow("Arabic, words") << "ar" << int(Qt::RightToLeft) << arabic;
+        QTest::newRow("Arabic name in a French window") << "fr" << int(Qt::LeftToRight) << arabic;
+        QTest::newRow("French name in an Arabic window") << "ar" << int(Qt::RightToLeft) << french;
+    }
+
+    void longNamesStayInTheirCell()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, direction);
+        QFETCH(QString, name);
+        StayUnit shortOne = unit("short", 1);
+        shortOne.name = QStringLiteral("A");
+        StayUnit longOne = unit("long", 1);
+        longOne.name = name;
+        GanttInput in = march({shortOne, longOne}, {});
+        in.language = language;
+        GanttView *g = shown(in, 900, Qt::LayoutDirection(direction));
+        const QImage image = g->grab().toImage();
+        const QRect shortLabel = g->itemRect("row-label-short");
+        const QRect longLabel = g->itemRect("row-label-long");
+        QCOMPARE(shortLabel.height(), longLabel.height());
+        // The days of each row, inside its borders.
+        const bool rtl = direction == Qt::RightToLeft;
+        const int firstX = rtl ? 12 : GanttView::kLabelWidth + 1;
+        const int lastX = rtl ? g->width() - GanttView::kLabelWidth - 2 : g->width() - 12;
+        int differing = 0;
+        for (int dy = 2; dy < shortLabel.height() - 2; ++dy) {
+            for (int x = firstX; x <= lastX; ++x) {
+                if (image.pixel(x, shortLabel.top() + dy) != image.pixel(x, longLabel.top() + dy))
+                    ++differing;
+            }
+        }
+        QCOMPARE(differing, 0);
+
+        // Two lines at most, each within the cell's text width; the second ends in an ellipsis
+        // isolated in the name's own direction, so it sits at the name's end.
+        const QFont font = chartFont(g->font(), QmTextStyle::bodySmall, language, 700);
+        const QString shown = chartTwoLines(name, font, GanttView::kLabelWidth - 24);
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
+            QVERIFY(QFontMetrics(font).horizontalAdvance(line) <= GanttView::kLabelWidth - 24);
+        // The ellipsis of the font, or three dots where it has none.
+        QVERIFY(lines.last().contains(QChar(0x2026)) || lines.last().contains(u"..."));
+        QCOMPARE(lines.last().front(), QChar(name.isRightToLeft() ? 0x2067 : 0x2066));
+    }
+
+    // A bar that began before the days in view shows its label from the first day in view, cut
+    // at the bar's end, not under the names.
+    void barLabelStartsAtTheDaysInView_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
+
+    void barLabelStartsAtTheDaysInView()
+    {
+        QFETCH(int, direction);
+        const int width = 600;
+        GanttView *g = shown(march({unit("u1", 1)},
+                                   {booking("long", "u1", "2026-03-02", "2026-03-12"),
+                                    booking("later", "u1", "2026-03-12", "2026-03-14")},
+                                   {}, std::nullopt),
+                             width, Qt::LayoutDirection(direction));
+        g->scrollBar()->setValue(5 * g->dayWidth());
+        testing::drain();
+        const auto bars = g->barsOf("u1");
+        const auto long_ = std::find_if(bars.cbegin(), bars.cend(), [](const auto &b) {
+            return b.bookingId == QLatin1String("long");
+        });
+        QVERIFY(long_ != bars.cend());
+        const QRect days =
+            direction == Qt::LeftToRight
+                ? QRect(GanttView::kLabelWidth, 0, width - GanttView::kLabelWidth, g->height())
+                : QRect(0, 0, width - GanttView::kLabelWidth, g->height());
+        QVERIFY(!days.contains(long_->rect)); // it began out of view
+        QVERIFY(days.contains(long_->labelRect));
+        QVERIFY(long_->rect.contains(long_->labelRect));
+        if (direction == Qt::LeftToRight)
+            QCOMPARE(long_->labelRect.left(), days.left());
+        else
+            QCOMPARE(long_->labelRect.right(), days.right());
+        // A bar wholly in view has its whole length for its label.
+        const auto later = std::find_if(bars.cbegin(), bars.cend(), [](const auto &b) {
+            return b.bookingId == QLatin1String("later");
+        });
+        QCOMPARE(later->labelRect, later->rect);
+    }
+
+    // "Today" under today's number reads at a size that is still read (French "Aujourd'hui"
+    // once shrank to 7 px to fit one 44-px column): it may use the free space beside the
+    // numbers of the columns next to it, never their numbers.
+    void todayWordReads_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+
+    void todayWordReads()
+    {
+        QFETCH(QString, language);
+        GanttInput in = march({unit("u1", 1)}, {});
+        in.language = language;
+        GanttView *g = shown(in, 600);
+        QCOMPARE(g->dayWidth(), 44);
+        const QFont font = g->todayFont();
+        QVERIFY2(font.pixelSize() >= 10, qPrintable(QString::number(font.pixelSize())));
+        const QString word = language == QLatin1String("fr")
+                                 ? QStringLiteral("Aujourd'hui")
+                                 : (language == QLatin1String("en") ? QStringLiteral("Today")
+                                                                    : QStringLiteral("اليوم"));
+        QVERIFY(QFontMetrics(font).horizontalAdvance(word) <= g->todayRoom());
+        const QFont numbers = chartFont(g->font(), QmTextStyle::labelSmall, language, 700);
+        const int number = QFontMetrics(numbers).horizontalAdvance(QStringLiteral("00"));
+        // Half of what it takes beyond its column on each side stays clear of the numbers.
+        QVERIFY((g->todayRoom() - 44) / 2 < (44 - number) / 2);
     }
 
     void dayWidthFollowsTheWidth_data()

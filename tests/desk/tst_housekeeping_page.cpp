@@ -120,6 +120,42 @@ private Q_SLOTS:
         QVERIFY(start->hasFocus());
     }
 
+    // A long name ends in an ellipsis inside its card, the count beside it: no card grows wider
+    // than the window.
+    void longNameStaysInsideTheCard_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ar") << "ar";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void longNameStaysInsideTheCard()
+    {
+        QFETCH(QString, language);
+        begin({.language = language});
+        rig->server->market().lengthenUnitNames(unit.id);
+        testing::run(rig->stay->refresh());
+        open();
+        testing::drain();
+        QWidget *window = rig->window.get();
+        QCOMPARE(window->width(), 800);
+        auto *name = child<QLabel>(page.data(), "hk-name-" + unit.id);
+        // The ellipsis of the font, or three dots where it has none.
+        QVERIFY(name->text().contains(QChar(0x2026)) || name->text().contains(u"..."));
+        QVERIFY(name->toolTip().size() >= 150);
+        const QRect inWindow = window->rect();
+        for (QWidget *card : page->findChildren<QWidget *>()) {
+            if (!card->objectName().startsWith(QLatin1String("hk-card-")) || !card->isVisible())
+                continue;
+            const QRect box(card->mapTo(window, QPoint(0, 0)), card->size());
+            QVERIFY2(box.left() >= inWindow.left() && box.right() <= inWindow.right(),
+                     qPrintable(card->objectName()));
+        }
+        QWidget *card = child<QWidget>(page.data(), "hk-card-" + unit.id);
+        const QRect nameBox(name->mapTo(card, QPoint(0, 0)), name->size());
+        QVERIFY(card->rect().contains(nameBox));
+    }
+
     void writesScreenshots_data() { screenshotRowsWithFrench(); }
     void writesScreenshots()
     {

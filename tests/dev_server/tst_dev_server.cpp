@@ -877,6 +877,44 @@ private Q_SLOTS:
         QCOMPARE(late->code, QStringLiteral("REQUEST_EXPIRED"));
     }
 
+    // The header's "n new bookings" counts what the lists hold: the marketplace's requests still
+    // awaiting a reply and its bookings made today that stand. Requests that expired or were
+    // declined and front-desk bookings are not counted (they once made 13 against 1 request).
+    void newBookingsAgreeWithTheLists()
+    {
+        startServer();
+        startClient();
+        signIn();
+        const auto madeToday = [this] {
+            qint64 n = 0;
+            for (const char *status : {"REQUESTED", "CONFIRMED", "CHECKED_IN", "COMPLETED"}) {
+                for (const Booking &b : withStatus(QString::fromLatin1(status))) {
+                    if (b.source != QLatin1String("OWNER") && b.createdAt &&
+                        propertyToday(*b.createdAt) == today())
+                        ++n;
+                }
+            }
+            return n;
+        };
+        const qint64 standing = madeToday() - withStatus(QStringLiteral("REQUESTED")).size();
+        QCOMPARE(summary().newBookings, madeToday());
+
+        // Three requests come and are left to expire, one more comes and is declined, the last
+        // one waits.
+        for (int i = 0; i < 3; ++i)
+            server->addRequest();
+        now = now.addSecs(61 * 60);
+        server->addRequest();
+        server->addRequest();
+        const QList<Booking> waiting = withStatus(QStringLiteral("REQUESTED"));
+        QCOMPARE(waiting.size(), 2);
+        testing::run(stay->decline(waiting.first().id, QStringLiteral("Closed that week")));
+
+        QCOMPARE(withStatus(QStringLiteral("REQUESTED")).size(), 1);
+        QCOMPARE(summary().newBookings, standing + 1);
+        QCOMPARE(summary().newBookings, madeToday());
+    }
+
     void requestsComeByThemselves()
     {
         startServer(std::nullopt, 20ms);

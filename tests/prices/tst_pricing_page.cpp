@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace std::chrono_literals;
@@ -70,6 +72,8 @@ class TestPricingPage : public QObject
 
     void waitLoaded() const
     {
+        // A load in place keeps the content meanwhile: wait for the answers themselves.
+        QVERIFY(testing::quiet(rig->client.get()));
         QTRY_VERIFY_WITH_TIMEOUT(page->content()->hasData() && !page->content()->isLoading() &&
                                      rig->find<PriceCalendarGrid>(QStringLiteral("price-grid")),
                                  5000);
@@ -539,6 +543,49 @@ private slots:
                  QStringLiteral("from=%1-01-01&to=%1-02-01").arg(year + 1));
         QCOMPARE(grid()->days().size(), 31);
         QCOMPARE(grid()->days().first().date, QStringLiteral("%1-01-01").arg(year + 1));
+    }
+
+    // Another month and a saved rule load in place: the page keeps what it shows until the
+    // answer comes, and keeps its scroll position after it.
+    void keepsItsScrollPosition()
+    {
+        open(QStringLiteral("unit-s2"), {.size = QSize(900, 640)});
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 200);
+        bar->setValue(bar->maximum() - 100);
+        const int at = bar->value();
+
+        const QString days = kUnitPath + QStringLiteral("unit-s2/price-calendar");
+        rig->http().holdNext("GET", days);
+        rig->click(QStringLiteral("pc-next"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->http().requestsTo("GET", days).size(), 2, 5000);
+        testing::drain();
+        QVERIFY(!rig->shown(QStringLiteral("ops-loading")));
+        QCOMPARE(page->shownMonth(), thisMonth());
+        QCOMPARE(bar->value(), at);
+        rig->http().releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(page->shownMonth(), thisMonth().addMonths(1), 5000);
+        waitLoaded();
+        QCOMPARE(rig->text(QStringLiteral("pc-month")), monthYear("en", thisMonth().addMonths(1)));
+        QCOMPARE(bar->value(), at);
+
+        const auto ruleCards = [this] {
+            int n = 0;
+            for (QWidget *w : page->findChildren<QWidget *>()) {
+                if (w->objectName().startsWith(QLatin1String("rule-rule")) && w->isVisible())
+                    ++n;
+            }
+            return n;
+        };
+        const int rulesBefore = ruleCards();
+        rig->click(QStringLiteral("add-weekend"));
+        QVERIFY(form().root);
+        typeInForm(QStringLiteral("rule-price"), QStringLiteral("175"));
+        form().click(QStringLiteral("ops-dialog-save"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->version(), 1, 5000);
+        waitLoaded();
+        QCOMPARE(ruleCards(), rulesBefore + 1);
+        QCOMPARE(bar->value(), at);
     }
 
     void openedFromThePricesPage()

@@ -213,6 +213,42 @@ private Q_SLOTS:
         QCOMPARE(cancel->labelLabel()->textFormat(), Qt::PlainText);
     }
 
+    // A unit of the report reads in the UI language, as on every other page: the live state's
+    // name of the unit the row names by id; the report's own (Arabic) name for a unit the live
+    // state does not hold, or a row without an id. The statuses of the cancellations stay as
+    // received.
+    void unitNamesInTheUiLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("names"); // rows 0, 1 and 2
+        const QString gone = u"جناح قديم"_s;
+        QTest::newRow("ar") << "ar" << QStringList{u"غرفة مزدوجة 101"_s, gone, gone};
+        QTest::newRow("fr") << "fr" << QStringList{u"Chambre double 101"_s, gone, gone};
+        QTest::newRow("en") << "en" << QStringList{u"Double room 101"_s, gone, gone};
+    }
+
+    void unitNamesInTheUiLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, names);
+        testrig::ScreenRig r({.language = language});
+        override(r, R"({"byUnit": [
+            {"unitId": "unit-101", "name": "غرفة مزدوجة 101", "revenueMinor": 0, "occupancyBp": 0},
+            {"unitId": "unit-gone", "name": "جناح قديم", "revenueMinor": 0, "occupancyBp": 0},
+            {"name": "جناح قديم", "revenueMinor": 0, "occupancyBp": 0}],
+            "cancellations": [{"status": "NO_SHOW", "bookings": 1, "nights": 2,
+                               "totalMinor": 0}]})");
+        QVERIFY(showPage(r));
+        for (int i = 0; i < names.size(); ++i) {
+            auto *kv = r.find<KV>(u"rp-unit-row-"_s + QString::number(i));
+            QVERIFY(kv);
+            QCOMPARE(kv->labelLabel()->text(), names.at(i));
+        }
+        auto *cancel = r.find<KV>(u"rp-cancel-row-NO_SHOW"_s);
+        QVERIFY(cancel);
+        QCOMPARE(cancel->labelLabel()->text(), u"NO_SHOW"_s);
+    }
+
     // A row without an amount the page draws does not read: the load fails with Retry, and the
     // month arrows stay usable.
     void rowWithoutAmount()

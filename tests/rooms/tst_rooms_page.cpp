@@ -223,6 +223,43 @@ private Q_SLOTS:
         QVERIFY(!empty.shown(QStringLiteral("ops-load-error")));
     }
 
+    // English and French see the units by their name in that language, on the room cards and
+    // in the unit lists of both forms, as on every other page; Arabic sees the Arabic name.
+    void unitNamesInTheUiLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other"); // a name of another language, nowhere to be seen
+        QTest::newRow("ar") << "ar" << u"غرفة مزدوجة 101"_s << u"Double room 101"_s;
+        QTest::newRow("fr") << "fr" << u"Chambre double 101"_s << u"غرفة مزدوجة 101"_s;
+        QTest::newRow("en") << "en" << u"Double room 101"_s << u"غرفة مزدوجة 101"_s;
+    }
+
+    void unitNamesInTheUiLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        testrig::ScreenRig r({.language = language});
+        open(r, RoomsPage::rooms, u"room-unit-101"_s);
+        const QString card = r.text(u"room-name-unit-101"_s);
+        QVERIFY2(card.contains(name) && !card.contains(other), qPrintable(card));
+        QVERIFY(r.find(u"room-done-unit-101"_s)->accessibleName().endsWith(name));
+
+        const auto unitEntry = [&](const char *tab, const char *opener, const char *choice) {
+            r.click(QLatin1String(tab));
+            if (!r.waitShown(QLatin1String(opener)))
+                return QStringLiteral("<no %1>").arg(QLatin1String(opener));
+            const testrig::Probe f = form(r, QLatin1String(opener));
+            auto *units = f.find<QComboBox>(QLatin1String(choice));
+            const QString text = units->itemText(units->findData(u"unit-101"_s));
+            testrig::closeDialogs();
+            return text;
+        };
+        QCOMPARE(unitEntry("tab-tasks", "tk-new", "tk-unit"), name);
+        QCOMPARE(unitEntry("tab-issues", "mt-new", "mt-unit"), name);
+    }
+
     void rights_data()
     {
         QTest::addColumn<QStringList>("permissions");

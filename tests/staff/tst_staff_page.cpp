@@ -427,6 +427,29 @@ private Q_SLOTS:
         testrig::closeDialogs();
     }
 
+    // The name field holds no more than the server takes (80) and says so under it; what it
+    // holds goes through.
+    void nameTakesWhatTheServerTakes()
+    {
+        testrig::ScreenRig r;
+        this->open(r);
+        const testrig::Probe form{openForm(r, u"sf-new"_s)};
+        QCOMPARE(form.text(u"sf-name-count"_s), u"\u2066"
+                                                u"0/80"
+                                                u"\u2069"_s);
+        form.type(u"sf-phone"_s, u"0555 98 76 54"_s);
+        form.type(u"sf-name"_s, QString(85, u'n'));
+        QCOMPARE(form.find<QLineEdit>(u"sf-name"_s)->text(), QString(80, u'n'));
+        QCOMPARE(form.text(u"sf-name-count"_s), u"\u2066"
+                                                u"80/80"
+                                                u"\u2069"_s);
+        form.click(u"ops-dialog-save"_s);
+        QVERIFY(QTest::qWaitFor([&] { return r.http().count("POST", kPath) == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !formShown(); }, 5000));
+        QCOMPARE(r.http().requestsTo("POST", kPath).last().json()[u"fullName"_s].toString(),
+                 QString(80, u'n'));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("language");

@@ -30,7 +30,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Six-digit one-time code to accept (default: a new random one per "
                        "request, printed here)."),
         QStringLiteral("CODE"));
-    parser.addOptions({port, every, code});
+    const QCommandLineOption longNames(
+        QStringLiteral("long-names"),
+        QStringLiteral("Give unit 101 names of 150 characters (to look at long names)."));
+    parser.addOptions({port, every, code, longNames});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -59,6 +62,8 @@ int main(int argc, char *argv[])
     };
 
     devserver::DevServer server(options);
+    if (parser.isSet(longNames))
+        server.market().lengthenUnitNames(QStringLiteral("unit-101"));
     if (!server.isListening()) {
         err << "quelmar_dev_server: cannot listen on 127.0.0.1:" << portValue << ": "
             << server.errorString() << Qt::endl;

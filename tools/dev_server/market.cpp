@@ -377,7 +377,11 @@ QJsonObject Market::summary() const
             ++occupied;
         if (s.status == kRequested)
             ++pending;
-        if (propertyToday(s.createdAt) == day)
+        // The day's new bookings from the marketplace, as the today page's lists show them:
+        // requests still awaiting a reply and bookings that stand. A request that expired or was
+        // declined, a cancelled stay and a front-desk booking are not among them.
+        if (propertyToday(s.createdAt) == day && s.source != QLatin1String("OWNER") &&
+            (s.status == kRequested || staying || s.status == kCompleted))
             ++created;
         if ((staying || s.status == kCompleted) && s.checkIn.startsWith(month))
             revenue += s.totalMinor;
@@ -1117,6 +1121,34 @@ void Market::setPricing(const QString &unitId, const QJsonObject &body)
 void Market::setUnitQuantity(const QString &unitId, qint64 quantity)
 {
     unit(unitId).quantity = quantity;
+}
+
+void Market::lengthenUnitNames(const QString &unitId)
+{
+    const auto longName = [](const char *words) {
+        const QString phrase = QString::fromUtf8(words);
+        QString name = phrase;
+        while (name.size() < 150)
+            name += QLatin1Char(' ') + phrase;
+        name.truncate(150);
+        if (name.back().isSpace())
+            name.back() = QLatin1Char('.');
+        return name;
+    };
+    setUnitNames(unitId, longName("جناح عائلي فسيح بإطلالة على البحر وحديقة خاصة وشرفة واسعة"),
+                 longName("Suite familiale panoramique avec vue sur la mer, jardin privé et "
+                          "grande terrasse"),
+                 longName("Panoramic family suite with a sea view, a private garden and a large "
+                          "terrace"));
+}
+
+void Market::setUnitNames(const QString &unitId, const QString &ar, const QString &fr,
+                          const QString &en)
+{
+    Unit &u = unit(unitId);
+    u.nameAr = ar;
+    u.nameFr = fr;
+    u.nameEn = en;
 }
 
 namespace {

@@ -203,6 +203,12 @@ public:
 
     // Tests of the housekeeping page need units of several copies; the demo's have one each.
     void setUnitQuantity(const QString &unitId, qint64 quantity);
+    // Tests and screenshots of long names: the unit's names in Arabic, French and English.
+    void setUnitNames(const QString &unitId, const QString &ar, const QString &fr,
+                      const QString &en);
+    // Gives the unit names of 150 characters in each language, words and spaces as a long name
+    // typed by a partner has.
+    void lengthenUnitNames(const QString &unitId);
 
     // The unit form's writes; each refuses as the marketplace would (VALIDATION, UNIT_EXISTS,
     // UNIT_HAS_BOOKINGS) before it changes anything. A new unit takes its name, category,

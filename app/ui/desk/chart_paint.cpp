@@ -25,6 +25,23 @@ QStaticText chartText(const QString &text, const QFont &font)
     return s;
 }
 
+QStaticText chartLines(const QString &lines, const QFont &font, int width,
+                       Qt::LayoutDirection direction)
+{
+    // A static text breaks only at the line separator, never at "\n".
+    QStaticText s(QString(lines).replace(QLatin1Char('\n'), QChar::LineSeparator));
+    s.setTextFormat(Qt::PlainText);
+    s.setTextWidth(width);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap); // the lines come cut to the width
+    option.setAlignment(Qt::AlignAbsolute |
+                        (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    s.setTextOption(option);
+    s.setPerformanceHint(QStaticText::AggressiveCaching);
+    s.prepare(QTransform(), font);
+    return s;
+}
+
 QString chartTwoLines(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics fm(font);

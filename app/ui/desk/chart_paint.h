@@ -15,6 +15,10 @@ struct QmColors;
 QFont chartFont(const QFont &base, QmTextStyle style, const QString &language, int weight);
 // Plain text laid out once for `font` (the painter must draw it with that font).
 QStaticText chartText(const QString &text, const QFont &font);
+// Lines of text (joined by "\n", as chartTwoLines gives them) laid out once in a block `width`
+// wide, each line against the block's start side in `direction`.
+QStaticText chartLines(const QString &lines, const QFont &font, int width,
+                       Qt::LayoutDirection direction);
 // At most two lines, each no wider than `width` (a word longer than the width is broken); the
 // second ends in an ellipsis at the end of its own direction when the text goes on.
 QString chartTwoLines(const QString &text, const QFont &font, int width);

@@ -499,8 +499,8 @@ void GanttView::paintEvent(QPaintEvent *event)
     for (int i = firstRow; i <= lastRow && i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
         if (!row.textReady) {
-            row.text =
-                chartText(chartTwoLines(row.name, m_labelFont, kLabelWidth - 24), m_labelFont);
+            row.text = chartLines(chartTwoLines(row.name, m_labelFont, kLabelWidth - 24),
+                                  m_labelFont, kLabelWidth - 24, layoutDirection());
             row.textReady = true;
         }
         // Whatever a name holds, nothing of it reaches the days.

@@ -6,6 +6,7 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_actions.h"
+#include "ui/desk/desk_widgets.h"
 #include "ui/desk/frontdesk_strings.h"
 #include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/housekeeping_pills.h"
@@ -125,14 +126,17 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     // A long name ends in an ellipsis inside the card; the count stays beside it.
+    const QString lang = uiLang(this);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
-    head->setSpacing(0);
-    QLabel *name = label(unit.nameFor(uiLang(this)), QmTextStyle::titleMedium, 700, Wrap::elide);
+    head->setSpacing(6);
+    QLabel *name = label(unit.nameFor(lang), QmTextStyle::titleMedium, 700, Wrap::elide);
     name->setObjectName(QStringLiteral("hk-name-") + unit.id);
     head->addWidget(name);
-    head->addWidget(label(QStringLiteral(" · ") + QString::number(unit.quantity),
-                          QmTextStyle::titleMedium, 700));
+    // In the page's direction: the dot beside the name, the count after it.
+    head->addWidget(
+        label(desk::inUiDirection(QStringLiteral("· ") + QString::number(unit.quantity), lang),
+              QmTextStyle::titleMedium, 700));
     head->addStretch(1);
     column->addLayout(head);
     column->addWidget(housekeepingPills(this, hk, t(QStringLiteral("maintenance_today"))));

@@ -21,11 +21,11 @@ class ChannelsPage : public OpsPage
 public:
     explicit ChannelsPage(StayController *stay, QWidget *parent = nullptr);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
     // True once the page shows its parts (every first load has ended).
     bool isShown() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void sync();
