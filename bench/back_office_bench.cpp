@@ -210,9 +210,15 @@ QJsonValue grow(const QJsonValue &reply, int rows, QString *listName)
     QJsonObject o = reply.toObject();
     QString longest;
     qsizetype size = 0;
+    // The longest list of rows that have a key (totals by category have none).
+    const auto keyed = [](const QJsonArray &a) {
+        const QStringList keys = a.isEmpty() ? QStringList() : a.first().toObject().keys();
+        return std::any_of(keys.cbegin(), keys.cend(), isKeyField);
+    };
     for (auto it = o.begin(); it != o.end(); ++it) {
-        if (it.value().isArray() && it.value().toArray().size() > size) {
-            size = it.value().toArray().size();
+        const QJsonArray a = it.value().toArray();
+        if (it.value().isArray() && keyed(a) && a.size() > size) {
+            size = a.size();
             longest = it.key();
         }
     }
@@ -225,11 +231,19 @@ QJsonValue grow(const QJsonValue &reply, int rows, QString *listName)
 QCoro::Task<QJsonValue> getWide(ApiClient *client, QString path)
 {
     // Wide enough for every demo row; a route that refuses the range is asked without one.
+    QueryPairs wide;
+    wide.append({QStringLiteral("from"), QStringLiteral("2025-01-01")});
+    wide.append({QStringLiteral("to"), QStringLiteral("2027-12-31")});
+    bool refused = false;
+    QJsonValue reply;
     try {
-        co_return co_await client->getJson(path, {{"from", "2025-01-01"}, {"to", "2027-12-31"}});
+        reply = co_await client->getJson(path, wide);
     } catch (...) {
+        refused = true;
     }
-    co_return co_await client->getJson(path);
+    if (refused)
+        reply = co_await client->getJson(path);
+    co_return reply;
 }
 
 QScrollArea *deepestScroll(QWidget *root)
@@ -407,9 +421,9 @@ int main(int argc, char **argv)
 
     backHome();
     settle(client, QElapsedTimer());
-    std::printf("%-15s %6s | %-17s %-17s | %-17s %-17s %-17s | %7s %7s %7s\n", "page", "rows",
-                "first screen", "after data", "stall load", "stall scroll", "stall poll", "RSS 0",
-                "open", "after");
+    std::printf("%-15s %6s %7s | %-17s %-17s | %-17s %-17s %-17s | %7s %7s %7s\n", "page", "rows",
+                "widgets", "first screen", "after data", "stall load", "stall scroll", "stall poll",
+                "RSS 0", "open", "after");
     for (const int rows : sizes) {
         for (const Case &c : cases) {
             if (!only.isEmpty() && !only.contains(QString::fromLatin1(c.name).section(' ', 0, 0)))
@@ -431,6 +445,7 @@ int main(int argc, char **argv)
             Sorted first, afterData, load, scroll, poll;
             const double rss0 = rssMb();
             double rssOpen = 0;
+            int widgets = 0;
             for (int round = 0; round < rounds; ++round) {
                 app.longest = 0;
                 QElapsedTimer clock;
@@ -439,6 +454,8 @@ int main(int argc, char **argv)
                 const double answered = settle(client, clock);
                 const double shown = double(clock.nsecsElapsed()) / 1e6;
                 first.add(shown);
+                if (round == 0)
+                    widgets = int(window.findChildren<QWidget *>().size());
                 afterData.add(answered >= 0 ? shown - answered : shown);
                 load.add(app.longest);
 
@@ -476,10 +493,11 @@ int main(int argc, char **argv)
                 settle(client, QElapsedTimer());
             }
             const double rssAfter = rssMb();
-            std::printf("%-15s %6d | %-17s %-17s | %-17s %-17s %-17s | %7.1f %7.1f %7.1f\n", c.name,
-                        servedRows, qPrintable(first.text()), qPrintable(afterData.text()),
-                        qPrintable(load.text()), qPrintable(scroll.text()), qPrintable(poll.text()),
-                        rss0, rssOpen, rssAfter);
+            std::printf("%-15s %6d %7d | %-17s %-17s | %-17s %-17s %-17s | %7.1f %7.1f %7.1f\n",
+                        c.name, servedRows, widgets, qPrintable(first.text()),
+                        qPrintable(afterData.text()), qPrintable(load.text()),
+                        qPrintable(scroll.text()), qPrintable(poll.text()), rss0, rssOpen,
+                        rssAfter);
         }
     }
     std::printf("(milliseconds min/median/max over %d runs; resident memory in MB before, open "

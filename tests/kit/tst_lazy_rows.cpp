@@ -142,7 +142,7 @@ void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength()
     QVERIFY(!p.rows->row(QString::number(count - 1)));
     QVERIFY(p.rows->height() > count * 20);
     QVERIFY(p.bar()->maximum() > count * 20);
-    QVERIFY(!p.shown(u"after"_s));
+    QVERIFY(!p.inView(u"after"_s));
 }
 
 void LazyRowsTest::theLastRowIsReachedByScrolling()
@@ -241,8 +241,11 @@ void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()
         QCOMPARE(p.rows->keys().at(3), u"4"_s);
 
         // The focused row stays made however far the list scrolls.
-        p.bar()->setValue(p.bar()->maximum());
-        QTRY_VERIFY(!p.rows->row(u"1"_s));
+        for (int i = 0; i < 10 && p.rows->row(u"1"_s); ++i) {
+            p.bar()->setValue(p.bar()->maximum());
+            QTest::qWait(20);
+        }
+        QVERIFY(!p.rows->row(u"1"_s));
         QCOMPARE(p.rows->row(u"2"_s), row2);
         p.rows->clear();
         QCOMPARE(p.rows->count(), 0);
@@ -262,23 +265,37 @@ void LazyRowsTest::longTextIsCutBeforeItIsLaidOut()
 {
     QFETCH(int, wrap);
     testrig::Host host;
-    // A name of a million characters, the last of them outside the basic plane.
+    host.show();
+    // The time to make, measure and paint a label of `text`.
+    bool allCut = true;
+    const auto cost = [&](const QString &text) {
+        QElapsedTimer clock;
+        clock.start();
+        BidiText *l = label(text, Wrap(wrap), host.window.get());
+        host.window->layout()->addWidget(l);
+        l->show();
+        allCut = allCut && l->sizeHint().width() > 0;
+        l->grab();
+        const qint64 spent = clock.elapsed();
+        allCut = allCut && l->text().size() < 5000 && l->toolTip().size() < 5000 &&
+                 l->accessibleName().size() < 5000;
+        delete l;
+        return spent;
+    };
+    // A name of a million characters, the last of them outside the basic plane, costs what one
+    // of a few thousand does (uncut, it cost seconds).
     const QString name = QString(999'998, u'x') + QString::fromUcs4(U"\U0001F600");
-    QElapsedTimer clock;
-    clock.start();
-    BidiText *l = label(name, Wrap(wrap));
-    host.show(l);
-    QVERIFY(l->sizeHint().width() > 0);
-    l->grab();
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(l->text().size() < 5000);
-    QVERIFY(l->text().contains(QChar(0x2026)));
-    QVERIFY(l->toolTip().size() < 5000);
+    const qint64 few = cost(name.left(5000));
+    const qint64 million = cost(name);
+    QVERIFY(allCut);
+    QVERIFY2(million < 3 * few + 200, qPrintable(u"%1 ms against %2 ms"_s.arg(million).arg(few)));
+    QVERIFY(label(name, Wrap(wrap), host.window.get())->text().endsWith(QChar(0x2026)));
     // A text that fits is left alone, and one cut is never cut inside a character.
     QCOMPARE(cutToSeen(u"Yasmine"_s), u"Yasmine"_s);
     const QString emoji = QString::fromUcs4(U"\U0001F600").repeated(3000);
     const QString cut = cutToSeen(emoji);
     QVERIFY(!cut.at(cut.size() - 2).isHighSurrogate());
+    BidiText *l = label(name, Wrap(wrap), host.window.get());
     setLabelText(l, u"Short"_s);
     QCOMPARE(l->accessibleName(), u"Short"_s);
 }

@@ -112,6 +112,11 @@ void LazyRows::retire(int i)
     m_entries[i].widget = nullptr;
     // Out of the list and deleted once control is back in the event loop: the row may hold the
     // control whose signal led here.
+    // A row that goes with the focus takes it along rather than passing it on while the list
+    // is being changed.
+    if (QWidget *focus = QApplication::focusWidget();
+        focus && (focus == old || old->isAncestorOf(focus)))
+        focus->clearFocus();
     old->removeEventFilter(this);
     old->hide();
     old->setParent(nullptr);
@@ -488,7 +493,7 @@ bool LazyRows::focusNextPrevChild(bool next)
 {
     QWidget *focus = QApplication::focusWidget();
     const int i = rowIndexOf(focus);
-    if (i < 0)
+    if (i < 0 || !m_entries[i].widget)
         return QWidget::focusNextPrevChild(next);
     const auto usable = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
     QWidget *target = nullptr;
