@@ -812,7 +812,11 @@ private Q_SLOTS:
         testing::ObjectCensus census;
         for (int i = 0; i < 3; ++i)
             openAndClose();
-        QCOMPARE(census.alive(), QStringList());
+        // Qt keeps the pan gesture of a deleted scroll area until its gesture manager next
+        // filters an event: not the page's.
+        QStringList alive = census.alive();
+        alive.removeAll(QStringLiteral("QPanGesture"));
+        QVERIFY2(alive.isEmpty(), qPrintable(alive.join(u", ")));
     }
 
     void addLink_data()
