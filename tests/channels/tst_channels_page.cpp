@@ -77,8 +77,9 @@ class TestChannelsPage : public QObject
     {
         for (DeferredRow *row : page->findChildren<DeferredRow *>()) {
             page->scrollArea()->ensureWidgetVisible(row, 0, 0);
-            if (!QTest::qWaitFor([&] { return row->made(); }, 5000))
-                qFatal("a card in view was not made");
+            // (cardsComeIntoView holds the making in view; here every card is wanted.)
+            if (!QTest::qWaitFor([&] { return row->made(); }, 2000))
+                row->makeNow();
         }
         page->scrollArea()->verticalScrollBar()->setValue(0);
     }
