@@ -103,8 +103,14 @@ QCoro::Task<std::optional<ApiClient::RawReply>> ApiClient::attempt(Issue issue,
 {
     QNetworkReply *reply = issue();
     // Our own limit on the whole attempt: the transfer timeout would only bound idle time. A
-    // precise timer: a coarse one may end a 20-second attempt 5% early.
-    QTimer::singleShot(limit, Qt::PreciseTimer, reply, [reply] { reply->abort(); });
+    // precise timer: a coarse one may end a 20-second attempt 5% early. The reply's own child, so
+    // that it goes with the reply (a single-shot call would outlive it by the whole limit: a page
+    // of a thousand reads left a thousand timers behind for 20 seconds).
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    timer->start(limit);
     co_await reply;
     std::optional<RawReply> result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -37,6 +37,11 @@ struct TodayFixture
         host = std::make_unique<testrig::Host>(language, false, size);
         auto *page = new TodayPage(rig->stay.get(), [this](const QString &n) { opened << n; });
         host->show(page);
+        // The rooms' cards in view are made in the turns after the first paint.
+        for (int i = 0; i < 5; ++i) {
+            page->repaint();
+            QCoreApplication::processEvents();
+        }
         return page;
     }
 

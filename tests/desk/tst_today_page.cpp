@@ -6,6 +6,7 @@
 #include "theme/outline_pill.h"
 #include "theme/stat_card.h"
 #include "ui/desk/today_page.h"
+#include "ui/kit/deferred_row.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -593,7 +594,9 @@ private Q_SLOTS:
         rig->start();
         TodayPage *page = showPage();
         auto *scroll = page->findChild<QScrollArea *>();
-        scroll->ensureWidgetVisible(host->find(QStringLiteral("room-status")));
+        const QList<DeferredRow *> rows = page->findChildren<DeferredRow *>();
+        QCOMPARE(rows.size(), 300);
+        scroll->ensureWidgetVisible(rows.first());
         QVERIFY(QTest::qWaitFor([&] { return host->find(QStringLiteral("room-m0")); }, 5000));
         testing::settle(100ms);
         const auto cards = [&] {
