@@ -34,6 +34,9 @@ private slots:
         // tones settle so the leak check sees only what the client holds.
         auto *sound = dynamic_cast<AssetAlertSound *>(platform.sound.get());
         QVERIFY(sound);
+        // The audio system is not touched until the tones are prepared (after the first frame).
+        QVERIFY(sound->findChildren<QSoundEffect *>().isEmpty());
+        sound->prepare();
         const auto effects = sound->findChildren<QSoundEffect *>();
         QCOMPARE(effects.size(), 3);
         for (QSoundEffect *effect : effects)
