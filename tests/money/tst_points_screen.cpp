@@ -2,6 +2,7 @@
 #include "l10n/text_format.h"
 #include "state/points_controller.h"
 #include "support/screen_rig.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/ops/money/money_strings.h"
 #include "ui/ops/money/points_screen.h"
 
@@ -169,7 +170,11 @@ private Q_SLOTS:
                      en("pts_limit") + pointsText(QStringLiteral("en"), 5000000));
             QVERIFY(r.shown(QStringLiteral("pts-withdrawal-wd-2")));
         }
-        // History: -15 in danger, +2,50 in success, the booking number, the service word.
+        // History: -15 in danger, +2,50 in success, the booking number, the service word. Its
+        // rows are made as they come into view: brought there by key.
+        auto *history = testrig::child<LazyRows>(r.root, QStringLiteral("pts-history"));
+        for (const QString &key : {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("7")})
+            QVERIFY(history->reveal(key));
         auto *minus = r.find<QLabel>(QStringLiteral("pts-entry-amount-2"));
         QCOMPARE(minus->text(), QStringLiteral("-") + ltrIsolate(QStringLiteral("15")));
         QCOMPARE(minus->property("qmColor").toString(), QStringLiteral("danger"));

@@ -18,6 +18,8 @@ namespace {
 // What one turn of the event loop spends making rows, leaving the rest of a frame to lay out and
 // paint them.
 constexpr qint64 kBudgetNs = 6'000'000;
+// Lists up to this long make the rows near the view in one turn.
+constexpr size_t kSpreadFrom = 100;
 // The height a row counts for before any row was measured.
 constexpr int kFirstGuess = 64;
 const char *const kKeyProperty = "lazyRowKey";
@@ -266,24 +268,28 @@ void LazyRows::fill()
         // Rows a screen above and below the view are made too, so that scrolling shows rows
         // already there.
         const int margin = std::max(view.height(), 200);
+        // A short list is made near the view in one go, as a list of widgets always was; a long
+        // one a few milliseconds per turn.
+        const bool spread = m_entries.size() > kSpreadFrom;
         for (int pass = 0; pass < 4 && !more; ++pass) {
             const int from = rowAt(view.top() - margin);
             const int to = rowAt(view.bottom() + margin);
             const int first = rowAt(view.top());
             bool made = false;
-            // The rows in view first, then downwards, then upwards.
+            // The rows in view first (all of them: the first screenful is never left for later),
+            // then downwards, then upwards.
             for (int i = first; i <= to && !more; ++i) {
                 if (!m_entries[i].widget) {
                     make(i);
                     made = true;
-                    more = clock.nsecsElapsed() > kBudgetNs;
+                    more = spread && clock.nsecsElapsed() > kBudgetNs && topOf(i) > view.bottom();
                 }
             }
             for (int i = first - 1; i >= from && !more; --i) {
                 if (!m_entries[i].widget) {
                     make(i);
                     made = true;
-                    more = clock.nsecsElapsed() > kBudgetNs;
+                    more = spread && clock.nsecsElapsed() > kBudgetNs;
                 }
             }
             if (!made)

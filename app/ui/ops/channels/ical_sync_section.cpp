@@ -12,8 +12,8 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/lazy_rows.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/start_step.h"
@@ -141,7 +141,7 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     const SectionHead feedsHead = addSectionHead(column);
     m_feedsTitle = feedsHead.title;
     m_feedsHint = feedsHead.hint;
-    m_feedRows = new LazyRows(nullptr, 12);
+    m_feedRows = new KeyedRows(nullptr, 12);
     m_feedRows->setObjectName(QStringLiteral("feeds-") + unitId);
     column->addWidget(m_feedRows);
     column->addSpacing(12);
@@ -183,7 +183,7 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     const SectionHead exportsHead = addSectionHead(column);
     m_exportsTitle = exportsHead.title;
     m_exportsHint = exportsHead.hint;
-    m_exportRows = new LazyRows(nullptr, 12);
+    m_exportRows = new KeyedRows(nullptr, 12);
     m_exportRows->setObjectName(QStringLiteral("exports-") + unitId);
     column->addWidget(m_exportRows);
     column->addSpacing(12);
@@ -384,23 +384,17 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     });
 
     if (item.logOpen) {
-        // Runs made as they scroll into view: a feed synced every few minutes logs thousands.
-        QList<std::pair<QString, IcalSyncLog>> entries;
-        entries.reserve(item.log.size());
-        for (qsizetype i = 0; i < item.log.size(); ++i)
-            entries.append({QStringLiteral("feed-run-%1-%2").arg(f.id).arg(i), item.log.at(i)});
-        auto *runs = new LazyRows(nullptr, 0);
-        runs->sync<std::pair<QString, IcalSyncLog>>(
-            entries, [](const std::pair<QString, IcalSyncLog> &e) { return e.first; },
-            [this, now](const std::pair<QString, IcalSyncLog> &e) {
-                QLabel *line = label(runText(OpsStrings::of(this), e.second, now),
-                                     QmTextStyle::bodySmall, 0, Wrap::yes);
-                line->setObjectName(e.first);
-                line->setContentsMargins(0, 2, 0, 2);
-                return line;
-            });
-        column->addSpacing(8);
-        column->addWidget(runs);
+        auto *runs = new QVBoxLayout;
+        runs->setContentsMargins(0, 8, 0, 0);
+        runs->setSpacing(0);
+        for (qsizetype i = 0; i < item.log.size(); ++i) {
+            QLabel *line =
+                label(runText(t, item.log.at(i), now), QmTextStyle::bodySmall, 0, Wrap::yes);
+            line->setObjectName(QStringLiteral("feed-run-%1-%2").arg(f.id).arg(i));
+            line->setContentsMargins(0, 2, 0, 2);
+            runs->addWidget(line);
+        }
+        column->addLayout(runs);
     }
 
     QmCardOptions options;

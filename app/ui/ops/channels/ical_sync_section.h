@@ -15,7 +15,7 @@
 
 class BidiText;
 class BusyButton;
-class LazyRows;
+class KeyedRows;
 class OpsApi;
 class OpsField;
 class QAbstractButton;
@@ -94,7 +94,7 @@ private:
 
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;
-    LazyRows *m_feedRows;
+    KeyedRows *m_feedRows;
     OpsField *m_feedName;
     OpsField *m_feedUrl;
     QComboBox *m_platform;
@@ -102,7 +102,7 @@ private:
     BusyButton *m_addFeed;
     BidiText *m_exportsTitle;
     BidiText *m_exportsHint;
-    LazyRows *m_exportRows;
+    KeyedRows *m_exportRows;
     OpsField *m_exportName;
     BusyButton *m_addExport;
 };
