@@ -523,8 +523,13 @@ private Q_SLOTS:
         });
         QCOMPARE(r.find(QStringLiteral("ical-rotate-unit-a1"))->toolTip(), en("ch_rotate"));
         press(r, QStringLiteral("ical-rotate-unit-a1"));
+        // A failed rotation hides the address (and its buttons) until it has been read again.
         QVERIFY(QTest::qWaitFor(
-            [&] { return r.find(QStringLiteral("ical-rotate-unit-a1"))->isEnabled(); }, 5000));
+            [&] {
+                auto *rotate = r.find(QStringLiteral("ical-rotate-unit-a1"));
+                return rotate && rotate->isEnabled();
+            },
+            5000));
         QCOMPARE(r.http().count("POST", rotatePath), status ? 1 : 0);
         const QString shown = r.find<BidiText>(QStringLiteral("ical-url-unit-a1"))->spokenText();
         if (status == 200) {

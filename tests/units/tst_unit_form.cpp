@@ -271,7 +271,8 @@ private Q_SLOTS:
         save->click();
         QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
         QVERIFY(save->isBusy());
-        QVERIFY(in.find(QStringLiteral("unit-form-cancel"))->isEnabled());
+        // The form cannot be closed while the save runs: its outcome is always shown.
+        QVERIFY(!in.find(QStringLiteral("unit-form-cancel"))->isEnabled());
         r.http().releaseHeld();
         QVERIFY(QTest::qWaitFor([] { return !formShown(); }, 3000));
         QCOMPARE(r.http().count("POST", kUnits), 1);
