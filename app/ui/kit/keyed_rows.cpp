@@ -30,6 +30,22 @@ QWidget *movingArea(QWidget *list)
     return list;
 }
 
+// Whether going from `before` to `after` moves a row that was there: a row went, rows changed
+// places, or a new row came before an old one.
+bool movesRows(const QStringList &before, const QStringList &after)
+{
+    if (before.isEmpty() || before == after)
+        return false;
+    // The old rows must open the new list, in their order; new rows may only follow them.
+    if (after.size() < before.size())
+        return true;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (after.at(i) != before.at(i))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 KeyedRows::KeyedRows(QWidget *parent, int spacing, QBoxLayout::Direction direction)
@@ -95,9 +111,10 @@ void KeyedRows::replace(QWidget *old, QWidget *fresh)
 
 void KeyedRows::arrange(const QStringList &order)
 {
-    // Rows that come, go or change places move what is under the pointer: a click aimed at one
-    // row would land on another. The moving area takes no click for the double-click interval.
-    if (!m_order.isEmpty() && order != m_order)
+    // Rows that go, change places or come in between move what is under the pointer: a click
+    // aimed at one row would land on another. The moving area takes no click for the
+    // double-click interval. Rows added after the last one (a list filling up) move nothing.
+    if (movesRows(m_order, order))
         clickGuard::hold(movingArea(this));
     const QSet<QString> kept(order.cbegin(), order.cend());
     for (auto it = m_rows.begin(); it != m_rows.end();) {
