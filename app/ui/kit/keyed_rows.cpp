@@ -2,7 +2,6 @@
 
 #include "ui/kit/click_guard.h"
 
-#include <QAbstractScrollArea>
 #include <QTimer>
 
 namespace {
@@ -16,18 +15,6 @@ void retire(QWidget *old)
     old->hide();
     old->setParent(nullptr);
     old->deleteLater();
-}
-
-// The part of the window that moves when the rows of `list` do: what scrolls with the list (its
-// scroll area's content), else the list.
-QWidget *movingArea(QWidget *list)
-{
-    for (QWidget *w = list; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto *scroll = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
-            scroll && scroll->viewport() == w)
-            return w;
-    }
-    return list;
 }
 
 // Whether going from `before` to `after` moves a row that was there: a row went, rows changed
@@ -112,10 +99,10 @@ void KeyedRows::replace(QWidget *old, QWidget *fresh)
 void KeyedRows::arrange(const QStringList &order)
 {
     // Rows that go, change places or come in between move what is under the pointer: a click
-    // aimed at one row would land on another. The moving area takes no click for the
-    // double-click interval. Rows added after the last one (a list filling up) move nothing.
+    // aimed at one row would land on another. The list takes no click for the double-click
+    // interval. Rows added after the last one (a list filling up) move nothing.
     if (movesRows(m_order, order))
-        clickGuard::hold(movingArea(this));
+        clickGuard::hold(this);
     const QSet<QString> kept(order.cbegin(), order.cend());
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (kept.contains(it.key())) {
