@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace testrig;
@@ -185,6 +186,8 @@ private Q_SLOTS:
         QVERIFY2(guest->text().contains(renamed), qPrintable(guest->text()));
         if (card.isEmpty())
             return;
+        // A click of its own, not the second half of a double click on the list just shown.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         QTest::mouseClick(child<QWidget>(shown, card), Qt::LeftButton, {}, QPoint(20, 10));
         QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
         QVERIFY(sheet);

@@ -238,6 +238,10 @@ void KeyedRowsTest::movedRowsTakeNoPressForADoubleClick_data()
         << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s} << true;
     QTest::newRow("a row came above")
         << QStringList{u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s} << true;
+    QTest::newRow("rows came after the last (a list filling up)")
+        << QStringList{u"b"_s} << QStringList{u"b"_s, u"c"_s, u"d"_s} << false;
+    QTest::newRow("the last row went")
+        << QStringList{u"b"_s, u"c"_s} << QStringList{u"b"_s} << true;
     QTest::newRow("rows changed places")
         << QStringList{u"c"_s, u"b"_s} << QStringList{u"b"_s, u"c"_s} << true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/file_services.h"
 #include "support/screen_rig.h"
+#include "ui/kit/click_guard.h"
 #include "ui/ops/units/units_page.h"
 
 #include <QBuffer>
@@ -60,7 +61,12 @@ inline UnitsPage *openPage(testrig::ScreenRig &r, std::shared_ptr<Picks> picks =
 // Opens the form from the page (a new unit, or the unit's card) and gives a probe into it.
 inline testrig::Probe openForm(testrig::ScreenRig &r, const QString &unitId = {})
 {
-    r.click(unitId.isEmpty() ? QStringLiteral("add-unit") : QStringLiteral("unit-") + unitId);
+    const QString opener =
+        unitId.isEmpty() ? QStringLiteral("add-unit") : QStringLiteral("unit-") + unitId;
+    // A click of its own once the list that just filled has settled (it takes none before).
+    if (QWidget *target = r.find(opener))
+        QTest::qWaitFor([target] { return !clickGuard::held(target); }, 2000);
+    r.click(opener);
     QDialog *d = testrig::dialog(QStringLiteral("unit-form"));
     if (!d)
         qFatal("the unit form did not open");

@@ -2,7 +2,6 @@
 
 #include "ui/kit/click_guard.h"
 
-#include <QAbstractScrollArea>
 #include <QTimer>
 
 namespace {
@@ -18,16 +17,20 @@ void retire(QWidget *old)
     old->deleteLater();
 }
 
-// The part of the window that moves when the rows of `list` do: what scrolls with the list (its
-// scroll area's content), else the list.
-QWidget *movingArea(QWidget *list)
+// Whether going from `before` to `after` moves a row that was there: a row went, rows changed
+// places, or a new row came before an old one.
+bool movesRows(const QStringList &before, const QStringList &after)
 {
-    for (QWidget *w = list; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto *scroll = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
-            scroll && scroll->viewport() == w)
-            return w;
+    if (before.isEmpty() || before == after)
+        return false;
+    // The old rows must open the new list, in their order; new rows may only follow them.
+    if (after.size() < before.size())
+        return true;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (after.at(i) != before.at(i))
+            return true;
     }
-    return list;
+    return false;
 }
 
 } // namespace
@@ -95,10 +98,11 @@ void KeyedRows::replace(QWidget *old, QWidget *fresh)
 
 void KeyedRows::arrange(const QStringList &order)
 {
-    // Rows that come, go or change places move what is under the pointer: a click aimed at one
-    // row would land on another. The moving area takes no click for the double-click interval.
-    if (!m_order.isEmpty() && order != m_order)
-        clickGuard::hold(movingArea(this));
+    // Rows that go, change places or come in between move what is under the pointer: a click
+    // aimed at one row would land on another. The list takes no click for the double-click
+    // interval. Rows added after the last one (a list filling up) move nothing.
+    if (movesRows(m_order, order))
+        clickGuard::hold(this);
     const QSet<QString> kept(order.cbegin(), order.cend());
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (kept.contains(it.key())) {
