@@ -201,11 +201,12 @@ private slots:
         const QString messages = bookingPath(b, "messages");
         const QString templates =
             QStringLiteral("/organizations/") + kOrg + QStringLiteral("/stay/message-templates");
+        const int asked = r.http().count("GET", messages); // finding the booking asked too
         r.http().holdNext("GET", messages);
         r.http().holdNext("GET", templates);
         r.show(new MessagesTab(r.stay.get(), b.id, true));
         QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 2; }, 3000));
-        QCOMPARE(r.http().count("GET", messages), 1);
+        QCOMPARE(r.http().count("GET", messages), asked + 1);
         QCOMPARE(r.http().count("GET", templates), 1);
         QVERIFY(r.shown("ops-loading"));
         r.http().releaseHeld();

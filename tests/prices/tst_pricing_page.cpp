@@ -647,7 +647,7 @@ private slots:
 
         // A change made elsewhere arrives with a reload; the row stays, its price unchanged.
         QWidget *row = rig->find(QStringLiteral("price-row-unit-a1"));
-        rig->server->market().updateUnit(QStringLiteral("unit-a1"),
+        rig->server->market().setPricing(QStringLiteral("unit-a1"),
                                          {{QStringLiteral("weeklyDiscountBp"), 2250}});
         testing::run(rig->stay->refresh());
         QCOMPARE(rig->find(QStringLiteral("price-row-unit-a1")), row);
