@@ -446,8 +446,6 @@ private Q_SLOTS:
     // a title shorter than two characters keeps the form open.
     void report()
     {
-        QSKIP("Known fault since the branches met: the report form waits for uploads that lazy "
-              "room cards never start");
 
         QFETCH(QString, title);
         QFETCH(QString, details);

@@ -191,8 +191,12 @@ QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<Re
         issueBody(titleField ? titleField->text() : QString(),
                   descriptionField ? descriptionField->text() : QString(), priorityValue,
                   chosenUnit(unitField), form->photos);
-    co_return co_await sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
-                                [stay](QJsonObject sent) { return reportNow(stay, sent); });
+    // The task is made apart and awaited by name: GCC 12 destroys the temporaries of a
+    // co_await expression twice (here a lambda holding the live state's pointer).
+    QCoro::Task<bool> sending =
+        sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
+                 [stay](QJsonObject sent) { return reportNow(stay, sent); });
+    co_return co_await std::move(sending);
 }
 
 } // namespace
