@@ -19,7 +19,7 @@ struct ProofSubmission
     QString note;   // sent trimmed, only when not blank
     QDate paidOn;
     ReceiptFile receipt;
-    QString writeKey; // the dialog's one "Idempotency-Key" for this proof
+    QString writeKey = {}; // the dialog's one "Idempotency-Key" for this proof
 };
 
 class PartnerPayApi

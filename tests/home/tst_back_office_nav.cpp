@@ -101,7 +101,7 @@ private Q_SLOTS:
         testrig::ScreenRig r(options);
         r.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         HomeScreen *home = openHome(r);
-        for (const QString &page :
+        for (const char *page :
              {"timeline", "audit", "expenses", "portfolio", "channels", "rooms"}) {
             r.click(QStringLiteral("nav-more"));
             QVERIFY(r.waitShown(QStringLiteral("more-") + page));

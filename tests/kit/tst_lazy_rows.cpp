@@ -140,8 +140,9 @@ void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength()
     // Only what is near the view was made, and the scroll bar covers every row.
     QVERIFY2(p.made < 100, qPrintable(QString::number(p.made)));
     QVERIFY(!p.rows->row(QString::number(count - 1)));
-    QVERIFY(p.rows->height() > count * 20);
-    QVERIFY(p.bar()->maximum() > count * 20);
+    // The list's new height reaches its scroll area with the next layout.
+    QTRY_VERIFY(p.rows->height() > count * 20);
+    QTRY_VERIFY(p.bar()->maximum() > count * 20);
     QVERIFY(!p.inView(u"after"_s));
 }
 

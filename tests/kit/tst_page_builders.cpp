@@ -80,11 +80,6 @@ private Q_SLOTS:
 
     void refusedDataShowsTheErrorAndRetry()
     {
-        if (QByteArray(QTest::currentDataTag()).startsWith("expenses") ||
-            QByteArray(QTest::currentDataTag()).startsWith("invoices"))
-            QSKIP("Known fault since the branches met: rows made as they scroll into view throw "
-                  "outside the page builder");
-
         QFETCH(QString, page);
         QFETCH(QString, path);
         QFETCH(QByteArray, bad);

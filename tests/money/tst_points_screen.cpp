@@ -407,10 +407,6 @@ private Q_SLOTS:
     // with nothing to act on. One that was not sending closes at once.
     void replacedWhileSending()
     {
-        if (QByteArray(QTest::currentDataTag()) == "refused")
-            QSKIP("Known fault since the branches met: a dialog that cannot close while it sends "
-                  "stays open after a refusal");
-
         QFETCH(CannedReply, reply);
         QFETCH(QString, shown);
         testrig::ScreenRig r;
@@ -432,6 +428,8 @@ private Q_SLOTS:
         QCOMPARE(r.message(), shown);
         QCOMPARE(r.http().count("POST", gifts), 1);
 
+        // The new controller's first load may still be on its way.
+        QVERIFY(r.waitShown(QStringLiteral("pts-redeem")));
         const testrig::Probe idle = openDialog(r, "pts-redeem");
         QPointer<QDialog> second = testrig::dialog(QStringLiteral("pts-dialog"));
         enter(idle, QStringLiteral("1"));

@@ -276,9 +276,6 @@ private Q_SLOTS:
     // message field takes it back from the busy button), so Escape closes the page at once.
     void escapeClosesThePageAfterSending()
     {
-        QSKIP("Known fault since the branches met: the busy button gives the keyboard back "
-              "elsewhere");
-
         ScriptedHelp f;
         f.server.on("GET", kPath, CannedReply::ok(QJsonObject{}));
         f.server.on("POST", kPath, CannedReply::ok(QJsonObject{}).after(50ms));

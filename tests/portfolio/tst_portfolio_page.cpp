@@ -128,7 +128,7 @@ private Q_SLOTS:
         r.click(QStringLiteral("pf-sort-") + sort);
         QCOMPARE(PortfolioPage::sortName(page->sort()), sort);
         QCOMPARE(cardOrder(r), order);
-        for (const QString &name : {"name", "occupancy", "revenue", "adr", "alerts"}) {
+        for (const char *name : {"name", "occupancy", "revenue", "adr", "alerts"}) {
             QCOMPARE(r.find<QAbstractButton>(QStringLiteral("pf-sort-") + name)->isChecked(),
                      name == sort);
         }

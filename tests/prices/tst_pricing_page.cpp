@@ -2,6 +2,7 @@
 #include "l10n/text_format.h"
 #include "support/screen_rig.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/ops/prices/prices_page.h"
 #include "ui/ops/pricing/price_calendar_grid.h"
@@ -549,9 +550,6 @@ private slots:
     // answer comes, and keeps its scroll position after it.
     void keepsItsScrollPosition()
     {
-        QSKIP("Known fault since the branches met: the rules list made as it scrolls moves the "
-              "page on a reload");
-
         open(QStringLiteral("unit-s2"), {.size = QSize(900, 640)});
         QScrollBar *bar = page->scrollArea()->verticalScrollBar();
         QVERIFY(bar->maximum() > 200);
@@ -572,13 +570,10 @@ private slots:
         QCOMPARE(rig->text(QStringLiteral("pc-month")), monthYear("en", thisMonth().addMonths(1)));
         QCOMPARE(bar->value(), at);
 
+        // The rules in the list (a card far above the view is made only when it comes near).
         const auto ruleCards = [this] {
-            int n = 0;
-            for (QWidget *w : page->findChildren<QWidget *>()) {
-                if (w->objectName().startsWith(QLatin1String("rule-rule")) && w->isVisible())
-                    ++n;
-            }
-            return n;
+            auto *rows = page->findChild<LazyRows *>(QStringLiteral("pricing-rules"));
+            return rows && rows->isVisible() ? rows->count() : 0;
         };
         const int rulesBefore = ruleCards();
         rig->click(QStringLiteral("add-weekend"));

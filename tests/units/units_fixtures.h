@@ -65,7 +65,7 @@ inline testrig::Probe openForm(testrig::ScreenRig &r, const QString &unitId = {}
         unitId.isEmpty() ? QStringLiteral("add-unit") : QStringLiteral("unit-") + unitId;
     // A click of its own once the list that just filled has settled (it takes none before).
     if (QWidget *target = r.find(opener))
-        QTest::qWaitFor([target] { return !clickGuard::held(target); }, 2000);
+        (void)QTest::qWaitFor([target] { return !clickGuard::held(target); }, 2000);
     r.click(opener);
     QDialog *d = testrig::dialog(QStringLiteral("unit-form"));
     if (!d)

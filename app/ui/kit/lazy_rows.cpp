@@ -1,6 +1,7 @@
 #include "ui/kit/lazy_rows.h"
 
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/load_view.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -83,6 +84,7 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
         retire(i);
     m_entries = std::move(fresh);
     m_index = std::move(index);
+    m_broken = false;
     for (int i = 0; i < int(m_entries.size()); ++i) {
         Entry &e = m_entries[i];
         if (!e.changed)
@@ -127,14 +129,38 @@ void LazyRows::retire(int i)
 
 QWidget *LazyRows::make(int i)
 {
+    if (m_broken)
+        return nullptr;
     Entry &e = m_entries[i];
-    QWidget *w = m_make(e.item);
+    QWidget *w = nullptr;
+    try {
+        w = m_make(e.item);
+    } catch (...) {
+        failed(std::current_exception());
+        return nullptr;
+    }
     w->setParent(this);
     w->setProperty(kKeyProperty, e.key);
     e.widget = w;
     measure(i);
     orderFocus(i);
     return w;
+}
+
+void LazyRows::failed(std::exception_ptr failure)
+{
+    // A row made after the page was built throws outside its builder: the view the list sits in
+    // shows its error with Retry, as it does for a builder that throws.
+    m_broken = true;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<LoadViewBase *>(w)) {
+            // Later: the view deletes its body, this list with it.
+            QMetaObject::invokeMethod(
+                view, [view, failure] { view->bodyFailed(failure); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    qWarning("[rows] a row could not be made");
 }
 
 void LazyRows::measure(int i)
@@ -278,17 +304,15 @@ void LazyRows::fill()
             bool made = false;
             // The rows in view first (all of them: the first screenful is never left for later),
             // then downwards, then upwards.
-            for (int i = first; i <= to && !more; ++i) {
+            for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
-                    make(i);
-                    made = true;
+                    made = make(i) != nullptr;
                     more = spread && clock.nsecsElapsed() > kBudgetNs && topOf(i) > view.bottom();
                 }
             }
-            for (int i = first - 1; i >= from && !more; --i) {
+            for (int i = first - 1; i >= from && !more && !m_broken; --i) {
                 if (!m_entries[i].widget) {
-                    make(i);
-                    made = true;
+                    made = make(i) != nullptr;
                     more = spread && clock.nsecsElapsed() > kBudgetNs;
                 }
             }
@@ -416,7 +440,8 @@ QWidget *LazyRows::reveal(const QString &key)
         return nullptr;
     const int i = *found;
     if (!m_entries[i].widget) {
-        make(i);
+        if (!make(i))
+            return nullptr;
         computeTops();
         place();
     }
@@ -527,6 +552,8 @@ bool LazyRows::focusNextPrevChild(bool next)
         QWidget *w = m_entries[j].widget;
         if (!w) {
             w = make(j);
+            if (!w)
+                break;
             computeTops();
             place();
         }

@@ -9,6 +9,7 @@
 
 #include <any>
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -113,7 +114,9 @@ private:
     // the rest; what is left goes on in a later turn.
     void fill();
     void fillLater();
+    // The row's widget; none when the maker threw (the list then makes no more rows).
     QWidget *make(int i);
+    void failed(std::exception_ptr failure);
     void measure(int i);
     void retire(int i);
     void place();
@@ -144,5 +147,6 @@ private:
     int m_hintWidth = 0;
     bool m_fillQueued = false;
     bool m_filling = false;
+    bool m_broken = false; // a maker threw: no row is made until the next sync
     QList<QPointer<QScrollBar>> m_bars;
 };

@@ -7,6 +7,7 @@
 #include "ui/kit/ops_run.h"
 #include "ui/kit/spinner.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -98,8 +99,7 @@ void LoadViewBase::rebuild()
 {
     if (!hasData())
         return;
-    buildSafely();
-    showState();
+    buildAndShow();
 }
 
 void LoadViewBase::landed()
@@ -107,8 +107,20 @@ void LoadViewBase::landed()
     m_loading = false;
     m_hasError = false;
     m_error = nullptr;
+    buildAndShow();
+}
+
+void LoadViewBase::buildAndShow()
+{
+    // A part of the page that the builder moves into its new body (a form kept across loads)
+    // gives the keyboard away as it leaves the old one: it takes it back once shown again.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool inside = focus && isAncestorOf(focus);
     buildSafely();
     showState();
+    if (inside && focus && QApplication::focusWidget() != focus && isAncestorOf(focus) &&
+        focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void LoadViewBase::buildSafely()
@@ -116,18 +128,35 @@ void LoadViewBase::buildSafely()
     try {
         buildBody();
         return;
+    } catch (...) {
+        dropBroken(std::current_exception());
+    }
+}
+
+void LoadViewBase::bodyFailed(std::exception_ptr failure)
+{
+    if (!hasData())
+        return; // already dropped, or a fresh key
+    dropBroken(failure);
+    showState();
+}
+
+void LoadViewBase::dropBroken(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
     } catch (const std::exception &e) {
         // The type only: a message may carry what the server sent.
         qWarning("[load] building the page failed: %s", typeid(e).name());
-        m_error = std::current_exception();
     } catch (...) {
         qWarning("[load] building the page failed");
-        m_error = std::current_exception();
     }
+    m_error = failure;
     // Data that does not make a page is not kept: the error view offers Retry instead of a
     // spinner that never ends or a page built halfway.
     dropData();
     setBody(nullptr);
+    m_loading = false;
     m_hasError = true;
     retext();
 }

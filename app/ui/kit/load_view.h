@@ -35,6 +35,9 @@ public:
     void rebuild();
     bool isLoading() const { return m_loading; }
     virtual bool hasData() const = 0;
+    // A part of the body made after the builder ran (a row made as it scrolls into view) could
+    // not be made from the data: as for a builder that throws, the error view with Retry shows.
+    void bodyFailed(std::exception_ptr failure);
 
 protected:
     explicit LoadViewBase(StayController *stay, QWidget *parent);
@@ -60,6 +63,9 @@ private:
     void refreshKey();
     // Builds the body; a builder that throws leaves the error view with Retry, and no data.
     void buildSafely();
+    // Builds and shows the body, the keyboard kept where it was.
+    void buildAndShow();
+    void dropBroken(std::exception_ptr failure);
     void showState();
     void retext();
 

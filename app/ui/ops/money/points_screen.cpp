@@ -306,10 +306,10 @@ QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
         const MoneyStrings t = MoneyStrings::of(self);
         const QString shown =
             code ? pointsErrorText(t.language(), *code) : t(actionKey("ptd_done_", action));
-        if (code)
-            self->reject();
-        else
-            self->accept();
+        // The request is over: the dialog ends itself (a refused close would leave it behind).
+        self->m_sending = false;
+        self->setRequestRunning(false);
+        self->done(code ? QDialog::Rejected : QDialog::Accepted);
         if (context)
             showMessage(context, shown);
         co_return;
