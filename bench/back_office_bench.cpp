@@ -11,6 +11,7 @@
 // not counted. BENCH_ONLY=<name>[,<name>] runs some pages only.
 
 #include "alerts/alert_fakes.h"
+#include "bench_property.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/auth_api.h"
@@ -60,67 +61,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Times every event the main thread handles from its event loop: the longest one is the longest
-// stall a user could see.
-class StallApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    double longest = 0;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0 || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        ++m_depth;
-        QElapsedTimer timer;
-        timer.start();
-        const bool done = QApplication::notify(receiver, event);
-        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
-        --m_depth;
-        return done;
-    }
-
-private:
-    int m_depth = 0;
-};
-
-// The development server on a thread of its own: what it spends answering is not the window's.
-struct ServerThread
-{
-    QThread thread;
-    devserver::DevServer *server = nullptr;
-
-    ServerThread()
-    {
-        thread.start();
-        auto *context = new QObject;
-        context->moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            context,
-            [this] {
-                devserver::DevServerOptions options;
-                options.port = 0;
-                options.requestEvery = 0ms;
-                options.signIn.fixedCode = QStringLiteral("123456");
-                server = new devserver::DevServer(options);
-            },
-            Qt::BlockingQueuedConnection);
-        context->deleteLater();
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(
-            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-    void onServer(const std::function<void()> &work)
-    {
-        QMetaObject::invokeMethod(server, work, Qt::BlockingQueuedConnection);
-    }
-};
 
 double rssMb()
 {
@@ -295,7 +235,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUELMAR_TEST_MODE", "1");
-    StallApp app(argc, argv);
+    StallApp<> app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     applyUiLanguage(QStringLiteral("en"));
     const auto envInt = [](const char *name, int fallback) {
@@ -311,17 +251,18 @@ int main(int argc, char **argv)
     const QStringList only =
         qEnvironmentVariable("BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
 
-    ServerThread served;
+    // The development server answers from a thread of its own.
+    ServerThread<devserver::DevServer> served([] {
+        devserver::DevServerOptions options;
+        options.port = 0;
+        options.requestEvery = 0ms;
+        options.signIn.fixedCode = QStringLiteral("123456");
+        return new devserver::DevServer(options);
+    });
     served.onServer([&] {
         devserver::Market &m = served.server->market();
         for (int u = int(m.unitList().size()); u < 300; ++u)
-            m.createUnit(QJsonObject{{"name", QStringLiteral("Bench room %1").arg(u)},
-                                     {"category", "HOTEL"},
-                                     {"maxGuests", 2},
-                                     {"quantity", 1},
-                                     {"priceMinor", 800000},
-                                     {"minNights", 1},
-                                     {"bookingMode", "INSTANT"}});
+            m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
     });
     ApiClientOptions clientOptions;
     clientOptions.readRetryDelays = {};

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,14 @@
 // (two with `secondBlock`), 5 000 bookings in the calendar window of 2026-03-10, of which 100 are
 // pending requests, 2 000 confirmed, 300 in house and the rest closed.
 namespace benchdata {
+
+// A hotel room as the development server's unit form creates it.
+inline QJsonObject hotelRoom(const QString &name)
+{
+    return QJsonObject{
+        {"name", name},         {"category", "HOTEL"}, {"maxGuests", 2},          {"quantity", 1},
+        {"priceMinor", 800000}, {"minNights", 1},      {"bookingMode", "INSTANT"}};
+}
 
 inline QString day(int offset)
 {

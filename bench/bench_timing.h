@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-// What every paint and refresh bench measures with: the median of its runs, and the wall time of
-// one run in milliseconds.
+// What every paint and refresh bench measures with: the median of its runs, the wall time of one
+// run in milliseconds, the longest event of the window, and a server that answers from a thread.
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -21,3 +24,73 @@ inline double timeMs(const std::function<void()> &work)
     work();
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+// Times every event the main thread handles from its event loop: the longest one is the longest
+// stall a user could see. `Noted` is what the bench keeps of an event, taken before it is handled
+// (its receiver may be gone after); nothing by default.
+struct NoNote
+{
+    NoNote() = default;
+    NoNote(QObject *, QEvent *) {}
+};
+
+template <typename Noted = NoNote> class StallApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    double longest = 0;
+    Noted longestWhat;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        Noted what(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = QApplication::notify(receiver, event);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (ms > longest) {
+            longest = ms;
+            longestWhat = std::move(what);
+        }
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+// A server on a thread of its own, made there by `make`: what it spends answering is not the
+// window's. `onServer` runs work on its thread and waits for it.
+template <typename Server> struct ServerThread
+{
+    QThread thread;
+    Server *server = nullptr;
+
+    explicit ServerThread(const std::function<Server *()> &make)
+    {
+        thread.start();
+        auto *context = new QObject;
+        context->moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            context, [&] { server = make(); }, Qt::BlockingQueuedConnection);
+        context->deleteLater();
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    ServerThread(const ServerThread &) = delete;
+    ServerThread &operator=(const ServerThread &) = delete;
+
+    void onServer(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(server, work, Qt::BlockingQueuedConnection);
+    }
+};

@@ -74,38 +74,13 @@ std::shared_ptr<Script> bigProperty()
     return script;
 }
 
-// Times every event the window's thread handles from its event loop: the longest one is the
-// longest stall a user could see.
-class TimedApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    double longest = 0;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0)
-            return QApplication::notify(receiver, event);
-        ++m_depth;
-        QElapsedTimer timer;
-        timer.start();
-        const bool done = QApplication::notify(receiver, event);
-        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
-        --m_depth;
-        return done;
-    }
-
-private:
-    int m_depth = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
+    StallApp<> app(argc, argv);
     applyUiLanguage(QStringLiteral("en"));
 
     FakeServer server;

@@ -322,7 +322,8 @@ std::optional<QSslConfiguration> makeTls(const QTemporaryDir &dir)
     return server;
 }
 
-struct ServerThread
+// The scripted server on a thread of its own, with its CPU clock and TLS in front when asked.
+struct MeteredServer
 {
     QThread thread;
     FakeServer *server = nullptr;
@@ -331,7 +332,7 @@ struct ServerThread
     // While set, the summary's figures and the first booking of every list change at every read.
     std::shared_ptr<std::atomic<bool>> changing = std::make_shared<std::atomic<bool>>(false);
 
-    explicit ServerThread(std::shared_ptr<Script> script)
+    explicit MeteredServer(std::shared_ptr<Script> script)
     {
         thread.start();
         auto *context = new QObject;
@@ -363,7 +364,7 @@ struct ServerThread
         context->deleteLater();
     }
 
-    ~ServerThread()
+    ~MeteredServer()
     {
         QMetaObject::invokeMethod(
             server,
@@ -625,7 +626,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     auto script = benchdata::bigProperty(true);
     (*script)["p1"].unread = 4;
-    ServerThread served(script);
+    MeteredServer served(script);
     Meters meters(served.cpuClock);
     const auto mark = [&] { return meters.mark(); };
 

@@ -89,82 +89,32 @@ struct EventName
     }
 };
 
-// Times every event the main thread handles from its event loop: the longest one is the longest
-// stall a user could see.
-class TimedApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    double longest = 0;
-    EventName longestWhat;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0 || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        ++m_depth;
-        // Named before it is handled: the receiver may be gone after.
-        EventName what(receiver, event);
-        QElapsedTimer timer;
-        timer.start();
-        const bool done = QApplication::notify(receiver, event);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (ms > longest) {
-            longest = ms;
-            longestWhat = std::move(what);
-        }
-        --m_depth;
-        return done;
-    }
-
-private:
-    int m_depth = 0;
-};
-
 // The scripted server on a thread of its own; the script is changed there, between its answers.
-struct ServerThread
+struct ScriptedServer
 {
-    QThread thread;
-    FakeServer *server = nullptr;
     std::shared_ptr<Script> script;
+    ServerThread<FakeServer> thread;
 
-    explicit ServerThread(std::shared_ptr<Script> s) : script(std::move(s))
-    {
-        thread.start();
-        auto *context = new QObject;
-        context->moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            context,
-            [&] {
-                server = new FakeServer;
-                Script::install(*server, script);
-            },
-            Qt::BlockingQueuedConnection);
-        context->deleteLater();
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(
-            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
+    explicit ScriptedServer(std::shared_ptr<Script> s)
+        : script(std::move(s)), thread([this] {
+              auto *server = new FakeServer;
+              Script::install(*server, script);
+              return server;
+          })
+    {}
 
     // Gives `count` bookings from the `first` on (confirmed and in house from the 101st) a new
     // guest name.
     void renameGuests(int first, int count, int round)
     {
-        QMetaObject::invokeMethod(
-            server,
-            [&] {
-                QJsonArray &list = (*script)["p1"].bookings;
-                for (int i = first; i < first + count; ++i) {
-                    QJsonObject b = list.at(i).toObject();
-                    b.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(i).arg(round));
-                    list.replace(i, b);
-                }
-            },
-            Qt::BlockingQueuedConnection);
+        thread.onServer([&] {
+            QJsonArray &list = (*script)["p1"].bookings;
+            for (int i = first; i < first + count; ++i) {
+                QJsonObject b = list.at(i).toObject();
+                b.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(i).arg(round));
+                list.replace(i, b);
+            }
+        });
     }
 };
 
@@ -209,7 +159,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
+    StallApp<EventName> app(argc, argv);
     // Each line as it comes: a long run shows how far it got.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     applyUiLanguage(QStringLiteral("en"));
@@ -222,11 +172,11 @@ int main(int argc, char **argv)
     // cleaning states, so that the housekeeping page shows its cards with their buttons.
     (*property)["p1"].me = member(
         {"bookings.view", "bookings.manage", "messages.use", "rooms.view", "housekeeping.work"});
-    ServerThread served(property);
+    ScriptedServer served(property);
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
-    ApiClient client(served.server->baseUrl(), &tokens);
+    ApiClient client(served.thread.server->baseUrl(), &tokens);
     StayApi api(&client);
     AuthApi authApi(&client);
     auto device = DeviceIdHolder::overSecureStore(backend);

@@ -1,16 +1,20 @@
 #include "app_entry.h"
 
 #include "config/env.h"
+#include "main_window.h"
 #include "platform/asset_alert_sound.h"
 #include "platform/desktop_start.h"
 #include "platform_services.h"
+#include "process_setup.h"
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace {
 std::unique_ptr<StayServices> g_services;
@@ -58,4 +62,34 @@ bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServ
 void stopApplication()
 {
     g_services.reset();
+}
+
+int runProgram(int argc, char *argv[], const QString &organization, const QString &application,
+               QObject *watcher)
+{
+    prepareProcess();
+    std::vector<std::string> arguments = programArguments(argc, argv);
+
+    int exitCode = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setOrganizationName(organization);
+        QApplication::setApplicationName(application);
+        if (watcher)
+            app.installEventFilter(watcher);
+
+        MainWindow window;
+        if (!window.createNativeWindow())
+            return 1;
+        const std::unique_ptr<PlatformServices> services = createPlatformServices(&window);
+        if (!startApplication(launchFor(std::move(arguments)), window, *services))
+            return 1;
+        // Shown once the loop runs, after the module's first screen is in place, so the window
+        // never appears empty.
+        QTimer::singleShot(0, &window, &QWidget::show);
+        exitCode = QApplication::exec();
+        stopApplication();
+    }
+    finishProcess();
+    return exitCode;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QMainWindow;
+class QObject;
 struct PlatformServices;
 
 // What the program hands to the application module when it starts it.
@@ -27,3 +28,10 @@ bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServ
 
 // Ends the module's services while the application object still exists.
 void stopApplication();
+
+// The whole program: the process set up, the application object (its preferences filed under
+// `organization` and `application`), the main window with the module in it shown once the loop
+// runs, and the process finished. `watcher` (when given) filters every event of the
+// application. Gives the exit code.
+int runProgram(int argc, char *argv[], const QString &organization, const QString &application,
+               QObject *watcher = nullptr);

@@ -1,6 +1,7 @@
 // The start-up bench's floor: a bare Qt window with one label, linked to Qt Widgets alone.
 //   startup_bare_window                prints "<ms to the first painted frame> <shared libraries>"
 //   startup_bare_window --memory N     prints the resident kilobytes after N seconds
+#include "first_paint.h"
 #include "startup_probe.h"
 
 #include <QApplication>
@@ -9,32 +10,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-
-namespace {
-
-// Reports the first paint of a widget, then quits.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, watched, [] {
-                std::printf("%.1f %lld\n", startup::sinceProcessStart(),
-                            static_cast<long long>(startup::sharedLibraries()));
-                std::fflush(stdout);
-                QApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -45,7 +20,7 @@ int main(int argc, char *argv[])
     column->addWidget(new QLabel(QStringLiteral("Quelmar Stay")));
     const QStringList args = QApplication::arguments();
     const qsizetype memoryAt = args.indexOf(QStringLiteral("--memory"));
-    FirstPaint first;
+    startup::FirstPaint first;
     if (memoryAt >= 0) {
         QTimer::singleShot(args.value(memoryAt + 1).toInt() * 1000, &app, [] {
             std::printf("%lld\n", static_cast<long long>(startup::residentKb()));
@@ -53,7 +28,7 @@ int main(int argc, char *argv[])
             QApplication::quit();
         });
     } else {
-        window.installEventFilter(&first);
+        app.installEventFilter(&first);
     }
     window.show();
     return QApplication::exec();

@@ -8,11 +8,10 @@
 #include "app_entry.h"
 #include "config/env.h"
 #include "data/secure_store.h"
+#include "first_paint.h"
 #include "main_window.h"
 #include "platform/asset_alert_sound.h"
 #include "platform/desktop_start.h"
-#include "platform_services.h"
-#include "process_setup.h"
 #include "startup_probe.h"
 #include "state/auth_controller.h"
 #include "ui/gate/gate.h"
@@ -32,51 +31,11 @@
 
 namespace {
 
-// Reports the first paint of anything in the main window, then quits.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done && watched->isWidgetType()) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::printf("%.1f %lld\n", startup::sinceProcessStart(),
-                            static_cast<long long>(startup::sharedLibraries()));
-                std::fflush(stdout);
-                QApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
-
 int firstFrame(int argc, char *argv[])
 {
-    prepareProcess();
-    std::vector<std::string> arguments = programArguments(argc, argv);
-    int exitCode = 0;
-    {
-        QApplication app(argc, argv);
-        QApplication::setOrganizationName(QStringLiteral("Quelmar Bench"));
-        QApplication::setApplicationName(QStringLiteral("Quelmar Stay Bench"));
-        FirstPaint first;
-        app.installEventFilter(&first);
-        MainWindow window;
-        if (!window.createNativeWindow())
-            return 1;
-        const std::unique_ptr<PlatformServices> services = createPlatformServices(&window);
-        if (!startApplication(launchFor(std::move(arguments)), window, *services))
-            return 1;
-        QTimer::singleShot(0, &window, &QWidget::show);
-        exitCode = QApplication::exec();
-        stopApplication();
-    }
-    finishProcess();
-    return exitCode;
+    startup::FirstPaint first;
+    return runProgram(argc, argv, QStringLiteral("Quelmar Bench"),
+                      QStringLiteral("Quelmar Stay Bench"), &first);
 }
 
 QCoro::Task<> signInAndWait(StayServices *services, int seconds)

@@ -155,6 +155,22 @@ QCoro::Task<bool> confirmRemoval(QWidget *context, QString who)
     co_return result == QDialog::Accepted;
 }
 
+// A member row's icon button: its tip says what it does, and its name says to whom.
+QToolButton *rowButton(const QString &key, const QIcon &icon, const QString &action,
+                       const QString &who)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(key);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setMinimumSize(44, 44);
+    button->setToolTip(action);
+    button->setAccessibleName(action + u" · "_s + who);
+    return button;
+}
+
 } // namespace
 
 StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent)
@@ -278,30 +294,17 @@ QWidget *StaffPage::staffRow(const StaffMember &m, const QString &myRole)
     row->addLayout(lines, 1);
 
     if (mayEdit(myRole, m)) {
-        auto *edit = new QToolButton;
-        edit->setObjectName(u"staff-edit-"_s + m.userId);
-        edit->setAutoRaise(true);
-        edit->setCursor(Qt::PointingHandCursor);
-        edit->setIcon(materialIcon(u"edit"_s, qm.ink));
-        edit->setIconSize(QSize(22, 22));
-        edit->setMinimumSize(44, 44);
-        edit->setToolTip(t(u"bf_edit"_s));
-        edit->setAccessibleName(t(u"bf_edit"_s) + u" · "_s + plainDisplayName(m));
+        QToolButton *edit = rowButton(u"staff-edit-"_s + m.userId, materialIcon(u"edit"_s, qm.ink),
+                                      t(u"bf_edit"_s), plainDisplayName(m));
         const StaffMember member = m;
         connect(edit, &QToolButton::clicked, this,
                 [this, member] { startStep(formStep(this, member)); });
         row->addWidget(edit, 0, Qt::AlignVCenter);
     }
     if (mayRemove(myRole, m, m_self)) {
-        auto *del = new QToolButton;
-        del->setObjectName(u"staff-del-"_s + m.userId);
-        del->setAutoRaise(true);
-        del->setCursor(Qt::PointingHandCursor);
-        del->setIcon(materialIcon(u"delete_outline"_s, qm.danger));
-        del->setIconSize(QSize(22, 22));
-        del->setMinimumSize(44, 44);
-        del->setToolTip(t(u"delete"_s));
-        del->setAccessibleName(t(u"delete"_s) + u" · "_s + plainDisplayName(m));
+        QToolButton *del =
+            rowButton(u"staff-del-"_s + m.userId, materialIcon(u"delete_outline"_s, qm.danger),
+                      t(u"delete"_s), plainDisplayName(m));
         const StaffMember member = m;
         QPointer<QAbstractButton> button(del);
         connect(del, &QToolButton::clicked, this,
