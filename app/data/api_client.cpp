@@ -1,6 +1,7 @@
 #include "data/api_client.h"
 
 #include "data/api_exception.h"
+#include "data/aside_read.h"
 #include "domain/format_error.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -313,10 +314,13 @@ QJsonObject ApiClient::requireObject(const QJsonValue &value)
 
 QCoro::Task<QJsonValue> ApiClient::getJson(QString path, QueryPairs query, bool auth)
 {
-    if (!query.isEmpty())
-        path += QLatin1Char('?') + encodeQuery(query);
-    QJsonValue value = co_await request("GET", path, std::nullopt, auth);
-    co_return value;
+    Fresh<QByteArray> reply =
+        co_await getBodyUnlessSame(std::move(path), std::move(query), std::nullopt, auth);
+    // A long list is parsed on a worker thread: on the window's thread it is a freeze.
+    auto reading =
+        readFreshAside<QJsonValue>(std::move(reply), [](const QJsonValue &v) { return v; });
+    Fresh<QJsonValue> read = co_await std::move(reading);
+    co_return std::move(*read.value);
 }
 
 QCoro::Task<Fresh<QJsonValue>> ApiClient::getJsonUnlessSame(QString path, QueryPairs query,

@@ -57,3 +57,22 @@ QCoro::Task<Fresh<T>> readFreshAside(Fresh<QByteArray> reply, Read read)
     out.body = std::move(reply.body);
     co_return out;
 }
+
+// A GET whose successful body `read` turns into the value (a function of the parsed JSON that
+// touches nothing but its argument and throws FormatError on what it cannot read): a long list
+// is parsed and read on a worker thread, its failure thrown here, on the caller's thread.
+template <typename T, typename Read>
+QCoro::Task<T> getRead(ApiClient *client, QString path, QueryPairs query, Read read)
+{
+    Fresh<QByteArray> reply =
+        co_await client->getBodyUnlessSame(std::move(path), std::move(query), std::nullopt);
+    auto reading = readFreshAside<T>(std::move(reply), std::move(read));
+    Fresh<T> out = co_await std::move(reading);
+    co_return std::move(*out.value);
+}
+
+template <typename T, typename Read>
+QCoro::Task<T> getRead(ApiClient *client, QString path, Read read)
+{
+    return getRead<T>(client, std::move(path), QueryPairs{}, std::move(read));
+}

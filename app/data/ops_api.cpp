@@ -1,6 +1,7 @@
 #include "data/ops_api.h"
 
 #include "data/api_client.h"
+#include "data/aside_read.h"
 #include "data/wrapper_support.h"
 
 using namespace json;
@@ -177,14 +178,16 @@ QCoro::Task<QList<QJsonObject>> OpsApi::guestRegister(QString orgId, QString fro
 
 QCoro::Task<QList<QJsonObject>> OpsApi::invoices(QString orgId, QString from, QString to)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "invoices"), range(from, to));
-    co_return reply::objects(v);
+    co_return co_await getRead<QList<QJsonObject>>(
+        m_client, scoped(orgId, "invoices"), range(from, to),
+        [](const QJsonValue &v) { return reply::objects(v); });
 }
 
 QCoro::Task<QList<DirectoryEntry>> OpsApi::directory(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "guests"));
-    co_return reply::list<DirectoryEntry>(v);
+    co_return co_await getRead<QList<DirectoryEntry>>(
+        m_client, scoped(orgId, "guests"),
+        [](const QJsonValue &v) { return reply::list<DirectoryEntry>(v); });
 }
 
 QCoro::Task<> OpsApi::setGuestNote(QString orgId, QString guestKey, std::optional<QString> note)
@@ -196,8 +199,9 @@ QCoro::Task<> OpsApi::setGuestNote(QString orgId, QString guestKey, std::optiona
 
 QCoro::Task<ReviewsSummary> OpsApi::reviews(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "reviews"));
-    co_return ReviewsSummary::fromJson(reply::object(v));
+    co_return co_await getRead<ReviewsSummary>(
+        m_client, scoped(orgId, "reviews"),
+        [](const QJsonValue &v) { return ReviewsSummary::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<> OpsApi::reply(QString orgId, QString reviewId, QString text)
@@ -223,8 +227,9 @@ QCoro::Task<Inbox> OpsApi::inbox(QString orgId, bool awaitingOnly)
     QueryPairs query;
     if (awaitingOnly)
         query.append({QStringLiteral("filter"), QStringLiteral("AWAITING")});
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "inbox"), query);
-    co_return Inbox::fromJson(reply::object(v));
+    co_return co_await getRead<Inbox>(
+        m_client, scoped(orgId, "inbox"), query,
+        [](const QJsonValue &v) { return Inbox::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<> OpsApi::saveMessageSettings(QString orgId, bool notifyOverdue,
@@ -237,8 +242,9 @@ QCoro::Task<> OpsApi::saveMessageSettings(QString orgId, bool notifyOverdue,
 
 QCoro::Task<ExpensesList> OpsApi::expenses(QString orgId, QString from, QString to)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "expenses"), range(from, to));
-    co_return ExpensesList::fromJson(reply::object(v));
+    co_return co_await getRead<ExpensesList>(
+        m_client, scoped(orgId, "expenses"), range(from, to),
+        [](const QJsonValue &v) { return ExpensesList::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<> OpsApi::addExpense(QString orgId, QJsonObject body)
@@ -299,8 +305,9 @@ QCoro::Task<> OpsApi::setRoomStatus(QString orgId, QString unitId, qint64 cleani
 QCoro::Task<QList<StayTask>> OpsApi::tasks(QString orgId)
 {
     const QueryPairs query{{QStringLiteral("open"), QStringLiteral("1")}};
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "tasks"), query);
-    co_return reply::list<StayTask>(v);
+    co_return co_await getRead<QList<StayTask>>(
+        m_client, scoped(orgId, "tasks"), query,
+        [](const QJsonValue &v) { return reply::list<StayTask>(v); });
 }
 
 QCoro::Task<> OpsApi::createTask(QString orgId, QJsonObject body)
@@ -315,8 +322,9 @@ QCoro::Task<> OpsApi::updateTask(QString orgId, QString taskId, QJsonObject body
 
 QCoro::Task<QList<MaintenanceReport>> OpsApi::maintenance(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "maintenance"));
-    co_return reply::list<MaintenanceReport>(v);
+    co_return co_await getRead<QList<MaintenanceReport>>(
+        m_client, scoped(orgId, "maintenance"),
+        [](const QJsonValue &v) { return reply::list<MaintenanceReport>(v); });
 }
 
 QCoro::Task<> OpsApi::reportIssue(QString orgId, QJsonObject body)
@@ -337,8 +345,9 @@ QCoro::Task<QString> OpsApi::uploadImage(QString orgId, QByteArray bytes, QStrin
 
 QCoro::Task<QList<StaffMember>> OpsApi::staff(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "staff"));
-    co_return reply::list<StaffMember>(v);
+    co_return co_await getRead<QList<StaffMember>>(
+        m_client, scoped(orgId, "staff"),
+        [](const QJsonValue &v) { return reply::list<StaffMember>(v); });
 }
 
 QCoro::Task<> OpsApi::addStaff(QString orgId, QJsonObject body, QString writeKey)
@@ -358,8 +367,9 @@ QCoro::Task<> OpsApi::removeStaff(QString orgId, QString userId)
 
 QCoro::Task<QList<PriceRule>> OpsApi::priceRules(QString orgId, QString unitId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kUnits, unitId, "price-rules"));
-    co_return reply::list<PriceRule>(v);
+    co_return co_await getRead<QList<PriceRule>>(
+        m_client, scoped(orgId, kUnits, unitId, "price-rules"),
+        [](const QJsonValue &v) { return reply::list<PriceRule>(v); });
 }
 
 QCoro::Task<PriceRule> OpsApi::addPriceRule(QString orgId, QString unitId, QJsonObject body,
@@ -391,8 +401,9 @@ QCoro::Task<QList<PriceDay>> OpsApi::priceCalendar(QString orgId, QString unitId
 QCoro::Task<QList<IcalFeed>> OpsApi::icalFeeds(QString orgId, QString unitId)
 {
     const QueryPairs query{{QStringLiteral("unitId"), unitId}};
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kIcal, kFeeds), query);
-    co_return reply::list<IcalFeed>(v);
+    co_return co_await getRead<QList<IcalFeed>>(
+        m_client, scoped(orgId, kIcal, kFeeds), query,
+        [](const QJsonValue &v) { return reply::list<IcalFeed>(v); });
 }
 
 QCoro::Task<> OpsApi::addIcalFeed(QString orgId, QString unitId, QJsonObject body, QString writeKey)
@@ -412,8 +423,9 @@ QCoro::Task<> OpsApi::syncIcalFeed(QString orgId, QString feedId)
 
 QCoro::Task<QList<IcalSyncLog>> OpsApi::icalLog(QString orgId, QString feedId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, kIcal, kFeeds, feedId, "log"));
-    co_return reply::list<IcalSyncLog>(v);
+    co_return co_await getRead<QList<IcalSyncLog>>(
+        m_client, scoped(orgId, kIcal, kFeeds, feedId, "log"),
+        [](const QJsonValue &v) { return reply::list<IcalSyncLog>(v); });
 }
 
 QCoro::Task<QList<IcalImport>> OpsApi::icalImports(QString orgId, QString unitId)

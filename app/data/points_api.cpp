@@ -1,6 +1,7 @@
 #include "data/points_api.h"
 
 #include "data/api_client.h"
+#include "data/aside_read.h"
 #include "data/wrapper_support.h"
 
 namespace {
@@ -29,8 +30,9 @@ QCoro::Task<PointsSummary> PointsApi::summary(QString orgId)
 QCoro::Task<QList<PointsEntry>> PointsApi::history(QString orgId)
 {
     const QueryPairs query{{QStringLiteral("limit"), QStringLiteral("100")}};
-    const QJsonValue v = co_await m_client->getJson(pointsPath(orgId, "history"), query);
-    co_return reply::list<PointsEntry>(v);
+    co_return co_await getRead<QList<PointsEntry>>(
+        m_client, pointsPath(orgId, "history"), query,
+        [](const QJsonValue &v) { return reply::list<PointsEntry>(v); });
 }
 
 QCoro::Task<WithdrawalStatus> PointsApi::withdrawals(QString orgId)

@@ -2,6 +2,7 @@
 
 #include "data/api_client.h"
 #include "data/api_exception.h"
+#include "data/aside_read.h"
 #include "data/wrapper_support.h"
 #include "domain/format_error.h"
 
@@ -15,8 +16,9 @@ QCoro::Task<PartnerBalance> StayPartnerPayApi::balance(QString orgId)
 
 QCoro::Task<PaymentView> StayPartnerPayApi::view(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(paymentProofsPath(orgId));
-    co_return PaymentView::fromJson(reply::object(v));
+    co_return co_await getRead<PaymentView>(
+        m_client, paymentProofsPath(orgId),
+        [](const QJsonValue &v) { return PaymentView::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<> StayPartnerPayApi::submit(QString orgId, ProofSubmission proof)
@@ -36,6 +38,7 @@ QCoro::Task<> StayPartnerPayApi::submit(QString orgId, ProofSubmission proof)
 QCoro::Task<PartnerStatement> StayPartnerPayApi::statement(QString orgId, QString from, QString to)
 {
     const QueryPairs query{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}};
-    const QJsonValue v = co_await m_client->getJson(accountStatementPath(orgId), query);
-    co_return PartnerStatement::fromJson(reply::object(v));
+    co_return co_await getRead<PartnerStatement>(
+        m_client, accountStatementPath(orgId), query,
+        [](const QJsonValue &v) { return PartnerStatement::fromJson(reply::object(v)); });
 }

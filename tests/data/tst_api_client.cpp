@@ -220,6 +220,13 @@ private Q_SLOTS:
         QTest::newRow("text") << QByteArray("\"hi\"") << QJsonValue(QStringLiteral("hi"));
         QTest::newRow("number") << QByteArray("12.5") << QJsonValue(12.5);
         QTest::newRow("empty body") << QByteArray() << QJsonValue(QJsonObject());
+        // A long list is read on a worker thread, to the same value.
+        QJsonArray rows;
+        for (int i = 0; i < 5000; ++i)
+            rows.append(QJsonObject{{"id", QString::number(i)}, {"name", "Room"}});
+        const QByteArray big = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+        QVERIFY(big.size() > 64 * 1024);
+        QTest::newRow("long list") << big << QJsonValue(rows);
     }
 
     void readsAnyJsonKind()
@@ -249,6 +256,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         server->on("POST", QStringLiteral("/x"), CannedReply::raw(200, body));
         QVERIFY_THROWS_EXCEPTION(FormatError, testing::run(api->postJson(QStringLiteral("/x"))));
+    }
+
+    // A read's body that does not parse is a format error whatever its length (a long one is
+    // parsed on a worker thread and its failure thrown to the caller).
+    void unreadableReadIsAFormatError_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("short page") << QByteArray("<html>");
+        QTest::newRow("long page") << QByteArray("<html>") + QByteArray(100 * 1024, 'x');
+        QTest::newRow("long list cut short") << QByteArray("[") + QByteArray(100 * 1024, ' ');
+    }
+
+    void unreadableReadIsAFormatError()
+    {
+        QFETCH(QByteArray, body);
+        server->on("GET", QStringLiteral("/v"), CannedReply::raw(200, body));
+        QVERIFY_THROWS_EXCEPTION(FormatError, testing::run(api->getJson(QStringLiteral("/v"))));
     }
 
     void errorRepliesDecode_data()
