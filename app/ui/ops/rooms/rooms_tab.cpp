@@ -8,6 +8,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/start_step.h"
@@ -66,13 +67,12 @@ RoomsTab::RoomsTab(StayController *stay, QWidget *parent) : QWidget(parent), m_s
 
 QWidget *RoomsTab::build(const QList<Room> &rooms)
 {
-    auto *body = new QWidget;
+    // A card a room, made as it comes into view: a hotel has hundreds.
+    auto *body = new LazyRows(nullptr, 12);
     body->setObjectName(QStringLiteral("rooms-list"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    for (const Room &room : rooms)
-        column->addWidget(card(room));
+    body->sync<Room>(
+        rooms, [](const Room &room) { return room.id; },
+        [this](const Room &room) { return card(room); });
     return body;
 }
 
@@ -151,9 +151,11 @@ QWidget *RoomsTab::card(const Room &room)
 
     auto *card = new QmCard(content);
     card->setObjectName(QStringLiteral("room-") + room.id);
+    // A card made again while its room's change is on its way takes no press either.
+    const bool sending = m_sending.contains(room.id);
     for (const RoomMove move : kMoves)
         buttons->findChild<BusyButton *>(buttonKey(move, room.id))
-            ->setEnabled(roomMove(room, move).has_value());
+            ->setEnabled(!sending && roomMove(room, move).has_value());
     return card;
 }
 
