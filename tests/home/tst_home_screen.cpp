@@ -454,6 +454,8 @@ private Q_SLOTS:
         window->unsetLocale();
         Appearance appearance(locale.get(), window.get(), [] { return false; });
         QTRY_VERIFY(!home->findChildren<NavEntry *>().isEmpty());
+        // What the first page asked for has reached the server before it is counted.
+        QVERIFY(testing::quiet(client.get()));
         const int polls = (*script)["p1"].summaryCalls;
 
         locale->set(language);
@@ -482,6 +484,8 @@ private Q_SLOTS:
             QCOMPARE(key<QLabel>(QStringLiteral("sync-status"))->text(), texts.syncConnected());
         QCOMPARE(home->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        // Anything the change asked for has reached the server before it is counted.
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE((*script)["p1"].summaryCalls, polls);
         locale->set(QStringLiteral("en"));
     }
