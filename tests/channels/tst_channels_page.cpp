@@ -160,11 +160,11 @@ class TestChannelsPage : public QObject
         return r.http().count("GET", path(QStringLiteral("/me")));
     }
 
-    // Runs the layout passes asked for, a wrapped label's second one too, and nothing else (no
-    // answer is read meanwhile).
+    // Runs the layout passes asked for until none is left, a wrapped label's second one
+    // included; nothing else runs meanwhile (no answer is read, no timer fires).
     static void layOut()
     {
-        for (int i = 0; i < 10; ++i)
+        for (int pass = 0; pass < 10; ++pass)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 

@@ -88,6 +88,14 @@ class TestHomeScreen : public QObject, public ApiRig
         QTRY_VERIFY_WITH_TIMEOUT(!stay->loading(), 5000);
     }
 
+    // Runs the layout passes asked for until none is left, a wrapped label's second one
+    // included; nothing else runs meanwhile (no answer is read, no timer fires).
+    static void layOut()
+    {
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
     template <typename T = QWidget> T *key(const QString &name) const
     {
         return window->findChild<T *>(name);
@@ -624,6 +632,8 @@ private Q_SLOTS:
         const QList<SideEntry *> entries = sidebar->findChildren<SideEntry *>();
         QVERIFY(!entries.isEmpty());
         testing::drain();
+        // The new labels' heights: a wrapped one takes its height in a second pass.
+        layOut();
         for (SideEntry *entry : entries) {
             QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
                      qPrintable(entry->text()));
