@@ -77,7 +77,8 @@ private slots:
         r.show(new EditTab(r.stay.get(), b));
         QCOMPARE(r.find("ed-apply")->accessibleName(), en("apply"));
         r.click("ed-apply");
-        testing::settle();
+        // Whatever the click asked for has been answered.
+        QVERIFY(testing::quiet(r.client.get()));
         QCOMPARE(r.http().count("POST", bookingPath(b, "modify")), 0);
         QCOMPARE(r.message(), QString());
     }
@@ -172,9 +173,10 @@ private slots:
             r.http().intercept("GET", "/organizations/" + kOrg + "/stay/summary",
                                CannedReply::error(500, "DOWN"));
         r.click("ed-apply");
+        // Said once the change is made, for a few seconds: before the read after it ends.
+        QTRY_COMPARE(r.message(), en("saved"));
         // The change, then a full read of the live state: several requests on a busy machine.
         QTRY_VERIFY_WITH_TIMEOUT(file->done, 15000);
-        QCOMPARE(r.message(), en("saved"));
         const auto posts = r.http().requestsTo("POST", bookingPath(b, "modify"));
         QCOMPARE(posts.size(), 1);
         QCOMPARE(bodyOf(posts.first()), QJsonObject({{"checkOut", shorter}}));
@@ -238,7 +240,7 @@ private slots:
         note->setPlainText(typed);
         r.click("ed-note-save");
         if (puts == 0) {
-            testing::settle();
+            QVERIFY(testing::quiet(r.client.get()));
             QCOMPARE(r.http().count("PUT", path), before);
             return;
         }

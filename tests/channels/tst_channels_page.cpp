@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -72,14 +74,23 @@ class TestChannelsPage : public QObject
     }
 
     // Scrolls each unit's card into view, so that every card is made and loads; back to the top
-    // after.
+    // after. The cards lie in view only once the page shows them (its first cards have loaded).
     static void viewEveryCard(ChannelsPage *page)
     {
+        if (!QTest::qWaitFor([page] { return page->isShown(); }, 10000))
+            qFatal("the channels page did not show its cards");
         for (DeferredRow *row : page->findChildren<DeferredRow *>()) {
-            page->scrollArea()->ensureWidgetVisible(row, 0, 0);
-            // (cardsComeIntoView holds the making in view; here every card is wanted.)
-            if (!QTest::qWaitFor([&] { return row->made(); }, 2000))
-                row->makeNow();
+            // Asked again on each look: a layout pass may still move the row.
+            const bool made = QTest::qWaitFor(
+                [&] {
+                    if (row->made())
+                        return true;
+                    page->scrollArea()->ensureWidgetVisible(row, 0, 0);
+                    return false;
+                },
+                10000);
+            if (!made)
+                qFatal("a card in view was not made");
         }
         page->scrollArea()->verticalScrollBar()->setValue(0);
     }
@@ -147,6 +158,14 @@ class TestChannelsPage : public QObject
     static int refreshes(testrig::ScreenRig &r)
     {
         return r.http().count("GET", path(QStringLiteral("/me")));
+    }
+
+    // Runs the layout passes asked for until none is left, a wrapped label's second one
+    // included; nothing else runs meanwhile (no answer is read, no timer fires).
+    static void layOut()
+    {
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
     static QString waitMessage(testrig::ScreenRig &r)
@@ -755,7 +774,19 @@ private Q_SLOTS:
         r.show(page);
         QVERIFY(r.waitShown(QStringLiteral("channels-loading")));
         QVERIFY(QTest::qWaitFor([&] { return r.http().count("GET", late) == 1; }, 5000));
-        (void)testing::quiet(r.client.get(), 500);
+        // Every other first answer has come: only the one held back is still on its way.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (auto *manager : r.client->findChildren<QNetworkAccessManager *>()) {
+                    for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+                        if (reply->isRunning() && !reply->url().path().endsWith(late))
+                            return false;
+                    }
+                }
+                return true;
+            },
+            5000));
+        testing::drain();
         QVERIFY(!page->isShown());
         QVERIFY(!r.shown(QStringLiteral("ical-rotate-unit-101")));
         QVERIFY(!r.shown(QStringLiteral("ical-conflicts")));
@@ -776,13 +807,13 @@ private Q_SLOTS:
             return at;
         };
         // The first frame's layout (a label that wraps takes its height in a second pass).
-        testing::drain();
-        QTest::qWait(50);
+        layOut();
         const QList<QPoint> first = places();
         QVERIFY(!first.contains(QPoint(-1, -1)));
         QVERIFY(testing::quiet(r.client.get()));
-        testing::drain();
+        // Every answer is in: a short look for anything that still moves.
         QTest::qWait(200);
+        layOut();
         QCOMPARE(places(), first);
     }
 
@@ -855,9 +886,7 @@ private Q_SLOTS:
             ChannelsPage *page = open(r);
             QVERIFY(testing::quiet(r.client.get()));
             page->deleteLater();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            testing::settle(50ms);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            testing::drain();
         };
         // The client's connections and the caches of a first opening stay for the next.
         openAndClose();

@@ -88,6 +88,14 @@ class TestHomeScreen : public QObject, public ApiRig
         QTRY_VERIFY_WITH_TIMEOUT(!stay->loading(), 5000);
     }
 
+    // Runs the layout passes asked for until none is left, a wrapped label's second one
+    // included; nothing else runs meanwhile (no answer is read, no timer fires).
+    static void layOut()
+    {
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
     template <typename T = QWidget> T *key(const QString &name) const
     {
         return window->findChild<T *>(name);
@@ -454,6 +462,8 @@ private Q_SLOTS:
         window->unsetLocale();
         Appearance appearance(locale.get(), window.get(), [] { return false; });
         QTRY_VERIFY(!home->findChildren<NavEntry *>().isEmpty());
+        // What the first page asked for has reached the server before it is counted.
+        QVERIFY(testing::quiet(client.get()));
         const int polls = (*script)["p1"].summaryCalls;
 
         locale->set(language);
@@ -482,6 +492,8 @@ private Q_SLOTS:
             QCOMPARE(key<QLabel>(QStringLiteral("sync-status"))->text(), texts.syncConnected());
         QCOMPARE(home->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        // Anything the change asked for has reached the server before it is counted.
+        QVERIFY(testing::quiet(client.get()));
         QCOMPARE((*script)["p1"].summaryCalls, polls);
         locale->set(QStringLiteral("en"));
     }
@@ -620,6 +632,8 @@ private Q_SLOTS:
         const QList<SideEntry *> entries = sidebar->findChildren<SideEntry *>();
         QVERIFY(!entries.isEmpty());
         testing::drain();
+        // The new labels' heights: a wrapped one takes its height in a second pass.
+        layOut();
         for (SideEntry *entry : entries) {
             QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
                      qPrintable(entry->text()));

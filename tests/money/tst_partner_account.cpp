@@ -81,7 +81,7 @@ class TestPartnerAccount : public QObject
             [window](qint64 minor) { return money(window, minor); }, colours(r.window.get()),
             picker, r.api->pay());
         r.show(page);
-        if (wait && !QTest::qWaitFor([&] { return !page->isLoading(); }, 5000))
+        if (wait && !QTest::qWaitFor([&] { return !page->isLoading(); }, 10000))
             qFatal("the account did not load");
         return {page, receipt};
     }
@@ -758,11 +758,17 @@ private Q_SLOTS:
         r.show(page);
         QVERIFY(!r.find(QStringLiteral("st-next"))->isEnabled());
         QCOMPARE(r.find(QStringLiteral("st-next"))->accessibleName(), en("stNext"));
-        for (int i = 0; i < -steps; ++i)
+        // Each month's answer before the next step: requests in flight together may reach the
+        // server in any order, and the last one it got is checked below.
+        for (int i = 0; i < -steps; ++i) {
+            QTRY_VERIFY(!page->isLoading());
             r.click(QStringLiteral("st-prev"));
+        }
         if (steps < -1) {
             QVERIFY(r.find(QStringLiteral("st-next"))->isEnabled());
+            QTRY_VERIFY(!page->isLoading());
             r.click(QStringLiteral("st-next"));
+            QTRY_VERIFY(!page->isLoading());
             r.click(QStringLiteral("st-prev"));
         }
         QTRY_VERIFY(!page->isLoading());
@@ -792,7 +798,8 @@ private Q_SLOTS:
         QTRY_VERIFY(r.shown(QStringLiteral("st-truncated")));
         r.http().releaseHeld();
         QTRY_COMPARE(r.http().heldCount(), 0);
-        testing::settle(100ms);
+        // The late answer has been read (and dropped).
+        QVERIFY(testing::quiet(r.client.get()));
         QCOMPARE(page->month(), QDate(today.year(), today.month(), 1).addMonths(-2));
         QVERIFY(r.shown(QStringLiteral("st-truncated")));
         QVERIFY(r.shown(QStringLiteral("st-line-5000")));
