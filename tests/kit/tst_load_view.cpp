@@ -1,4 +1,5 @@
 #include "domain/format_error.h"
+#include "l10n/language.h"
 #include "support/screen_rig.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void spinnerOnlyUntilTheFirstData();
     void firstFailureShowsTheErrorAndRetry_data();
     void firstFailureShowsTheErrorAndRetry();
+    void ownTextsWhateverTheFailure_data();
+    void ownTextsWhateverTheFailure();
     void failedReloadKeepsTheData();
     void builderFailureShowsTheErrorAndRetry_data();
     void builderFailureShowsTheErrorAndRetry();
@@ -159,6 +162,39 @@ void LoadViewTest::firstFailureShowsTheErrorAndRetry()
     QVERIFY(r.waitShown(u"shown"_s));
     QVERIFY(!r.shown(u"ops-load-error"_s));
     QVERIFY(!r.shown(u"ops-loading"_s));
+}
+
+void LoadViewTest::ownTextsWhateverTheFailure_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<CannedReply>("refusal");
+    QTest::newRow("en refused") << "en" << CannedReply::error(409, u"NOT_AVAILABLE"_s);
+    QTest::newRow("ar not json") << "ar" << CannedReply::raw(200, "<html>");
+}
+
+// A page's own texts stand in place of the kit's, a server's refusal included, in the view's
+// language and under the page's key; Retry still loads again.
+void LoadViewTest::ownTextsWhateverTheFailure()
+{
+    QFETCH(QString, language);
+    QFETCH(CannedReply, refusal);
+    testrig::ScreenRig r({.language = language});
+    serveData(r);
+    const QString property = r.stay->current()->id;
+    r.http().intercept("GET", dataPath(property), refusal);
+    Fixture f(r, std::make_shared<QString>(u"k"_s));
+    f.view->setOwnTexts([](const QWidget *view) { return u"own failure "_s + uiLang(view); },
+                        [](const QWidget *view) { return u"own retry "_s + uiLang(view); },
+                        u"page-failed"_s);
+    QVERIFY(r.waitShown(u"ops-load-error"_s));
+    QCOMPARE(r.text(u"page-failed"_s), u"own failure "_s + language);
+    QCOMPARE(r.text(u"ops-retry"_s), u"own retry "_s + language);
+    QVERIFY(!r.find(u"ops-load-error-text"_s));
+
+    r.http().intercept("GET", dataPath(property), CannedReply::ok(QJsonObject{}));
+    r.click(u"ops-retry"_s);
+    QVERIFY(r.waitShown(u"shown"_s));
+    QVERIFY(!r.shown(u"ops-load-error"_s));
 }
 
 void LoadViewTest::failedReloadKeepsTheData()

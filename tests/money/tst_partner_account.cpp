@@ -293,7 +293,7 @@ private Q_SLOTS:
         }
         r.http().intercept("GET", kBalance,
                            CannedReply::ok(QJsonObject{{QStringLiteral("balanceMinor"), 0}}));
-        r.click(QStringLiteral("pay-retry"));
+        r.click(QStringLiteral("ops-retry"));
         QVERIFY(r.waitShown(QStringLiteral("pay-balance-card")));
         QCOMPARE(r.http().count("GET", kBalance), 2);
     }

@@ -215,6 +215,22 @@ private Q_SLOTS:
         QCOMPARE(r.find(QStringLiteral("rewards-save"))->accessibleName(), en("save"));
     }
 
+    // A change of language draws the page again in the new language and keeps the choice not
+    // saved yet; it loads nothing.
+    void languageChangeKeepsTheChoice()
+    {
+        testrig::ScreenRig r;
+        RewardsAcceptancePage *page = open(r);
+        r.find<QSlider>(QStringLiteral("rewards-percent"))->setValue(20);
+        r.locale.set(QStringLiteral("fr"));
+        const RewardsStrings fr = RewardsStrings::forLanguage(QStringLiteral("fr"));
+        QTRY_COMPARE(r.text(QStringLiteral("rewards-save")), fr(QStringLiteral("save")));
+        QCOMPARE(page->chosenShare(), 20);
+        QCOMPARE(r.find<QSlider>(QStringLiteral("rewards-percent"))->value(), 20);
+        QVERIFY(r.find(QStringLiteral("rewards-save"))->isEnabled());
+        QCOMPARE(r.http().count("GET", kRewards), 1);
+    }
+
     // A refused save says so and keeps the edited choice, ready to be saved again.
     void saveFails()
     {
@@ -301,9 +317,9 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         r.http().intercept("GET", kRewards, CannedReply::error(500, QStringLiteral("BOOM")));
         open(r);
-        QCOMPARE(r.text(QStringLiteral("rewards-failed")), en("loadFailed"));
+        QCOMPARE(r.text(QStringLiteral("ops-load-error-text")), en("loadFailed"));
         r.http().intercept("GET", kRewards, CannedReply::ok(QJsonObject{}));
-        r.click(QStringLiteral("rewards-retry"));
+        r.click(QStringLiteral("ops-retry"));
         QVERIFY(r.waitShown(QStringLiteral("rewards-balance")));
         QCOMPARE(r.text(QStringLiteral("rewards-none")), en("none"));
     }

@@ -13,8 +13,8 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/spinner.h"
 #include "ui/kit/start_step.h"
 
 #include <QClipboard>
@@ -24,13 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace partnerpay {
-void paintText(QWidget *widget, const QColor &colour)
-{
-    widget->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-}
-} // namespace partnerpay
 
 namespace {
 QWidget *column(QVBoxLayout **box, int spacing = 8)
@@ -55,6 +48,19 @@ QPushButton *button(const QString &text, const QString &key, const QString &icon
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
+
+QCoro::Task<PartnerAccountData> loadAccount(PartnerPayApi *api, QString org)
+{
+    PartnerBalance balance = co_await api->balance(org);
+    PaymentView view;
+    try {
+        // Not fatal: without the view the page offers payment at the agent only.
+        view = co_await api->view(org);
+    } catch (...) {
+        view = PaymentView{};
+    }
+    co_return PartnerAccountData{std::move(balance), std::move(view)};
+}
 } // namespace
 
 PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyFormat money,
@@ -68,16 +74,18 @@ PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyF
 {
     setObjectName(QStringLiteral("partner-account-page"));
     setTitle(PartnerPayStrings::of(this)(QStringLiteral("title")));
-    showState();
-}
-
-void PartnerAccountPage::showEvent(QShowEvent *event)
-{
-    OpsPage::showEvent(event);
-    if (!m_started) {
-        m_started = true;
-        reload();
-    }
+    m_view = new LoadView<PartnerAccountData>(
+        nullptr, [api = m_api, org = m_orgId] { return loadAccount(api, org); },
+        [this](QWidget *, const PartnerAccountData &data, const std::function<void()> &) {
+            return buildBody(data);
+        });
+    m_view->setOwnTexts(
+        [](const QWidget *view) {
+            return PartnerPayStrings::of(view)(QStringLiteral("loadFailed"));
+        },
+        [](const QWidget *view) { return PartnerPayStrings::of(view)(QStringLiteral("retry")); },
+        QStringLiteral("pay-load-failed"));
+    addBody(m_view);
 }
 
 void PartnerAccountPage::changeEvent(QEvent *event)
@@ -85,77 +93,18 @@ void PartnerAccountPage::changeEvent(QEvent *event)
     OpsPage::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
         setTitle(PartnerPayStrings::of(this)(QStringLiteral("title")));
-        showState();
+        m_view->rebuild();
     }
 }
 
 void PartnerAccountPage::reload()
 {
-    m_started = true;
-    m_loading = true;
-    m_data.reset();
-    showState();
-    startStep(load(QPointer<PartnerAccountPage>(this), ++m_ticket));
+    m_view->setKey(QString::number(++m_attempt));
 }
 
-QCoro::Task<> PartnerAccountPage::load(QPointer<PartnerAccountPage> self, quint64 ticket)
+bool PartnerAccountPage::isLoading() const
 {
-    PartnerPayApi *api = self->m_api;
-    const QString org = self->m_orgId;
-    std::optional<PartnerAccountData> data;
-    try {
-        PartnerBalance balance = co_await api->balance(org);
-        PaymentView view;
-        try {
-            // Not fatal: without the view the page offers payment at the agent only.
-            view = co_await api->view(org);
-        } catch (...) {
-            view = PaymentView{};
-        }
-        data = PartnerAccountData{std::move(balance), std::move(view)};
-    } catch (...) {
-        data.reset();
-    }
-    if (!self || self->m_ticket != ticket)
-        co_return;
-    self->m_data = std::move(data);
-    self->m_loading = false;
-    self->showState();
-}
-
-void PartnerAccountPage::showState()
-{
-    const PartnerPayStrings t = PartnerPayStrings::of(this);
-    QWidget *next = nullptr;
-    if (m_loading) {
-        next = new QWidget;
-        auto *box = new QHBoxLayout(next);
-        box->addStretch(1);
-        auto *spinner = new Spinner(28);
-        spinner->setObjectName(QStringLiteral("pay-loading"));
-        box->addWidget(spinner);
-        box->addStretch(1);
-    } else if (!m_data) {
-        QVBoxLayout *box;
-        next = column(&box, 12);
-        QLabel *failed = label(t(QStringLiteral("loadFailed")), QmTextStyle::bodyLarge);
-        failed->setObjectName(QStringLiteral("pay-load-failed"));
-        failed->setAlignment(Qt::AlignCenter);
-        box->addWidget(failed);
-        QPushButton *retry = button(t(QStringLiteral("retry")), QStringLiteral("pay-retry"),
-                                    QStringLiteral("refresh"), QmThemeContext::qm(this).ink, true);
-        connect(retry, &QPushButton::clicked, this, &PartnerAccountPage::reload);
-        box->addWidget(retry, 0, Qt::AlignHCenter);
-    } else {
-        next = buildBody(*m_data);
-    }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = next;
-    addBody(m_content);
-    m_content->show();
+    return m_view->isLoading();
 }
 
 QWidget *PartnerAccountPage::buildBody(const PartnerAccountData &data)
@@ -328,16 +277,16 @@ QWidget *PartnerAccountPage::proofRow(const PaymentProof &p)
 
 QCoro::Task<> PartnerAccountPage::openForm(QPointer<PartnerAccountPage> self)
 {
-    if (!self || !self->m_data || !self->m_data->view.account)
+    if (!self || !self->m_view->data() || !self->m_view->data()->view.account)
         co_return;
-    const PartnerBalance &balance = self->m_data->balance;
+    const PartnerAccountData &data = *self->m_view->data();
+    const PartnerBalance &balance = data.balance;
     const std::optional<qint64> due =
         balance.balanceMinor < 0 ? std::optional<qint64>(balance.dueMinor()) : std::nullopt;
-    auto *dialog =
-        new ProofDialog(self->m_api, self->m_orgId, *self->m_data->view.account, self->m_colors,
-                        due, self->m_pickReceipt, self->m_today, self->window());
+    auto *dialog = new ProofDialog(self->m_api, self->m_orgId, *data.view.account, self->m_colors,
+                                   due, self->m_pickReceipt, self->m_today, self->window());
     QSet<QString> known;
-    for (const PaymentProof &p : self->m_data->view.proofs)
+    for (const PaymentProof &p : data.view.proofs)
         known.insert(p.id);
     dialog->setKnownProofs(known);
     dialog->setOnUnknownOutcome([self] {

@@ -9,14 +9,12 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/kit/spinner.h"
-#include "ui/kit/start_step.h"
+#include "ui/kit/load_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,8 +85,32 @@ PartnerStatementPage::PartnerStatementPage(PartnerStatementApi *api, QString org
     row->addWidget(m_monthLabel, 1);
     row->addWidget(m_next);
     addBody(bar);
+    // Each load asks for the month shown when it starts.
+    m_view = new LoadView<PartnerStatement>(
+        nullptr,
+        [this] {
+            const auto [from, to] = monthRange(m_month);
+            return m_api->statement(m_orgId, from, to);
+        },
+        [this](QWidget *, const PartnerStatement &statement, const std::function<void()> &) {
+            return buildStatement(statement);
+        });
+    m_view->setOwnTexts(
+        [](const QWidget *view) {
+            return PartnerPayStrings::of(view)(QStringLiteral("loadFailed"));
+        },
+        [](const QWidget *view) { return PartnerPayStrings::of(view)(QStringLiteral("retry")); },
+        QStringLiteral("st-failed"));
+    addBody(m_view);
     retext();
     reload();
+    // The month loads at once, not only once shown.
+    m_view->reload();
+}
+
+bool PartnerStatementPage::isLoading() const
+{
+    return m_view->isLoading();
 }
 
 void PartnerStatementPage::go(int step)
@@ -100,28 +122,9 @@ void PartnerStatementPage::go(int step)
 
 void PartnerStatementPage::reload()
 {
-    m_loading = true;
-    m_data.reset();
-    showState();
-    startStep(load(QPointer<PartnerStatementPage>(this), ++m_ticket));
-}
-
-QCoro::Task<> PartnerStatementPage::load(QPointer<PartnerStatementPage> self, quint64 ticket)
-{
-    PartnerStatementApi *api = self->m_api;
-    const QString org = self->m_orgId;
-    const auto [from, to] = monthRange(self->m_month);
-    std::optional<PartnerStatement> data;
-    try {
-        data = co_await api->statement(org, from, to);
-    } catch (...) {
-        data.reset();
-    }
-    if (!self || self->m_ticket != ticket)
-        co_return;
-    self->m_data = std::move(data);
-    self->m_loading = false;
-    self->showState();
+    // The month and a counter: a month left and come back to, or a reload, is a fresh view.
+    m_view->setKey(m_month.toString(QStringLiteral("yyyy-MM")) + QLatin1Char('|') +
+                   QString::number(++m_attempt));
 }
 
 void PartnerStatementPage::retext()
@@ -152,44 +155,8 @@ void PartnerStatementPage::changeEvent(QEvent *event)
         event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange) {
         retext();
         if (event->type() != QEvent::StyleChange)
-            showState();
+            m_view->rebuild();
     }
-}
-
-void PartnerStatementPage::showState()
-{
-    const PartnerPayStrings t = PartnerPayStrings::of(this);
-    QWidget *next = nullptr;
-    if (m_loading) {
-        next = new QWidget;
-        auto *box = new QHBoxLayout(next);
-        box->addStretch(1);
-        auto *spinner = new Spinner(28);
-        spinner->setObjectName(QStringLiteral("st-loading"));
-        box->addWidget(spinner);
-        box->addStretch(1);
-    } else if (!m_data) {
-        next = new QWidget;
-        auto *box = new QVBoxLayout(next);
-        box->setContentsMargins(0, 0, 0, 0);
-        QLabel *failed = label(t(QStringLiteral("loadFailed")));
-        failed->setObjectName(QStringLiteral("st-failed"));
-        failed->setAlignment(Qt::AlignCenter);
-        box->addWidget(failed);
-        QPushButton *retry = textButton(t(QStringLiteral("retry")));
-        retry->setObjectName(QStringLiteral("st-retry"));
-        connect(retry, &QPushButton::clicked, this, &PartnerStatementPage::reload);
-        box->addWidget(retry, 0, Qt::AlignHCenter);
-    } else {
-        next = buildStatement(*m_data);
-    }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = next;
-    addBody(m_content);
-    m_content->show();
 }
 
 QWidget *PartnerStatementPage::lineRow(const QString &key, const StatementLine &l, bool last)

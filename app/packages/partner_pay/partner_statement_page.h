@@ -1,14 +1,17 @@
 #pragma once
 
-#include "packages/partner_pay/partner_account_page.h"
+#include "packages/partner_pay/partner_pay_parts.h"
+#include "ui/kit/ops_page.h"
 
 #include <QDate>
 #include <QStringList>
 
 #include <utility>
 
+class PartnerStatementApi;
 class QLabel;
 class QToolButton;
+template <typename T> class LoadView;
 
 // The first and last day of `date`'s month as "YYYY-MM-DD" (the last is 28 to 31; December's is
 // the 31st of that same year).
@@ -31,18 +34,17 @@ public:
                          partnerpay::Today today = {});
 
     QDate month() const { return m_month; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     // One month back (-1) or forward (+1).
     void go(int step);
+    // Drops what is shown and loads the shown month again.
     void reload();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    static QCoro::Task<> load(QPointer<PartnerStatementPage> self, quint64 ticket);
     void retext();
-    void showState();
     QWidget *buildStatement(const PartnerStatement &statement);
     QWidget *lineRow(const QString &key, const StatementLine &l, bool last);
 
@@ -52,12 +54,10 @@ private:
     PartnerPayColors m_colors;
     partnerpay::Today m_today;
     QDate m_month;
-    quint64 m_ticket = 0;
-    bool m_loading = true;
-    std::optional<PartnerStatement> m_data;
+    int m_attempt = 0;
     QLabel *m_intro;
     QToolButton *m_prev;
     QLabel *m_monthLabel;
     QToolButton *m_next;
-    QWidget *m_content = nullptr;
+    LoadView<PartnerStatement> *m_view;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/write_once.h"
-#include "packages/partner_pay/partner_account_page.h"
+#include "packages/partner_pay/partner_pay_parts.h"
 #include "ui/kit/dialog_frame.h"
 
 #include <QDialog>
@@ -10,6 +10,7 @@
 #include <functional>
 
 class BusyButton;
+class PartnerPayApi;
 class QComboBox;
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/label.h"
-#include "ui/kit/spinner.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/start_step.h"
 
 #include <QCheckBox>
@@ -48,6 +48,12 @@ QHBoxLayout *figureRow(QVBoxLayout *col, const QString &caption, const QString &
     col->addLayout(row);
     return row;
 }
+
+QCoro::Task<RewardsAccount> readAccount(RewardsAcceptancePage::Load load)
+{
+    const QJsonObject json = co_await load();
+    co_return RewardsAccount::fromJson(json);
+}
 } // namespace
 
 std::pair<qint64, qint64> RewardsAcceptancePage::example(const RewardsTiers &tiers, int share)
@@ -63,14 +69,23 @@ RewardsAcceptancePage::RewardsAcceptancePage(Load load, Save save, MoneyFormat m
 {
     setObjectName(QStringLiteral("rewards-page"));
     setTitle(RewardsStrings::of(this)(QStringLiteral("title")));
-    showState();
-}
-
-void RewardsAcceptancePage::showEvent(QShowEvent *event)
-{
-    OpsPage::showEvent(event);
-    if (!m_started)
-        reload();
+    m_view = new LoadView<RewardsAccount>(
+        nullptr, [load = m_load] { return readAccount(load); },
+        [this](QWidget *current, const RewardsAccount &account, const std::function<void()> &) {
+            // Data just loaded (no body yet) starts the choice again from what the server holds;
+            // a rebuild of the same data (a language change) keeps it.
+            if (!current) {
+                m_switch = account.enabled;
+                m_share = account.maxPercent;
+            }
+            QWidget *body = buildBody(account);
+            applyChoice();
+            return body;
+        });
+    m_view->setOwnTexts(
+        [](const QWidget *view) { return RewardsStrings::of(view)(QStringLiteral("loadFailed")); },
+        [](const QWidget *view) { return RewardsStrings::of(view)(QStringLiteral("retry")); });
+    addBody(m_view);
 }
 
 void RewardsAcceptancePage::changeEvent(QEvent *event)
@@ -78,39 +93,23 @@ void RewardsAcceptancePage::changeEvent(QEvent *event)
     OpsPage::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
         setTitle(RewardsStrings::of(this)(QStringLiteral("title")));
-        showState();
+        m_view->rebuild();
     }
 }
 
 void RewardsAcceptancePage::reload()
 {
-    m_started = true;
-    m_loading = true;
-    showState();
-    startStep(load(QPointer<RewardsAcceptancePage>(this), ++m_ticket));
+    m_view->setKey(QString::number(++m_attempt));
 }
 
-QCoro::Task<> RewardsAcceptancePage::load(QPointer<RewardsAcceptancePage> self, quint64 ticket)
+bool RewardsAcceptancePage::isLoading() const
 {
-    const Load fetch = self->m_load;
-    std::optional<RewardsAccount> account;
-    try {
-        account = RewardsAccount::fromJson(co_await fetch());
-    } catch (...) {
-        account.reset();
-    }
-    if (!self || self->m_ticket != ticket)
-        co_return;
-    self->m_loading = false;
-    if (account) {
-        // The choice starts again from what the server holds.
-        self->m_account = account;
-        self->m_switch = account->enabled;
-        self->m_share = account->maxPercent;
-    } else {
-        self->m_account.reset();
-    }
-    self->showState();
+    return m_view->isLoading();
+}
+
+const RewardsAccount *RewardsAcceptancePage::account() const
+{
+    return m_view->data() ? &*m_view->data() : nullptr;
 }
 
 QCoro::Task<> RewardsAcceptancePage::save(QPointer<RewardsAcceptancePage> self)
@@ -139,46 +138,6 @@ QCoro::Task<> RewardsAcceptancePage::save(QPointer<RewardsAcceptancePage> self)
         showMessage(self, t(QStringLiteral("saveFailed")));
         self->applyChoice();
     }
-}
-
-void RewardsAcceptancePage::showState()
-{
-    const RewardsStrings t = RewardsStrings::of(this);
-    QWidget *next;
-    if (m_loading) {
-        next = new QWidget;
-        auto *box = new QHBoxLayout(next);
-        box->addStretch(1);
-        auto *spinner = new Spinner(28);
-        spinner->setObjectName(QStringLiteral("rewards-loading"));
-        box->addWidget(spinner);
-        box->addStretch(1);
-    } else if (!m_account) {
-        next = new QWidget;
-        auto *box = new QVBoxLayout(next);
-        box->setContentsMargins(0, 0, 0, 0);
-        QLabel *failed = label(t(QStringLiteral("loadFailed")));
-        failed->setObjectName(QStringLiteral("rewards-failed"));
-        failed->setAlignment(Qt::AlignCenter);
-        box->addWidget(failed);
-        auto *retry = new QPushButton(t(QStringLiteral("retry")));
-        retry->setObjectName(QStringLiteral("rewards-retry"));
-        retry->setProperty("qmVariant", QStringLiteral("outlined"));
-        retry->setMinimumHeight(40);
-        connect(retry, &QPushButton::clicked, this, &RewardsAcceptancePage::reload);
-        box->addWidget(retry, 0, Qt::AlignHCenter);
-    } else {
-        next = buildBody(*m_account);
-    }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = next;
-    addBody(m_content);
-    m_content->show();
-    if (m_account && !m_loading)
-        applyChoice();
 }
 
 QWidget *RewardsAcceptancePage::buildBody(const RewardsAccount &a)
@@ -373,7 +332,7 @@ QWidget *RewardsAcceptancePage::buildBody(const RewardsAccount &a)
 
 void RewardsAcceptancePage::choose(bool on, int share)
 {
-    if (!m_account || m_saving)
+    if (!account() || m_saving)
         return;
     m_switch = on;
     m_share = std::clamp(share, 1, 100);
@@ -382,10 +341,11 @@ void RewardsAcceptancePage::choose(bool on, int share)
 
 void RewardsAcceptancePage::applyChoice()
 {
-    if (!m_account || !m_switchBox)
+    const RewardsAccount *held = account();
+    if (!held || !m_switchBox)
         return;
     const RewardsStrings t = RewardsStrings::of(this);
-    const bool editable = m_account->canEdit && !m_saving;
+    const bool editable = held->canEdit && !m_saving;
     {
         const QSignalBlocker a(m_switchBox);
         const QSignalBlocker b(m_slider);
@@ -415,13 +375,13 @@ void RewardsAcceptancePage::applyChoice()
         }
     }
     m_percentHelp->setText(t(QStringLiteral("percentHelp"), p));
-    const auto [paid, got] = example(m_account->tiers, m_share);
+    const auto [paid, got] = example(held->tiers, m_share);
     m_example->setText(
         t(QStringLiteral("example"), {{QStringLiteral("total"), m_money(kExampleOrder)},
                                       {QStringLiteral("rewards"), m_money(paid)},
                                       {QStringLiteral("got"), m_money(got)}}));
     if (m_saveButton) {
-        m_saveButton->setEnabled(
-            !m_saving && (m_switch != m_account->enabled || m_share != m_account->maxPercent));
+        m_saveButton->setEnabled(!m_saving &&
+                                 (m_switch != held->enabled || m_share != held->maxPercent));
     }
 }

@@ -8,13 +8,14 @@
 #include <QPointer>
 
 #include <functional>
-#include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+template <typename T> class LoadView;
 
 // The owner's page to accept payment with rewards: on or off and the largest share of an amount
 // (1 to 100 %), the bonus explained with an example that follows the chosen share, the rewards
@@ -30,9 +31,10 @@ public:
 
     RewardsAcceptancePage(Load load, Save save, MoneyFormat money, QWidget *parent = nullptr);
 
+    // Drops what is shown and loads again (the spinner shows meanwhile).
     void reload();
     void setMoney(MoneyFormat money) { m_money = std::move(money); }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isSaving() const { return m_saving; }
     bool chosenSwitch() const { return m_switch; }
     int chosenShare() const { return m_share; }
@@ -41,13 +43,12 @@ public:
     static std::pair<qint64, qint64> example(const RewardsTiers &tiers, int share);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    static QCoro::Task<> load(QPointer<RewardsAcceptancePage> self, quint64 ticket);
     static QCoro::Task<> save(QPointer<RewardsAcceptancePage> self);
-    void showState();
+    // The account held, if any.
+    const RewardsAccount *account() const;
     QWidget *buildBody(const RewardsAccount &account);
     // Brings the controls in line with the chosen switch and share.
     void applyChoice();
@@ -56,14 +57,11 @@ private:
     Load m_load;
     Save m_save;
     MoneyFormat m_money;
-    std::optional<RewardsAccount> m_account;
-    quint64 m_ticket = 0;
-    bool m_started = false;
-    bool m_loading = true;
+    LoadView<RewardsAccount> *m_view;
+    int m_attempt = 0;
     bool m_saving = false;
     bool m_switch = false;
     int m_share = 100;
-    QWidget *m_content = nullptr;
     QPointer<QCheckBox> m_switchBox;
     QPointer<QLabel> m_switchSub;
     QPointer<QWidget> m_shareBox;

@@ -195,8 +195,22 @@ void LoadViewBase::showState()
         m_body->setVisible(data);
 }
 
+void LoadViewBase::setOwnTexts(Text failure, Text retry, const QString &textKey)
+{
+    m_ownFailure = std::move(failure);
+    m_ownRetry = std::move(retry);
+    if (!textKey.isEmpty())
+        m_errorText->setObjectName(textKey);
+    retext();
+}
+
 void LoadViewBase::retext()
 {
+    if (m_ownFailure && m_ownRetry) {
+        m_errorText->setText(m_ownFailure(this));
+        m_retry->setText(m_ownRetry(this));
+        return;
+    }
     const OpsStrings t = OpsStrings::of(this);
     bool server = false;
     try {

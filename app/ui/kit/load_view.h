@@ -38,6 +38,11 @@ public:
     // A part of the body made after the builder ran (a row made as it scrolls into view) could
     // not be made from the data: as for a builder that throws, the error view with Retry shows.
     void bodyFailed(std::exception_ptr failure);
+    // The failure text and Retry's label from the page's own table, whatever the failure, for a
+    // page whose documents give it texts of its own; each is read for the view (its language).
+    // `textKey`, when given, keys the failure text in place of "ops-load-error-text".
+    using Text = std::function<QString(const QWidget *view)>;
+    void setOwnTexts(Text failure, Text retry, const QString &textKey = QString());
 
 protected:
     explicit LoadViewBase(StayController *stay, QWidget *parent);
@@ -82,6 +87,8 @@ private:
     QLabel *m_errorText;
     QPushButton *m_retry;
     QWidget *m_body = nullptr;
+    Text m_ownFailure;
+    Text m_ownRetry;
 };
 
 // A view that loads its data, shows the spinner ("ops-loading") only while it has none, an
