@@ -6,7 +6,9 @@ function(quelmar_legal_base_refusal build_type url out)
     if(type STREQUAL "DEBUG" OR url MATCHES "^https://")
         set(${out} "" PARENT_SCOPE)
     else()
-        set(${out} "A ${build_type} build needs the legal pages over https: configure with "
-                   "-DQUELMAR_LEGAL_BASE_URL=https://<host> (now ${url})" PARENT_SCOPE)
+        # One string: set() would join two with a ";".
+        set(${out}
+            "A ${build_type} build needs the legal pages over https: configure with -DQUELMAR_LEGAL_BASE_URL=https://<host> (now ${url})"
+            PARENT_SCOPE)
     endif()
 endfunction()
