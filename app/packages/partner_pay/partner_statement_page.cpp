@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_statement_page.h"
 
 #include "data/partner_pay_api.h"
+#include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "theme/qm_card.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/spinner.h"
-#include "ui/kit/start_step.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

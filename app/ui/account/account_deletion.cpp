@@ -1,6 +1,7 @@
 #include "ui/account/account_deletion.h"
 
 #include "data/auth_v2_api.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "packages/auth/reverse_verify_view.h"
 #include "theme/qm_theme.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/spinner.h"
-#include "ui/kit/start_step.h"
 
 #include <QCheckBox>
 #include <QDebug>

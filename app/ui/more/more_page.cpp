@@ -1,6 +1,7 @@
 #include "ui/more/more_page.h"
 
 #include "config/test_mode.h"
+#include "data/start_step.h"
 #include "data/stay_api.h"
 #include "data/stay_partner_pay_api.h"
 #include "l10n/language.h"
@@ -21,7 +22,6 @@
 #include "ui/home/home_pages.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/more_strings.h"
 #include "ui/ops/ops_strings.h"

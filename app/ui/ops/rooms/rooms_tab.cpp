@@ -1,6 +1,7 @@
 #include "ui/ops/rooms/rooms_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>
