@@ -470,7 +470,7 @@ PhoneChangeTile::PhoneChangeTile(AuthV2Api *api, std::optional<QString> currentP
     connect(m_entry, &QPushButton::clicked, this, &PhoneChangeTile::open);
     column->addWidget(m_entry);
     refresh();
-    loadMethods();
+    startStep(loadMethods());
 }
 
 QCoro::Task<> PhoneChangeTile::loadMethods()
@@ -505,5 +505,5 @@ void PhoneChangeTile::open()
 {
     auto *screen =
         new PhoneChangeScreen(m_api, m_currentPhone, PhoneFlowMode::change, false, m_onChanged);
-    pushPage(this, screen);
+    startStep(pushPage(this, screen));
 }

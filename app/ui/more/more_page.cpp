@@ -250,11 +250,13 @@ void MorePage::rebuild()
                  QStringLiteral("more-agent-help"), [this] {
                      if (!m_stay->current())
                          return;
-                     pushPage(this, new AgentHelpPage(m_stay->helpApi(), m_stay->current()->id));
+                     startStep(pushPage(
+                         this, new AgentHelpPage(m_stay->helpApi(), m_stay->current()->id)));
                  }));
     }
     column->addWidget(tile(content, s(QStringLiteral("test_sound")), QStringLiteral("volume_up"),
-                           QStringLiteral("test-sound"), [this] { m_alerts->testSound(); }));
+                           QStringLiteral("test-sound"),
+                           [this] { startStep(m_alerts->testSound()); }));
 
     const std::optional<SessionUser> user = m_auth->user();
     const std::optional<QString> phone = user ? std::optional<QString>(user->phone) : std::nullopt;
@@ -290,7 +292,7 @@ void MorePage::rebuild()
     logout->setProperty("qmVariant", QStringLiteral("outlined"));
     logout->setMinimumHeight(44);
     logout->setCursor(Qt::PointingHandCursor);
-    connect(logout, &QPushButton::clicked, this, [this] { m_auth->logout(); });
+    connect(logout, &QPushButton::clicked, this, [this] { startStep(m_auth->logout()); });
     column->addWidget(logout);
     column->addStretch(1);
     m_scroll->setWidget(content);
