@@ -17,6 +17,7 @@
 #include "data/auth_api.h"
 #include "data/auth_device_id.h"
 #include "data/secure_store.h"
+#include "data/start_step.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
@@ -30,7 +31,6 @@
 #include "ui/home/home_screen.h"
 #include "ui/home/stay_page.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/more_page.h"
 #include "ui/ops/pricing/pricing_page.h"
 

@@ -17,6 +17,7 @@
 #include "data/auth_api.h"
 #include "data/auth_device_id.h"
 #include "data/secure_store.h"
+#include "data/start_step.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
 #include "l10n/ui_language.h"
@@ -28,7 +29,6 @@
 #include "support/fake_server.h"
 #include "ui/home/home_screen.h"
 #include "ui/home/stay_page.h"
-#include "ui/kit/start_step.h"
 
 #include <QAbstractButton>
 #include <QApplication>

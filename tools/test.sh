@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds, and runs every test; prints how long
-# the build and the tests took.
+# Installs what is missing, checks the formatting, builds, checks that no coroutine task is
+# started and dropped, and runs every test; prints how long the build and the tests took.
 #   --sanitize   builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 #                and runs the tests there, leaks included (tools/lsan.supp names what the
 #                system's own libraries keep for the life of the process).
@@ -37,6 +37,10 @@ else
 fi
 build_time=$((SECONDS - start))
 echo "build: $((build_time / 60)) min $((build_time % 60)) s"
+# Reads build/'s compile commands, so after the build.
+if [ "$sanitize" -eq 0 ]; then
+    bash tools/check_dropped_tasks.sh
+fi
 
 start=$SECONDS
 status=0

@@ -2,6 +2,7 @@
 
 #include "data/api_exception.h"
 #include "data/aside_read.h"
+#include "data/start_step.h"
 #include "domain/format_error.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -203,7 +204,7 @@ SharedFuture<ApiClient::RefreshResult> ApiClient::refresh()
         return *m_refresh;
     SharedFuture<RefreshResult> outcome;
     m_refresh = outcome;
-    runRefresh(outcome);
+    startStep(runRefresh(outcome));
     return outcome;
 }
 

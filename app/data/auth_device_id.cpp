@@ -1,5 +1,7 @@
 #include "data/auth_device_id.h"
 
+#include "data/start_step.h"
+
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -64,7 +66,7 @@ SharedFuture<QString> DeviceIdHolder::id()
 {
     if (!m_id) {
         m_id = SharedFuture<QString>();
-        fulfil(*m_id, m_read, m_write);
+        startStep(fulfil(*m_id, m_read, m_write));
     }
     return *m_id;
 }

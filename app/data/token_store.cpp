@@ -1,5 +1,7 @@
 #include "data/token_store.h"
 
+#include "data/start_step.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,7 +80,7 @@ void PersistentTokenStore::persist()
         snapshot = QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
     }
     SharedFuture<std::monostate> step;
-    persistStep(m_backend, m_storage, m_chain, step, snapshot);
+    startStep(persistStep(m_backend, m_storage, m_chain, step, snapshot));
     m_chain = step;
 }
 

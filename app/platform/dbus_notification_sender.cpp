@@ -1,5 +1,6 @@
 #include "platform/dbus_notification_sender.h"
 
+#include "data/start_step.h"
 #include "platform/dbus_call.h"
 
 #include <QDBusMessage>
@@ -58,7 +59,7 @@ QCoro::Task<> DbusNotificationSender::send(int id, QString title, QString body,
     QPointer self(this);
     if (!m_ready) {
         m_ready = SharedFuture<bool>();
-        initialise(*m_ready);
+        startStep(initialise(*m_ready));
     }
     const bool ready = co_await *m_ready;
     if (!self || !ready)

@@ -1,6 +1,7 @@
 #include "platform/desktop_notifier.h"
 
 #include "config/test_mode.h"
+#include "data/start_step.h"
 
 #include <QtDebug>
 
@@ -41,7 +42,7 @@ void DesktopNotifier::show(const QString &body, const QString &title)
         return; // the partner is looking at the window
     m_window.flash();
     m_lastId = (m_lastId + 1) % 100000;
-    deliver(m_sender, m_lastId, title, body, m_window.bringToFront);
+    startStep(deliver(m_sender, m_lastId, title, body, m_window.bringToFront));
 }
 
 QCoro::Task<QString> NoNotifier::requestPermission()

@@ -3,6 +3,7 @@
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/auth_device_id.h"
+#include "data/start_step.h"
 #include "domain/format_error.h"
 
 #include <QDebug>
@@ -80,7 +81,7 @@ AuthController::AuthController(AuthApi *api, DeviceIdHolder *deviceId, QObject *
     });
     if (m_user) {
         m_stage = AuthStage::SignedIn;
-        checkTrust();
+        startStep(checkTrust());
     }
 }
 
@@ -258,7 +259,7 @@ void AuthController::enterSession(const SessionUser &user, bool checkPhone)
     ++m_reverseAttempt;
     m_stage = AuthStage::SignedIn;
     if (checkPhone)
-        checkTrust();
+        startStep(checkTrust());
 }
 
 void AuthController::leaveSession()
@@ -361,7 +362,7 @@ SharedFuture<AuthMethods> AuthController::loadMethods()
 {
     if (!m_methodsLoad) {
         m_methodsLoad = SharedFuture<AuthMethods>();
-        runMethodsLoad(*m_methodsLoad);
+        startStep(runMethodsLoad(*m_methodsLoad));
     }
     return *m_methodsLoad;
 }

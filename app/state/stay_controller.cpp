@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/ruvo_rado_api.h"
+#include "data/start_step.h"
 #include "data/write_once.h"
 #include "domain/format_error.h"
 #include "domain/stay_days.h"
@@ -157,7 +158,7 @@ StayController::StayController(StayApi *api, std::shared_ptr<AlertMemory> memory
       m_clock(std::move(clock)), m_timer(new QTimer(this))
 {
     m_timer->setInterval(m_pollInterval);
-    connect(m_timer, &QTimer::timeout, this, [this] { poll(); });
+    connect(m_timer, &QTimer::timeout, this, [this] { startStep(poll()); });
 }
 
 StayController::~StayController() = default;

@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "config/test_mode.h"
+#include "data/start_step.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDebug>
@@ -92,7 +93,7 @@ QCoro::Task<> UpdateController::start()
         co_return;
     if (!m_timer) {
         m_timer = new QTimer(this);
-        connect(m_timer, &QTimer::timeout, this, [this] { check(); });
+        connect(m_timer, &QTimer::timeout, this, [this] { startStep(check()); });
     }
     m_timer->start(m_interval);
 }

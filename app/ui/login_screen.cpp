@@ -1,6 +1,7 @@
 #include "ui/login_screen.h"
 
 #include "config/env.h"
+#include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
 #include "packages/auth/auth_v2_strings.h"
@@ -349,14 +350,14 @@ void LoginScreen::submitPhone()
 {
     if (m_auth->busy())
         return;
-    m_auth->requestCode(m_phoneField->text());
+    startStep(m_auth->requestCode(m_phoneField->text()));
 }
 
 void LoginScreen::submitCode()
 {
     if (m_auth->busy())
         return;
-    m_auth->verify(m_codeField->text());
+    startStep(m_auth->verify(m_codeField->text()));
 }
 
 void LoginScreen::resend()
@@ -364,19 +365,19 @@ void LoginScreen::resend()
     if (m_auth->busy() || m_countdown > 0)
         return;
     const std::optional<OtpChallenge> challenge = m_auth->challenge();
-    m_auth->requestCode(challenge ? challenge->phone : QString());
+    startStep(m_auth->requestCode(challenge ? challenge->phone : QString()));
 }
 
 void LoginScreen::continueUnverified()
 {
     if (m_auth->busy())
         return;
-    m_auth->continueUnverified(m_phoneField->text());
+    startStep(m_auth->continueUnverified(m_phoneField->text()));
 }
 
 void LoginScreen::submitStaffCode(const QString &code)
 {
     if (m_auth->busy())
         return;
-    m_auth->signInWithStaffCode(m_phoneField->text(), code);
+    startStep(m_auth->signInWithStaffCode(m_phoneField->text(), code));
 }

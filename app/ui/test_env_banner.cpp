@@ -1,5 +1,6 @@
 #include "ui/test_env_banner.h"
 
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
 #include "theme/qm_colors.h"
@@ -75,7 +76,7 @@ void TestEnvBanner::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_requested) {
         m_requested = true;
-        load();
+        startStep(load());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "alerts/alert_fakes.h"
 #include "config/env.h"
 #include "data/secure_store.h"
+#include "data/start_step.h"
 #include "dev_server/dev_server.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -13,7 +14,6 @@
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
 #include "ui/home/home_screen.h"
-#include "ui/kit/start_step.h"
 #include "ui/login_screen.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
+#include "data/start_step.h"
 #include "support/screen_rig.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QCalendarWidget>

@@ -1,11 +1,11 @@
 #include "support/screen_rig.h"
 
 #include "data/auth_v2_api.h"
+#include "data/start_step.h"
 #include "state/auth_controller.h"
 #include "ui/account/account_deletion.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/more_page.h"
 #include "ui/ops/booking_file/booking_file.h"

@@ -1,6 +1,7 @@
 #include "packages/auth/reverse_verify_view.h"
 
 #include "data/auth_v2_api.h"
+#include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
@@ -121,7 +122,7 @@ ReverseVerifyView::ReverseVerifyView(ReverseChallenge challenge, AuthV2Api *clie
     connect(m_tick, &QTimer::timeout, this, &ReverseVerifyView::tick);
     m_tick->start();
 
-    connect(m_poll, &QTimer::timeout, this, [this] { checkStatus(); });
+    connect(m_poll, &QTimer::timeout, this, [this] { startStep(checkStatus()); });
     restartPolling();
 
     m_copiedTimer->setSingleShot(true);
@@ -276,7 +277,7 @@ QWidget *ReverseVerifyView::buildEnded()
     if (m_outcome == Outcome::Expired) {
         auto *renewButton = makeButton(s.retry(), nullptr, QStringLiteral("rsms-renew"), panel);
         renewButton->setEnabled(!m_renewing);
-        connect(renewButton, &QPushButton::clicked, this, [this] { renew(); });
+        connect(renewButton, &QPushButton::clicked, this, [this] { startStep(renew()); });
         column->addWidget(renewButton);
         auto *back = makeButton(s.back(), "text", QStringLiteral("rsms-back"), panel);
         connect(back, &QPushButton::clicked, this, &ReverseVerifyView::cancel);
@@ -414,7 +415,7 @@ QWidget *ReverseVerifyView::buildPending()
                 continue;
             auto *choice = makeButton(operatorDisplayName(op), "outlined",
                                       QStringLiteral("rsms-op-") + operatorWireName(op), panel);
-            connect(choice, &QPushButton::clicked, this, [this, op] { switchTo(op); });
+            connect(choice, &QPushButton::clicked, this, [this, op] { startStep(switchTo(op)); });
             operators->addWidget(choice);
         }
         column->addLayout(operators);

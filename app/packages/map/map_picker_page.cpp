@@ -1,12 +1,12 @@
 #include "packages/map/map_picker_page.h"
 
 #include "data/geocode_api.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "packages/map/picker_rules.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 #include "ui/kit/dialog_wait.h"
-#include "ui/kit/start_step.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

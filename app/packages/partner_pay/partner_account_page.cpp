@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_account_page.h"
 
 #include "data/partner_pay_api.h"
+#include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/start_step.h"
 
 #include <QClipboard>
 #include <QEvent>

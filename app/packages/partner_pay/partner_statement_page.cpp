@@ -1,6 +1,7 @@
 #include "packages/partner_pay/partner_statement_page.h"
 
 #include "data/partner_pay_api.h"
+#include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "theme/qm_card.h"

@@ -1,6 +1,7 @@
 #include "packages/partner_pay/proof_dialog.h"
 
 #include "data/partner_pay_api.h"
+#include "data/start_step.h"
 #include "packages/partner_pay/partner_pay_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/pick_ymd.h"
-#include "ui/kit/start_step.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>

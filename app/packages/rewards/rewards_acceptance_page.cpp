@@ -1,5 +1,6 @@
 #include "packages/rewards/rewards_acceptance_page.h"
 
+#include "data/start_step.h"
 #include "l10n/text_format.h"
 #include "packages/rewards/rewards_strings.h"
 #include "theme/message_bar.h"
@@ -8,7 +9,6 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/start_step.h"
 
 #include <QCheckBox>
 #include <QEvent>

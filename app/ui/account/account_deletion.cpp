@@ -1,6 +1,7 @@
 #include "ui/account/account_deletion.h"
 
 #include "data/auth_v2_api.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "packages/auth/reverse_verify_view.h"
 #include "theme/qm_theme.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/spinner.h"
-#include "ui/kit/start_step.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -94,9 +94,9 @@ AccountDeletionScreen::AccountDeletionScreen(AuthV2Api *api, std::optional<QStri
     m_codeField->hide();
     connect(m_codeField, &QLineEdit::textChanged, this, &AccountDeletionScreen::updateConfirm);
 
-    connect(m_poll, &QTimer::timeout, this, [this] { check(); });
+    connect(m_poll, &QTimer::timeout, this, [this] { startStep(check()); });
     build();
-    load();
+    startStep(load());
 }
 
 QString AccountDeletionScreen::language() const
@@ -203,7 +203,7 @@ QWidget *AccountDeletionScreen::buildDeleted(QWidget *parent)
     column->addWidget(text);
     auto *done = accountButton(QStringLiteral("account-deleted-done"), nullptr, panel);
     done->setText(s.done());
-    connect(done, &QPushButton::clicked, this, [this] { finish(); });
+    connect(done, &QPushButton::clicked, this, [this] { startStep(finish()); });
     column->addWidget(done);
     return panel;
 }
@@ -297,7 +297,7 @@ QWidget *AccountDeletionScreen::buildPreview(QWidget *parent)
         connect(again, &QPushButton::clicked, this, [this] {
             m_loading = true;
             build();
-            load();
+            startStep(load());
         });
         column->addWidget(again);
     } else if (hasPhone() || m_preview.confirmWith == QLatin1String("GOOGLE")) {
@@ -613,8 +613,9 @@ AccountDeletionTile::AccountDeletionTile(AuthV2Api *api, std::optional<QString> 
     column->setContentsMargins(0, 0, 0, 0);
     m_entry = new AccountListEntry(QStringLiteral("account-delete-tile"),
                                    QStringLiteral("\U0001F5D1"), this);
-    connect(m_entry, &QPushButton::clicked, this,
-            [this] { pushPage(this, new AccountDeletionScreen(m_api, m_phone, m_onDeleted)); });
+    connect(m_entry, &QPushButton::clicked, this, [this] {
+        startStep(pushPage(this, new AccountDeletionScreen(m_api, m_phone, m_onDeleted)));
+    });
     column->addWidget(m_entry);
     refresh();
 }

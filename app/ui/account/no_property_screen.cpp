@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "data/api_exception.h"
+#include "data/start_step.h"
 #include "data/stay_api.h"
 #include "l10n/language.h"
 #include "packages/map/pick_property_location.h"
@@ -94,7 +95,7 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     offlineTexts->addWidget(m_refusedUrl);
     offlineRow->addLayout(offlineTexts, 1);
     m_retry = accountButton(QStringLiteral("reg-retry"), "text", m_offline);
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_stay->start(); });
+    connect(m_retry, &QPushButton::clicked, this, [this] { startStep(m_stay->start()); });
     offlineRow->addWidget(m_retry);
     column->addWidget(m_offline);
 
@@ -113,7 +114,7 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
     column->addWidget(m_another);
 
     m_logout = accountButton(QStringLiteral("logout"), "text", host);
-    connect(m_logout, &QPushButton::clicked, this, [this] { m_auth->logout(); });
+    connect(m_logout, &QPushButton::clicked, this, [this] { startStep(m_auth->logout()); });
     column->addWidget(m_logout, 0, Qt::AlignHCenter);
 
     connect(m_stay, &StayController::revised, this, &NoPropertyScreen::refresh);
@@ -176,7 +177,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     placeTexts->addWidget(m_placeChange);
     placeRow->addLayout(placeTexts, 1);
     QmCardOptions cardOptions;
-    cardOptions.onTap = [this] { pick(); };
+    cardOptions.onTap = [this] { startStep(pick()); };
     auto *card = new QmCard(placeContent, cardOptions, form);
     card->setObjectName(QStringLiteral("reg-location"));
     column->addWidget(card);
@@ -375,7 +376,7 @@ void NoPropertyScreen::submit()
         m_busy = true;
         m_error.reset();
         refresh();
-        locationSteps(*m_unplaced, *m_place);
+        startStep(locationSteps(*m_unplaced, *m_place));
         return;
     }
     if (name.size() < 2)
@@ -391,7 +392,7 @@ void NoPropertyScreen::submit()
     m_busy = true;
     m_error.reset();
     refresh();
-    registerSteps(name, *m_wilaya, *m_place);
+    startStep(registerSteps(name, *m_wilaya, *m_place));
 }
 
 QCoro::Task<> NoPropertyScreen::registerSteps(QString name, QString wilaya, GeoPlace place)

@@ -1,6 +1,7 @@
 #include "ui/account/phone_change_screen.h"
 
 #include "data/auth_v2_api.h"
+#include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "packages/auth/auth_v2_strings.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -470,7 +470,7 @@ PhoneChangeTile::PhoneChangeTile(AuthV2Api *api, std::optional<QString> currentP
     connect(m_entry, &QPushButton::clicked, this, &PhoneChangeTile::open);
     column->addWidget(m_entry);
     refresh();
-    loadMethods();
+    startStep(loadMethods());
 }
 
 QCoro::Task<> PhoneChangeTile::loadMethods()
@@ -505,5 +505,5 @@ void PhoneChangeTile::open()
 {
     auto *screen =
         new PhoneChangeScreen(m_api, m_currentPhone, PhoneFlowMode::change, false, m_onChanged);
-    pushPage(this, screen);
+    startStep(pushPage(this, screen));
 }

@@ -1,5 +1,6 @@
 #include "ui/account/update_banner.h"
 
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "state/update_controller.h"
 #include "theme/qm_theme.h"
@@ -39,7 +40,7 @@ UpdateBanner::UpdateBanner(UpdateController *updates, QWidget *parent)
         QStringLiteral("QPushButton { color: %1; min-height: 40px; }").arg(kOnNavy.name()));
     connect(m_later, &QPushButton::clicked, this, [this] {
         if (m_updates)
-            m_updates->later();
+            startStep(m_updates->later());
     });
     row->addWidget(m_later);
     m_download = accountButton(QStringLiteral("update-download"), nullptr, this);

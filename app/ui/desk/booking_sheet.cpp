@@ -1,5 +1,6 @@
 #include "ui/desk/booking_sheet.h"
 
+#include "data/start_step.h"
 #include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
@@ -404,8 +405,8 @@ void BookingSheet::addButtons()
         QPushButton *yes = button(QStringLiteral("sheet-accept"), m_text(QStringLiteral("accept")));
         QPushButton *no =
             button(QStringLiteral("sheet-decline"), m_text(QStringLiteral("decline")), "outlined");
-        connect(yes, &QPushButton::clicked, this, [this] { acceptRequest(); });
-        connect(no, &QPushButton::clicked, this, [this] { declineRequest(); });
+        connect(yes, &QPushButton::clicked, this, [this] { startStep(acceptRequest()); });
+        connect(no, &QPushButton::clicked, this, [this] { startStep(declineRequest()); });
         actions = {yes, no};
         break;
     }
@@ -419,21 +420,21 @@ void BookingSheet::addButtons()
         QmThemeContext::setColorRole(cancel, "danger");
         cancel->setStyleSheet(
             QStringLiteral("color: %1;").arg(QmThemeContext::qm(this).danger.name()));
-        connect(in, &QPushButton::clicked, this, [this] { checkIn(); });
-        connect(absent, &QPushButton::clicked, this, [this] { noShow(); });
-        connect(cancel, &QPushButton::clicked, this, [this] { cancelBooking(); });
+        connect(in, &QPushButton::clicked, this, [this] { startStep(checkIn()); });
+        connect(absent, &QPushButton::clicked, this, [this] { startStep(noShow()); });
+        connect(cancel, &QPushButton::clicked, this, [this] { startStep(cancelBooking()); });
         actions = {in, absent, cancel};
         break;
     }
     case BookingStatus::checkedIn: {
         QPushButton *out =
             button(QStringLiteral("sheet-checkout"), m_text(QStringLiteral("check_out")));
-        connect(out, &QPushButton::clicked, this, [this] { checkOut(); });
+        connect(out, &QPushButton::clicked, this, [this] { startStep(checkOut()); });
         actions = {out};
         if (b.source == QLatin1String("OWNER") && b.periods > 1 && !b.originalCheckOut) {
             QPushButton *early =
                 button(QStringLiteral("sheet-early"), m_text(QStringLiteral("early")), "outlined");
-            connect(early, &QPushButton::clicked, this, [this] { earlyDeparture(); });
+            connect(early, &QPushButton::clicked, this, [this] { startStep(earlyDeparture()); });
         }
         break;
     }
@@ -601,7 +602,7 @@ QCoro::Task<> showBookingSheet(QWidget *context, StayController *stay, Booking b
     // The file opens from the window, not from the sheet that just closed; the sheet's task
     // ends now, not when the file closes.
     if (openFile && window && live)
-        openBookingFile(window, live, booking);
+        startStep(openBookingFile(window, live, booking));
 }
 
 #include "booking_sheet.moc"

@@ -1,5 +1,6 @@
 #include "ui/desk/bookings_page.h"
 
+#include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
-#include "ui/kit/start_step.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,5 +1,6 @@
 #include "ui/desk/calendar_page.h"
 
+#include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+#include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
@@ -131,7 +132,7 @@ QWidget *DayLists::cardEnd(const ListSpec &spec, const Card &item, QWidget *pare
         button->setMinimumHeight(kDayActionMinHeight);
         ActionLock::bind(button, id);
         const Act act = spec.act;
-        connect(button, &QPushButton::clicked, this, [this, id, act] { run(id, act); });
+        connect(button, &QPushButton::clicked, this, [this, id, act] { startStep(run(id, act)); });
         return button;
     }
     const QmColors &colors = QmThemeContext::qm(this);
@@ -154,8 +155,8 @@ QWidget *DayLists::card(const ListSpec &spec, const Card &item)
     who->setObjectName(QStringLiteral("day-guest-") + id);
     row->addWidget(who, 1);
     row->addWidget(cardEnd(spec, item, content));
-    auto *card = new QmCard(
-        content, {.padding = QMargins(16, 12, 16, 12), .onTap = [this, id] { openSheet(id); }});
+    auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
+                                      .onTap = [this, id] { startStep(openSheet(id)); }});
     card->setObjectName(QStringLiteral("day-card-") + id);
     return card;
 }

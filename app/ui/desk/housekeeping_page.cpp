@@ -1,5 +1,6 @@
 #include "ui/desk/housekeeping_page.h"
 
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

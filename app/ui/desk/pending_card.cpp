@@ -1,3 +1,4 @@
+#include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
 #include "state/stay_controller.h"
@@ -79,8 +80,8 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
         desk::outlinedOnYellow(declineButton);
         ActionLock::bind(acceptButton, m_booking.id);
         ActionLock::bind(declineButton, m_booking.id);
-        connect(acceptButton, &QPushButton::clicked, this, [this] { accept(); });
-        connect(declineButton, &QPushButton::clicked, this, [this] { decline(); });
+        connect(acceptButton, &QPushButton::clicked, this, [this] { startStep(accept()); });
+        connect(declineButton, &QPushButton::clicked, this, [this] { startStep(decline()); });
         buttons->addWidget(acceptButton, 3);
         buttons->addWidget(declineButton, 2);
         column->addSpacing(4);
@@ -89,7 +90,7 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
 
     auto *card = new QmCard(content, {.background = QmColors::light().amber,
                                       .border = QmColors::light().amber,
-                                      .onTap = [this] { openSheet(); }});
+                                      .onTap = [this] { startStep(openSheet()); }});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);

@@ -1,5 +1,6 @@
 #include "ui/desk/today_extras.h"
 
+#include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/section_title.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>

@@ -1,5 +1,6 @@
 #include "ui/dialogs/block_dates_dialog.h"
 
+#include "data/start_step.h"
 #include "domain/format_error.h"
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
@@ -8,7 +9,6 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
-#include "ui/kit/start_step.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "ui/dialogs/early_departure_dialog.h"
 
+#include "data/start_step.h"
 #include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/spinner.h"
-#include "ui/kit/start_step.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

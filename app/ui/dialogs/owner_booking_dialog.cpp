@@ -1,5 +1,6 @@
 #include "ui/dialogs/owner_booking_dialog.h"
 
+#include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>

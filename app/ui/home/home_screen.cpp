@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "config/test_mode.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
@@ -13,7 +14,6 @@
 #include "ui/home/home_banners.h"
 #include "ui/home/home_nav.h"
 #include "ui/kit/spinner.h"
-#include "ui/kit/start_step.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/start_step.h"
+#include "data/start_step.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

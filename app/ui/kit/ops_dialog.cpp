@@ -1,9 +1,9 @@
 #include "ui/kit/ops_dialog.h"
 
+#include "data/start_step.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QDialog>

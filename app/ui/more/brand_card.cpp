@@ -1,6 +1,7 @@
 #include "ui/more/brand_card.h"
 
 #include "data/api_exception.h"
+#include "data/start_step.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -89,7 +90,7 @@ void PropertyBrandCard::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
-        load();
+        startStep(load());
     }
 }
 
@@ -227,7 +228,7 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
         upload->setEnabled(!m_busy);
         connect(upload, &QPushButton::clicked, this, [this, kind] {
             if (!m_busy)
-                this->upload(kind);
+                startStep(this->upload(kind));
         });
         buttons->addWidget(upload);
     }
@@ -243,8 +244,9 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
                 return;
             RuvoRadoApi *api = m_stay->api()->gaps();
             const QString id = *orgId;
-            run(kind, Change::removal,
-                [api, id, kind]() -> QCoro::Task<> { return api->removeBrand(id, kind); });
+            startStep(run(kind, Change::removal, [api, id, kind]() -> QCoro::Task<> {
+                return api->removeBrand(id, kind);
+            }));
         });
         buttons->addWidget(remove);
     }

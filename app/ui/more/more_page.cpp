@@ -1,6 +1,7 @@
 #include "ui/more/more_page.h"
 
 #include "config/test_mode.h"
+#include "data/start_step.h"
 #include "data/stay_api.h"
 #include "data/stay_partner_pay_api.h"
 #include "l10n/language.h"
@@ -21,7 +22,6 @@
 #include "ui/home/home_pages.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/more_strings.h"
 #include "ui/ops/ops_strings.h"
@@ -250,11 +250,13 @@ void MorePage::rebuild()
                  QStringLiteral("more-agent-help"), [this] {
                      if (!m_stay->current())
                          return;
-                     pushPage(this, new AgentHelpPage(m_stay->helpApi(), m_stay->current()->id));
+                     startStep(pushPage(
+                         this, new AgentHelpPage(m_stay->helpApi(), m_stay->current()->id)));
                  }));
     }
     column->addWidget(tile(content, s(QStringLiteral("test_sound")), QStringLiteral("volume_up"),
-                           QStringLiteral("test-sound"), [this] { m_alerts->testSound(); }));
+                           QStringLiteral("test-sound"),
+                           [this] { startStep(m_alerts->testSound()); }));
 
     const std::optional<SessionUser> user = m_auth->user();
     const std::optional<QString> phone = user ? std::optional<QString>(user->phone) : std::nullopt;
@@ -290,7 +292,7 @@ void MorePage::rebuild()
     logout->setProperty("qmVariant", QStringLiteral("outlined"));
     logout->setMinimumHeight(44);
     logout->setCursor(Qt::PointingHandCursor);
-    connect(logout, &QPushButton::clicked, this, [this] { m_auth->logout(); });
+    connect(logout, &QPushButton::clicked, this, [this] { startStep(m_auth->logout()); });
     column->addWidget(logout);
     column->addStretch(1);
     m_scroll->setWidget(content);

@@ -1,6 +1,7 @@
 #include "ui/ops/audit/night_audit_page.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/localized_name.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/section_title.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>

@@ -1,5 +1,6 @@
 #include "ui/ops/booking_file/booking_file.h"
 
+#include "data/start_step.h"
 #include "domain/ops_records.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/text_format.h"
@@ -7,7 +8,6 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/booking_file/edit_tab.h"
 #include "ui/ops/booking_file/guest_complaint.h"
 #include "ui/ops/booking_file/guests_tab.h"

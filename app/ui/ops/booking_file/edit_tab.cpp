@@ -1,6 +1,7 @@
 #include "ui/ops/booking_file/edit_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 #include "ui/ops/ops_strings.h"
 

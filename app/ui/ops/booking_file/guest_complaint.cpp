@@ -2,6 +2,7 @@
 
 #include "data/api_exception.h"
 #include "data/ruvo_rado_api.h"
+#include "data/start_step.h"
 #include "data/stay_api.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>

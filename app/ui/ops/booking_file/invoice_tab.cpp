@@ -2,6 +2,7 @@
 
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/documents.h"
 #include "ui/ops/ops_strings.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ops/booking_file/messages_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>

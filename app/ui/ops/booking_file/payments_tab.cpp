@@ -1,6 +1,7 @@
 #include "ui/ops/booking_file/payments_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 #include "ui/ops/ops_strings.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ops/channels/ical_conflicts_banner.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/localized_name.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>

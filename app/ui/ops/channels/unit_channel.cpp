@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/ical_sync_section.h"

@@ -1,6 +1,7 @@
 #include "ui/ops/expenses/expenses_page.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/localized_name.h"
 #include "domain/stay_days.h"
 #include "state/stay_controller.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>

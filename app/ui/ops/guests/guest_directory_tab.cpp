@@ -1,6 +1,7 @@
 #include "ui/ops/guests/guest_directory_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/format_error.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/documents.h"
 #include "ui/ops/ops_strings.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ops/guests/guest_invoices_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/format_error.h"
 #include "domain/json_read.h"
 #include "domain/json_text.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/documents.h"
 #include "ui/ops/ops_strings.h"
 

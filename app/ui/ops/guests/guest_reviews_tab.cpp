@@ -1,6 +1,7 @@
 #include "ui/ops/guests/guest_reviews_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/format_error.h"
 #include "domain/localized_name.h"
 #include "l10n/language.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/report_figures.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ops/inbox/inbox_page.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
 #include "l10n/text_format.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/booking_file/messages_tab.h"
 #include "ui/ops/ops_strings.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ops/money/invite_page.h"
 
 #include "config/test_mode.h"
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/text_format.h"
 #include "platform/file_services.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/qr_view.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/money/money_parts.h"
 #include "ui/ops/money/money_strings.h"
 

@@ -1,5 +1,6 @@
 #include "ui/ops/money/points_screen.h"
 
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/money/money_parts.h"
 #include "ui/ops/money/money_strings.h"
 

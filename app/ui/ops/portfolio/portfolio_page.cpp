@@ -2,6 +2,7 @@
 
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>

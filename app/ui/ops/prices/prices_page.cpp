@@ -1,5 +1,6 @@
 #include "ui/ops/prices/prices_page.h"
 
+#include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/pricing/pricing_page.h"
 

@@ -1,6 +1,7 @@
 #include "ui/ops/pricing/pricing_page.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "data/write_once.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
@@ -23,7 +24,6 @@
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/section_title.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/pricing/price_calendar_grid.h"
 #include "ui/ops/pricing/pricing_logic.h"

@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/shared_future.h"
+#include "data/start_step.h"
 #include "domain/localized_name.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_common.h"

@@ -1,6 +1,7 @@
 #include "ui/ops/rooms/rooms_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>

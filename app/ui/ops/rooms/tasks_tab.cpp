@@ -1,6 +1,7 @@
 #include "ui/ops/rooms/tasks_tab.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/localized_name.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_common.h"
 

@@ -1,5 +1,6 @@
 #include "ui/ops/settings/name_translations_card.h"
 
+#include "data/start_step.h"
 #include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/settings/settings_texts.h"
 
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "ui/ops/settings/settings_page.h"
 
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/text_format.h"
 #include "packages/map/pick_property_location.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/brand_card.h"
 #include "ui/ops/settings/name_translations_card.h"
 #include "ui/ops/settings/settings_texts.h"

@@ -2,6 +2,7 @@
 
 #include "data/auth_v2_records.h"
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "data/write_once.h"
 #include "l10n/text_format.h"
 #include "state/auth_controller.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/staff/staff_rules.h"
 

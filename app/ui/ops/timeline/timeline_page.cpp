@@ -1,6 +1,7 @@
 #include "ui/ops/timeline/timeline_page.h"
 
 #include "data/ops_api.h"
+#include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/timeline/timeline_view.h"
 

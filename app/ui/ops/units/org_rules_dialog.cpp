@@ -1,12 +1,12 @@
 #include "ui/ops/units/org_rules_dialog.h"
 
+#include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
-#include "ui/kit/start_step.h"
 #include "ui/ops/units/edit_dialog.h"
 #include "ui/ops/units/trait_checklists.h"
 #include "ui/ops/units/units_texts.h"

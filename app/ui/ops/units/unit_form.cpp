@@ -1,6 +1,7 @@
 #include "ui/ops/units/unit_form.h"
 
 #include "data/api_client.h"
+#include "data/start_step.h"
 #include "data/write_once.h"
 #include "l10n/app_l10n.h"
 #include "l10n/language.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/photo_strip.h"
 #include "ui/ops/ops_strings.h"

@@ -1,5 +1,6 @@
 #include "ui/ops/units/units_page.h"
 
+#include "data/start_step.h"
 #include "l10n/language.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/kit/start_step.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/units/org_rules_dialog.h"
 #include "ui/ops/units/units_texts.h"

@@ -1,4 +1,4 @@
-#include "ui/kit/start_step.h"
+#include "data/start_step.h"
 
 #include <QDebug>
 
