@@ -277,12 +277,7 @@ int main(int argc, char **argv)
     StayApi api(&client);
     LocaleController locale(QStringLiteral("en"));
     StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
-    AlertPlatform platform;
-    platform.sound = std::make_shared<alertfakes::FakeSound>();
-    platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
-    platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
-    platform.memory = std::make_shared<alertfakes::FakeMemory>();
-    AlertController alerts(platform);
+    AlertController alerts(alertfakes::quietPlatform());
     testing::run(stay.start(), 60s);
     const QString org = stay.current()->id;
     std::printf("property: %lld units\n", qlonglong(stay.units().size()));

@@ -185,12 +185,7 @@ int main(int argc, char **argv)
     const QDateTime now(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC);
     StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h,
                         [now] { return now; });
-    AlertPlatform platform;
-    platform.sound = std::make_shared<alertfakes::FakeSound>();
-    platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
-    platform.wakeLock = std::make_shared<alertfakes::FakeWakeLock>();
-    platform.memory = std::make_shared<alertfakes::FakeMemory>();
-    AlertController alerts(platform);
+    AlertController alerts(alertfakes::quietPlatform());
 
     // The screens' share of a stall: the time from the first listener of a change (this one, made
     // before the screens) to the last listener of the revision that follows it (made again after

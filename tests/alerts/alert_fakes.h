@@ -3,6 +3,7 @@
 #include "domain/alert_memory.h"
 #include "domain/new_order_tracker.h"
 #include "state/alert_devices.h"
+#include "state/alert_platform.h"
 #include "state/alert_source.h"
 
 #include <QCoro/QCoroTimer>
@@ -198,6 +199,17 @@ inline AlertItem item(const QString &id, qint64 number, std::optional<QDateTime>
                       std::optional<QDateTime> respondBy = std::nullopt)
 {
     return AlertItem{id, number, createdAt, respondBy};
+}
+
+// Every alert device a fake: for programs that need the alerts but look at none of them.
+inline AlertPlatform quietPlatform()
+{
+    AlertPlatform platform;
+    platform.sound = std::make_shared<FakeSound>();
+    platform.notifier = std::make_shared<FakeNotifier>();
+    platform.wakeLock = std::make_shared<FakeWakeLock>();
+    platform.memory = std::make_shared<FakeMemory>();
+    return platform;
 }
 
 } // namespace alertfakes
