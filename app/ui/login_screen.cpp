@@ -4,17 +4,17 @@
 #include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
-#include "packages/auth/auth_v2_strings.h"
+#include "l10n/tables/account_strings.h"
+#include "l10n/tables/auth_v2_strings.h"
+#include "l10n/tables/login_texts.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
-#include "ui/account/account_strings.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/label.h"
 #include "ui/language_menu.h"
 #include "ui/login_staff_code.h"
-#include "ui/login_texts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/login_staff_code.h"
 
-#include "packages/auth/auth_v2_strings.h"
+#include "l10n/tables/auth_v2_strings.h"
 #include "theme/qm_theme.h"
 
 #include <QLabel>

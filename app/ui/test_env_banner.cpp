@@ -2,7 +2,7 @@
 
 #include "data/start_step.h"
 #include "l10n/language.h"
-#include "packages/auth/auth_v2_strings.h"
+#include "l10n/tables/auth_v2_strings.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 

@@ -1,9 +1,9 @@
 // The account screens' texts and rules that need no screen: deletion texts, legal addresses,
 // version comparison, phone number acceptance and the deletion replies.
 #include "domain/deletion_records.h"
+#include "l10n/tables/account_strings.h"
+#include "l10n/tables/deletion_strings.h"
 #include "state/update_controller.h"
-#include "ui/account/account_strings.h"
-#include "ui/account/deletion_strings.h"
 #include "ui/account/legal_links.h"
 #include "ui/account/phone_change_screen.h"
 

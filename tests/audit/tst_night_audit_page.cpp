@@ -1,9 +1,9 @@
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "support/screen_rig.h"
 #include "ui/kit/kv.h"
 #include "ui/ops/audit/night_audit_page.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QJsonArray>
 #include <QLabel>

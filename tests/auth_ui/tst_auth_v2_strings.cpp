@@ -1,6 +1,6 @@
 #include "l10n/bidi_runs.h"
+#include "l10n/tables/auth_v2_strings.h"
 #include "l10n/text_table.h"
-#include "packages/auth/auth_v2_strings.h"
 #include "ui/kit/bidi_text.h"
 
 #include <QApplication>

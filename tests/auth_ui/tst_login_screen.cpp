@@ -1,7 +1,7 @@
 #include "config/env.h"
+#include "l10n/tables/account_strings.h"
 #include "support/auth_fixtures.h"
 #include "support/screen_rig.h"
-#include "ui/account/account_strings.h"
 #include "ui/login_screen.h"
 #include "ui/test_env_banner.h"
 

@@ -6,6 +6,7 @@
 #include "data/ops_api.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/money.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/busy_button.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QDialog>

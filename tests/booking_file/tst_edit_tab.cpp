@@ -4,11 +4,11 @@
 
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "ui/format.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/booking_file/edit_tab.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

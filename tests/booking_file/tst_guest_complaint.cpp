@@ -5,10 +5,10 @@
 
 #include "data/ruvo_rado_api.h"
 #include "data/stay_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "ui/kit/busy_button.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/booking_file/guest_complaint.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>

@@ -4,10 +4,10 @@
 #include "support/screen_rig.h"
 
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "ui/ops/booking_file/guests_tab.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -4,11 +4,11 @@
 #include "support/screen_rig.h"
 
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
 #include "ui/ops/booking_file/messages_tab.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QDialog>
 #include <QLabel>

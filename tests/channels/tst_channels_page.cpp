@@ -1,5 +1,6 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/object_census.h"
 #include "support/screen_rig.h"
 #include "ui/kit/bidi_text.h"
@@ -9,7 +10,6 @@
 #include "ui/ops/channels/channels_page.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,5 +1,5 @@
+#include "l10n/tables/ops_strings.h"
 #include "ui/ops/channels/ical_logic.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QJsonObject>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/desk/desk_strings.h"
+#include "l10n/tables/desk_strings.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 #include "support/screen_rig.h"
 
 #include "data/api_exception.h"
+#include "l10n/tables/ops_strings.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/booking_file.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QPushButton>
 

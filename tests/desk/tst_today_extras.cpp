@@ -1,11 +1,11 @@
 #include "desk/booking_json.h"
 #include "support/screen_rig.h"
 
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "theme/qm_card.h"
 #include "ui/desk/today_extras.h"
 #include "ui/desk/today_page.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QJsonArray>
 

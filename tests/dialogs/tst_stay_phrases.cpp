@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialog_strings.h"
+#include "l10n/tables/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "data/ops_api.h"
 #include "domain/stay_days.h"
 #include "l10n/money.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "support/screen_rig.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/ops/expenses/expenses_page.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "data/ops_api.h"
 #include "domain/ops_records.h"
 #include "domain/stay_days.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/home/home_pages.h"
 #include "ui/ops/guests/guest_reviews_tab.h"
 #include "ui/ops/guests/guests_hub.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/stay_reports_page.h"
 
 #include <QAccessible>

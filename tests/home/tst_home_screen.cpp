@@ -5,6 +5,7 @@
 #include "data/auth_device_id.h"
 #include "data/stay_api.h"
 #include "desk/widget_census.h"
+#include "l10n/tables/home_strings.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -18,7 +19,7 @@
 #include "ui/home/home_banners.h"
 #include "ui/home/home_nav.h"
 #include "ui/home/home_screen.h"
-#include "ui/home/home_strings.h"
+#include "ui/home/page_table.h"
 #include "ui/home/stay_page.h"
 
 #include <QApplication>
@@ -481,8 +482,8 @@ private Q_SLOTS:
         int checked = 0;
         for (NavEntry *entry : shownEntries()) {
             const bool side = entry->objectName().startsWith(QLatin1String("side-"));
-            QString expected =
-                side ? texts.sidebarLabel(entry->page()) : texts.floatingLabel(entry->page());
+            QString expected = side ? sidebarLabel(entry->page(), texts.language())
+                                    : floatingLabel(entry->page(), texts.language());
             expected.replace(QLatin1Char('&'), QStringLiteral("&&"));
             QVERIFY2(entry->text().startsWith(expected), qPrintable(entry->text()));
             ++checked;
@@ -625,7 +626,7 @@ private Q_SLOTS:
         Appearance appearance(locale.get(), window.get(), [] { return false; });
         locale->set(language);
         home->openPage(StayPage::today);
-        QString expected = HomeStrings::forLanguage(language).sidebarLabel(StayPage::today);
+        QString expected = sidebarLabel(StayPage::today, language);
         expected.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QTRY_COMPARE(key<SideEntry>(QStringLiteral("side-today"))->text(), expected);
         QWidget *sidebar = key(QStringLiteral("sidebar"));

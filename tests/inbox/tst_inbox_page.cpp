@@ -3,6 +3,7 @@
 
 #include "data/ops_api.h"
 #include "l10n/bidi_runs.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "support/screen_rig.h"
 #include "theme/qm_theme.h"
@@ -10,7 +11,6 @@
 #include "ui/home/home_screen.h"
 #include "ui/kit/navigator.h"
 #include "ui/ops/inbox/inbox_page.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QCheckBox>
 #include <QDialog>

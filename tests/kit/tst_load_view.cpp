@@ -1,10 +1,10 @@
 #include "domain/format_error.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "data/start_step.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

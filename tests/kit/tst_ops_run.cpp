@@ -1,9 +1,9 @@
 #include "data/api_exception.h"
 #include "data/shared_future.h"
 #include "domain/format_error.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,11 +2,11 @@
 // booking id that is not a string) show the loading view's error and Retry instead of a spinner
 // that never ends; Retry loads again and shows the page once the data is good.
 
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/ops/audit/night_audit_page.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/stay_reports_page.h"
 
 using namespace Qt::StringLiterals;

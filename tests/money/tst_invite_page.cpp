@@ -1,9 +1,9 @@
 #include "config/test_mode.h"
 #include "data/invite_api.h"
+#include "l10n/tables/money_strings.h"
 #include "state/invite_controller.h"
 #include "support/screen_rig.h"
 #include "ui/ops/money/invite_page.h"
-#include "ui/ops/money/money_strings.h"
 
 #include <QClipboard>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "data/points_api.h"
+#include "l10n/tables/money_strings.h"
 #include "l10n/text_format.h"
 #include "state/points_controller.h"
 #include "support/screen_rig.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/ops/money/money_strings.h"
 #include "ui/ops/money/points_screen.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "domain/format_error.h"
 #include "l10n/money.h"
+#include "l10n/tables/rewards_strings.h"
 #include "l10n/text_format.h"
 #include "packages/rewards/rewards_acceptance_page.h"
-#include "packages/rewards/rewards_strings.h"
 #include "support/screen_rig.h"
 #include "ui/ops/money/money_pages.h"
 

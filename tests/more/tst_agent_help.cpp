@@ -2,11 +2,11 @@
 #include "support/screen_rig.h"
 
 #include "data/help_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/fake_server.h"
 #include "ui/kit/navigator.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/support_card.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -2,9 +2,9 @@
 #include "support/screen_rig.h"
 
 #include "data/ruvo_rado_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "ui/more/brand_card.h"
 #include "ui/more/net_photo.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QBuffer>
 

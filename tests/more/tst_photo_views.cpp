@@ -2,8 +2,8 @@
 #include "support/screen_rig.h"
 
 #include "data/api_exception.h"
+#include "l10n/tables/more_strings.h"
 #include "support/fake_server.h"
-#include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
 #include "ui/more/photo_strip.h"
 

@@ -4,8 +4,8 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "domain/format_error.h"
+#include "l10n/tables/ops_strings.h"
 #include "ui/ops/documents.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QFileDialog>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "data/ops_api.h"
 #include "l10n/money.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "support/screen_rig.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/portfolio/portfolio_page.h"
 
 #include <QJsonArray>

@@ -1,7 +1,6 @@
 #include "l10n/money.h"
 #include "support/screen_rig.h"
 #include "ui/home/home_screen.h"
-#include "ui/home/placeholder_page.h"
 #include "ui/kit/busy_button.h"
 #include "ui/ops/prices/prices_page.h"
 
@@ -22,6 +21,13 @@ QJsonObject bodyOf(const RecordedRequest &r)
     return r.json().toObject();
 }
 } // namespace
+
+// The home screen once showed a page of this class for a page it did not have yet; none may
+// show in its place.
+class PlaceholderPage : public QWidget
+{
+    Q_OBJECT
+};
 
 class TestPricesPage : public QObject
 {

@@ -1,6 +1,6 @@
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/kit/kv.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/daily_bars.h"
 #include "ui/ops/reports/stay_reports_page.h"
 

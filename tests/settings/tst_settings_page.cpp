@@ -3,7 +3,6 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/home/home_screen.h"
-#include "ui/home/placeholder_page.h"
 #include "ui/kit/busy_button.h"
 #include "ui/ops/settings/name_translations_card.h"
 #include "ui/ops/settings/settings_page.h"
@@ -17,6 +16,13 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(alertfakes::Outcome)
+
+// The home screen once showed a page of this class for a page it did not have yet; none may
+// show in its place.
+class PlaceholderPage : public QWidget
+{
+    Q_OBJECT
+};
 
 // The settings page on the signed-in development server: the property card with its wilaya and
 // status, the location card and its save after the map picker, the policy summary and its way to

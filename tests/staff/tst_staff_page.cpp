@@ -1,10 +1,9 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "theme/qm_card.h"
 #include "ui/home/home_screen.h"
-#include "ui/home/placeholder_page.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/staff/staff_page.h"
 
 #include <QComboBox>
@@ -14,6 +13,13 @@
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
+
+// The home screen once showed a page of this class for a page it did not have yet; none may
+// show in its place.
+class PlaceholderPage : public QWidget
+{
+    Q_OBJECT
+};
 
 // The staff page on the signed-in development server: what each role is offered and may change,
 // what the member form sends (and what it refuses before sending), the server's refusals, removal,

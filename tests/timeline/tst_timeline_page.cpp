@@ -1,7 +1,7 @@
 #include "data/ops_api.h"
 #include "domain/stay_days.h"
+#include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/timeline/timeline_page.h"
 #include "ui/ops/timeline/timeline_view.h"
 

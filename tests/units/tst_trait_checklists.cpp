@@ -1,7 +1,7 @@
+#include "l10n/tables/units_texts.h"
 #include "l10n/ui_language.h"
 #include "ui/ops/units/trait_checklists.h"
 #include "ui/ops/units/units_logic.h"
-#include "ui/ops/units/units_texts.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "l10n/app_l10n.h"
+#include "l10n/tables/more_strings.h"
 #include "ui/kit/busy_button.h"
-#include "ui/more/more_strings.h"
 #include "units_fixtures.h"
 
 #include <QCheckBox>

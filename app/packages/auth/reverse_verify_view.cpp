@@ -4,7 +4,7 @@
 #include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
-#include "packages/auth/auth_v2_strings.h"
+#include "l10n/tables/auth_v2_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/flow_layout.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/geo_place.h"
-#include "packages/map/map_picker_strings.h"
+#include "l10n/tables/map_picker_strings.h"
 #include "packages/map/map_view.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "domain/stay_days.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
-#include "packages/partner_pay/partner_pay_strings.h"
+#include "l10n/tables/partner_pay_strings.h"
 #include "packages/partner_pay/partner_statement_page.h"
 #include "packages/partner_pay/proof_dialog.h"
 #include "theme/message_bar.h"

@@ -3,7 +3,7 @@
 #include "data/partner_pay_api.h"
 #include "data/start_step.h"
 #include "domain/stay_days.h"
-#include "packages/partner_pay/partner_pay_strings.h"
+#include "l10n/tables/partner_pay_strings.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_frame.h"

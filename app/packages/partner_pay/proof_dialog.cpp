@@ -2,7 +2,7 @@
 
 #include "data/partner_pay_api.h"
 #include "data/start_step.h"
-#include "packages/partner_pay/partner_pay_strings.h"
+#include "l10n/tables/partner_pay_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"

@@ -1,8 +1,8 @@
 #include "packages/rewards/rewards_acceptance_page.h"
 
 #include "data/start_step.h"
+#include "l10n/tables/rewards_strings.h"
 #include "l10n/text_format.h"
-#include "packages/rewards/rewards_strings.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"

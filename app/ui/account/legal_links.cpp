@@ -2,8 +2,8 @@
 
 #include "data/url_helpers.h"
 #include "l10n/language.h"
+#include "l10n/tables/deletion_strings.h"
 #include "ui/account/account_widgets.h"
-#include "ui/account/deletion_strings.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -2,9 +2,9 @@
 
 #include "data/start_step.h"
 #include "l10n/language.h"
+#include "l10n/tables/account_strings.h"
 #include "state/update_controller.h"
 #include "theme/qm_theme.h"
-#include "ui/account/account_strings.h"
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"

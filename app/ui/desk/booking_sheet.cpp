@@ -4,13 +4,14 @@
 #include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
+#include "l10n/tables/desk_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/action_lock.h"
 #include "ui/desk/booking_actions.h"
-#include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
 #include "ui/ops/booking_file/booking_file.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QClipboard>
 #include <QDialog>

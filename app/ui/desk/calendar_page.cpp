@@ -2,6 +2,8 @@
 
 #include "data/start_step.h"
 #include "domain/stay_days.h"
+#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -10,7 +12,6 @@
 #include "theme/stat_card.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/desk/frontdesk_strings.h"
 #include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/gantt_view.h"
 #include "ui/desk/housekeeping_pills.h"
@@ -21,7 +22,6 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QGridLayout>

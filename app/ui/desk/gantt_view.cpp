@@ -1,9 +1,9 @@
 #include "ui/desk/gantt_view.h"
 
+#include "l10n/tables/frontdesk_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/chart_paint.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/desk/frontdesk_strings.h"
 #include "ui/format.h"
 #include "ui/kit/label.h"
 

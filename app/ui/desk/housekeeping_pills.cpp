@@ -1,8 +1,8 @@
 #include "ui/desk/housekeeping_pills.h"
 
+#include "l10n/tables/frontdesk_strings.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/frontdesk_strings.h"
 #include "ui/kit/flow_layout.h"
 
 #include <QWidget>

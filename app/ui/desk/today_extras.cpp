@@ -3,6 +3,7 @@
 #include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/section_title.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

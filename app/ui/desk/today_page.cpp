@@ -1,17 +1,17 @@
 #include "ui/desk/today_page.h"
 
+#include "l10n/tables/desk_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
-#include "ui/desk/desk_strings.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_extras.h"
 #include "ui/format.h"
 #include "ui/kit/label.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QClipboard>
 #include <QEvent>

@@ -3,18 +3,18 @@
 #include "data/start_step.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
+#include "l10n/tables/dialog_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/dialogs/dialog_strings.h"
 #include "ui/dialogs/stay_phrases.h"
 #include "ui/dialogs/stay_range_picker.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QDateTime>

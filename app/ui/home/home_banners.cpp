@@ -1,12 +1,12 @@
 #include "ui/home/home_banners.h"
 
 #include "data/start_step.h"
+#include "l10n/tables/home_strings.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/home/home_strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

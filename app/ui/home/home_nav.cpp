@@ -1,10 +1,10 @@
 #include "ui/home/home_nav.h"
 
+#include "l10n/tables/home_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/home/home_strings.h"
 #include "ui/kit/label.h"
 
 #include <QHBoxLayout>
@@ -352,8 +352,8 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
     }
     for (SideEntry *entry : std::as_const(m_byPage)) {
         // "&" in a label is a letter, not a shortcut mark.
-        const QString label =
-            texts.sidebarLabel(entry->page()).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString label = sidebarLabel(entry->page(), texts.language())
+                                  .replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (entry->text() != label) {
             entry->setText(label);
             entry->updateGeometry();
@@ -391,7 +391,7 @@ void FloatingNav::refresh(const QList<StayPage> &listed, StayPage shown, qsizety
     const QmColors &qm = QmThemeContext::qm(this);
     for (int i = 0; i < row->count(); ++i) {
         auto *entry = static_cast<NavEntry *>(row->itemAt(i)->widget());
-        QString label = texts.floatingLabel(entry->page());
+        QString label = floatingLabel(entry->page(), texts.language());
         if (entry->page() == StayPage::today && pendingCount > 0)
             label += QStringLiteral(" (") + QString::number(pendingCount) + QLatin1Char(')');
         label.replace(QLatin1Char('&'), QStringLiteral("&&"));

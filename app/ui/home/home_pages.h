@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/home/home_nav.h"
+#include "ui/home/page_table.h"
 
 #include <QList>
 #include <QString>
@@ -24,27 +25,9 @@ struct HomeContext
     std::function<void(const QString &name)> openByName;
 };
 
-// A text of one of the tables the pages' names come from.
-struct PageText
+// A page's facts and its builder: one row each, in the order of StayPage.
+struct PageRow : PageFacts
 {
-    enum Table { home, ops, more, rewards };
-    Table table;
-    const char *key;
-
-    QString in(const QString &language) const;
-};
-
-// A page's facts: one row each, in the order of StayPage.
-struct PageRow
-{
-    StayPage page;
-    const char *name;       // "today": the page's name for opening by name
-    const char *permission; // the permission it needs; empty where the role or nothing decides
-    PageText title;         // its title
-    const char *icon;       // Material icon name of its More-page tile
-    int tile;               // its place among the More page's tiles; -1: no tile
-    PageText tileText;      // the tile's text
-    // Builds the page; none while it is not built yet (a placeholder shows).
     std::function<QWidget *(const HomeContext &home, QWidget *parent)> make;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/home/stay_page.h"
 
 #include "state/stay_controller.h"
-#include "ui/home/home_pages.h"
+#include "ui/home/page_table.h"
 
 const std::array<StayPage, kStayPageCount> &allStayPages()
 {
@@ -16,7 +16,7 @@ const std::array<StayPage, kStayPageCount> &allStayPages()
 
 QString stayPageName(StayPage page)
 {
-    return QString::fromLatin1(homePage(page).name);
+    return QString::fromLatin1(pageFacts(page).name);
 }
 
 std::optional<StayPage> stayPageNamed(const QString &name)
@@ -30,7 +30,7 @@ std::optional<StayPage> stayPageNamed(const QString &name)
 
 QString stayPagePermission(StayPage page)
 {
-    return QString::fromLatin1(homePage(page).permission);
+    return QString::fromLatin1(pageFacts(page).permission);
 }
 
 bool pageAllowed(const StayController &stay, StayPage page)

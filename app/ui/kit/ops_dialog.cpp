@@ -1,10 +1,10 @@
 #include "ui/kit/ops_dialog.h"
 
 #include "data/start_step.h"
+#include "l10n/tables/ops_strings.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QDialog>
 #include <QPointer>

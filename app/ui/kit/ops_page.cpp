@@ -1,7 +1,7 @@
 #include "ui/kit/ops_page.h"
 
+#include "l10n/tables/desk_strings.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/desk_strings.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"

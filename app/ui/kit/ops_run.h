@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ops/ops_strings.h"
+#include "l10n/tables/ops_strings.h"
 
 #include <QCoro/QCoroTask>
 

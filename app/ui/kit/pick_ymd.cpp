@@ -1,9 +1,9 @@
 #include "ui/kit/pick_ymd.h"
 
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QCalendarWidget>
 #include <QDate>

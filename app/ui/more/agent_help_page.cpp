@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/help_api.h"
 #include "data/start_step.h"
+#include "l10n/tables/more_strings.h"
 #include "l10n/text_format.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
-#include "ui/more/more_strings.h"
 #include "ui/more/support_card.h"
 
 #include <QComboBox>

@@ -2,15 +2,15 @@
 
 #include "data/api_exception.h"
 #include "data/start_step.h"
+#include "l10n/tables/more_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
 #include "ui/kit/spinner.h"
-#include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -5,9 +5,11 @@
 #include "data/stay_api.h"
 #include "data/stay_partner_pay_api.h"
 #include "l10n/language.h"
+#include "l10n/tables/more_strings.h"
+#include "l10n/tables/ops_strings.h"
+#include "l10n/tables/partner_pay_strings.h"
+#include "l10n/tables/rewards_strings.h"
 #include "packages/partner_pay/partner_account_page.h"
-#include "packages/partner_pay/partner_pay_strings.h"
-#include "packages/rewards/rewards_strings.h"
 #include "platform/file_services.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
@@ -19,12 +21,10 @@
 #include "ui/account/legal_links.h"
 #include "ui/account/phone_change_screen.h"
 #include "ui/format.h"
-#include "ui/home/home_pages.h"
+#include "ui/home/page_table.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/more/agent_help_page.h"
-#include "ui/more/more_strings.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -40,15 +40,15 @@ namespace {
 const QColor kAccent = QmColors::light().violet;
 
 // The pages with a tile, in the tiles' order.
-QList<const PageRow *> tileRows()
+QList<const PageFacts *> tileRows()
 {
-    QList<const PageRow *> rows;
-    for (const PageRow &row : homePages()) {
+    QList<const PageFacts *> rows;
+    for (const PageFacts &row : pageTable()) {
         if (row.tile >= 0)
             rows.append(&row);
     }
     std::sort(rows.begin(), rows.end(),
-              [](const PageRow *a, const PageRow *b) { return a->tile < b->tile; });
+              [](const PageFacts *a, const PageFacts *b) { return a->tile < b->tile; });
     return rows;
 }
 
@@ -147,7 +147,7 @@ QWidget *languageSwitch(QWidget *parent, LocaleController *locale)
 QList<StayPage> MorePage::tilePages(const StayController &stay)
 {
     QList<StayPage> pages;
-    for (const PageRow *row : tileRows()) {
+    for (const PageFacts *row : tileRows()) {
         if (tileShown(stay, row->page))
             pages.append(row->page);
     }
@@ -228,7 +228,7 @@ void MorePage::rebuild()
     column->addWidget(title);
     column->addSpacing(8);
 
-    for (const PageRow *row : tileRows()) {
+    for (const PageFacts *row : tileRows()) {
         if (!tileShown(stay, row->page))
             continue;
         const StayPage page = row->page;

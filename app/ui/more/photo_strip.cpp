@@ -1,13 +1,13 @@
 #include "ui/more/photo_strip.h"
 
+#include "l10n/tables/more_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/spinner.h"
-#include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QAbstractButton>
 #include <QLabel>

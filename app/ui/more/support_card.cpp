@@ -1,11 +1,11 @@
 #include "ui/more/support_card.h"
 
+#include "l10n/tables/more_strings.h"
 #include "l10n/text_format.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
-#include "ui/more/more_strings.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include "domain/ops_records.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
+#include "l10n/tables/ops_strings.h"
 #include "platform/file_services.h"
 #include "theme/message_bar.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -3,6 +3,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "domain/localized_name.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/section_title.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

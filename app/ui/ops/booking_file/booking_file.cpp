@@ -3,6 +3,7 @@
 #include "data/start_step.h"
 #include "domain/ops_records.h"
 #include "l10n/bidi_runs.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
@@ -14,7 +15,6 @@
 #include "ui/ops/booking_file/invoice_tab.h"
 #include "ui/ops/booking_file/messages_tab.h"
 #include "ui/ops/booking_file/payments_tab.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

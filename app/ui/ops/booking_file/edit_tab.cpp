@@ -3,6 +3,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -4,6 +4,7 @@
 #include "data/ruvo_rado_api.h"
 #include "data/start_step.h"
 #include "data/stay_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -4,6 +4,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/documents.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

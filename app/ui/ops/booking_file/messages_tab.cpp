@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "ui/ops/channels/channels_page.h"
 
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "ui/kit/deferred_row.h"
@@ -8,7 +9,6 @@
 #include "ui/kit/spinner.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

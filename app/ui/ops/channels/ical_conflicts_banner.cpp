@@ -3,6 +3,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "domain/localized_name.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

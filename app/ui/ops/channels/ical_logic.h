@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/setup_records.h"
-#include "ui/ops/ops_strings.h"
+#include "l10n/tables/ops_strings.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,6 +4,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "data/write_once.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -19,7 +20,6 @@
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/ical_sync_section.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QDialog>
 #include <QEvent>

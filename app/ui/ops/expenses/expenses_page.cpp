@@ -4,6 +4,7 @@
 #include "data/start_step.h"
 #include "domain/localized_name.h"
 #include "domain/stay_days.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -21,7 +22,6 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -3,6 +3,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "domain/format_error.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/documents.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

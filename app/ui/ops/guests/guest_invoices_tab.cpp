@@ -6,6 +6,7 @@
 #include "domain/json_read.h"
 #include "domain/json_text.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/ops/documents.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

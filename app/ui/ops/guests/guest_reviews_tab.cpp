@@ -5,6 +5,7 @@
 #include "domain/format_error.h"
 #include "domain/localized_name.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/report_figures.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "ui/ops/guests/guests_hub.h"
 
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "ui/ops/guests/guest_directory_tab.h"
 #include "ui/ops/guests/guest_invoices_tab.h"
 #include "ui/ops/guests/guest_reviews_tab.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

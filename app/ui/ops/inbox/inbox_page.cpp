@@ -4,6 +4,7 @@
 #include "data/start_step.h"
 #include "l10n/bidi_runs.h"
 #include "l10n/language.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/messages_tab.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QCheckBox>
 #include <QEvent>

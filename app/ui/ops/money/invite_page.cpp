@@ -3,6 +3,7 @@
 #include "config/test_mode.h"
 #include "data/start_step.h"
 #include "l10n/language.h"
+#include "l10n/tables/money_strings.h"
 #include "l10n/text_format.h"
 #include "platform/file_services.h"
 #include "state/invite_controller.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/qr_view.h"
 #include "ui/ops/money/money_parts.h"
-#include "ui/ops/money/money_strings.h"
 
 #include <QClipboard>
 #include <QEvent>

@@ -3,6 +3,7 @@
 #include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
+#include "l10n/tables/money_strings.h"
 #include "l10n/text_format.h"
 #include "state/points_controller.h"
 #include "theme/message_bar.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
 #include "ui/ops/money/money_parts.h"
-#include "ui/ops/money/money_strings.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>

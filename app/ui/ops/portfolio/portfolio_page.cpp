@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QButtonGroup>
 #include <QEvent>

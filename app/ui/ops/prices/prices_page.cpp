@@ -5,6 +5,7 @@
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "l10n/string_table.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/pricing/pricing_page.h"
 
 #include <QButtonGroup>

@@ -5,6 +5,7 @@
 #include "data/write_once.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -24,7 +25,6 @@
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/section_title.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/pricing/price_calendar_grid.h"
 #include "ui/ops/pricing/pricing_logic.h"
 

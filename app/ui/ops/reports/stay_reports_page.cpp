@@ -6,6 +6,7 @@
 #include "domain/json_read.h"
 #include "domain/json_text.h"
 #include "domain/localized_name.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
 #include "ui/ops/documents.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/daily_bars.h"
 #include "ui/ops/reports/report_figures.h"
 

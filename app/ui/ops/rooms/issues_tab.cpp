@@ -4,6 +4,7 @@
 #include "data/shared_future.h"
 #include "data/start_step.h"
 #include "domain/localized_name.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/outline_pill.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/more/net_photo.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ops_api.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QCoro/QCoroTask>

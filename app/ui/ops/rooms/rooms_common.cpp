@@ -2,11 +2,11 @@
 
 #include "data/ops_api.h"
 #include "domain/ops_records.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "ui/ops/rooms/rooms_page.h"
 
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_tab.h"
 #include "ui/ops/rooms/tasks_tab.h"
 

@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "data/start_step.h"
 #include "data/write_once.h"
+#include "l10n/tables/settings_texts.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
-#include "ui/ops/settings/settings_texts.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -2,6 +2,7 @@
 
 #include "data/start_step.h"
 #include "l10n/language.h"
+#include "l10n/tables/settings_texts.h"
 #include "l10n/text_format.h"
 #include "packages/map/pick_property_location.h"
 #include "packages/map/wilayas.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/label.h"
 #include "ui/more/brand_card.h"
 #include "ui/ops/settings/name_translations_card.h"
-#include "ui/ops/settings/settings_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "data/write_once.h"
+#include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/auth_controller.h"
 #include "state/stay_controller.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/staff/staff_rules.h"
 
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "domain/stay_days.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/timeline/timeline_view.h"
 
 #include <QButtonGroup>

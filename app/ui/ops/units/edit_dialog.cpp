@@ -1,13 +1,13 @@
 #include "ui/ops/units/edit_dialog.h"
 
 #include "l10n/language.h"
+#include "l10n/tables/units_texts.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
 #include "ui/kit/screen_fit.h"
-#include "ui/ops/units/units_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

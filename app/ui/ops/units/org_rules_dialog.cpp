@@ -2,6 +2,7 @@
 
 #include "data/start_step.h"
 #include "l10n/app_l10n.h"
+#include "l10n/tables/units_texts.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/label.h"
 #include "ui/ops/units/edit_dialog.h"
 #include "ui/ops/units/trait_checklists.h"
-#include "ui/ops/units/units_texts.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "ui/ops/units/trait_checklists.h"
 
 #include "l10n/language.h"
+#include "l10n/tables/units_texts.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/ops/units/units_logic.h"
-#include "ui/ops/units/units_texts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

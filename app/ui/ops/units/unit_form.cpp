@@ -5,17 +5,17 @@
 #include "data/write_once.h"
 #include "l10n/app_l10n.h"
 #include "l10n/language.h"
+#include "l10n/tables/more_strings.h"
+#include "l10n/tables/ops_strings.h"
+#include "l10n/tables/units_texts.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/more/more_strings.h"
 #include "ui/more/photo_strip.h"
-#include "ui/ops/ops_strings.h"
 #include "ui/ops/units/trait_checklists.h"
-#include "ui/ops/units/units_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

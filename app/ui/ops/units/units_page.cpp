@@ -2,6 +2,7 @@
 
 #include "data/start_step.h"
 #include "l10n/language.h"
+#include "l10n/tables/units_texts.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/units/org_rules_dialog.h"
-#include "ui/ops/units/units_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "packages/rewards/rewards_strings.h"
+#include "l10n/tables/rewards_strings.h"
 
 #include "l10n/text_table.h"
 

@@ -1,26 +1,18 @@
 #pragma once
 
 #include "l10n/string_table.h"
-#include "ui/home/stay_page.h"
 
 #include <QString>
 
 class QWidget;
 
-// The signed-in shell's texts: navigation, banners, status lines and placeholder pages.
+// The signed-in shell's texts: navigation, banners and status lines.
 class HomeStrings : public StringTable<HomeStrings>
 {
 public:
     static const TextTable &texts();
 
     QString productName() const;
-    // The page's entry in the sidebar; also the title of its page.
-    QString sidebarLabel(StayPage page) const;
-    // The page's entry in the floating bar.
-    QString floatingLabel(StayPage page) const;
-    // The title of any page.
-    QString pageTitle(StayPage page) const;
-    QString notBuiltYet() const;
 
     QString syncConnected() const;
     QString noConnection() const;

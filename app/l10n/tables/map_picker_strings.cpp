@@ -1,4 +1,4 @@
-#include "packages/map/map_picker_strings.h"
+#include "l10n/tables/map_picker_strings.h"
 
 const TextTable &MapPickerStrings::texts()
 {

@@ -1,4 +1,4 @@
-#include "packages/auth/auth_v2_strings.h"
+#include "l10n/tables/auth_v2_strings.h"
 
 #include "l10n/bidi_runs.h"
 

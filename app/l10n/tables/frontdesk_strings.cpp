@@ -1,4 +1,4 @@
-#include "ui/desk/frontdesk_strings.h"
+#include "l10n/tables/frontdesk_strings.h"
 
 #include "l10n/language.h"
 #include "l10n/plural.h"

@@ -1,13 +1,9 @@
-#include "ui/home/home_strings.h"
-
-#include "ui/home/home_pages.h"
+#include "l10n/tables/home_strings.h"
 
 #include "l10n/language.h"
 #include "l10n/plural.h"
 #include "l10n/text_format.h"
 #include "l10n/text_table.h"
-#include "packages/rewards/rewards_strings.h"
-#include "ui/ops/ops_strings.h"
 
 namespace {
 const TextTable &table()
@@ -97,43 +93,6 @@ const TextTable &table()
     return t;
 }
 
-const char *sidebarKey(StayPage page)
-{
-    switch (page) {
-    case StayPage::calendar:
-        return "side.calendar";
-    case StayPage::today:
-        return "side.today";
-    case StayPage::bookings:
-        return "side.bookings";
-    case StayPage::units:
-        return "side.units";
-    case StayPage::invite:
-        return "side.invite";
-    case StayPage::points:
-        return "side.points";
-    case StayPage::prices:
-        return "side.prices";
-    case StayPage::guests:
-        return "side.guests";
-    case StayPage::invoices:
-        return "side.invoices";
-    case StayPage::channels:
-        return "side.channels";
-    case StayPage::reports:
-        return "side.reports";
-    case StayPage::staff:
-        return "side.staff";
-    case StayPage::more:
-        return "side.more";
-    case StayPage::housekeeping:
-        return "title.housekeeping";
-    case StayPage::settings:
-        return "title.settings";
-    default:
-        return nullptr;
-    }
-}
 } // namespace
 
 const TextTable &HomeStrings::texts()
@@ -149,55 +108,6 @@ QString HomeStrings::t(const char *key) const
 QString HomeStrings::productName() const
 {
     return t("product");
-}
-
-QString HomeStrings::sidebarLabel(StayPage page) const
-{
-    const OpsStrings ops = OpsStrings::forLanguage(language());
-    switch (page) {
-    case StayPage::timeline:
-        return ops(QStringLiteral("nav_timeline"));
-    case StayPage::rooms:
-        return ops(QStringLiteral("nav_rooms"));
-    case StayPage::expenses:
-        return ops(QStringLiteral("nav_expenses"));
-    case StayPage::audit:
-        return ops(QStringLiteral("nav_audit"));
-    case StayPage::rewards:
-        return RewardsStrings::forLanguage(language())(QStringLiteral("title"));
-    default:
-        break;
-    }
-    const char *key = sidebarKey(page);
-    return key ? t(key) : QString();
-}
-
-QString HomeStrings::floatingLabel(StayPage page) const
-{
-    switch (page) {
-    case StayPage::today:
-        return t("nav.today");
-    case StayPage::calendar:
-        return t("nav.calendar");
-    case StayPage::units:
-        return t("nav.units");
-    case StayPage::prices:
-        return t("nav.prices");
-    case StayPage::rooms:
-        return OpsStrings::forLanguage(language())(QStringLiteral("nav_rooms"));
-    default:
-        return t("side.more");
-    }
-}
-
-QString HomeStrings::pageTitle(StayPage page) const
-{
-    return homePage(page).title.in(language());
-}
-
-QString HomeStrings::notBuiltYet() const
-{
-    return t("notBuilt");
 }
 
 QString HomeStrings::syncConnected() const

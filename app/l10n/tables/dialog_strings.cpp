@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialog_strings.h"
+#include "l10n/tables/dialog_strings.h"
 
 #include "l10n/language.h"
 #include "l10n/plural.h"

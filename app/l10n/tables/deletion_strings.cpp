@@ -1,4 +1,4 @@
-#include "ui/account/deletion_strings.h"
+#include "l10n/tables/deletion_strings.h"
 
 #include "l10n/bidi_runs.h"
 

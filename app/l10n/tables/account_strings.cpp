@@ -1,4 +1,4 @@
-#include "ui/account/account_strings.h"
+#include "l10n/tables/account_strings.h"
 
 #include "l10n/bidi_runs.h"
 

@@ -1,4 +1,4 @@
-#include "ui/more/more_strings.h"
+#include "l10n/tables/more_strings.h"
 
 #include "l10n/language.h"
 #include "l10n/text_table.h"

@@ -1,4 +1,4 @@
-#include "ui/desk/desk_strings.h"
+#include "l10n/tables/desk_strings.h"
 
 #include "l10n/language.h"
 #include "l10n/plural.h"

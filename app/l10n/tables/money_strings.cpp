@@ -1,4 +1,4 @@
-#include "ui/ops/money/money_strings.h"
+#include "l10n/tables/money_strings.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"

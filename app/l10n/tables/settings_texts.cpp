@@ -1,4 +1,4 @@
-#include "ui/ops/settings/settings_texts.h"
+#include "l10n/tables/settings_texts.h"
 
 #include "l10n/language.h"
 #include "l10n/string_table.h"
@@ -97,7 +97,7 @@ const TextTable &SettingsTexts::texts()
 
 } // namespace
 
-QString settingsText(const QWidget *context, const char *key)
+QString settingsText(const QString &lang, const char *key)
 {
-    return SettingsTexts::of(context)(QString::fromLatin1(key));
+    return SettingsTexts::forLanguage(lang)(QString::fromLatin1(key));
 }

@@ -1,4 +1,4 @@
-#include "packages/partner_pay/partner_pay_strings.h"
+#include "l10n/tables/partner_pay_strings.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"

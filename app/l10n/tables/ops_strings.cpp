@@ -1,4 +1,4 @@
-#include "ui/ops/ops_strings.h"
+#include "l10n/tables/ops_strings.h"
 
 namespace {
 

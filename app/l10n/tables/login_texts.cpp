@@ -1,4 +1,4 @@
-#include "ui/login_texts.h"
+#include "l10n/tables/login_texts.h"
 
 using namespace Qt::StringLiterals;
 

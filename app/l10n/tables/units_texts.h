@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/language.h"
+
 #include <QString>
 
 class QWidget;
@@ -8,7 +10,11 @@ class QWidget;
 // dialog, in Arabic, French and English ("fr", "en"; Arabic for any other code).
 
 QString unitsText(const QString &lang, const QString &key);
-QString unitsText(const QWidget *context, const char *key);
+// Inline: the language of a widget is read beside the widgets, and the texts build without them.
+inline QString unitsText(const QWidget *context, const char *key)
+{
+    return unitsText(uiLang(context), QString::fromLatin1(key));
+}
 
 // The title of a catalogue category; a category it does not know shows as its own code.
 QString traitCategoryLabel(const QString &lang, const QString &category);

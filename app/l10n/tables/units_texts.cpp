@@ -1,4 +1,4 @@
-#include "ui/ops/units/units_texts.h"
+#include "l10n/tables/units_texts.h"
 
 #include "l10n/language.h"
 #include "l10n/plural.h"
@@ -105,11 +105,6 @@ QString lookup(const QString &lang, const QString &key)
 QString unitsText(const QString &lang, const QString &key)
 {
     return lookup(lang, key);
-}
-
-QString unitsText(const QWidget *context, const char *key)
-{
-    return lookup(uiLang(context), QString::fromLatin1(key));
 }
 
 QString traitCategoryLabel(const QString &lang, const QString &category)
