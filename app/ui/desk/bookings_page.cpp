@@ -3,7 +3,7 @@
 #include "data/start_step.h"
 #include "l10n/app_l10n.h"
 #include "l10n/bidi_runs.h"
-#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/desk_overview_strings.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
@@ -132,7 +132,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
 
 void BookingsPage::retext()
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     m_colors = &qm;
     m_title->setText(t(QStringLiteral("bookings_title")));
@@ -256,7 +256,7 @@ QCoro::Task<> BookingsPage::loadOlder(QPointer<BookingsPage> self, StayControlle
 
 void BookingsPage::sync()
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const QString lang = uiLang(this);
     const bool searching = !m_query.isEmpty();
     m_chips->setVisible(!searching);

@@ -2,7 +2,7 @@
 
 #include "data/start_step.h"
 #include "domain/stay_days.h"
-#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/desk_overview_strings.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/outline_pill.h"
@@ -181,7 +181,7 @@ void CalendarPage::build()
     top->addWidget(m_figures);
     m_column->insertWidget(0, m_top);
 
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     m_bottom = new QWidget;
     auto *column = new QVBoxLayout(m_bottom);
     column->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +226,7 @@ void CalendarPage::sync()
     m_lists->sync();
     const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
     desk::keepPart<Housekeeping>(m_housekeeping, hk, [this](const Housekeeping &counts) {
-        const FrontdeskStrings t = FrontdeskStrings::of(this);
+        const DeskOverviewStrings t = DeskOverviewStrings::of(this);
         auto *hkBody = new QWidget;
         auto *hkColumn = new QVBoxLayout(hkBody);
         hkColumn->setContentsMargins(0, 0, 0, 0);
@@ -256,7 +256,7 @@ void CalendarPage::sync()
 
 QWidget *CalendarPage::buildHeader(bool manage, bool block, bool hasUnits)
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     auto *header = new QWidget(m_header);
@@ -319,7 +319,7 @@ QWidget *CalendarPage::buildHeader(bool manage, bool block, bool hasUnits)
 
 QWidget *CalendarPage::buildFigures(const Summary &s, bool wide)
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const OpsStrings ops = OpsStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     struct Figure
@@ -372,7 +372,7 @@ QWidget *CalendarPage::buildFigures(const Summary &s, bool wide)
 
 QWidget *CalendarPage::buildLegend()
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     auto *legendBody = new QWidget;
     auto *legendColumn = new QVBoxLayout(legendBody);

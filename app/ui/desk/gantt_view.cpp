@@ -1,6 +1,6 @@
 #include "ui/desk/gantt_view.h"
 
-#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/desk_overview_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/chart_paint.h"
 #include "ui/desk/desk_widgets.h"
@@ -70,7 +70,7 @@ void GanttView::setInput(GanttInput input)
     // The chart is named by its focused bar, or by the calendar's title when none is.
     const QString focused = accessibleItemName(m_focusKey);
     setAccessibleName(!focused.isEmpty() ? focused
-                                         : FrontdeskStrings::forLanguage(m_input.language)(
+                                         : DeskOverviewStrings::forLanguage(m_input.language)(
                                                QStringLiteral("cal_title")));
 }
 
@@ -144,7 +144,7 @@ void GanttView::scheduleDueRows()
 
 GanttView::Row GanttView::makeRow(const StayUnit &unit, const QList<const Booking *> &mine) const
 {
-    const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
+    const DeskOverviewStrings t = DeskOverviewStrings::forLanguage(m_input.language);
     const QString blockedWord = t(QStringLiteral("blocked"));
     QList<BarSpec> specs;
     for (const Booking *b : mine) {
@@ -259,7 +259,7 @@ void GanttView::relayout()
     m_dayNumbers.clear();
     for (int d = 1; d <= m_days; ++d)
         m_dayNumbers.append(chartText(QString::number(d), barFont));
-    const FrontdeskStrings t = FrontdeskStrings::forLanguage(lang);
+    const DeskOverviewStrings t = DeskOverviewStrings::forLanguage(lang);
     m_roomWord = chartText(t(QStringLiteral("room")), barFont);
     // "Today" is scaled down to fit its column and the free space beside the numbers of the
     // columns next to it, but never below a size that still reads (French "Aujourd'hui" would
@@ -761,7 +761,7 @@ QString GanttView::dayRange(qint64 firstColumn, qint64 endColumn) const
 
 QString GanttView::accessibleItemName(const QString &key) const
 {
-    const FrontdeskStrings t = FrontdeskStrings::forLanguage(m_input.language);
+    const DeskOverviewStrings t = DeskOverviewStrings::forLanguage(m_input.language);
     if (key == QLatin1String("today-column")) {
         return m_input.today ? t(QStringLiteral("today")) + QStringLiteral(", ") +
                                    longDay(m_input.language, ymdOf(*m_input.today))

@@ -2,7 +2,7 @@
 
 #include "data/start_step.h"
 #include "l10n/language.h"
-#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/desk_overview_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_style_sheet.h"
@@ -70,7 +70,7 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
 
 void HousekeepingPage::retext()
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     m_title->setText(t(QStringLiteral("hk_title")));
     m_explain->setText(t(QStringLiteral("hk_explain")));
     m_colors = &QmThemeContext::qm(this);
@@ -118,7 +118,7 @@ void HousekeepingPage::sync()
 
 QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(this);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     const Housekeeping &hk = unit.housekeeping;
     auto *body = new QWidget;

@@ -1,6 +1,6 @@
 #include "ui/desk/housekeeping_pills.h"
 
-#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/desk_overview_strings.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
@@ -10,7 +10,7 @@
 QWidget *housekeepingPills(const QWidget *context, const Housekeeping &counts,
                            const QString &maintenanceLabel)
 {
-    const FrontdeskStrings t = FrontdeskStrings::of(context);
+    const DeskOverviewStrings t = DeskOverviewStrings::of(context);
     const QmColors &qm = QmThemeContext::qm(context);
     auto *row = new QWidget;
     auto *flow = new FlowLayout(row, 8);

@@ -1,4 +1,4 @@
-#include "l10n/tables/frontdesk_strings.h"
+#include "l10n/tables/desk_overview_strings.h"
 
 #include "l10n/language.h"
 #include "l10n/plural.h"
@@ -79,12 +79,12 @@ const TextTable &table()
 }
 } // namespace
 
-QString FrontdeskStrings::newBookings(qint64 count) const
+QString DeskOverviewStrings::newBookings(qint64 count) const
 {
     return (*this)(QStringLiteral("new_count"), {{QStringLiteral("n"), QString::number(count)}});
 }
 
-QString FrontdeskStrings::lastDays(qint64 days) const
+QString DeskOverviewStrings::lastDays(qint64 days) const
 {
     return plural(
         days,
@@ -97,7 +97,7 @@ QString FrontdeskStrings::lastDays(qint64 days) const
         {.one = QStringLiteral(u"Last day"), .other = QStringLiteral(u"Last {n} days")});
 }
 
-QString FrontdeskStrings::requestsTab(qint64 pending) const
+QString DeskOverviewStrings::requestsTab(qint64 pending) const
 {
     const QString label = (*this)(QStringLiteral("tab_requests"));
     if (pending <= 0)
@@ -105,7 +105,7 @@ QString FrontdeskStrings::requestsTab(qint64 pending) const
     return label + QStringLiteral(" (") + QString::number(pending) + QLatin1Char(')');
 }
 
-const TextTable &FrontdeskStrings::texts()
+const TextTable &DeskOverviewStrings::texts()
 {
     return table();
 }

@@ -6,10 +6,11 @@
 
 class QWidget;
 
-// The texts of the calendar, bookings and housekeeping pages in one language ("fr", "en";
-// Arabic for any other code). A key missing in that language falls back to Arabic, then to the
-// key itself.
-class FrontdeskStrings : public StringTable<FrontdeskStrings>
+// The texts of the front desk's overview pages (calendar and its chart, bookings list,
+// housekeeping board) in one language ("fr", "en"; Arabic for any other code). A key missing in
+// that language falls back to Arabic, then to the key itself. The today page and the booking
+// sheet have their own table (DeskStrings): a key may be in both with other texts ("hk_dirty").
+class DeskOverviewStrings : public StringTable<DeskOverviewStrings>
 {
 public:
     static const TextTable &texts();
