@@ -2,8 +2,8 @@
 #include "l10n/ui_language.h"
 #include "support/async_test.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/chart_paint.h"
 #include "ui/desk/gantt_view.h"
+#include "ui/kit/chart_paint.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>

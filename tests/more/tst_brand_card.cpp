@@ -3,8 +3,8 @@
 
 #include "data/ruvo_rado_api.h"
 #include "l10n/tables/ops_strings.h"
+#include "ui/kit/net_photo.h"
 #include "ui/more/brand_card.h"
-#include "ui/more/net_photo.h"
 
 #include <QBuffer>
 

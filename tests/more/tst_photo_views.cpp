@@ -4,8 +4,8 @@
 #include "data/api_exception.h"
 #include "l10n/tables/more_strings.h"
 #include "support/fake_server.h"
-#include "ui/more/net_photo.h"
-#include "ui/more/photo_strip.h"
+#include "ui/kit/net_photo.h"
+#include "ui/kit/photo_strip.h"
 
 #include <QBuffer>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "theme/qm_theme.h"
 #include "ui/home/home_pages.h"
 #include "ui/kit/busy_button.h"
-#include "ui/more/net_photo.h"
+#include "ui/kit/net_photo.h"
 #include "ui/ops/rooms/issues_tab.h"
 #include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/rooms/rooms_tab.h"

@@ -2,9 +2,9 @@
 
 #include "l10n/tables/desk_overview_strings.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/chart_paint.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/format.h"
+#include "ui/kit/chart_paint.h"
 #include "ui/kit/label.h"
 
 #include <QAccessible>

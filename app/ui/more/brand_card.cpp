@@ -9,8 +9,8 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
+#include "ui/kit/net_photo.h"
 #include "ui/kit/spinner.h"
-#include "ui/more/net_photo.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

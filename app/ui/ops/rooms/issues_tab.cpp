@@ -15,10 +15,10 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/net_photo.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/more/net_photo.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QComboBox>

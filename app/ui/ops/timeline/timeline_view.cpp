@@ -1,7 +1,7 @@
 #include "ui/ops/timeline/timeline_view.h"
 
 #include "theme/qm_theme.h"
-#include "ui/desk/chart_paint.h"
+#include "ui/kit/chart_paint.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -14,7 +14,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/more/photo_strip.h"
+#include "ui/kit/photo_strip.h"
 #include "ui/ops/units/trait_checklists.h"
 
 #include <QCheckBox>

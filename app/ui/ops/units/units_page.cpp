@@ -12,7 +12,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/more/net_photo.h"
+#include "ui/kit/net_photo.h"
 #include "ui/ops/units/org_rules_dialog.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/more/net_photo.h"
+#include "ui/kit/net_photo.h"
 
 #include "config/env.h"
 #include "theme/qm_theme.h"

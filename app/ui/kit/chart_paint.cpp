@@ -1,4 +1,4 @@
-#include "ui/desk/chart_paint.h"
+#include "ui/kit/chart_paint.h"
 
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"

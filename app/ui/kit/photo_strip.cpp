@@ -1,4 +1,4 @@
-#include "ui/more/photo_strip.h"
+#include "ui/kit/photo_strip.h"
 
 #include "l10n/tables/more_strings.h"
 #include "l10n/tables/ops_strings.h"
@@ -6,8 +6,8 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/net_photo.h"
 #include "ui/kit/spinner.h"
-#include "ui/more/net_photo.h"
 
 #include <QAbstractButton>
 #include <QLabel>
