@@ -32,7 +32,7 @@
 #include "ui/home/stay_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/more/more_page.h"
-#include "ui/ops/pricing/pricing_page.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>

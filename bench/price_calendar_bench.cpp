@@ -7,7 +7,7 @@
 #include "bench_timing.h"
 #include "l10n/ui_language.h"
 #include "theme/qm_theme.h"
-#include "ui/ops/pricing/price_calendar_grid.h"
+#include "ui/ops/smart_pricing/price_calendar_grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

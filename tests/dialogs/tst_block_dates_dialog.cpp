@@ -1,6 +1,6 @@
 #include "support/screen_rig.h"
 
-#include "ui/dialogs/block_dates_dialog.h"
+#include "ui/desk/dialogs/block_dates_dialog.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "support/screen_rig.h"
 
 #include "l10n/text_format.h"
-#include "ui/dialogs/early_departure_dialog.h"
+#include "ui/desk/dialogs/early_departure_dialog.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "support/screen_rig.h"
 
 #include "l10n/money.h"
-#include "ui/dialogs/owner_booking_dialog.h"
+#include "ui/desk/dialogs/owner_booking_dialog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

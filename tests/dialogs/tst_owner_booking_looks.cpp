@@ -1,7 +1,7 @@
 #include "support/screen_rig.h"
 
 #include "theme/qm_theme.h"
-#include "ui/dialogs/owner_booking_dialog.h"
+#include "ui/desk/dialogs/owner_booking_dialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

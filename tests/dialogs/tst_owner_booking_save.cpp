@@ -1,6 +1,6 @@
 #include "l10n/money.h"
 #include "support/screen_rig.h"
-#include "ui/dialogs/owner_booking_dialog.h"
+#include "ui/desk/dialogs/owner_booking_dialog.h"
 
 #include <QComboBox>
 #include <QJsonDocument>

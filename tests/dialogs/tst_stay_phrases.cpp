@@ -1,5 +1,5 @@
 #include "l10n/tables/dialog_strings.h"
-#include "ui/dialogs/stay_phrases.h"
+#include "ui/desk/dialogs/stay_phrases.h"
 
 #include <QTest>
 

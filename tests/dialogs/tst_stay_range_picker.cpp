@@ -1,7 +1,7 @@
 #include "support/screen_rig.h"
 
 #include "l10n/text_format.h"
-#include "ui/dialogs/stay_range_picker.h"
+#include "ui/desk/dialogs/stay_range_picker.h"
 
 #include <QGridLayout>
 #include <QJsonObject>

@@ -10,7 +10,7 @@
 #include "ui/more/more_page.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/booking_file/messages_tab.h"
-#include "ui/ops/pricing/pricing_page.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

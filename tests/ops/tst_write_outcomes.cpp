@@ -15,8 +15,8 @@
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/unit_channel.h"
 #include "ui/ops/money/points_screen.h"
-#include "ui/ops/pricing/pricing_page.h"
 #include "ui/ops/settings/name_translations_card.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
 #include "units/units_fixtures.h"
 

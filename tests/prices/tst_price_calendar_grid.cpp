@@ -1,6 +1,6 @@
 #include "l10n/ui_language.h"
 #include "theme/qm_theme.h"
-#include "ui/ops/pricing/price_calendar_grid.h"
+#include "ui/ops/smart_pricing/price_calendar_grid.h"
 
 #include <QApplication>
 #include <QMouseEvent>

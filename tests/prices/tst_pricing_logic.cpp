@@ -1,6 +1,6 @@
 #include "l10n/money.h"
 #include "ui/ops/prices/prices_logic.h"
-#include "ui/ops/pricing/pricing_logic.h"
+#include "ui/ops/smart_pricing/pricing_logic.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,8 +5,8 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/ops/prices/prices_page.h"
-#include "ui/ops/pricing/price_calendar_grid.h"
-#include "ui/ops/pricing/pricing_page.h"
+#include "ui/ops/smart_pricing/price_calendar_grid.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

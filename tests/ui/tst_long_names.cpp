@@ -6,9 +6,9 @@
 #include "ui/kit/navigator.h"
 #include "ui/ops/channels/channels_page.h"
 #include "ui/ops/money/money_pages.h"
-#include "ui/ops/pricing/pricing_page.h"
 #include "ui/ops/reports/stay_reports_page.h"
 #include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
 
 #include <QComboBox>

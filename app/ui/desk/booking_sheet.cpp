@@ -13,7 +13,7 @@
 #include "ui/desk/action_lock.h"
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/dialogs/early_departure_dialog.h"
+#include "ui/desk/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_wait.h"

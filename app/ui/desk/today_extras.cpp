@@ -9,7 +9,7 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/dialogs/owner_booking_dialog.h"
+#include "ui/desk/dialogs/owner_booking_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/alert_tile.h"
 #include "ui/kit/icons.h"

@@ -16,7 +16,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/ops/pricing/pricing_page.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 
 #include <QButtonGroup>
 #include <QEvent>

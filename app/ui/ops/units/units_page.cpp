@@ -7,7 +7,7 @@
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/dialogs/stay_phrases.h"
+#include "ui/desk/dialogs/stay_phrases.h"
 #include "ui/format.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"

@@ -1,10 +1,10 @@
-#include "ui/ops/pricing/price_calendar_grid.h"
+#include "ui/ops/smart_pricing/price_calendar_grid.h"
 
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
 #include "theme/qm_theme.h"
-#include "ui/ops/pricing/pricing_logic.h"
+#include "ui/ops/smart_pricing/pricing_logic.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/owner_booking_dialog.h"
+#include "ui/desk/dialogs/owner_booking_dialog.h"
 
 #include "data/start_step.h"
 #include "domain/stay_days.h"
@@ -9,8 +9,8 @@
 #include "theme/message_bar.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/dialogs/stay_phrases.h"
-#include "ui/dialogs/stay_range_picker.h"
+#include "ui/desk/dialogs/stay_phrases.h"
+#include "ui/desk/dialogs/stay_range_picker.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/stay_range_picker.h"
+#include "ui/desk/dialogs/stay_range_picker.h"
 
 #include "data/start_step.h"
 #include "domain/format_error.h"
@@ -7,7 +7,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/dialogs/stay_phrases.h"
+#include "ui/desk/dialogs/stay_phrases.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"

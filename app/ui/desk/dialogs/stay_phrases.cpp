@@ -1,4 +1,4 @@
-#include "ui/dialogs/stay_phrases.h"
+#include "ui/desk/dialogs/stay_phrases.h"
 
 #include "l10n/plural.h"
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/block_dates_dialog.h"
+#include "ui/desk/dialogs/block_dates_dialog.h"
 
 #include "data/start_step.h"
 #include "domain/format_error.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/early_departure_dialog.h"
+#include "ui/desk/dialogs/early_departure_dialog.h"
 
 #include "data/start_step.h"
 #include "domain/format_error.h"
@@ -8,7 +8,7 @@
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
-#include "ui/dialogs/stay_phrases.h"
+#include "ui/desk/dialogs/stay_phrases.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"

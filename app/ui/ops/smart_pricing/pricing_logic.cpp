@@ -1,4 +1,4 @@
-#include "ui/ops/pricing/pricing_logic.h"
+#include "ui/ops/smart_pricing/pricing_logic.h"
 
 #include "l10n/money.h"
 #include "l10n/text_format.h"

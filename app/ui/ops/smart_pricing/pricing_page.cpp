@@ -1,4 +1,4 @@
-#include "ui/ops/pricing/pricing_page.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
@@ -25,8 +25,8 @@
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/section_title.h"
-#include "ui/ops/pricing/price_calendar_grid.h"
-#include "ui/ops/pricing/pricing_logic.h"
+#include "ui/ops/smart_pricing/price_calendar_grid.h"
+#include "ui/ops/smart_pricing/pricing_logic.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
