@@ -19,6 +19,7 @@ done
 bash tools/install_deps.sh
 bash tools/check_format.sh
 bash tools/check_colours.sh
+bash tools/check_string_tables.sh
 
 dir=build
 start=$SECONDS
