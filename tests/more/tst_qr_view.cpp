@@ -1,4 +1,4 @@
-#include "ui/kit/qr_view.h"
+#include "ui/kit/qr_code_view.h"
 
 #include <QImage>
 #include <QTest>

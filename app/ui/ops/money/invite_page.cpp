@@ -16,7 +16,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/qr_view.h"
+#include "ui/kit/qr_code_view.h"
 #include "ui/ops/money/money_parts.h"
 
 #include <QClipboard>
