@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/safe_text.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -41,14 +43,6 @@ QCoro::Task<bool> printHtml(QString html);
 QCoro::Task<std::optional<PickedImage>> pickImage();
 // The desktop has no sharing: always false, and the callers copy the link instead.
 QCoro::Task<bool> shareLink(QString text);
-
-// Text made safe to insert into an HTML page: "&", "<", ">" and the double quote, in that order.
-// The apostrophe stays, so attribute values are always written in double quotes.
-QString escapeHtml(const QString &text);
-// The part of a suggested file name that comes from outside text: letters, digits, "-" and "_"
-// only (no folders, dots, spaces or direction marks), and at most its first 64 of those, so that
-// the whole name stays within what a file system takes.
-QString safeFileNamePart(const QString &text);
 
 // Print folders hold guest data. At start the program removes those that earlier runs left
 // behind; one younger than ten minutes may belong to another window still printing, and stays.

@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "domain/documents.h"
 #include "l10n/language.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
@@ -15,7 +16,7 @@
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/documents.h"
+#include "ui/ops/print_export.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -18,7 +18,7 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
-#include "ui/ops/documents.h"
+#include "ui/ops/print_export.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

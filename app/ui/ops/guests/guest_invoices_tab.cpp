@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "domain/documents.h"
 #include "domain/format_error.h"
 #include "domain/json_read.h"
 #include "domain/json_text.h"
@@ -16,7 +17,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/ops/documents.h"
+#include "ui/ops/print_export.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,20 +3,15 @@
 #include "domain/ops_report_records.h"
 
 #include <QByteArray>
-#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
-#include <functional>
-
-class QWidget;
-class OpsApi;
-
 // The documents of the operations screens: the printable invoice and period report, the report
-// as a table and the guest register. The builders are pure; a required field that is missing
-// or of the wrong kind throws FormatError.
+// as a table and the guest register. The builders are pure (no widgets; ui/ops/print_export
+// prints and saves them); a required field that is missing or of the wrong kind throws
+// FormatError.
 
 // The invoice object of one booking as a printable page in the language `lang`.
 QString invoiceHtml(const QJsonObject &invoice, const QString &lang);
@@ -38,21 +33,3 @@ QByteArray csvBytes(const QString &text);
 QString reportCsvName(const StayReport &report);
 inline constexpr char kRegisterFileName[] = "guest-register.csv";
 } // namespace documents
-
-// Inside a coroutine, name the builder before awaiting these: GCC 12 frees the captures of a
-// lambda temporary written inside a co_await twice.
-
-// Builds a page and hands it to the browser to print. A failure to build (the request that
-// fetches its data, a missing field) shows its text, a failure to print the generic text, both
-// only while `context` is still shown; nothing is thrown. True when the page was handed over.
-QCoro::Task<bool> printDocument(QWidget *context, std::function<QCoro::Task<QString>()> build);
-QCoro::Task<bool> printDocument(QWidget *context, std::function<QString()> build);
-
-// Builds CSV text and saves it where the user chooses. Failures show as for printing; a
-// cancelled save dialog shows nothing. True when the file was written.
-QCoro::Task<bool> exportCsv(QWidget *context, QString fileName, std::function<QString()> build);
-
-// The guest register from 30 days before to 30 days after `today` (the property's day,
-// "YYYY-MM-DD"), saved as CSV. A failed request is shown by the run helper and ends the export
-// before any dialog.
-QCoro::Task<> exportGuestRegister(QWidget *context, OpsApi *ops, QString orgId, QString today);
