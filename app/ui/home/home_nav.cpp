@@ -5,6 +5,7 @@
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "ui/home/page_table.h"
 #include "ui/kit/label.h"
 
 #include <QHBoxLayout>
