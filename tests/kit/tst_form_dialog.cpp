@@ -1,7 +1,7 @@
 #include "data/start_step.h"
 #include "support/screen_rig.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
@@ -44,12 +44,12 @@ std::shared_ptr<testrig::Outcome<bool>> openNoteDialog(testrig::ScreenRig &r, QW
                                {u"clientRef"_s, ref}};
         return submitNote(screen, client, body);
     };
-    return testrig::launch(opsDialog(screen, {note}, submit, u"Add a payment"_s));
+    return testrig::launch(formDialog(screen, {note}, submit, u"Add a payment"_s));
 }
 
 } // namespace
 
-class OpsDialogTest : public QObject
+class FormDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void newRefHasThreeParts();
 };
 
-void OpsDialogTest::doubleSaveSubmitsOnce()
+void FormDialogTest::doubleSaveSubmitsOnce()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -88,7 +88,7 @@ void OpsDialogTest::doubleSaveSubmitsOnce()
              u"cash"_s);
 }
 
-void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
+void FormDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -122,7 +122,7 @@ void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
     QCOMPARE(sent.at(0).json()[u"clientRef"_s], sent.at(1).json()[u"clientRef"_s]);
 }
 
-void OpsDialogTest::cancelAndEscape()
+void FormDialogTest::cancelAndEscape()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -150,7 +150,7 @@ void OpsDialogTest::cancelAndEscape()
     QVERIFY(!*outcome->value);
 }
 
-void OpsDialogTest::pickYmdAnswersInTheWireForm()
+void FormDialogTest::pickYmdAnswersInTheWireForm()
 {
     testrig::ScreenRig r({.language = u"ar"_s});
     auto *screen = new QWidget;
@@ -174,7 +174,7 @@ void OpsDialogTest::pickYmdAnswersInTheWireForm()
     QCOMPARE(testing::run(pickYmd(screen, std::nullopt)), std::optional<QString>());
 }
 
-void OpsDialogTest::newRefHasThreeParts()
+void FormDialogTest::newRefHasThreeParts()
 {
     const QStringList parts = newRef(u"exp"_s).split(u'-');
     QCOMPARE(parts.size(), 3);
@@ -189,5 +189,5 @@ void OpsDialogTest::newRefHasThreeParts()
     QVERIFY(newRef(u"exp"_s) != newRef(u"exp"_s));
 }
 
-QTEST_MAIN(OpsDialogTest)
-#include "tst_ops_dialog.moc"
+QTEST_MAIN(FormDialogTest)
+#include "tst_form_dialog.moc"
