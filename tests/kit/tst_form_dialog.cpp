@@ -1,5 +1,7 @@
 #include "data/start_step.h"
 #include "support/screen_rig.h"
+#include "ui/kit/confirm.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/form_dialog.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_field.h"
@@ -8,6 +10,7 @@
 #include "ui/ops/ops_strings.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +62,9 @@ private Q_SLOTS:
     void cancelAndEscape();
     void pickYmdAnswersInTheWireForm();
     void newRefHasThreeParts();
+    void confirmAnswers_data();
+    void confirmAnswers();
+    void errorLineFollowsItsText();
 };
 
 void FormDialogTest::doubleSaveSubmitsOnce()
@@ -187,6 +193,70 @@ void FormDialogTest::newRefHasThreeParts()
     QVERIFY(ok);
     QVERIFY(random <= 4294967295ULL);
     QVERIFY(newRef(u"exp"_s) != newRef(u"exp"_s));
+}
+
+void FormDialogTest::confirmAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("confirm") << u"confirm"_s << true;
+    QTest::newRow("cancel") << u"cancel"_s << false;
+    QTest::newRow("escape") << u"escape"_s << false;
+    QTest::newRow("window closed") << u"window"_s << false;
+}
+
+void FormDialogTest::confirmAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, expected);
+    testrig::ScreenRig r({.language = u"fr"_s});
+    auto *screen = new QWidget;
+    r.show(screen);
+    // Outside text in the question stays text.
+    Question question{.area = u"kit-ask"_s,
+                      .title = u"<b>Remove</b>"_s,
+                      .text = u"<i>Amina</i>"_s,
+                      .textKey = u"kit-ask-text"_s};
+    auto outcome = testrig::launch(confirm(screen, std::move(question)));
+    QDialog *dialog = testrig::dialog(u"kit-ask-dialog"_s);
+    QVERIFY(dialog);
+    const testrig::Probe in{dialog};
+    QCOMPARE(in.text(u"kit-ask-text"_s), u"<i>Amina</i>"_s);
+    QCOMPARE(in.find<QLabel>(u"kit-ask-text"_s)->textFormat(), Qt::PlainText);
+    QCOMPARE(in.find<QLabel>(u"dialog-title"_s)->textFormat(), Qt::PlainText);
+    // The buttons speak the interface language.
+    const OpsStrings fr = OpsStrings::forLanguage(u"fr"_s);
+    QCOMPARE(in.find<QPushButton>(u"kit-ask-confirm"_s)->text(), fr(u"confirm"_s));
+    QCOMPARE(in.find<QPushButton>(u"kit-ask-cancel"_s)->text(), fr(u"cancel"_s));
+
+    if (answer == u"escape"_s)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else if (answer == u"window"_s)
+        r.window.reset();
+    else
+        in.click(u"kit-ask-"_s + answer);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
+    QCOMPARE(*outcome->value, expected);
+}
+
+void FormDialogTest::errorLineFollowsItsText()
+{
+    ErrorLine line(u"kit-error"_s);
+    QVERIFY(line.isHidden());
+    QCOMPARE(line.textFormat(), Qt::PlainText);
+    QCOMPARE(line.property("qmColor").toString(), u"danger"_s);
+
+    line.setError(u"<b>Refused</b>"_s);
+    QVERIFY(!line.isHidden());
+    QCOMPARE(line.error(), u"<b>Refused</b>"_s);
+    // A screen reader reads the failure shown, not the one before it.
+    QCOMPARE(line.accessibleName(), u"<b>Refused</b>"_s);
+    line.setError(u"Too late"_s);
+    QCOMPARE(line.accessibleName(), u"Too late"_s);
+
+    line.clearError();
+    QVERIFY(line.isHidden());
+    QCOMPARE(line.error(), QString());
 }
 
 QTEST_MAIN(FormDialogTest)
