@@ -12,6 +12,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/language_menu.h"
 #include "ui/login_staff_code.h"
@@ -155,9 +156,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     m_reverseSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_reverseSlot);
 
-    m_error = new BidiText(QString(), columnWidget);
-    m_error->setObjectName(QStringLiteral("auth-error"));
-    QmThemeContext::setColorRole(m_error, "danger");
+    m_error = new ErrorLine(QStringLiteral("auth-error"), columnWidget);
     column->addWidget(m_error);
     m_refusedUrl = new BidiText(QString(), columnWidget);
     m_refusedUrl->setObjectName(QStringLiteral("auth-refused-url"));
@@ -251,11 +250,12 @@ void LoginScreen::refresh()
     m_changeButton->setEnabled(!busy);
 
     const std::optional<AuthError> error = m_auth->error();
-    m_error->setVisible(error.has_value());
     if (error) {
         const std::optional<QString> code = m_auth->errorCode();
         const std::optional<QString> serverText = code ? s.error(*code) : std::nullopt;
-        m_error->setBidiText(serverText.value_or(t.error(*error)));
+        m_error->setError(serverText.value_or(t.error(*error)));
+    } else {
+        m_error->clearError();
     }
     // The built-in address is used in place of a refused one: that is why nothing answers.
     const bool refused = error == AuthError::Network && Env::refusedApiUrl().has_value();

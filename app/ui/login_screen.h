@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+class ErrorLine;
 class AuthController;
 class BidiText;
 class LanguageMenu;
@@ -95,7 +96,7 @@ private:
     QPointer<ReverseVerifyView> m_reverseView;
     QString m_reverseKey;
 
-    BidiText *m_error;
+    ErrorLine *m_error;
     // Why the server could not be reached: config.json named an address that was refused.
     BidiText *m_refusedUrl;
     QLabel *m_devHint;

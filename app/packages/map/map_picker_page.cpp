@@ -59,7 +59,7 @@ QCoro::Task<std::optional<LatLng>> currentPosition()
 
 MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, GeocodeApi *geo,
                              std::optional<GeoPlace> start, QString title, QWidget *parent)
-    : QDialog(parent), m_colors(colors), m_config(std::move(config)), m_geo(geo),
+    : DialogFrame(parent), m_colors(colors), m_config(std::move(config)), m_geo(geo),
       m_text(MapPickerStrings::forLanguage(uiLang(parent))), m_lang(uiLang(parent)),
       m_debounce(new QTimer(this))
 {
@@ -223,7 +223,7 @@ void MapPickerPage::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    DialogFrame::keyPressEvent(event);
 }
 
 void MapPickerPage::onCamera(bool byUser)

@@ -3,6 +3,7 @@
 #include "domain/geo_place.h"
 #include "l10n/tables/map_picker_strings.h"
 #include "packages/map/map_view.h"
+#include "ui/kit/dialog_frame.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -46,7 +47,7 @@ QCoro::Task<std::optional<tile_math::LatLng>> currentPosition();
 
 // Full-window page on which the user places a point on the map and confirms its address.
 // Accepted with `result()` set when the user confirms inside Algeria; rejected on back.
-class MapPickerPage : public QDialog
+class MapPickerPage : public DialogFrame
 {
     Q_OBJECT
 public:

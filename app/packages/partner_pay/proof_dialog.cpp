@@ -7,6 +7,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/pick_ymd.h"
@@ -66,7 +67,7 @@ QString ProofDialog::startAmount(std::optional<qint64> dueMinor)
 ProofDialog::ProofDialog(PartnerPayApi *api, QString orgId, PaymentAccount account,
                          PartnerPayColors colors, std::optional<qint64> dueMinor,
                          partnerpay::ReceiptPicker picker, partnerpay::Today today, QWidget *parent)
-    : KitDialog(parent), m_api(api), m_orgId(std::move(orgId)), m_account(std::move(account)),
+    : DialogFrame(parent), m_api(api), m_orgId(std::move(orgId)), m_account(std::move(account)),
       m_colors(colors), m_pick(std::move(picker)), m_today(std::move(today)),
       m_method(m_account.methods.value(0)), m_date(m_today())
 {
@@ -128,10 +129,7 @@ ProofDialog::ProofDialog(PartnerPayApi *api, QString orgId, PaymentAccount accou
         partnerpay::paintText(cant, m_colors.muted);
         box->addWidget(cant);
     }
-    m_error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
-    m_error->setObjectName(QStringLiteral("pay-error"));
-    partnerpay::paintText(m_error, m_colors.negative);
-    m_error->hide();
+    m_error = new ErrorLine(QStringLiteral("pay-error"));
     box->addWidget(m_error);
 
     m_cancel = textButton(t(QStringLiteral("payCancel")));
@@ -143,7 +141,7 @@ ProofDialog::ProofDialog(PartnerPayApi *api, QString orgId, PaymentAccount accou
     m_send->setEnabled(bool(m_pick));
     connect(m_send, &QPushButton::clicked, this,
             [this] { startStep(send(QPointer<ProofDialog>(this))); });
-    buildDialogFrame(this, t(QStringLiteral("payFormTitle")), body, {m_cancel, m_send});
+    setContent(t(QStringLiteral("payFormTitle")), body, {m_cancel, m_send});
     setMinimumWidth(420);
 }
 
@@ -197,8 +195,7 @@ void ProofDialog::setBusy(bool busy)
 
 void ProofDialog::setError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
+    m_error->setError(text);
 }
 
 QCoro::Task<> ProofDialog::pickDate(QPointer<ProofDialog> self)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class BusyButton;
+class ErrorLine;
 class PartnerPayApi;
 class QComboBox;
 class QLabel;
@@ -19,7 +20,7 @@ class QPushButton;
 // The dialog that sends one payment proof (keyed "pay-dialog"): method (when there is a choice),
 // amount, transfer date, note and the receipt photo. It stays open with all its inputs after a
 // refusal, showing the server's reason, and closes with true once the server took the proof.
-class ProofDialog : public KitDialog
+class ProofDialog : public DialogFrame
 {
     Q_OBJECT
 public:
@@ -69,7 +70,7 @@ private:
     QPushButton *m_dateButton;
     QLineEdit *m_note;
     QPushButton *m_receiptButton = nullptr;
-    QLabel *m_error;
+    ErrorLine *m_error;
     QPushButton *m_cancel;
     BusyButton *m_send;
 };

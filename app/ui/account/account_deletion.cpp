@@ -8,6 +8,7 @@
 #include "theme/qm_theme.h"
 #include "ui/account/legal_links.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
@@ -80,9 +81,7 @@ AccountDeletionScreen::AccountDeletionScreen(AuthV2Api *api, std::optional<QStri
     m_page = new OpsPage(QString(), this, 560);
     m_page->body()->setSpacing(16);
     outer->addWidget(m_page);
-    m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_page);
-    m_error->setObjectName(QStringLiteral("delete-error"));
-    QmThemeContext::setColorRole(m_error, "danger");
+    m_error = new ErrorLine(QStringLiteral("delete-error"), m_page);
     m_page->body()->addWidget(m_error);
 
     m_codeField = new QLineEdit(this);
@@ -130,8 +129,7 @@ void AccountDeletionScreen::build()
     const DeletionStrings s = DeletionStrings::forLanguage(language());
     m_page->setTitle(s.title());
     m_page->setBackAllowed(!m_deleted);
-    m_error->setBidiText(m_failure.value_or(QString()));
-    m_error->setVisible(m_failure.has_value());
+    m_error->setError(m_failure.value_or(QString()));
 
     QWidget *host = m_page;
     // The code field outlives the panels: typing never loses its place.

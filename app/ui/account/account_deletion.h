@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ErrorLine;
 class AccountListEntry;
 class OpsPage;
 class AuthV2Api;
@@ -92,7 +93,7 @@ private:
 
     QTimer *m_poll;
     OpsPage *m_page;
-    BidiText *m_error;
+    ErrorLine *m_error;
     QLineEdit *m_codeField;
     QPointer<QWidget> m_content;
     QPointer<BusyButton> m_confirmButton;

@@ -14,6 +14,7 @@
 #include "theme/qm_theme.h"
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_page.h"
 
@@ -182,9 +183,7 @@ void NoPropertyScreen::buildForm(QWidget *form)
     card->setObjectName(QStringLiteral("reg-location"));
     column->addWidget(card);
 
-    m_errorLine = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, form);
-    m_errorLine->setObjectName(QStringLiteral("reg-error"));
-    QmThemeContext::setColorRole(m_errorLine, "danger");
+    m_errorLine = new ErrorLine(QStringLiteral("reg-error"), form);
     column->addWidget(m_errorLine);
 
     m_submit = new BusyButton(QStringLiteral("reg-submit"), form);
@@ -268,8 +267,7 @@ void NoPropertyScreen::refresh()
     m_placeChange->setStyleSheet(QStringLiteral("color: %1;").arg(accentTextColor(this).name()));
     const QColor glyph = m_place ? accentTextColor(this) : QmThemeContext::qm(this).muted;
     m_placeGlyph->setStyleSheet(QStringLiteral("color: %1; font-size: 26px;").arg(glyph.name()));
-    m_errorLine->setBidiText(m_error.value_or(QString()));
-    m_errorLine->setVisible(m_error.has_value());
+    m_errorLine->setError(m_error.value_or(QString()));
     m_submit->setBusy(m_busy);
     m_submit->setEnabled(!m_busy);
     m_cancel->setVisible(!pending.isEmpty() && !m_unplaced);

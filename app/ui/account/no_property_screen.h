@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class ErrorLine;
 class OpsPage;
 class AuthController;
 class BidiText;
@@ -85,7 +86,7 @@ private:
     QLabel *m_placeGlyph;
     BidiText *m_placeText;
     QLabel *m_placeChange;
-    BidiText *m_errorLine;
+    ErrorLine *m_errorLine;
     BusyButton *m_submit;
     QPushButton *m_cancel;
     QWidget *m_cards;

@@ -7,6 +7,7 @@
 #include "l10n/tables/auth_v2_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
@@ -87,9 +88,7 @@ PhoneChangeScreen::PhoneChangeScreen(AuthV2Api *api, std::optional<QString> curr
     QVBoxLayout *column = m_page->body();
     column->setSpacing(16);
 
-    m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, host);
-    m_error->setObjectName(QStringLiteral("phone-change-error"));
-    QmThemeContext::setColorRole(m_error, "danger");
+    m_error = new ErrorLine(QStringLiteral("phone-change-error"), host);
     column->addWidget(m_error);
 
     m_form = new QWidget(host);
@@ -295,8 +294,7 @@ void PhoneChangeScreen::refresh()
 {
     const AuthV2Strings &s = AuthV2Strings::of(language());
     const bool busy = m_busy;
-    m_error->setBidiText(m_failure.value_or(QString()));
-    m_error->setVisible(m_failure.has_value());
+    m_error->setError(m_failure.value_or(QString()));
 
     const bool success = m_confirmed.has_value();
     const bool reverse = !success && m_reverseChallenge.has_value();

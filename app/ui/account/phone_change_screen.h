@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ErrorLine;
 class OpsPage;
 class AuthV2Api;
 class BidiText;
@@ -84,7 +85,7 @@ private:
     std::optional<QString> m_failure;
 
     OpsPage *m_page;
-    BidiText *m_error;
+    ErrorLine *m_error;
     QWidget *m_form;
     QWidget *m_code;
     QWidget *m_success;

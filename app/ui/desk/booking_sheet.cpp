@@ -16,6 +16,7 @@
 #include "ui/desk/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/click_guard.h"
+#include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
 #include "ui/ops/booking_file/booking_file.h"
@@ -70,12 +71,12 @@ QString percentOf(qint64 basisPoints)
     return ltrIsolate(text);
 }
 
-class BookingSheet : public QDialog
+class BookingSheet : public DialogFrame
 {
     Q_OBJECT
 public:
     BookingSheet(QWidget *window, StayController *stay, Booking booking)
-        : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), m_stay(stay),
+        : DialogFrame(window, Qt::Dialog | Qt::FramelessWindowHint), m_stay(stay),
           m_booking(std::move(booking)), m_text(DeskStrings::of(window)),
           m_ops(OpsStrings::of(window))
     {
@@ -95,12 +96,12 @@ protected:
         if (watched == parentWidget() &&
             (event->type() == QEvent::Resize || event->type() == QEvent::Move))
             place();
-        return QDialog::eventFilter(watched, event);
+        return DialogFrame::eventFilter(watched, event);
     }
 
     void showEvent(QShowEvent *event) override
     {
-        QDialog::showEvent(event);
+        DialogFrame::showEvent(event);
         place();
     }
 

@@ -1,7 +1,6 @@
 #include "ui/kit/dialog_frame.h"
 
 #include "l10n/language.h"
-#include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/screen_fit.h"
 
@@ -13,19 +12,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-void KitDialog::reject()
+void DialogFrame::reject()
 {
     if (!m_running)
         QDialog::reject();
 }
 
-void KitDialog::closeEvent(QCloseEvent *event)
+void DialogFrame::closeEvent(QCloseEvent *event)
 {
     if (m_running) {
         event->ignore();
@@ -76,10 +74,10 @@ bool FitScrollArea::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *body,
-                              const QList<QWidget *> &buttons, QWidget *below)
+QScrollArea *DialogFrame::setContent(const QString &title, QWidget *body,
+                                     const QList<QWidget *> &buttons, QWidget *below)
 {
-    auto *outer = new QVBoxLayout(dialog);
+    auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(12);
     auto *heading = new QLabel(title);
@@ -90,15 +88,16 @@ QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *bo
     QmThemeContext::setTextStyle(heading, QmTextStyle::titleLarge, 700);
     outer->addWidget(heading);
 
-    // The column may take the height of the window behind, less room for the rest.
-    const QWidget *behind = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    const int room = behind ? behind->height() : 800;
+    // The column may take the height of the window behind (and of the dialog's own limit), less
+    // room for the rest.
+    const QWidget *behind = parentWidget() ? parentWidget()->window() : nullptr;
+    const int room = std::min(behind ? behind->height() : 800, maximumHeight());
     const int cap = std::max(240, room - 220 - (below ? below->sizeHint().height() : 0));
     auto *scroll = new FitScrollArea(cap);
     scroll->setWidget(body);
     body->installEventFilter(scroll);
     // On a short screen the column gives up height first.
-    fitToScreen(dialog, scroll);
+    fitToScreen(this, scroll);
     outer->addWidget(scroll, 1);
     if (below)
         outer->addWidget(below);
@@ -111,7 +110,7 @@ QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *bo
     if (auto *main = buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()))
         main->setDefault(true);
     outer->addLayout(actions);
-    dialog->setWindowTitle(title);
+    setWindowTitle(title);
     return scroll;
 }
 
@@ -132,20 +131,6 @@ void addField(QVBoxLayout *box, const QString &caption, QWidget *field)
     box->addSpacing(4);
     box->addWidget(label);
     box->addWidget(field);
-}
-
-QLabel *errorBox(const QString &key, const QWidget *context)
-{
-    const QmColors &qm = QmThemeContext::qm(context);
-    auto *box = new QLabel;
-    box->setObjectName(key);
-    box->setWordWrap(true);
-    box->setTextFormat(Qt::PlainText);
-    box->setStyleSheet(QStringLiteral("color: %1; background-color: %2; border-radius: 8px; "
-                                      "padding: 8px 12px; font-weight: 700;")
-                           .arg(qssColor(qm.danger), qssColor(faded(qm.danger, 0.10))));
-    box->hide();
-    return box;
 }
 
 QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key, QWidget **row)

@@ -12,16 +12,23 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// Pieces the front desk's dialogs share.
-
-// The dialog every screen's dialogs are made of. While its request runs it cannot be closed:
-// Escape, the window's close button, close() and reject() wait, so whatever the server did is
-// always shown in the dialog or after it (the dialog itself ends with done()).
-class KitDialog : public QDialog
+// The one dialog frame: every dialog of the application is one (or made of one). While its
+// request runs it cannot be closed: Escape, the window's close button, close() and reject()
+// wait, so whatever the server did is always shown in the dialog or after it (the dialog itself
+// ends with done()).
+class DialogFrame : public QDialog
 {
     Q_OBJECT
 public:
-    explicit KitDialog(QWidget *parent = nullptr) : QDialog(parent) {}
+    explicit DialogFrame(QWidget *parent = nullptr, Qt::WindowFlags flags = {})
+        : QDialog(parent, flags)
+    {}
+
+    // Lays the dialog out: `title` (keyed "dialog-title", plain text), `body` in a scrolling
+    // column, `below` (when given) under the column, and the buttons at the end of the last row;
+    // the last is the main action, which Enter runs from any field. Gives the scroll area.
+    QScrollArea *setContent(const QString &title, QWidget *body, const QList<QWidget *> &buttons,
+                            QWidget *below = nullptr);
 
     void setRequestRunning(bool running) { m_running = running; }
     bool requestRunning() const { return m_running; }
@@ -57,19 +64,11 @@ private:
     int m_room = QWIDGETSIZE_MAX;
 };
 
-// Lays out an alert-style dialog: the title, `body` in a scrolling column, `below` (when given)
-// under the column, and the buttons at the end of the last row. Gives the scroll area.
-QScrollArea *buildDialogFrame(QDialog *dialog, const QString &title, QWidget *body,
-                              const QList<QWidget *> &buttons, QWidget *below = nullptr);
-
 // A flat button in the link colour.
 QPushButton *textButton(const QString &text);
 
 // A caption above a field, both added to `box`.
 void addField(QVBoxLayout *box, const QString &caption, QWidget *field);
-
-// The error box: bold text in `danger` on a 10 % tint of it, hidden until given a text.
-QLabel *errorBox(const QString &key, const QWidget *context);
 
 // A row with a label at the start and a semi-bold value at the end (keyed); gives the value.
 QLabel *addAmountRow(QVBoxLayout *box, const QString &label, const QString &key,

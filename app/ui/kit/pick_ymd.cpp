@@ -7,7 +7,6 @@
 
 #include <QCalendarWidget>
 #include <QDate>
-#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +42,7 @@ QCoro::Task<std::optional<QString>> pickYmd(QWidget *context, std::optional<QStr
     const QDate first = dayOf(firstDay).value_or(QDate(today.year() - 1, 1, 1));
     const QDate end = dayOf(last).value_or(QDate(today.year() + 3, 1, 1));
 
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    auto *dialog = new DialogFrame(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("ops-date-dialog"));
     auto *calendar = new QCalendarWidget;
     calendar->setObjectName(QStringLiteral("ops-date-calendar"));
@@ -56,12 +55,12 @@ QCoro::Task<std::optional<QString>> pickYmd(QWidget *context, std::optional<QStr
     cancel->setObjectName(QStringLiteral("ops-date-cancel"));
     auto *ok = new QPushButton(t(QStringLiteral("confirm")));
     ok->setObjectName(QStringLiteral("ops-date-ok"));
-    buildDialogFrame(dialog, t(QStringLiteral("date")), calendar, {cancel, ok});
+    dialog->setContent(t(QStringLiteral("date")), calendar, {cancel, ok});
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
 
-    QPointer<QDialog> guard(dialog);
+    QPointer<DialogFrame> guard(dialog);
     const int result = co_await waitForDialog(dialog);
     std::optional<QString> picked;
     if (guard && result == QDialog::Accepted) {

@@ -9,6 +9,7 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -23,11 +24,11 @@
 
 namespace {
 
-class BlockDialog : public QDialog
+class BlockDialog : public DialogFrame
 {
 public:
     BlockDialog(StayController *stay, std::optional<StayUnit> unit, QWidget *parent)
-        : QDialog(parent), m_stay(stay), m_s(DialogStrings::of(parent))
+        : DialogFrame(parent), m_stay(stay), m_s(DialogStrings::of(parent))
     {
         setObjectName(QStringLiteral("block-dialog"));
         const QString lang = m_s.language();
@@ -72,12 +73,7 @@ public:
         m_reason->setMaxLength(200);
         addField(box, m_s("block_reason"), m_reason);
 
-        m_error = new QLabel;
-        m_error->setObjectName(QStringLiteral("block-error"));
-        m_error->setWordWrap(true);
-        m_error->setTextFormat(Qt::PlainText);
-        QmThemeContext::setColorRole(m_error, "danger");
-        m_error->hide();
+        m_error = new ErrorLine(QStringLiteral("block-error"));
         box->addSpacing(4);
         box->addWidget(m_error);
 
@@ -94,7 +90,7 @@ public:
         m_save->setObjectName(QStringLiteral("block-save"));
         m_save->setMinimumSize(96, 44);
         connect(m_save, &QPushButton::clicked, this, [this] { startStep(save()); });
-        buildDialogFrame(this, m_s("block_title"), column, {cancel, m_save});
+        setContent(m_s("block_title"), column, {cancel, m_save});
         drawBlocks();
         startStep(load());
     }
@@ -102,7 +98,7 @@ public:
     void done(int result) override
     {
         m_closed = true;
-        QDialog::done(result);
+        DialogFrame::done(result);
     }
 
 private:
@@ -141,8 +137,7 @@ private:
 
     void showError(const std::optional<QString> &text)
     {
-        m_error->setVisible(text.has_value());
-        m_error->setText(text.value_or(QString()));
+        m_error->setError(text.value_or(QString()));
     }
 
     QCoro::Task<> save()
@@ -260,7 +255,7 @@ private:
     QLineEdit *m_to;
     QLineEdit *m_copies;
     QLineEdit *m_reason;
-    QLabel *m_error;
+    ErrorLine *m_error;
     QWidget *m_existing;
     QPushButton *m_save;
 };

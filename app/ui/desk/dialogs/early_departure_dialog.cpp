@@ -12,6 +12,7 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/spinner.h"
 
 #include <QCalendarWidget>
@@ -28,11 +29,11 @@
 namespace {
 
 // The day chooser between two days, starting the week as the month grids do.
-class DayChooser : public QDialog
+class DayChooser : public DialogFrame
 {
 public:
     DayChooser(const QDate &first, const QDate &last, const QDate &initial, QWidget *parent)
-        : QDialog(parent)
+        : DialogFrame(parent)
     {
         setObjectName(QStringLiteral("ed-date-picker"));
         const DialogStrings s = DialogStrings::of(parent);
@@ -56,7 +57,7 @@ public:
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
-        buildDialogFrame(this, s("ed_departure"), column, {cancel, ok});
+        setContent(s("ed_departure"), column, {cancel, ok});
     }
 
     QDate day() const { return m_calendar->selectedDate(); }
@@ -65,11 +66,11 @@ private:
     QCalendarWidget *m_calendar;
 };
 
-class EarlyDepartureDialog : public KitDialog
+class EarlyDepartureDialog : public DialogFrame
 {
 public:
     EarlyDepartureDialog(StayController *stay, Booking booking, QWidget *parent)
-        : KitDialog(parent), m_stay(stay), m_booking(std::move(booking)),
+        : DialogFrame(parent), m_stay(stay), m_booking(std::move(booking)),
           m_s(DialogStrings::of(parent))
     {
         setObjectName(QStringLiteral("early-departure-dialog"));
@@ -85,8 +86,8 @@ public:
         auto *box = new QVBoxLayout(column);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(6);
-        m_errorBox = errorBox(QStringLiteral("ed-error"), parent);
-        box->addWidget(m_errorBox);
+        m_errorLine = new ErrorLine(QStringLiteral("ed-error"));
+        box->addWidget(m_errorLine);
 
         auto *dateRow = new QHBoxLayout;
         m_date = new QLabel;
@@ -159,7 +160,7 @@ public:
         m_confirm->setObjectName(QStringLiteral("ed-confirm"));
         m_confirm->setMinimumSize(120, 44);
         connect(m_confirm, &QPushButton::clicked, this, [this] { startStep(confirm()); });
-        buildDialogFrame(this, m_s("ed_title"), column, {m_cancel, m_confirm});
+        setContent(m_s("ed_title"), column, {m_cancel, m_confirm});
         redraw();
         // The first preview is asked once the dialog has been drawn.
         QTimer::singleShot(0, this, [this] { startStep(load()); });
@@ -276,9 +277,8 @@ private:
     void redraw()
     {
         const QString lang = m_s.language();
-        m_errorBox->setVisible(m_error.has_value());
-        if (m_error)
-            m_errorBox->setText(errorText(AppL10n::forLanguage(lang), *m_error));
+        m_errorLine->setError(m_error ? errorText(AppL10n::forLanguage(lang), *m_error)
+                                      : QString());
         m_date->setText(m_s("ed_departure") + QStringLiteral(": ") +
                         (m_preview ? longDay(lang, m_preview->departure) : QStringLiteral("—")));
         m_change->setEnabled(!m_loading && !m_confirming);
@@ -333,7 +333,7 @@ private:
     bool m_recorded = false;
     bool m_closed = false;
 
-    QLabel *m_errorBox;
+    ErrorLine *m_errorLine;
     QLabel *m_date;
     QPushButton *m_change;
     Spinner *m_progress;

@@ -14,6 +14,7 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 
 #include <QComboBox>
@@ -67,11 +68,11 @@ QLabel *mutedLine(const QString &key)
     return line;
 }
 
-class OwnerBookingDialog : public KitDialog
+class OwnerBookingDialog : public DialogFrame
 {
 public:
     OwnerBookingDialog(StayController *stay, bool walkIn, QWidget *parent)
-        : KitDialog(parent), m_stay(stay), m_s(DialogStrings::of(parent)),
+        : DialogFrame(parent), m_stay(stay), m_s(DialogStrings::of(parent)),
           m_reference(QStringLiteral("own-%1-%2")
                           .arg(QDateTime::currentMSecsSinceEpoch())
                           .arg(QRandomGenerator::global()->generate()))
@@ -231,12 +232,12 @@ public:
         connect(m_discount, &QLineEdit::textChanged, this, [this] { requote(false); });
         box->addStretch(1);
 
-        // Below the form: the error box and the price summary.
+        // Below the form: the error line and the price summary.
         auto *below = new QWidget;
         auto *belowBox = new QVBoxLayout(below);
         belowBox->setContentsMargins(0, 0, 0, 0);
-        m_errorBox = errorBox(QStringLiteral("ob-error"), parent);
-        belowBox->addWidget(m_errorBox);
+        m_errorLine = new ErrorLine(QStringLiteral("ob-error"));
+        belowBox->addWidget(m_errorLine);
         belowBox->addWidget(buildSummary(parent));
 
         m_cancel = textButton(m_s("cancel"));
@@ -248,7 +249,7 @@ public:
         connect(m_save, &QPushButton::clicked, this, [this] { startStep(save()); });
         const QString title =
             walkIn ? OpsStrings::of(parent)(QStringLiteral("wi_title")) : m_s("ob_title");
-        QScrollArea *scroll = buildDialogFrame(this, title, column, {m_cancel, m_save}, below);
+        QScrollArea *scroll = setContent(title, column, {m_cancel, m_save}, below);
         scroll->setObjectName(QStringLiteral("ob-scroll"));
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         redraw();
@@ -613,12 +614,11 @@ private:
         m_discount->style()->unpolish(m_discount);
         m_discount->style()->polish(m_discount);
 
-        // Error box.
+        // Error line.
         std::optional<QString> error = m_dialogError;
         if (!error && m_quoteError)
             error = codeText(*m_quoteError);
-        m_errorBox->setVisible(error.has_value());
-        m_errorBox->setText(error.value_or(QString()));
+        m_errorLine->setError(error.value_or(QString()));
 
         // Summary.
         m_rangeRow->setVisible(haveDays);
@@ -702,7 +702,7 @@ private:
     QLineEdit *m_discount;
     QLabel *m_percentHint;
     QLabel *m_discountErrorLine;
-    QLabel *m_errorBox;
+    ErrorLine *m_errorLine;
     QWidget *m_rangeRow;
     QLabel *m_range;
     QLabel *m_nights;

@@ -88,7 +88,7 @@ QList<int> weekOrder(const QString &lang)
 StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
                                  std::optional<QString> checkIn, std::optional<QString> checkOut,
                                  QWidget *parent)
-    : QDialog(parent), m_stay(stay), m_unit(std::move(unit))
+    : DialogFrame(parent), m_stay(stay), m_unit(std::move(unit))
 {
     setObjectName(QStringLiteral("stay-range-picker"));
     const DialogStrings s = DialogStrings::of(parent);
@@ -193,7 +193,7 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
     connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton *cancel = textButton(s("cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buildDialogFrame(this, s("pick_title"), column, {cancel, m_confirm});
+    setContent(s("pick_title"), column, {cancel, m_confirm});
 
     recompute();
     redraw();
@@ -210,7 +210,7 @@ std::optional<StayRange> StayRangePicker::range() const
 void StayRangePicker::done(int result)
 {
     m_closed = true;
-    QDialog::done(result);
+    DialogFrame::done(result);
 }
 
 void StayRangePicker::recompute()

@@ -2,6 +2,7 @@
 
 #include "domain/property_records.h"
 #include "domain/stay_days.h"
+#include "ui/kit/dialog_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -27,7 +28,7 @@ struct StayRange
 // The month grid in which the front desk picks the arrival and departure of a stay in one unit.
 // Nights on which every copy is taken (bookings or blocks) cannot start a stay or lie inside one;
 // a stay is 29 nights at most and at least the unit's minimum.
-class StayRangePicker : public QDialog
+class StayRangePicker : public DialogFrame
 {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 
 #include <QButtonGroup>
@@ -66,7 +67,7 @@ QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking
 }
 
 ComplaintDialog::ComplaintDialog(StayController *stay, Booking booking, QWidget *parent)
-    : KitDialog(parent), m_stay(stay), m_booking(std::move(booking)),
+    : DialogFrame(parent), m_stay(stay), m_booking(std::move(booking)),
       m_reasons(new QButtonGroup(this)), m_note(new QPlainTextEdit), m_error(nullptr)
 {
     setObjectName(u"cx-dialog"_s);
@@ -99,10 +100,7 @@ ComplaintDialog::ComplaintDialog(StayController *stay, Booking booking, QWidget 
     m_note->setFixedHeight(2 * QFontMetrics(m_note->font()).lineSpacing() + 28);
     addField(noteColumn, text(u"cx_note"_s), m_note);
     column->addWidget(noteBox);
-    m_error = label({}, QmTextStyle::bodyMedium, 0, Wrap::yes);
-    m_error->setObjectName(u"cx-error"_s);
-    QmThemeContext::setColorRole(m_error, "danger");
-    m_error->hide();
+    m_error = new ErrorLine(u"cx-error"_s);
     column->addSpacing(8);
     column->addWidget(m_error);
 
@@ -111,7 +109,7 @@ ComplaintDialog::ComplaintDialog(StayController *stay, Booking booking, QWidget 
     m_send = new BusyButton(u"cx-send"_s);
     m_send->setLabel(text(u"cx_send"_s));
     m_send->setAccessibleName(text(u"cx_send"_s));
-    buildDialogFrame(this, text(u"cx_title"_s), body, {m_cancel, m_send});
+    setContent(text(u"cx_title"_s), body, {m_cancel, m_send});
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_send, &QPushButton::clicked, this,
@@ -157,7 +155,7 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
     const OpsStrings text = OpsStrings::of(self);
     self->m_sending = true;
     self->m_send->setBusy(true);
-    self->m_error->hide();
+    self->m_error->clearError();
     self->refresh();
     std::optional<QString> failure;
     try {
@@ -178,7 +176,6 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
     }
     self->m_sending = false;
     self->m_send->setBusy(false);
-    self->m_error->setText(*failure);
-    self->m_error->show();
+    self->m_error->setError(*failure);
     self->refresh();
 }

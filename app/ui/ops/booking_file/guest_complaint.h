@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class BusyButton;
+class ErrorLine;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
@@ -24,7 +25,7 @@ bool canComplainAboutGuest(const Booking &booking);
 QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking booking);
 
 // The report-a-guest dialog: a reason, details (required for "Other"), Send once.
-class ComplaintDialog : public KitDialog
+class ComplaintDialog : public DialogFrame
 {
     Q_OBJECT
 public:
@@ -39,7 +40,7 @@ private:
     Booking m_booking;
     QButtonGroup *m_reasons;
     QPlainTextEdit *m_note;
-    QLabel *m_error;
+    ErrorLine *m_error;
     QPushButton *m_cancel;
     BusyButton *m_send;
     bool m_sending = false;

@@ -8,10 +8,11 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/error_line.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
@@ -57,7 +58,7 @@ QCoro::Task<> removeGuestRequest(OpsApi *ops, QString org, QString bookingId, QS
 
 QCoro::Task<bool> checkGuest(QPointer<OpsField> name, QPointer<OpsField> birth,
                              QPointer<OpsField> nationality, QPointer<QComboBox> type,
-                             QPointer<OpsField> idNumber, QPointer<QLabel> error,
+                             QPointer<OpsField> idNumber, QPointer<ErrorLine> error,
                              std::shared_ptr<std::optional<GuestEntry>> out)
 {
     if (!name || !birth || !nationality || !type || !idNumber || !error)
@@ -65,8 +66,7 @@ QCoro::Task<bool> checkGuest(QPointer<OpsField> name, QPointer<OpsField> birth,
     *out = guestFromForm(name->text(), birth->text(), nationality->text(),
                          type->currentData().toString(), idNumber->text());
     if (!*out) {
-        error->setText(OpsStrings::of(name)(u"err_validation"_s));
-        error->show();
+        error->setError(OpsStrings::of(name)(u"err_validation"_s));
         co_return false;
     }
     co_return true;
@@ -304,19 +304,19 @@ QCoro::Task<std::optional<GuestEntry>> GuestsTab::guestDialog(QWidget *context)
         type->addItem(text(u"id_"_s + t), t);
     addField(typeColumn, text(u"gu_id_type"_s), type);
     auto *idNumber = opsField(u"gu-idno"_s, text(u"gu_id_number"_s));
-    QLabel *error = errorBox(u"gu-error"_s, context);
+    auto *error = new ErrorLine(u"gu-error"_s);
 
     const auto entry = std::make_shared<std::optional<GuestEntry>>();
     QPointer<OpsField> nameField(name), birthField(birth), nationalityField(nationality),
         idField(idNumber);
     QPointer<QComboBox> typeField(type);
-    QPointer<QLabel> errorLine(error);
+    QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [=] {
         return checkGuest(nameField, birthField, nationalityField, typeField, idField, errorLine,
                           entry);
     };
     const QList<QWidget *> children{name, birth, nationality, typeBox, idNumber, error};
-    const bool saved = co_await opsDialog(context, children, submit, text(u"gu_add"_s));
+    const bool saved = co_await formDialog(context, children, submit, text(u"gu_add"_s));
     if (!saved)
         co_return std::nullopt;
     co_return *entry;

@@ -7,11 +7,11 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
@@ -449,7 +449,7 @@ QCoro::Task<> MessagesTab::newTemplate(QPointer<MessagesTab> self)
         return submitTemplate(context, titleField, bodyField, ops, org);
     };
     const QList<QWidget *> children{title, body, vars};
-    const bool saved = co_await opsDialog(self, children, submit, text(u"ms_templates"_s));
+    const bool saved = co_await formDialog(self, children, submit, text(u"ms_templates"_s));
     if (!self || !saved)
         co_return;
     self->load();

@@ -11,11 +11,12 @@
 #include "theme/qm_theme.h"
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/error_line.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
@@ -174,18 +175,17 @@ QCoro::Task<> sendPayment(OpsApi *ops, QString org, QString bookingId, QJsonObje
 
 QCoro::Task<bool> submitPayment(QPointer<QWidget> context, QPointer<OpsField> amount,
                                 QPointer<QComboBox> method, QPointer<OpsField> note,
-                                QPointer<QLabel> error, OpsApi *ops, QString org, QString bookingId,
-                                QString reference, bool refund)
+                                QPointer<ErrorLine> error, OpsApi *ops, QString org,
+                                QString bookingId, QString reference, bool refund)
 {
     if (!amount || !method || !note || !error)
         co_return false;
     const std::optional<qint64> minor = parseDinarToMinor(amount->text());
     if (!minor || *minor < 100) {
-        error->setText(OpsStrings::of(amount)(u"err_validation"_s));
-        error->show();
+        error->setError(OpsStrings::of(amount)(u"err_validation"_s));
         co_return false;
     }
-    error->hide();
+    error->clearError();
     QJsonObject body{{u"kind"_s, refund ? u"REFUND"_s : u"PAYMENT"_s},
                      {u"amountMinor"_s, *minor},
                      {u"method"_s, method->currentData().toString()},
@@ -223,7 +223,7 @@ QCoro::Task<bool> payDialog(QWidget *context, StayController *stay, Booking book
         method->addItem(text(u"pay_m_"_s + m), m);
     addField(methodColumn, text(u"pay_method"_s), method);
     auto *note = opsField(u"pay-note"_s, text(u"note"_s) + u" ("_s + text(u"optional"_s) + u')');
-    QLabel *error = errorBox(u"pay-error"_s, context);
+    auto *error = new ErrorLine(u"pay-error"_s);
     const QString reference = newRef(u"pay"_s);
 
     OpsApi *ops = stay->ops();
@@ -233,14 +233,14 @@ QCoro::Task<bool> payDialog(QWidget *context, StayController *stay, Booking book
     QPointer<OpsField> amountField(amount);
     QPointer<QComboBox> methodField(method);
     QPointer<OpsField> noteField(note);
-    QPointer<QLabel> errorLine(error);
+    QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [=] {
         return submitPayment(shownIn, amountField, methodField, noteField, errorLine, ops, org,
                              bookingId, reference, refund);
     };
     const QList<QWidget *> children{amount, methodBox, note, error};
-    co_return co_await opsDialog(context, children, submit,
-                                 text(refund ? u"pay_refund"_s : u"pay_add"_s));
+    co_return co_await formDialog(context, children, submit,
+                                  text(refund ? u"pay_refund"_s : u"pay_add"_s));
 }
 
 PaymentsTab::PaymentsTab(StayController *stay, Booking booking, QWidget *parent)

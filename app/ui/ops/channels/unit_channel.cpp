@@ -10,6 +10,7 @@
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/confirm.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/icons.h"
@@ -90,24 +91,12 @@ QCoro::Task<> refreshLive(QPointer<StayController> stay)
 QCoro::Task<bool> confirmRotation(QWidget *context)
 {
     const OpsStrings t = OpsStrings::of(context);
-    auto *dialog = new QDialog(context->window());
-    dialog->setObjectName(QStringLiteral("rotate-dialog"));
-    QLabel *text = label(t(QStringLiteral("ch_rotate_warn")), QmTextStyle::bodyLarge, 0, Wrap::yes);
-    text->setObjectName(QStringLiteral("rotate-text"));
-    text->setMinimumWidth(320);
-    QPushButton *cancel = textButton(t(QStringLiteral("cancel")));
-    cancel->setObjectName(QStringLiteral("rotate-cancel"));
-    auto *confirm = new QPushButton(t(QStringLiteral("confirm")));
-    confirm->setObjectName(QStringLiteral("rotate-confirm"));
-    confirm->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);
-    buildDialogFrame(dialog, t(QStringLiteral("ch_rotate")), text, {cancel, confirm});
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    const int answer = co_await waitForDialog(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return answer == QDialog::Accepted;
+    Question question{.area = QStringLiteral("rotate"),
+                      .title = t(QStringLiteral("ch_rotate")),
+                      .text = t(QStringLiteral("ch_rotate_warn")),
+                      .textKey = QStringLiteral("rotate-text")};
+    const bool yes = co_await confirm(context, std::move(question));
+    co_return yes;
 }
 
 } // namespace

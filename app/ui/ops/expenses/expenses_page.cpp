@@ -11,13 +11,14 @@
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
 #include "ui/format.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
@@ -78,15 +79,13 @@ QCoro::Task<> pickDay(QPointer<QPushButton> button, std::shared_ptr<AddState> st
 }
 
 QCoro::Task<bool> saveExpense(QPointer<QWidget> context, QPointer<StayController> stay,
-                              QPointer<QLabel> error, std::shared_ptr<AddState> state,
+                              QPointer<ErrorLine> error, std::shared_ptr<AddState> state,
                               QString amountText, QString note)
 {
     const std::optional<qint64> amount = parseDinarToMinor(amountText);
     if (!amount || *amount < 100) {
-        if (error) {
-            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
-            error->show();
-        }
+        if (error)
+            error->setError(OpsStrings::of(error)(QStringLiteral("err_validation")));
         co_return false;
     }
     QJsonObject body{{QStringLiteral("category"), state->category},
@@ -354,14 +353,11 @@ QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayCo
     OpsField *note =
         opsField(QStringLiteral("ex-note"), t(QStringLiteral("note")) + QStringLiteral(" (") +
                                                 t(QStringLiteral("optional")) + QLatin1Char(')'));
-    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
-    error->setObjectName(QStringLiteral("ex-error"));
-    QmThemeContext::setColorRole(error, "danger");
-    error->hide();
+    auto *error = new ErrorLine(QStringLiteral("ex-error"));
 
     QPointer<OpsField> amountField(amount);
     QPointer<OpsField> noteField(note);
-    QPointer<QLabel> errorLine(error);
+    QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [stay, state, amountField, noteField,
                                                        errorLine] {
         const QString amountText = amountField ? amountField->text() : QString();
@@ -371,7 +367,7 @@ QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayCo
                            amountText, noteText);
     };
     const QList<QWidget *> children{categoryBox, amount, date, note, error};
-    const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("ex_add")));
+    const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("ex_add")));
     if (saved && self)
         self->reloadList();
 }

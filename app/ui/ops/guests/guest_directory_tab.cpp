@@ -11,11 +11,11 @@
 #include "theme/qm_theme.h"
 #include "ui/format.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/print_export.h"
@@ -197,7 +197,7 @@ QCoro::Task<> GuestDirectoryTab::editNote(QPointer<GuestDirectoryTab> self, Dire
     };
     const QString title = entry.name.value_or(entry.phone.value_or(QString()));
     const QList<QWidget *> fields{field};
-    const bool saved = co_await opsDialog(self, fields, submit, title);
+    const bool saved = co_await formDialog(self, fields, submit, title);
     if (saved && self)
         self->m_view->reload();
 }

@@ -9,10 +9,10 @@
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/reports/report_figures.h"
@@ -224,7 +224,7 @@ QCoro::Task<> GuestReviewsTab::editReply(QPointer<GuestReviewsTab> self, Review 
     const QString title = t(QStringLiteral("rv_reply"));
     const QString send = t(QStringLiteral("rv_send"));
     const QList<QWidget *> fields{field};
-    const bool sent = co_await opsDialog(self, fields, submit, title, send);
+    const bool sent = co_await formDialog(self, fields, submit, title, send);
     if (sent && self)
         self->m_view->reload();
 }

@@ -13,9 +13,9 @@
 #include "theme/stat_card.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/booking_file/messages_tab.h"
@@ -492,7 +492,7 @@ QCoro::Task<> InboxPage::settings(QPointer<InboxPage> self, Inbox inbox)
         return submitSettings(context, targetField, notifyBox, ops, org);
     };
     const QList<QWidget *> children{target, notify};
-    const bool saved = co_await opsDialog(self, children, submit, text(u"ib_settings"_s));
+    const bool saved = co_await formDialog(self, children, submit, text(u"ib_settings"_s));
     if (!self || !saved)
         co_return;
     ++self->m_reloads;

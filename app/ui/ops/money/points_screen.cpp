@@ -13,6 +13,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
@@ -125,7 +126,7 @@ QString PointsReference::forRequest(qint64 amountMinor, const QString &phone)
 
 PointsActionDialog::PointsActionDialog(PointsController *controller, PointsAction action,
                                        QWidget *parent)
-    : KitDialog(parent), m_controller(controller), m_action(action)
+    : DialogFrame(parent), m_controller(controller), m_action(action)
 {
     setObjectName(QStringLiteral("pts-dialog"));
     setWindowModality(Qt::WindowModal);
@@ -136,7 +137,7 @@ PointsActionDialog::PointsActionDialog(PointsController *controller, PointsActio
     auto *box = new QVBoxLayout(body);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(10);
-    m_error = errorBox(QStringLiteral("pts-dialog-error"), parent);
+    m_error = new ErrorLine(QStringLiteral("pts-dialog-error"));
     box->addWidget(m_error);
 
     m_enter = new QWidget;
@@ -184,7 +185,7 @@ PointsActionDialog::PointsActionDialog(PointsController *controller, PointsActio
         else
             next();
     });
-    buildDialogFrame(this, t(actionKey("ptd_title_", action)), body, {m_cancel, m_submit});
+    setContent(t(actionKey("ptd_title_", action)), body, {m_cancel, m_submit});
     setMinimumWidth(420);
     showStep();
     // The screen replaces its controller on a change of property or role: this dialog's action
@@ -213,8 +214,7 @@ QString PointsActionDialog::trimmedPhone() const
 
 void PointsActionDialog::setError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
+    m_error->setError(text);
 }
 
 void PointsActionDialog::showStep()
@@ -465,7 +465,7 @@ QWidget *PointsScreen::buildList()
     what->setObjectName(QStringLiteral("pts-pending-what"));
     connect(what, &QPushButton::clicked, this, [this] {
         const MoneyStrings t = MoneyStrings::of(this);
-        auto *dialog = new QDialog(window());
+        auto *dialog = new DialogFrame(window());
         dialog->setObjectName(QStringLiteral("pts-pending-dialog"));
         QLabel *body =
             label(t(QStringLiteral("pts_pending_body")), QmTextStyle::bodyMedium, 0, Wrap::yes);
@@ -474,7 +474,7 @@ QWidget *PointsScreen::buildList()
             QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
         ok->setObjectName(QStringLiteral("pts-pending-ok"));
         connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-        buildDialogFrame(dialog, t(QStringLiteral("pts_pending_what")), body, {ok});
+        dialog->setContent(t(QStringLiteral("pts_pending_what")), body, {ok});
         dialog->setMinimumWidth(420);
         connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
         dialog->open();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class BusyButton;
+class ErrorLine;
 class PointsApi;
 class PointsController;
 struct PointsEntry;
@@ -39,7 +40,7 @@ private:
 // The two-step dialog of one points action (keyed "pts-dialog"): enter the amount (and for a
 // gift the customer's phone), then confirm and send. It never stays in "sending": a refused or
 // failed action comes back to the enter step with the reason, the fields and the reference.
-class PointsActionDialog : public KitDialog
+class PointsActionDialog : public DialogFrame
 {
     Q_OBJECT
 public:
@@ -65,7 +66,7 @@ private:
     bool m_sending = false;
     qint64 m_amount = 0;
     PointsReference m_reference;
-    QLabel *m_error;
+    ErrorLine *m_error;
     QWidget *m_enter;
     QLineEdit *m_phone = nullptr;
     QLineEdit *m_amountField;

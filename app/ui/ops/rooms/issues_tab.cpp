@@ -11,12 +11,13 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/net_photo.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/rooms/rooms_common.h"
@@ -181,7 +182,7 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
 QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<ReportForm> form,
                                QPointer<OpsField> titleField, QPointer<OpsField> descriptionField,
                                QPointer<QComboBox> priorityChoice, QPointer<QComboBox> unitField,
-                               QPointer<QLabel> errorLine)
+                               QPointer<ErrorLine> errorLine)
 {
     if (!co_await photosSettled(form))
         co_return false;
@@ -328,7 +329,7 @@ QCoro::Task<> IssuesTab::updateStep(QPointer<IssuesTab> self, QPointer<StayContr
         };
         const QList<QWidget *> children{field};
         const bool given =
-            co_await opsDialog(self, children, submit, t(QStringLiteral("mt_resolve")));
+            co_await formDialog(self, children, submit, t(QStringLiteral("mt_resolve")));
         if (!self)
             co_return;
         if (!given) {
@@ -380,23 +381,20 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
     form->photoRow = photoRow;
     showPhotos(form);
 
-    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
-    error->setObjectName(QStringLiteral("mt-error"));
-    QmThemeContext::setColorRole(error, "danger");
-    error->hide();
+    auto *error = new ErrorLine(QStringLiteral("mt-error"));
 
     QPointer<OpsField> titleField(title);
     QPointer<OpsField> descriptionField(description);
     QPointer<QComboBox> priorityChoice(priority);
     QPointer<QComboBox> unitField(unit);
-    QPointer<QLabel> errorLine(error);
+    QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [stay, form, titleField, descriptionField,
                                                        priorityChoice, unitField, errorLine] {
         return submitReport(stay, form, titleField, descriptionField, priorityChoice, unitField,
                             errorLine);
     };
     const QList<QWidget *> children{title, description, priorityBox, unitBox, photoRow, error};
-    const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("mt_report")));
+    const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("mt_report")));
     if (saved && self)
         self->reloadList();
 }

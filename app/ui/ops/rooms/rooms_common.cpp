@@ -5,6 +5,7 @@
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
 
@@ -141,19 +142,17 @@ QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<QLabel> error,
+QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
                            std::optional<QJsonObject> body,
                            std::function<QCoro::Task<>(QJsonObject)> send)
 {
     if (!body) {
-        if (error) {
-            error->setText(OpsStrings::of(error)(QStringLiteral("err_validation")));
-            error->show();
-        }
+        if (error)
+            error->setError(OpsStrings::of(error)(QStringLiteral("err_validation")));
         co_return false;
     }
     if (error)
-        error->hide();
+        error->clearError();
     const QJsonObject sent = *body;
     const std::function<QCoro::Task<>()> action = [send, sent] { return send(sent); };
     co_return co_await opsRun(context, action);

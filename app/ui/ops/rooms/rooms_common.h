@@ -12,6 +12,7 @@
 #include <optional>
 
 struct Me;
+class ErrorLine;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -77,7 +78,7 @@ QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
 
 // Sends a form's body through opsRun and gives whether it was taken; without a body (what was
 // typed does not make one) the form's error line says so and nothing is sent.
-QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<QLabel> error,
+QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
                            std::optional<QJsonObject> body,
                            std::function<QCoro::Task<>(QJsonObject)> send);
 

@@ -8,10 +8,11 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/error_line.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/rooms/rooms_common.h"
@@ -154,15 +155,12 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
                                  t.language());
     QWidget *unitBox = captioned(t(QStringLiteral("unit")), unit);
 
-    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
-    error->setObjectName(QStringLiteral("tk-error"));
-    QmThemeContext::setColorRole(error, "danger");
-    error->hide();
+    auto *error = new ErrorLine(QStringLiteral("tk-error"));
 
     QPointer<OpsField> titleField(title);
     QPointer<QComboBox> kindChoice(kind);
     QPointer<QComboBox> unitField(unit);
-    QPointer<QLabel> errorLine(error);
+    QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [stay, titleField, kindChoice, unitField,
                                                        errorLine] {
         const QString kindValue =
@@ -173,7 +171,7 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
                         [stay](QJsonObject sent) { return createNow(stay, sent); });
     };
     const QList<QWidget *> children{title, kindBox, unitBox, error};
-    const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("tk_add")));
+    const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("tk_add")));
     if (saved && self)
         self->reloadList();
 }

@@ -74,7 +74,7 @@ struct AskedNames
 QCoro::Task<std::optional<AskedNames>> askNames(QWidget *context, std::optional<QString> fr,
                                                 std::optional<QString> en)
 {
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    auto *dialog = new DialogFrame(context ? context->window() : nullptr);
     dialog->setObjectName(u"names-dialog"_s);
     auto *body = new QWidget;
     body->setFixedWidth(440);
@@ -97,10 +97,10 @@ QCoro::Task<std::optional<AskedNames>> askNames(QWidget *context, std::optional<
     send->setObjectName(u"names-send"_s);
     send->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);
     send->setDefault(true);
-    buildDialogFrame(dialog, settingsText(context, "names"), body, {close, send});
+    dialog->setContent(settingsText(context, "names"), body, {close, send});
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(send, &QPushButton::clicked, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
+    QPointer<DialogFrame> guard(dialog);
     const int result = co_await waitForDialog(dialog);
     std::optional<AskedNames> asked;
     if (guard && result == QDialog::Accepted)

@@ -13,14 +13,15 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
@@ -158,7 +159,7 @@ QCoro::Task<> sendPricing(OpsApi *ops, QString org, QString unitId, QJsonObject 
 // rules again, and a resend first looks there (a server may not know the key).
 QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price,
                              QPointer<OpsField> minNights, QPointer<OpsField> labelField,
-                             QPointer<QLabel> error, std::shared_ptr<RuleFormState> state,
+                             QPointer<ErrorLine> error, std::shared_ptr<RuleFormState> state,
                              QString kind, OpsApi *ops, QString org, QString unitId,
                              std::shared_ptr<WriteOnce> write, QSet<QString> before,
                              std::function<void()> reread)
@@ -175,14 +176,12 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price
     form.label = labelField->text();
     const std::optional<QJsonObject> body = ruleBody(form);
     if (!body) {
-        if (error) {
-            error->setText(OpsStrings::of(context)(QStringLiteral("err_validation")));
-            error->show();
-        }
+        if (error)
+            error->setError(OpsStrings::of(context)(QStringLiteral("err_validation")));
         co_return false;
     }
     if (error)
-        error->hide();
+        error->clearError();
     write->carry(*body);
     bool there = false;
     if (write->unknown())
@@ -549,7 +548,7 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
                                    t(QStringLiteral("optional")) + QLatin1Char(')'),
                                {.type = OpsInput::number});
     auto *labelField = opsField(QStringLiteral("rule-label"), t(QStringLiteral("pr_label")));
-    auto *error = errorBox(QStringLiteral("rule-error"), self);
+    auto *error = new ErrorLine(QStringLiteral("rule-error"));
     children << minNights << labelField << error;
 
     OpsApi *ops = stay->ops();
@@ -558,7 +557,7 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
     QPointer<OpsField> guardedPrice(price);
     QPointer<OpsField> guardedMin(minNights);
     QPointer<OpsField> guardedLabel(labelField);
-    QPointer<QLabel> guardedError(error);
+    QPointer<ErrorLine> guardedError(error);
     const auto write = std::make_shared<WriteOnce>();
     QSet<QString> before;
     if (self->m_load->data()) {
@@ -574,7 +573,7 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
                           kind, ops, org, unitId, write, before, reread);
     };
     const bool saved =
-        co_await opsDialog(self, children, submit, t(QStringLiteral("pr_k_") + kind));
+        co_await formDialog(self, children, submit, t(QStringLiteral("pr_k_") + kind));
     if (!self)
         co_return;
     self->m_formOpen = false;

@@ -10,13 +10,15 @@
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/confirm.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/ops/staff/staff_rules.h"
@@ -98,15 +100,13 @@ QCoro::Task<> removeNow(OpsApi *ops, QString org, QString userId)
 // Runs the form's checks, then the request. The PIN travels only in the body. A new member is
 // sent with the dialog's one key; after an unknown outcome `reread` shows the list again, and
 // a resend first looks there (a server may not know the key).
-QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<QLabel> error, OpsApi *ops,
+QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<ErrorLine> error, OpsApi *ops,
                              QString org, std::optional<QString> userId, StaffInput input,
                              std::shared_ptr<WriteOnce> write, std::function<void()> reread)
 {
     if (!staffInputValid(input)) {
-        if (error) {
-            error->setText(OpsStrings::of(error)(u"err_validation"_s));
-            error->show();
-        }
+        if (error)
+            error->setError(OpsStrings::of(error)(u"err_validation"_s));
         co_return false;
     }
     const QJsonObject body = staffBody(input);
@@ -135,24 +135,12 @@ QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<QLabel> error, 
 QCoro::Task<bool> confirmRemoval(QWidget *context, QString who)
 {
     const OpsStrings t = OpsStrings::of(context);
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
-    dialog->setObjectName(u"staff-del-dialog"_s);
-    QLabel *body = label(who, QmTextStyle::bodyMedium, 0, Wrap::yes);
-    body->setObjectName(u"staff-del-who"_s);
-    auto *cancel = textButton(t(u"cancel"_s));
-    cancel->setObjectName(u"staff-del-cancel"_s);
-    auto *confirm = new QPushButton(t(u"confirm"_s));
-    confirm->setObjectName(u"staff-del-confirm"_s);
-    confirm->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);
-    cancel->setMinimumHeight(kDialogButtonMinHeight);
-    buildDialogFrame(dialog, t(u"sf_remove"_s), body, {cancel, confirm});
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    const int result = co_await waitForDialog(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    Question question{.area = u"staff-del"_s,
+                      .title = t(u"sf_remove"_s),
+                      .text = who,
+                      .textKey = u"staff-del-who"_s};
+    const bool yes = co_await confirm(context, std::move(question));
+    co_return yes;
 }
 
 // A member row's icon button: its tip says what it does, and its name says to whom.
@@ -372,11 +360,8 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     pinColumn->addWidget(hint);
     children << pinBox;
 
-    QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
-    error->setObjectName(u"sf-error"_s);
+    auto *error = new ErrorLine(u"sf-error"_s);
     error->setContentsMargins(0, 12, 0, 0);
-    QmThemeContext::setColorRole(error, "danger");
-    error->hide();
     children << error;
 
     OpsApi *ops = self->m_stay->ops();
@@ -387,7 +372,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     QPointer<OpsField> nameField(name);
     QPointer<QComboBox> roleField(role);
     QPointer<OpsField> pinField(pin);
-    QPointer<QLabel> errorLine(error);
+    QPointer<ErrorLine> errorLine(error);
     // One key for the dialog's add, and the list read again after an unknown outcome.
     const auto write = std::make_shared<WriteOnce>();
     const std::function<void()> reread = [page = QPointer<StaffPage>(self)] {
@@ -409,7 +394,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     QString title = t(u"sf_add"_s);
     if (member)
         title = plainDisplayName(*member);
-    const bool saved = co_await opsDialog(self, children, submit, title);
+    const bool saved = co_await formDialog(self, children, submit, title);
     if (saved && self)
         self->reloadList();
 }

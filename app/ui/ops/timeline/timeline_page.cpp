@@ -9,10 +9,10 @@
 #include "ui/desk/booking_sheet.h"
 #include "ui/format.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
@@ -339,7 +339,7 @@ QCoro::Task<> TimelinePage::blockDays(QPointer<TimelinePage> self, QPointer<Stay
         return saveBlock(QPointer<QWidget>(field.data()), stay, unitId, first, to, text);
     };
     const QList<QWidget *> children{range, reason};
-    const bool saved = co_await opsDialog(self, children, submit, t(QStringLiteral("tl_block")));
+    const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("tl_block")));
     if (!saved || !self)
         co_return;
     ++self->m_reload;

@@ -7,8 +7,8 @@
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/label.h"
-#include "ui/ops/units/edit_dialog.h"
 #include "ui/ops/units/trait_checklists.h"
 
 #include <QLabel>
@@ -19,7 +19,7 @@
 
 namespace {
 
-QCoro::Task<> saveRules(QPointer<EditDialog> dialog, QPointer<StayController> stay,
+QCoro::Task<> saveRules(QPointer<FormDialog> dialog, QPointer<StayController> stay,
                         QPointer<QWidget> window, QList<RuleSel> rules)
 {
     if (!dialog || !stay || dialog->saving())
@@ -49,10 +49,12 @@ QCoro::Task<> showOrgRules(QWidget *context, StayController *stay)
     QPointer<QWidget> window(context->window());
     QPointer<StayController> controller(stay);
     const QString title = unitsText(context, "org_rules");
-    auto *dialog =
-        new EditDialog(context, title, QStringLiteral("org-rules-dialog"),
-                       QStringLiteral("org-rules-save"), QStringLiteral("org-rules-error"));
-    QPointer<EditDialog> guard(dialog);
+    auto *dialog = new FormDialog(context, title,
+                                  {.dialog = QStringLiteral("org-rules-dialog"),
+                                   .save = QStringLiteral("org-rules-save"),
+                                   .error = QStringLiteral("org-rules-error")},
+                                  {}, unitsText(context, "save"));
+    QPointer<FormDialog> guard(dialog);
 
     QLabel *explain =
         label(unitsText(context, "org_rules_explain"), QmTextStyle::bodySmall, 0, Wrap::yes);
@@ -65,7 +67,7 @@ QCoro::Task<> showOrgRules(QWidget *context, StayController *stay)
         stay->catalog().rules, *rules, [rules](const QList<RuleSel> &next) { *rules = next; },
         dialog));
     dialog->fields()->addStretch(1);
-    QObject::connect(dialog, &EditDialog::saveClicked, dialog, [guard, controller, window, rules] {
+    QObject::connect(dialog, &FormDialog::saveClicked, dialog, [guard, controller, window, rules] {
         startStep(saveRules(guard, controller, window, *rules));
     });
 

@@ -11,6 +11,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
@@ -111,11 +112,13 @@ QCoro::Task<std::optional<PickedImage>> systemPicker()
 
 UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUnit> unit,
                    UnitImagePicker picker)
-    : EditDialog(context,
+    : FormDialog(context,
                  unitsText(uiLang(context),
                            unit ? QStringLiteral("edit_unit") : QStringLiteral("add_unit")),
-                 QStringLiteral("unit-form"), QStringLiteral("unit-save"),
-                 QStringLiteral("unit-error")),
+                 {.dialog = QStringLiteral("unit-form"),
+                  .save = QStringLiteral("unit-save"),
+                  .error = QStringLiteral("unit-error")},
+                 {}, unitsText(uiLang(context), QStringLiteral("save"))),
       m_stay(stay), m_unit(std::move(unit)), m_picker(std::move(picker))
 {
     if (!m_picker)
@@ -209,10 +212,7 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
     auto *stripBox = new QVBoxLayout(m_stripHolder);
     stripBox->setContentsMargins(0, 0, 0, 4);
     box->addWidget(m_stripHolder);
-    m_photoError = label(QString(), QmTextStyle::bodyMedium, 600, Wrap::yes);
-    m_photoError->setObjectName(QStringLiteral("photo-error"));
-    QmThemeContext::setColorRole(m_photoError, "danger");
-    m_photoError->hide();
+    m_photoError = new ErrorLine(QStringLiteral("photo-error"));
     box->addWidget(m_photoError);
     refreshStrip();
 
@@ -241,7 +241,7 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
     for (QLineEdit *line : findChildren<QLineEdit *>())
         line->setCursorPosition(0);
 
-    connect(this, &EditDialog::saveClicked, this,
+    connect(this, &FormDialog::saveClicked, this,
             [this] { startStep(save(QPointer<UnitForm>(this))); });
 }
 
@@ -339,8 +339,7 @@ void UnitForm::refreshStrip()
 
 void UnitForm::setPhotoError(const std::optional<QString> &text)
 {
-    m_photoError->setText(text.value_or(QString()));
-    m_photoError->setVisible(text.has_value());
+    m_photoError->setError(text.value_or(QString()));
 }
 
 UnitDraft UnitForm::draft() const

@@ -3,7 +3,7 @@
 #include "data/shared_future.h"
 #include "domain/property_records.h"
 #include "platform/file_services.h"
-#include "ui/ops/units/edit_dialog.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/ops/units/units_logic.h"
 
 #include <QCoro/QCoroTask>
@@ -17,6 +17,7 @@
 #include <optional>
 
 class AmenityChecklist;
+class ErrorLine;
 class OpsField;
 class PhotoStrip;
 class QCheckBox;
@@ -37,7 +38,7 @@ using UnitImagePicker = std::function<QCoro::Task<std::optional<PickedImage>>()>
 // a photo still uploading, so the unit carries every photo that was added; when that upload
 // fails the save stops there, with the photo's error shown. The form is filled once, from the
 // unit given: polls of the controller do not touch what is being edited.
-class UnitForm : public EditDialog
+class UnitForm : public FormDialog
 {
     Q_OBJECT
 public:
@@ -77,7 +78,7 @@ private:
     QComboBox *m_mode;
     QWidget *m_stripHolder;
     PhotoStrip *m_strip = nullptr;
-    QLabel *m_photoError;
+    ErrorLine *m_photoError;
     QCheckBox *m_active = nullptr;
 
     QStringList m_photos;

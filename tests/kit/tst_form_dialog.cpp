@@ -1,13 +1,16 @@
 #include "data/start_step.h"
 #include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
+#include "ui/kit/confirm.h"
+#include "ui/kit/error_line.h"
+#include "ui/kit/form_dialog.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,12 +47,12 @@ std::shared_ptr<testrig::Outcome<bool>> openNoteDialog(testrig::ScreenRig &r, QW
                                {u"clientRef"_s, ref}};
         return submitNote(screen, client, body);
     };
-    return testrig::launch(opsDialog(screen, {note}, submit, u"Add a payment"_s));
+    return testrig::launch(formDialog(screen, {note}, submit, u"Add a payment"_s));
 }
 
 } // namespace
 
-class OpsDialogTest : public QObject
+class FormDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -59,9 +62,12 @@ private Q_SLOTS:
     void cancelAndEscape();
     void pickYmdAnswersInTheWireForm();
     void newRefHasThreeParts();
+    void confirmAnswers_data();
+    void confirmAnswers();
+    void errorLineFollowsItsText();
 };
 
-void OpsDialogTest::doubleSaveSubmitsOnce()
+void FormDialogTest::doubleSaveSubmitsOnce()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -88,7 +94,7 @@ void OpsDialogTest::doubleSaveSubmitsOnce()
              u"cash"_s);
 }
 
-void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
+void FormDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -122,7 +128,7 @@ void OpsDialogTest::failedSubmitKeepsTheDialogOpenAndUsable()
     QCOMPARE(sent.at(0).json()[u"clientRef"_s], sent.at(1).json()[u"clientRef"_s]);
 }
 
-void OpsDialogTest::cancelAndEscape()
+void FormDialogTest::cancelAndEscape()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -150,7 +156,7 @@ void OpsDialogTest::cancelAndEscape()
     QVERIFY(!*outcome->value);
 }
 
-void OpsDialogTest::pickYmdAnswersInTheWireForm()
+void FormDialogTest::pickYmdAnswersInTheWireForm()
 {
     testrig::ScreenRig r({.language = u"ar"_s});
     auto *screen = new QWidget;
@@ -174,7 +180,7 @@ void OpsDialogTest::pickYmdAnswersInTheWireForm()
     QCOMPARE(testing::run(pickYmd(screen, std::nullopt)), std::optional<QString>());
 }
 
-void OpsDialogTest::newRefHasThreeParts()
+void FormDialogTest::newRefHasThreeParts()
 {
     const QStringList parts = newRef(u"exp"_s).split(u'-');
     QCOMPARE(parts.size(), 3);
@@ -189,5 +195,69 @@ void OpsDialogTest::newRefHasThreeParts()
     QVERIFY(newRef(u"exp"_s) != newRef(u"exp"_s));
 }
 
-QTEST_MAIN(OpsDialogTest)
-#include "tst_ops_dialog.moc"
+void FormDialogTest::confirmAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("confirm") << u"confirm"_s << true;
+    QTest::newRow("cancel") << u"cancel"_s << false;
+    QTest::newRow("escape") << u"escape"_s << false;
+    QTest::newRow("window closed") << u"window"_s << false;
+}
+
+void FormDialogTest::confirmAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, expected);
+    testrig::ScreenRig r({.language = u"fr"_s});
+    auto *screen = new QWidget;
+    r.show(screen);
+    // Outside text in the question stays text.
+    Question question{.area = u"kit-ask"_s,
+                      .title = u"<b>Remove</b>"_s,
+                      .text = u"<i>Amina</i>"_s,
+                      .textKey = u"kit-ask-text"_s};
+    auto outcome = testrig::launch(confirm(screen, std::move(question)));
+    QDialog *dialog = testrig::dialog(u"kit-ask-dialog"_s);
+    QVERIFY(dialog);
+    const testrig::Probe in{dialog};
+    QCOMPARE(in.text(u"kit-ask-text"_s), u"<i>Amina</i>"_s);
+    QCOMPARE(in.find<QLabel>(u"kit-ask-text"_s)->textFormat(), Qt::PlainText);
+    QCOMPARE(in.find<QLabel>(u"dialog-title"_s)->textFormat(), Qt::PlainText);
+    // The buttons speak the interface language.
+    const OpsStrings fr = OpsStrings::forLanguage(u"fr"_s);
+    QCOMPARE(in.find<QPushButton>(u"kit-ask-confirm"_s)->text(), fr(u"confirm"_s));
+    QCOMPARE(in.find<QPushButton>(u"kit-ask-cancel"_s)->text(), fr(u"cancel"_s));
+
+    if (answer == u"escape"_s)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else if (answer == u"window"_s)
+        r.window.reset();
+    else
+        in.click(u"kit-ask-"_s + answer);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 2000));
+    QCOMPARE(*outcome->value, expected);
+}
+
+void FormDialogTest::errorLineFollowsItsText()
+{
+    ErrorLine line(u"kit-error"_s);
+    QVERIFY(line.isHidden());
+    QCOMPARE(line.textFormat(), Qt::PlainText);
+    QCOMPARE(line.property("qmColor").toString(), u"danger"_s);
+
+    line.setError(u"<b>Refused</b>"_s);
+    QVERIFY(!line.isHidden());
+    QCOMPARE(line.error(), u"<b>Refused</b>"_s);
+    // A screen reader reads the failure shown, not the one before it.
+    QCOMPARE(line.accessibleName(), u"<b>Refused</b>"_s);
+    line.setError(u"Too late"_s);
+    QCOMPARE(line.accessibleName(), u"Too late"_s);
+
+    line.clearError();
+    QVERIFY(line.isHidden());
+    QCOMPARE(line.error(), QString());
+}
+
+QTEST_MAIN(FormDialogTest)
+#include "tst_form_dialog.moc"
