@@ -3,7 +3,7 @@
 #include "support/screen_rig.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 #include "ui/ops/ops_strings.h"
 
@@ -255,7 +255,7 @@ QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
     const std::function<QCoro::Task<>()> action = [ops, org, bookingId, e] {
         return addGuestRequest(ops, org, bookingId, e);
     };
-    co_await opsRun(self, action, u"saved"_s);
+    co_await runWrite(self, action, u"saved"_s);
     if (!self)
         co_return;
     ++self->m_version;
@@ -277,7 +277,7 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QStri
     const std::function<QCoro::Task<>()> action = [ops, org, bookingId, guestId] {
         return removeGuestRequest(ops, org, bookingId, guestId);
     };
-    const bool ok = co_await opsRun(self, action);
+    const bool ok = co_await runWrite(self, action);
     if (button)
         button->setEnabled(true);
     if (!self || !ok)

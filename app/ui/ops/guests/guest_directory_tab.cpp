@@ -16,7 +16,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/documents.h"
 #include "ui/ops/ops_strings.h"
 
@@ -193,7 +193,7 @@ QCoro::Task<> GuestDirectoryTab::editNote(QPointer<GuestDirectoryTab> self, Dire
         const std::function<QCoro::Task<>()> action = [ops, org, key, note] {
             return ops->setGuestNote(org, key, note);
         };
-        return opsRun(context, action);
+        return runWrite(context, action);
     };
     const QString title = entry.name.value_or(entry.phone.value_or(QString()));
     const QList<QWidget *> fields{field};

@@ -21,8 +21,8 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/pricing/price_calendar_grid.h"
@@ -196,7 +196,7 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price
                                                           body = *body](QString key) {
         return sendRule(ops, org, unitId, body, key);
     };
-    co_return co_await opsRunWrite(context, write, action, reread);
+    co_return co_await runWrite(context, write, action, reread);
 }
 } // namespace
 
@@ -602,7 +602,7 @@ QCoro::Task<> PricingPage::removeStep(QPointer<PricingPage> self, OpsApi *ops, Q
     const std::function<QCoro::Task<>()> action = [ops, org, unitId, ruleId] {
         return sendRemoval(ops, org, unitId, ruleId);
     };
-    const bool removed = co_await opsRun(self, action);
+    const bool removed = co_await runWrite(self, action);
     if (!self)
         co_return;
     self->m_removing.remove(ruleId);
@@ -639,7 +639,7 @@ QCoro::Task<> PricingPage::pricingStep(QPointer<PricingPage> self, StayControlle
     const std::function<QCoro::Task<>()> action = [ops, org, unitId, body] {
         return sendPricing(ops, org, unitId, body);
     };
-    const bool saved = co_await opsRun(self, action, QStringLiteral("saved"));
+    const bool saved = co_await runWrite(self, action, QStringLiteral("saved"));
     if (saved && live) {
         // The live state learns the unit's new values; "Saved" has been shown already, so a
         // failed reload shows nothing more.

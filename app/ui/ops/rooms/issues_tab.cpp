@@ -16,7 +16,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/more/net_photo.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/rooms/rooms_common.h"

@@ -5,7 +5,7 @@
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
@@ -156,7 +156,7 @@ QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<QLabel> error,
         error->hide();
     const QJsonObject sent = *body;
     const std::function<QCoro::Task<>()> action = [send, sent] { return send(sent); };
-    co_return co_await opsRun(context, action);
+    co_return co_await runWrite(context, action);
 }
 
 void needs(QWidget *control, const QString &permission)

@@ -11,7 +11,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QHBoxLayout>
@@ -189,7 +189,7 @@ QCoro::Task<> RoomsTab::sendStep(QPointer<RoomsTab> self, QPointer<StayControlle
     const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
         return sendCounts(stay, roomId, counts);
     };
-    const bool sent = co_await opsRun(self, action);
+    const bool sent = co_await runWrite(self, action);
     if (!self)
         co_return;
     self->m_sending.remove(roomId);
