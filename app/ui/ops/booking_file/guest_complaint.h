@@ -42,5 +42,4 @@ private:
     QLabel *m_error;
     QPushButton *m_cancel;
     BusyButton *m_send;
-    bool m_sending = false;
 };

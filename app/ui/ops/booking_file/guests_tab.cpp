@@ -121,6 +121,7 @@ GuestsTab::GuestsTab(StayController *stay, Booking booking, QWidget *parent)
       m_reveal(std::make_shared<bool>(false))
 {
     setObjectName(u"bf-guests"_s);
+    connect(m_adding, &BusyKeys::changed, this, &GuestsTab::updateAdd);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     OpsApi *ops = stay->ops();
@@ -231,23 +232,17 @@ QWidget *GuestsTab::build(QWidget *current, const QList<GuestEntry> &guests)
 void GuestsTab::updateAdd()
 {
     if (m_add)
-        m_add->setEnabled(!m_busy && m_listed < m_booking.guests);
+        m_add->setEnabled(!busy() && m_listed < m_booking.guests);
 }
 
 QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
 {
-    if (!self || self->m_busy || !self->m_stay->current())
+    if (!self || self->busy() || !self->m_stay->current())
         co_return;
-    self->m_busy = true;
-    self->updateAdd();
+    BusyKeys::Scope adding(*self->m_adding, kAdding);
     const std::optional<GuestEntry> entry = co_await guestDialog(self);
-    if (!self)
+    if (!self || !entry)
         co_return;
-    if (!entry) {
-        self->m_busy = false;
-        self->updateAdd();
-        co_return;
-    }
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_booking.id;
@@ -260,8 +255,6 @@ QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
         co_return;
     ++self->m_version;
     self->rekey();
-    self->m_busy = false;
-    self->updateAdd();
 }
 
 QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QString key)
