@@ -6,7 +6,7 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/channels/channels_page.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"

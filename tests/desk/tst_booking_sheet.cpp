@@ -6,6 +6,7 @@
 #include "l10n/text_format.h"
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/booking_sheet.h"
+#include "ui/kit/run_write.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -541,12 +542,12 @@ private Q_SLOTS:
         QCOMPARE(rig->server->requestsTo("POST", path).size(), 1);
     }
 
-    void runActionShowsTheErrorText()
+    void runWriteShowsTheErrorCodesText()
     {
         QWidget *w = host->window.get();
-        QVERIFY(testing::run(runAction(w, answer(std::nullopt))));
+        QVERIFY(testing::run(runWrite(w, answer(std::nullopt))));
         QCOMPARE(host->message(), QString());
-        QVERIFY(!testing::run(runAction(w, answer(QStringLiteral("NETWORK")))));
+        QVERIFY(!testing::run(runWrite(w, answer(QStringLiteral("NETWORK")))));
         QCOMPARE(host->message(), errorText(AppL10n::forLanguage("en"), QStringLiteral("NETWORK")));
         QCOMPARE(host->message(),
                  QStringLiteral("Cannot reach the server. Make sure it is running."));

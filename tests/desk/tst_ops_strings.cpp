@@ -4,7 +4,7 @@
 
 #include "data/api_exception.h"
 #include "l10n/tables/ops_strings.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/booking_file/booking_file.h"
 
 #include <QPushButton>
@@ -32,16 +32,16 @@ private Q_SLOTS:
         testrig::Host host;
         host.show(new QWidget);
         QWidget *w = host.window.get();
-        QVERIFY(testing::run(opsRun(
+        QVERIFY(testing::run(runWrite(
             w, [] { return failWith(nullptr); }, QStringLiteral("brand_saved"))));
         QCOMPARE(host.message(), QStringLiteral("Image saved."));
-        QVERIFY(!testing::run(opsRun(
+        QVERIFY(!testing::run(runWrite(
             w, [] { return failWith(std::make_exception_ptr(ApiException(409, "BOOM"))); })));
         QCOMPARE(host.message(), OpsStrings::forLanguage("en")("err_conflict"));
         auto *bar = w->findChild<QmMessageBar *>(QStringLiteral("ops-error"));
         QVERIFY(bar && !bar->isHidden());
         // Success without a done text leaves the message alone.
-        QVERIFY(testing::run(opsRun(w, [] { return failWith(nullptr); })));
+        QVERIFY(testing::run(runWrite(w, [] { return failWith(nullptr); })));
         QCOMPARE(host.message(), OpsStrings::forLanguage("en")("err_conflict"));
     }
 

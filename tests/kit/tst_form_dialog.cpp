@@ -6,8 +6,8 @@
 #include "ui/kit/form_dialog.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
+#include "ui/kit/run_write.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -27,11 +27,11 @@ QCoro::Task<> post(ApiClient *client, QString path, QJsonObject body)
 
 QCoro::Task<bool> submitNote(QWidget *screen, ApiClient *client, QJsonObject body)
 {
-    // A named action: see opsRun.
+    // A named action: see runWrite.
     const std::function<QCoro::Task<>()> action = [client, body] {
         return post(client, u"/kit/payments"_s, body);
     };
-    co_return co_await opsRun(screen, action);
+    co_return co_await runWrite(screen, action);
 }
 
 // A payment-like form: a note field and one client reference made before the dialog, posted

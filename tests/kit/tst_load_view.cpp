@@ -4,7 +4,7 @@
 #include "support/screen_rig.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QLabel>
 #include <QTest>

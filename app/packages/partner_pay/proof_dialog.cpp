@@ -184,7 +184,6 @@ void ProofDialog::showReceipt()
 
 void ProofDialog::setBusy(bool busy)
 {
-    m_busy = busy;
     setRequestRunning(busy);
     m_dateButton->setEnabled(!busy);
     if (m_receiptButton)
@@ -221,7 +220,7 @@ QCoro::Task<> ProofDialog::pickReceipt(QPointer<ProofDialog> self)
 
 QCoro::Task<> ProofDialog::send(QPointer<ProofDialog> self)
 {
-    if (self->m_busy)
+    if (self->requestRunning())
         co_return;
     const PartnerPayStrings t = PartnerPayStrings::of(self);
     const std::optional<qint64> amount = parseDinarsToMinor(self->m_amount->text());

@@ -60,7 +60,6 @@ private:
     QString m_method;
     QDate m_date;
     std::optional<ReceiptFile> m_receipt;
-    bool m_busy = false;
     // The proof's one key while its outcome is unknown.
     WriteOnce m_write;
     QSet<QString> m_known;

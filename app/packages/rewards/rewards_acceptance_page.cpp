@@ -114,23 +114,24 @@ const RewardsAccount *RewardsAcceptancePage::account() const
 
 QCoro::Task<> RewardsAcceptancePage::save(QPointer<RewardsAcceptancePage> self)
 {
-    if (self->m_saving)
+    if (self->isSaving())
         co_return;
-    self->m_saving = true;
-    self->applyChoice();
-    const Save send = self->m_save;
-    const bool on = self->m_switch;
-    const int share = self->m_share;
     bool ok = true;
-    try {
-        co_await send(on, share);
-    } catch (...) {
-        ok = false;
+    {
+        BusyKeys::Scope saving(*self->m_saving, kSaving);
+        self->applyChoice();
+        const Save send = self->m_save;
+        const bool on = self->m_switch;
+        const int share = self->m_share;
+        try {
+            co_await send(on, share);
+        } catch (...) {
+            ok = false;
+        }
     }
     if (!self)
         co_return;
     const RewardsStrings t = RewardsStrings::of(self);
-    self->m_saving = false;
     if (ok) {
         showMessage(self, t(QStringLiteral("saved")));
         self->reload();
@@ -332,7 +333,7 @@ QWidget *RewardsAcceptancePage::buildBody(const RewardsAccount &a)
 
 void RewardsAcceptancePage::choose(bool on, int share)
 {
-    if (!account() || m_saving)
+    if (!account() || isSaving())
         return;
     m_switch = on;
     m_share = std::clamp(share, 1, 100);
@@ -345,7 +346,7 @@ void RewardsAcceptancePage::applyChoice()
     if (!held || !m_switchBox)
         return;
     const RewardsStrings t = RewardsStrings::of(this);
-    const bool editable = held->canEdit && !m_saving;
+    const bool editable = held->canEdit && !isSaving();
     {
         const QSignalBlocker a(m_switchBox);
         const QSignalBlocker b(m_slider);
@@ -381,7 +382,7 @@ void RewardsAcceptancePage::applyChoice()
                                       {QStringLiteral("rewards"), m_money(paid)},
                                       {QStringLiteral("got"), m_money(got)}}));
     if (m_saveButton) {
-        m_saveButton->setEnabled(!m_saving &&
+        m_saveButton->setEnabled(!isSaving() &&
                                  (m_switch != held->enabled || m_share != held->maxPercent));
     }
 }

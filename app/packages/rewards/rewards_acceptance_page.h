@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packages/rewards/rewards_account.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/ops_page.h"
 
 #include <QCoro/QCoroTask>
@@ -35,7 +36,7 @@ public:
     void reload();
     void setMoney(MoneyFormat money) { m_money = std::move(money); }
     bool isLoading() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_saving->busy(kSaving); }
     bool chosenSwitch() const { return m_switch; }
     int chosenShare() const { return m_share; }
     // The example's figures for a share: what the customer pays in rewards and what the
@@ -59,7 +60,9 @@ private:
     MoneyFormat m_money;
     LoadView<RewardsAccount> *m_view;
     int m_attempt = 0;
-    bool m_saving = false;
+    // The form is held while its choice is on its way, across a rebuild of the body.
+    static constexpr QLatin1String kSaving{"rewards-save"};
+    BusyKeys *m_saving = new BusyKeys(this);
     bool m_switch = false;
     int m_share = 100;
     QPointer<QCheckBox> m_switchBox;

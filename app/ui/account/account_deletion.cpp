@@ -12,7 +12,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/spinner.h"
 
 #include <QCheckBox>
@@ -401,7 +401,7 @@ void AccountDeletionScreen::setFailure(std::optional<QString> failure)
 
 QCoro::Task<> AccountDeletionScreen::run(std::function<QCoro::Task<>()> action)
 {
-    return runWithErrorLine(
+    return runWrite(
         this, m_busy, m_failure, std::move(action),
         [this](const std::exception_ptr &failure) { return describe(failure); },
         [this] { build(); });

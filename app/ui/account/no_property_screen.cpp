@@ -259,8 +259,8 @@ void NoPropertyScreen::refresh()
         rebuildCards();
 
     // A property already created keeps its name and wilaya: only its place is sent again.
-    m_name->setEnabled(!m_busy && !m_unplaced);
-    m_wilayaBox->setEnabled(!m_busy && !m_unplaced);
+    m_name->setEnabled(!m_submit->isBusy() && !m_unplaced);
+    m_wilayaBox->setEnabled(!m_submit->isBusy() && !m_unplaced);
     m_placeText->setBidiText(m_place ? m_place->text : s(QStringLiteral("regPick")));
     m_placeText->setMaximumHeight(m_placeText->fontMetrics().lineSpacing() * 2 + 4);
     m_placeChange->setVisible(m_place.has_value());
@@ -268,8 +268,7 @@ void NoPropertyScreen::refresh()
     const QColor glyph = m_place ? accentTextColor(this) : QmThemeContext::qm(this).muted;
     m_placeGlyph->setStyleSheet(QStringLiteral("color: %1; font-size: 26px;").arg(glyph.name()));
     m_errorLine->setError(m_error.value_or(QString()));
-    m_submit->setBusy(m_busy);
-    m_submit->setEnabled(!m_busy);
+    m_submit->setEnabled(!m_submit->isBusy());
     m_cancel->setVisible(!pending.isEmpty() && !m_unplaced);
 }
 
@@ -360,7 +359,7 @@ QString NoPropertyScreen::failureText(const std::exception_ptr &failure) const
 
 void NoPropertyScreen::submit()
 {
-    if (m_busy)
+    if (m_submit->isBusy())
         return;
     const auto s = AccountStrings::forLanguage(language());
     const QString name = m_name->text().trimmed();
@@ -371,7 +370,7 @@ void NoPropertyScreen::submit()
             refresh();
             return;
         }
-        m_busy = true;
+        m_submit->setBusy(true);
         m_error.reset();
         refresh();
         startStep(locationSteps(*m_unplaced, *m_place));
@@ -387,7 +386,7 @@ void NoPropertyScreen::submit()
         refresh();
         return;
     }
-    m_busy = true;
+    m_submit->setBusy(true);
     m_error.reset();
     refresh();
     startStep(registerSteps(name, *m_wilaya, *m_place));
@@ -404,7 +403,7 @@ QCoro::Task<> NoPropertyScreen::registerSteps(QString name, QString wilaya, GeoP
             co_return;
         if (created.locationFailure) {
             m_unplaced = created.property;
-            m_busy = false;
+            m_submit->setBusy(false);
             m_error = failureText(created.locationFailure);
             refresh();
             co_return;
@@ -413,7 +412,7 @@ QCoro::Task<> NoPropertyScreen::registerSteps(QString name, QString wilaya, GeoP
     } catch (...) {
         if (!self)
             co_return;
-        m_busy = false;
+        m_submit->setBusy(false);
         m_error = failureText(std::current_exception());
         refresh();
     }
@@ -432,7 +431,7 @@ QCoro::Task<> NoPropertyScreen::locationSteps(PropertyRef property, GeoPlace pla
     } catch (...) {
         if (!self)
             co_return;
-        m_busy = false;
+        m_submit->setBusy(false);
         m_error = failureText(std::current_exception());
         refresh();
     }
@@ -440,7 +439,7 @@ QCoro::Task<> NoPropertyScreen::locationSteps(PropertyRef property, GeoPlace pla
 
 void NoPropertyScreen::registered()
 {
-    m_busy = false;
+    m_submit->setBusy(false);
     m_addingAnother = false;
     m_error.reset();
     m_name->clear();
@@ -453,7 +452,7 @@ void NoPropertyScreen::registered()
 
 QCoro::Task<> NoPropertyScreen::pick()
 {
-    if (m_busy)
+    if (m_submit->isBusy())
         co_return;
     QPointer<NoPropertyScreen> self(this);
     PickLocation picker = m_picker;

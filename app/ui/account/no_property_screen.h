@@ -64,7 +64,6 @@ private:
 
     std::optional<QString> m_wilaya;
     std::optional<GeoPlace> m_place;
-    bool m_busy = false;
     bool m_addingAnother = false;
     std::optional<QString> m_error;
     // Created, but its place was not saved: a new attempt saves only the place.

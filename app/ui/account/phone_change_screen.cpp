@@ -11,7 +11,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -359,7 +359,7 @@ void PhoneChangeScreen::start()
 
 QCoro::Task<> PhoneChangeScreen::run(std::function<QCoro::Task<>()> action)
 {
-    return runWithErrorLine(
+    return runWrite(
         this, m_busy, m_failure, std::move(action),
         [this](const std::exception_ptr &failure) { return describe(failure); },
         [this] { refresh(); });

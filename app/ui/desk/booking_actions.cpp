@@ -7,10 +7,12 @@
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/confirm.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
+#include "ui/kit/run_write.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,19 +44,6 @@ EarlyCheckout earlyCheckout(const QString &today, const Booking &booking)
 }
 
 } // namespace
-
-QCoro::Task<bool> runAction(QWidget *context, QCoro::Task<ActionCode> action)
-{
-    // The texts and the window are taken before waiting: the view may be gone by then.
-    const AppL10n &l10n = AppL10n::of(context);
-    QPointer<QWidget> window = context ? context->window() : nullptr;
-    const ActionCode code = co_await std::move(action);
-    if (!code)
-        co_return true;
-    if (window)
-        showMessage(window, errorText(l10n, *code));
-    co_return false;
-}
 
 QCoro::Task<std::optional<QString>> askReason(QWidget *context, QString title,
                                               std::optional<QString> warning)
@@ -146,3 +135,137 @@ QCoro::Task<bool> confirmEarlyCheckout(QWidget *context, StayController *stay, B
     const bool yes = co_await confirm(context, std::move(question));
     co_return yes;
 }
+
+BusyKeys &bookingLocks()
+{
+    static BusyKeys locks;
+    return locks;
+}
+
+namespace {
+
+// Where an action's outcome shows: the asking view's window while it is there (a sheet is its
+// own window), else the window behind it.
+struct Host
+{
+    QPointer<QWidget> front;
+    QPointer<QWidget> behind;
+
+    explicit Host(QWidget *context)
+        : front(context->window()),
+          behind(front->parentWidget() ? front->parentWidget()->window() : nullptr)
+    {}
+    QWidget *now() const { return front ? front.data() : behind.data(); }
+};
+
+bool live(const QPointer<StayController> &stay)
+{
+    return stay && !stay->disposed();
+}
+
+std::optional<QString> refundWarning(const DeskStrings &text, const Booking &booking)
+{
+    if (booking.depositMinor >= 1)
+        return text(QStringLiteral("refund_warning"));
+    return std::nullopt;
+}
+
+// Asks for the reason of a decline or a cancellation titled `titleKey`: none when the user
+// gives none.
+QCoro::Task<std::optional<QString>> reasonFor(QWidget *context, const Booking &booking,
+                                              const char *titleKey)
+{
+    const DeskStrings text = DeskStrings::of(context);
+    auto asked =
+        askReason(context, text(QString::fromLatin1(titleKey)), refundWarning(text, booking));
+    co_return co_await std::move(asked);
+}
+
+} // namespace
+
+namespace deskActions {
+
+QCoro::Task<bool> accept(QWidget *context, QPointer<StayController> stay, Booking booking)
+{
+    if (!context || !live(stay))
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    QCoro::Task<ActionCode> action = stay->confirm(booking);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
+QCoro::Task<bool> decline(QWidget *context, QPointer<StayController> stay, Booking booking)
+{
+    // A poll may rebuild the view while the reason is asked: once confirmed, the decline is sent
+    // all the same.
+    if (!context)
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    const std::optional<QString> reason = co_await reasonFor(context, booking, "decline_title");
+    if (!reason || !live(stay))
+        co_return false;
+    QCoro::Task<ActionCode> action = stay->decline(booking, *reason);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
+QCoro::Task<bool> cancel(QWidget *context, QPointer<StayController> stay, Booking booking)
+{
+    if (!context)
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    const std::optional<QString> reason = co_await reasonFor(context, booking, "cancel_title");
+    if (!reason || !live(stay))
+        co_return false;
+    QCoro::Task<ActionCode> action = stay->ownerCancel(booking, *reason);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
+QCoro::Task<bool> checkIn(QWidget *context, QPointer<StayController> stay, Booking booking)
+{
+    if (!context || !live(stay))
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    QCoro::Task<ActionCode> action = stay->checkIn(booking);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
+QCoro::Task<bool> noShow(QWidget *context, QPointer<StayController> stay, Booking booking)
+{
+    // Once the no-show is confirmed it is recorded, even if a poll changed the view meanwhile.
+    if (!context)
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    const bool sure = co_await confirmNoShow(context, booking);
+    if (!sure || !live(stay))
+        co_return false;
+    QCoro::Task<ActionCode> action = stay->noShow(booking);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
+QCoro::Task<bool> checkOut(QWidget *context, QPointer<StayController> stay, Booking booking)
+{
+    if (!context || !live(stay))
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    if (stay->propertyToday() < booking.checkOut && !booking.originalCheckOut) {
+        const bool sure = co_await confirmEarlyCheckout(context, stay, booking);
+        if (!sure || !live(stay))
+            co_return false;
+    }
+    QCoro::Task<ActionCode> action = stay->complete(booking);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
+} // namespace deskActions

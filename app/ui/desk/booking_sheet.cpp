@@ -10,11 +10,11 @@
 #include "theme/message_bar.h"
 #include "theme/outline_pill.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/action_lock.h"
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
@@ -121,22 +121,10 @@ private:
 
     // The sheet's controller while its session lasts, else none.
     StayController *liveStay() const;
-    static QCoro::Task<> act(QPointer<BookingSheet> sheet, QPointer<QWidget> window,
-                             QCoro::Task<ActionCode> action);
-    QCoro::Task<> acceptRequest();
-    QCoro::Task<> declineRequest();
-    QCoro::Task<> cancelBooking();
-    QCoro::Task<> checkIn();
-    QCoro::Task<> noShow();
-    QCoro::Task<> checkOut();
+    // Closes the sheet once the front desk's action has been taken.
+    QCoro::Task<> closeAfter(QCoro::Task<bool> action);
     QCoro::Task<> earlyDeparture();
     void copyPhone();
-    std::optional<QString> depositWarning() const
-    {
-        if (m_booking.depositMinor >= 1)
-            return m_text(QStringLiteral("refund_warning"));
-        return std::nullopt;
-    }
 
     QPointer<StayController> m_stay;
     const Booking m_booking;
@@ -406,8 +394,10 @@ void BookingSheet::addButtons()
         QPushButton *yes = button(QStringLiteral("sheet-accept"), m_text(QStringLiteral("accept")));
         QPushButton *no =
             button(QStringLiteral("sheet-decline"), m_text(QStringLiteral("decline")), "outlined");
-        connect(yes, &QPushButton::clicked, this, [this] { startStep(acceptRequest()); });
-        connect(no, &QPushButton::clicked, this, [this] { startStep(declineRequest()); });
+        connect(yes, &QPushButton::clicked, this,
+                [this] { startStep(closeAfter(deskActions::accept(this, m_stay, m_booking))); });
+        connect(no, &QPushButton::clicked, this,
+                [this] { startStep(closeAfter(deskActions::decline(this, m_stay, m_booking))); });
         actions = {yes, no};
         break;
     }
@@ -421,16 +411,20 @@ void BookingSheet::addButtons()
         QmThemeContext::setColorRole(cancel, "danger");
         cancel->setStyleSheet(
             QStringLiteral("color: %1;").arg(QmThemeContext::qm(this).danger.name()));
-        connect(in, &QPushButton::clicked, this, [this] { startStep(checkIn()); });
-        connect(absent, &QPushButton::clicked, this, [this] { startStep(noShow()); });
-        connect(cancel, &QPushButton::clicked, this, [this] { startStep(cancelBooking()); });
+        connect(in, &QPushButton::clicked, this,
+                [this] { startStep(closeAfter(deskActions::checkIn(this, m_stay, m_booking))); });
+        connect(absent, &QPushButton::clicked, this,
+                [this] { startStep(closeAfter(deskActions::noShow(this, m_stay, m_booking))); });
+        connect(cancel, &QPushButton::clicked, this,
+                [this] { startStep(closeAfter(deskActions::cancel(this, m_stay, m_booking))); });
         actions = {in, absent, cancel};
         break;
     }
     case BookingStatus::checkedIn: {
         QPushButton *out =
             button(QStringLiteral("sheet-checkout"), m_text(QStringLiteral("check_out")));
-        connect(out, &QPushButton::clicked, this, [this] { startStep(checkOut()); });
+        connect(out, &QPushButton::clicked, this,
+                [this] { startStep(closeAfter(deskActions::checkOut(this, m_stay, m_booking))); });
         actions = {out};
         if (b.source == QLatin1String("OWNER") && b.periods > 1 && !b.originalCheckOut) {
             QPushButton *early =
@@ -443,7 +437,7 @@ void BookingSheet::addButtons()
         break;
     }
     for (QPushButton *action : actions)
-        ActionLock::bind(action, b.id);
+        bookingLocks().bind(action, b.id);
     const bool closed = b.status == BookingStatus::declined || b.status == BookingStatus::expired;
     if (!closed && m_stay->me().can(QStringLiteral("bookings.view"))) {
         QPushButton *file =
@@ -477,95 +471,17 @@ StayController *BookingSheet::liveStay() const
     return m_stay && !m_stay->disposed() ? m_stay.data() : nullptr;
 }
 
-QCoro::Task<> BookingSheet::act(QPointer<BookingSheet> sheet, QPointer<QWidget> window,
-                                QCoro::Task<ActionCode> action)
+QCoro::Task<> BookingSheet::closeAfter(QCoro::Task<bool> action)
 {
-    // A confirmed action reports to the sheet, or to the window when the sheet went meanwhile.
-    QWidget *context = sheet ? static_cast<QWidget *>(sheet.data()) : window.data();
-    const bool ok = co_await runAction(context, std::move(action));
-    if (!ok || !sheet)
+    // The action reports to the sheet, or to the window when the sheet went meanwhile.
+    QPointer<BookingSheet> self(this);
+    QPointer<QWidget> window = parentWidget();
+    const bool ok = co_await std::move(action);
+    if (!ok || !self)
         co_return;
     // The second press of a double click would land on the page behind the closed sheet.
     clickGuard::hold(window);
-    sheet->done(QDialog::Accepted);
-}
-
-QCoro::Task<> BookingSheet::acceptRequest()
-{
-    StayController *stay = liveStay();
-    if (!stay)
-        co_return;
-    ActionLock::Scope busy(m_booking.id);
-    co_await act(this, parentWidget(), stay->confirm(m_booking));
-}
-
-QCoro::Task<> BookingSheet::declineRequest()
-{
-    // Everything the action needs is taken now: once the reason is confirmed it is sent,
-    // whatever became of the sheet.
-    QPointer<BookingSheet> self(this);
-    QPointer<QWidget> window = parentWidget();
-    QPointer<StayController> stay = m_stay;
-    const Booking booking = m_booking;
-    ActionLock::Scope busy(booking.id);
-    const std::optional<QString> reason =
-        co_await askReason(this, m_text(QStringLiteral("decline_title")), depositWarning());
-    if (!reason || !stay || stay->disposed())
-        co_return;
-    co_await act(self, window, stay->decline(booking, *reason));
-}
-
-QCoro::Task<> BookingSheet::cancelBooking()
-{
-    QPointer<BookingSheet> self(this);
-    QPointer<QWidget> window = parentWidget();
-    QPointer<StayController> stay = m_stay;
-    const Booking booking = m_booking;
-    ActionLock::Scope busy(booking.id);
-    const std::optional<QString> reason =
-        co_await askReason(this, m_text(QStringLiteral("cancel_title")), depositWarning());
-    if (!reason || !stay || stay->disposed())
-        co_return;
-    co_await act(self, window, stay->ownerCancel(booking, *reason));
-}
-
-QCoro::Task<> BookingSheet::checkIn()
-{
-    StayController *stay = liveStay();
-    if (!stay)
-        co_return;
-    ActionLock::Scope busy(m_booking.id);
-    co_await act(this, parentWidget(), stay->checkIn(m_booking));
-}
-
-QCoro::Task<> BookingSheet::noShow()
-{
-    QPointer<BookingSheet> self(this);
-    QPointer<QWidget> window = parentWidget();
-    QPointer<StayController> stay = m_stay;
-    const Booking booking = m_booking;
-    ActionLock::Scope busy(booking.id);
-    const bool sure = co_await confirmNoShow(this, booking);
-    if (!sure || !stay || stay->disposed())
-        co_return;
-    co_await act(self, window, stay->noShow(booking));
-}
-
-QCoro::Task<> BookingSheet::checkOut()
-{
-    QPointer<BookingSheet> self(this);
-    QPointer<QWidget> window = parentWidget();
-    QPointer<StayController> stay = liveStay();
-    if (!stay)
-        co_return;
-    const Booking booking = m_booking;
-    ActionLock::Scope busy(booking.id);
-    if (stay->propertyToday() < booking.checkOut && !booking.originalCheckOut) {
-        const bool sure = co_await confirmEarlyCheckout(this, stay, booking);
-        if (!sure || !stay || stay->disposed())
-            co_return;
-    }
-    co_await act(self, window, stay->complete(booking));
+    self->done(QDialog::Accepted);
 }
 
 QCoro::Task<> BookingSheet::earlyDeparture()

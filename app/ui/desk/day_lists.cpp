@@ -6,12 +6,12 @@
 #include "theme/outline_pill.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/action_lock.h"
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/deferred_row.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
@@ -130,7 +130,7 @@ QWidget *DayLists::cardEnd(const ListSpec &spec, const Card &item, QWidget *pare
         auto *button = new QPushButton(spec.actionLabel, parent);
         button->setObjectName(QStringLiteral("day-action-") + id);
         button->setMinimumHeight(kDayActionMinHeight);
-        ActionLock::bind(button, id);
+        bookingLocks().bind(button, id);
         const Act act = spec.act;
         connect(button, &QPushButton::clicked, this, [this, id, act] { startStep(run(id, act)); });
         return button;
@@ -203,25 +203,21 @@ QCoro::Task<> DayLists::openSheet(QString id)
 
 QCoro::Task<> DayLists::run(QString id, Act act)
 {
-    // Once the no-show is confirmed it is recorded, even if a poll changed the list meanwhile.
     const auto found = m_shown.constFind(id);
     if (found == m_shown.cend())
         co_return;
     const Booking booking = *found;
-    QPointer<StayController> stay(m_stay);
-    QPointer<QWidget> host = window();
-    ActionLock::Scope busy(booking.id);
-    if (act == Act::noShow) {
-        const bool sure = co_await confirmNoShow(this, booking);
-        if (!sure)
-            co_return;
+    switch (act) {
+    case Act::checkIn:
+        co_await deskActions::checkIn(this, m_stay, booking);
+        break;
+    case Act::checkOut:
+        co_await deskActions::checkOut(this, m_stay, booking);
+        break;
+    case Act::noShow:
+        co_await deskActions::noShow(this, m_stay, booking);
+        break;
     }
-    if (!stay || stay->disposed())
-        co_return;
-    QCoro::Task<ActionCode> action = act == Act::checkIn    ? stay->checkIn(booking)
-                                     : act == Act::checkOut ? stay->complete(booking)
-                                                            : stay->noShow(booking);
-    co_await runAction(host, std::move(action));
 }
 
 RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *parent)

@@ -7,13 +7,13 @@
 #include "theme/qm_card.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/booking_actions.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/housekeeping_pills.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/run_write.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -65,6 +65,8 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     m_column->addWidget(m_body);
     m_column->addStretch(1);
     connect(m_stay, &StayController::revised, this, &HousekeepingPage::sync);
+    // A unit whose change starts or ends has its buttons set again.
+    connect(m_changing, &BusyKeys::changed, this, &HousekeepingPage::sync);
     retext();
 }
 
@@ -105,7 +107,7 @@ void HousekeepingPage::sync()
     enabled.reserve(units.size());
     for (const CardInput &in : std::as_const(units)) {
         QWidget *card = m_cards->row(in.unit.id);
-        const bool idle = !m_changing.contains(in.unit.id);
+        const bool idle = !m_changing->busy(in.unit.id);
         enabled.insert(in.unit.id, {card, idle});
         if (const auto was = m_enabled.constFind(in.unit.id);
             was != m_enabled.cend() && was->first == card && was->second == idle)
@@ -193,22 +195,23 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
 
 void HousekeepingPage::set(const StayUnit &unit, qint64 cleaning, qint64 dirty)
 {
-    if (m_changing.contains(unit.id))
+    if (m_changing->busy(unit.id))
         return;
-    m_changing.insert(unit.id);
-    sync();
     startStep(change(this, m_stay, unit, cleaning, dirty));
 }
 
 QCoro::Task<> HousekeepingPage::change(QPointer<HousekeepingPage> self, StayController *stay,
                                        StayUnit unit, qint64 cleaning, qint64 dirty)
 {
-    const ActionCode code = co_await stay->setHousekeeping(unit, cleaning, dirty);
+    ActionCode code;
+    {
+        BusyKeys::Scope busy(*self->m_changing, unit.id);
+        auto answer = stay->setHousekeeping(unit, cleaning, dirty);
+        code = co_await std::move(answer);
+    }
     // A page that was left shows nothing of the answer.
     if (!self)
         co_return;
-    self->m_changing.remove(unit.id);
-    self->sync();
     if (code)
-        co_await runAction(self, answered(code));
+        co_await runWrite(self, answered(code));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/kit/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -28,7 +28,7 @@ class HousekeepingPage : public QWidget
 public:
     explicit HousekeepingPage(StayController *stay, QWidget *parent = nullptr);
 
-    bool changing(const QString &unitId) const { return m_changing.contains(unitId); }
+    bool changing(const QString &unitId) const { return m_changing->busy(unitId); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -50,7 +50,7 @@ private:
     QWidget *m_body = nullptr;
     QLabel *m_empty = nullptr;
     KeyedRows *m_cards = nullptr;
-    QSet<QString> m_changing;
+    BusyKeys *m_changing = new BusyKeys(this);
     // The card whose buttons were last enabled for each unit, and whether the unit was idle then:
     // only a new card or a unit whose change started or ended has its buttons set again.
     QHash<QString, std::pair<QPointer<QWidget>, bool>> m_enabled;

@@ -6,12 +6,12 @@
 #include "theme/countdown.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/action_lock.h"
 #include "ui/desk/booking_actions.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
 
@@ -78,8 +78,8 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
         auto *declineButton = new QPushButton(text(QStringLiteral("decline")), content);
         declineButton->setObjectName(QStringLiteral("decline-") + m_booking.id);
         desk::outlinedOnYellow(declineButton);
-        ActionLock::bind(acceptButton, m_booking.id);
-        ActionLock::bind(declineButton, m_booking.id);
+        bookingLocks().bind(acceptButton, m_booking.id);
+        bookingLocks().bind(declineButton, m_booking.id);
         connect(acceptButton, &QPushButton::clicked, this, [this] { startStep(accept()); });
         connect(declineButton, &QPushButton::clicked, this, [this] { startStep(decline()); });
         buttons->addWidget(acceptButton, 3);
@@ -175,33 +175,10 @@ QCoro::Task<> PendingCard::openSheet()
 
 QCoro::Task<> PendingCard::accept()
 {
-    // The lock outlives the card if the page is rebuilt meanwhile; the message goes to the
-    // window, which outlives the card too.
-    QPointer<StayController> stay(m_stay);
-    if (!stay || stay->disposed())
-        co_return;
-    ActionLock::Scope busy(m_booking.id);
-    QPointer<QWidget> host = window();
-    QCoro::Task<ActionCode> action = stay->confirm(m_booking);
-    co_await runAction(host, std::move(action));
+    co_await deskActions::accept(this, m_stay, m_booking);
 }
 
 QCoro::Task<> PendingCard::decline()
 {
-    // A poll may rebuild the page while the reason is asked: once confirmed, the decline is sent
-    // all the same, with what was taken here.
-    QPointer<StayController> stay(m_stay);
-    QPointer<QWidget> host = window();
-    const Booking booking = m_booking;
-    const DeskStrings text = DeskStrings::of(this);
-    std::optional<QString> warning;
-    if (booking.depositMinor >= 1)
-        warning = text(QStringLiteral("refund_warning"));
-    ActionLock::Scope busy(booking.id);
-    const std::optional<QString> reason =
-        co_await askReason(this, text(QStringLiteral("decline_title")), warning);
-    if (!reason || !stay || stay->disposed())
-        co_return;
-    QCoro::Task<ActionCode> action = stay->decline(booking, *reason);
-    co_await runAction(host, std::move(action));
+    co_await deskActions::decline(this, m_stay, m_booking);
 }

@@ -64,7 +64,7 @@ private:
 
 // A form dialog keyed "ops-dialog" (Save "ops-dialog-save", labelled `saveLabel` when given) over
 // `context`, awaited without a nested event loop; the children belong to it. Save runs `submit`,
-// once at a time. `submit` reports its own failures (through opsRun or an error line of the form)
+// once at a time. `submit` reports its own failures (through runWrite or an error line of the form)
 // and gives false to keep the dialog open; true closes it. Gives true only when the dialog closed
 // after a successful submit.
 QCoro::Task<bool> formDialog(QWidget *context, QList<QWidget *> children,

@@ -4,7 +4,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/spinner.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/more/support_card.h"
 
 #include <QComboBox>
@@ -134,9 +134,7 @@ void AgentHelpPage::updateSendButton()
     const qsizetype length = m_message->toPlainText().size();
     m_counter->setText(
         ltrIsolate(QString::number(length) + QLatin1Char('/') + QString::number(kMaxMessage)));
-    // Busy first: leaving it gives back the state it had, which the text then corrects.
-    m_send->setBusy(m_sending);
-    m_send->setEnabled(!m_sending && m_message->toPlainText().trimmed().size() >= 3);
+    m_send->setEnabled(!m_send->isBusy() && m_message->toPlainText().trimmed().size() >= 3);
 }
 
 void AgentHelpPage::changeEvent(QEvent *event)
@@ -153,35 +151,33 @@ void AgentHelpPage::changeEvent(QEvent *event)
 QCoro::Task<> AgentHelpPage::send()
 {
     const QString text = m_message->toPlainText().trimmed();
-    if (text.size() < 3 || m_sending)
+    if (text.size() < 3 || m_send->isBusy())
         co_return;
     QPointer<AgentHelpPage> self(this);
     QPointer<QWidget> window = this->window();
     const MoreStrings s = MoreStrings::of(this);
-    m_sending = true;
+    m_send->setBusy(true);
     updateSendButton();
     HelpApi *api = m_api;
     const std::function<QCoro::Task<>()> action = [api, orgId = m_orgId, topic = m_topic, text] {
         return api->send(orgId, topic, text);
     };
-    const std::exception_ptr caught = (co_await runCaught(action)).failure;
-    std::optional<QString> failure;
-    if (caught) {
-        failure = s(QStringLiteral("send_failed"));
-        try {
-            std::rethrow_exception(caught);
-        } catch (const ApiException &e) {
-            if (e.code == QLatin1String("TOO_MANY_OPEN"))
-                failure = s(QStringLiteral("too_many_open"));
-        } catch (...) {
-        }
-    }
+    const std::function<QString(const std::exception_ptr &)> describe =
+        [s](const std::exception_ptr &caught) {
+            try {
+                std::rethrow_exception(caught);
+            } catch (const ApiException &e) {
+                if (e.code == QLatin1String("TOO_MANY_OPEN"))
+                    return s(QStringLiteral("too_many_open"));
+            } catch (...) {
+            }
+            return s(QStringLiteral("send_failed"));
+        };
+    const bool sent = co_await runWrite(this, action, std::nullopt, describe);
     if (!self)
         co_return;
-    m_sending = false;
-    if (failure) {
-        if (window)
-            showMessage(window, *failure);
+    m_send->setBusy(false);
+    if (!sent) {
         updateSendButton();
         co_return;
     }

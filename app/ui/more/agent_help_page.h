@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/help_records.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/ops_page.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +15,6 @@ class HelpApi;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class BusyButton;
 template <typename T> class LoadView;
 
 // The page on which an owner or manager writes to the property's agent (or to the marketplace's
@@ -33,7 +33,7 @@ public:
 
     void setOpener(Open open) { m_open = std::move(open); }
     QString topic() const { return m_topic; }
-    bool sending() const { return m_sending; }
+    bool sending() const { return m_send->isBusy(); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -50,7 +50,6 @@ private:
     QString m_orgId;
     Open m_open;
     QString m_topic = QStringLiteral("MENU");
-    bool m_sending = false;
 
     LoadView<HelpState> *m_view;
     // The form outlives the rebuilds of the list around it: its text and topic stay.

@@ -6,7 +6,7 @@
 #include "l10n/tables/ops_strings.h"
 #include "platform/file_services.h"
 #include "theme/message_bar.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QDate>
 #include <QPointer>
@@ -94,7 +94,7 @@ QCoro::Task<> exportGuestRegister(QWidget *context, OpsApi *ops, QString orgId, 
     const std::function<QCoro::Task<>()> load = [ops, orgId, from, to, entries] {
         return loadRegister(ops, orgId, from, to, entries);
     };
-    const bool loaded = co_await opsRun(context, load);
+    const bool loaded = co_await runWrite(context, load);
     if (!loaded || !guard)
         co_return;
     const std::function<QString()> build = [entries, lang] { return registerCsv(*entries, lang); };

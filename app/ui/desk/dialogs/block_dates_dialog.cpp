@@ -7,6 +7,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -176,15 +176,17 @@ private:
     {
         QPointer<BlockDialog> self(this);
         QPointer<StayController> stay = m_stay;
-        if (!stay || m_removing.contains(block.id))
+        if (!stay || m_removing->busy(block.id))
             co_return;
         const AppL10n &l10n = AppL10n::forLanguage(m_s.language());
-        m_removing.insert(block.id);
-        drawBlocks();
-        const ActionCode code = co_await stay->removeBlock(m_unit, block);
+        ActionCode code;
+        {
+            BusyKeys::Scope busy(*m_removing, block.id);
+            auto removal = stay->removeBlock(m_unit, block);
+            code = co_await std::move(removal);
+        }
         if (!self || m_closed)
             co_return;
-        m_removing.remove(block.id);
         if (code) {
             showError(errorText(l10n, *code));
             drawBlocks();
@@ -235,7 +237,7 @@ private:
             h->addWidget(label, 1);
             QPushButton *remove = textButton(m_s("block_remove"));
             remove->setObjectName(QStringLiteral("block-remove-") + b.id);
-            remove->setEnabled(!m_removing.contains(b.id));
+            m_removing->bind(remove, b.id);
             connect(remove, &QPushButton::clicked, this, [this, b] { startStep(this->remove(b)); });
             h->addWidget(remove);
             rows->addWidget(row);
@@ -247,7 +249,7 @@ private:
     DialogStrings m_s;
     StayUnit m_unit;
     QList<StayBlock> m_blocks;
-    QSet<QString> m_removing; // blocks whose removal is on its way
+    BusyKeys *m_removing = new BusyKeys(this); // blocks whose removal is on its way
     bool m_closed = false;
 
     QComboBox *m_unitList;

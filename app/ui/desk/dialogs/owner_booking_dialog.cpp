@@ -504,7 +504,7 @@ private:
 
     QCoro::Task<> save()
     {
-        if (m_saving)
+        if (requestRunning())
             co_return;
         const std::optional<qint64> guests = guestsN();
         const QString name = m_name->text().trimmed();
@@ -545,14 +545,12 @@ private:
         if (*m_present && m_payPlan != QLatin1String("NONE"))
             body.insert(QStringLiteral("payPlan"), m_payPlan);
         // A booking on its way must be seen to its end: its reference is only ours.
-        m_saving = true;
         setRequestRunning(true);
         m_dialogError.reset();
         redraw();
         const ActionCode code = co_await stay->createOwnerBooking(body);
         if (!self || m_closed)
             co_return;
-        m_saving = false;
         setRequestRunning(false);
         if (!code) {
             accept();
@@ -642,8 +640,8 @@ private:
         m_payNowRow->setVisible(now > 0);
         m_payNow->setText(moneyText(lang, now));
 
-        m_save->setEnabled(!m_saving);
-        m_cancel->setEnabled(!m_saving);
+        m_save->setEnabled(!requestRunning());
+        m_cancel->setEnabled(!requestRunning());
     }
 
     QString nightsText(const ReceptionQuote &q) const
@@ -682,7 +680,6 @@ private:
     std::optional<bool> m_present;
     QString m_payPlan = QStringLiteral("FULL");
     std::optional<QString> m_dialogError;
-    bool m_saving = false;
     bool m_closed = false;
 
     QComboBox *m_unitList;

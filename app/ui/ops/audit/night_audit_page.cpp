@@ -15,7 +15,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
 
 #include <QEvent>
@@ -248,7 +248,7 @@ QCoro::Task<> NightAuditPage::closeDay(QPointer<NightAuditPage> self, QPointer<S
     const std::function<QCoro::Task<>()> action = [stay, day, note] {
         return closeNightNow(stay, day, note);
     };
-    const bool closed = co_await opsRun(self, action, QStringLiteral("na_closed_ok"));
+    const bool closed = co_await runWrite(self, action, QStringLiteral("na_closed_ok"));
     if (!self)
         co_return;
     self->m_closing = false;

@@ -13,8 +13,8 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -185,7 +185,7 @@ QCoro::Task<> EditTab::apply(QPointer<EditTab> self)
         return modifyRequest(ops, org, bookingId, sent);
     };
     self->m_apply->setBusy(true);
-    const bool ok = co_await opsRun(self, action, u"saved"_s);
+    const bool ok = co_await runWrite(self, action, u"saved"_s);
     if (!ok) {
         if (self)
             self->m_apply->setBusy(false);
@@ -219,7 +219,7 @@ QCoro::Task<> EditTab::saveNote(QPointer<EditTab> self)
         return noteRequest(ops, org, bookingId, sent);
     };
     self->m_saveNote->setBusy(true);
-    const bool ok = co_await opsRun(self, action, u"saved"_s);
+    const bool ok = co_await runWrite(self, action, u"saved"_s);
     if (!self)
         co_return;
     self->m_saveNote->setBusy(false);

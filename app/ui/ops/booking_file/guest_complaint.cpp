@@ -138,14 +138,13 @@ bool ComplaintDialog::valid() const
 
 void ComplaintDialog::refresh()
 {
-    setRequestRunning(m_sending);
-    m_cancel->setEnabled(!m_sending);
-    m_send->setEnabled(!m_sending && valid());
+    m_cancel->setEnabled(!requestRunning());
+    m_send->setEnabled(!requestRunning() && valid());
 }
 
 QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
 {
-    if (!self || self->m_sending || !self->valid())
+    if (!self || self->requestRunning() || !self->valid())
         co_return;
     const QString reason = self->m_reasons->checkedButton()->property("reason").toString();
     const QString note = self->m_note->toPlainText();
@@ -153,7 +152,7 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
     RuvoRadoApi *gaps = self->m_stay->api()->gaps();
     QPointer<QWidget> context(self->parentWidget());
     const OpsStrings text = OpsStrings::of(self);
-    self->m_sending = true;
+    self->setRequestRunning(true);
     self->m_send->setBusy(true);
     self->m_error->clearError();
     self->refresh();
@@ -174,7 +173,7 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
             showMessage(context, sentText(text, reason));
         co_return;
     }
-    self->m_sending = false;
+    self->setRequestRunning(false);
     self->m_send->setBusy(false);
     self->m_error->setError(*failure);
     self->refresh();

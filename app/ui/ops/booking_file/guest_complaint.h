@@ -43,5 +43,4 @@ private:
     ErrorLine *m_error;
     QPushButton *m_cancel;
     BusyButton *m_send;
-    bool m_sending = false;
 };

@@ -14,7 +14,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -121,6 +121,7 @@ GuestsTab::GuestsTab(StayController *stay, Booking booking, QWidget *parent)
       m_reveal(std::make_shared<bool>(false))
 {
     setObjectName(u"bf-guests"_s);
+    connect(m_adding, &BusyKeys::changed, this, &GuestsTab::updateAdd);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     OpsApi *ops = stay->ops();
@@ -231,23 +232,17 @@ QWidget *GuestsTab::build(QWidget *current, const QList<GuestEntry> &guests)
 void GuestsTab::updateAdd()
 {
     if (m_add)
-        m_add->setEnabled(!m_busy && m_listed < m_booking.guests);
+        m_add->setEnabled(!busy() && m_listed < m_booking.guests);
 }
 
 QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
 {
-    if (!self || self->m_busy || !self->m_stay->current())
+    if (!self || self->busy() || !self->m_stay->current())
         co_return;
-    self->m_busy = true;
-    self->updateAdd();
+    BusyKeys::Scope adding(*self->m_adding, kAdding);
     const std::optional<GuestEntry> entry = co_await guestDialog(self);
-    if (!self)
+    if (!self || !entry)
         co_return;
-    if (!entry) {
-        self->m_busy = false;
-        self->updateAdd();
-        co_return;
-    }
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_booking.id;
@@ -255,13 +250,11 @@ QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
     const std::function<QCoro::Task<>()> action = [ops, org, bookingId, e] {
         return addGuestRequest(ops, org, bookingId, e);
     };
-    co_await opsRun(self, action, u"saved"_s);
+    co_await runWrite(self, action, u"saved"_s);
     if (!self)
         co_return;
     ++self->m_version;
     self->rekey();
-    self->m_busy = false;
-    self->updateAdd();
 }
 
 QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QString key)
@@ -277,7 +270,7 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QStri
     const std::function<QCoro::Task<>()> action = [ops, org, bookingId, guestId] {
         return removeGuestRequest(ops, org, bookingId, guestId);
     };
-    const bool ok = co_await opsRun(self, action);
+    const bool ok = co_await runWrite(self, action);
     if (button)
         button->setEnabled(true);
     if (!self || !ok)

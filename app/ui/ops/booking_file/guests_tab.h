@@ -2,6 +2,7 @@
 
 #include "domain/ops_records.h"
 #include "domain/property_records.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/load_view.h"
 
 #include <QCoro/QCoroTask>
@@ -24,7 +25,7 @@ public:
     GuestsTab(StayController *stay, Booking booking, QWidget *parent = nullptr);
 
     bool revealing() const { return *m_reveal; }
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_adding->busy(kAdding); }
 
     // The add-guest form; the entry to add, or none when it was cancelled.
     static QCoro::Task<std::optional<GuestEntry>> guestDialog(QWidget *context);
@@ -43,7 +44,9 @@ private:
     Booking m_booking;
     std::shared_ptr<bool> m_reveal; // read by the load when it starts
     int m_version = 0;
-    bool m_busy = false;
+    // Adding, from the opening of the form until the list has been read again.
+    static constexpr QLatin1String kAdding{"add"};
+    BusyKeys *m_adding = new BusyKeys(this);
     qsizetype m_listed = 0; // entries in the list last shown
     QPointer<QPushButton> m_add;
 

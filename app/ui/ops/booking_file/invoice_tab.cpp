@@ -15,7 +15,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/print_export.h"
 
 #include <QElapsedTimer>
@@ -212,7 +212,7 @@ QCoro::Task<> InvoiceTab::issue(QPointer<InvoiceTab> self)
     const std::function<QCoro::Task<>()> action = [ops, org, bookingId, issued] {
         return issueInto(ops, org, bookingId, issued);
     };
-    const bool ok = co_await opsRun(self, action);
+    const bool ok = co_await runWrite(self, action);
     if (busy)
         busy->setBusy(false);
     if (!self || !ok)

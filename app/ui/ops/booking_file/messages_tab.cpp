@@ -14,7 +14,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -181,7 +181,7 @@ QCoro::Task<bool> submitTemplate(QPointer<QWidget> context, QPointer<OpsField> t
     const std::function<QCoro::Task<>()> action = [ops, org, t, b] {
         return templateRequest(ops, org, t, b);
     };
-    co_return co_await opsRun(context, action);
+    co_return co_await runWrite(context, action);
 }
 
 class ThreadView : public QWidget
@@ -402,7 +402,7 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
     QPointer<BusyButton> busy(button);
     // One press, one message: the button stays unavailable until the answer.
     button->setBusy(true);
-    const bool ok = co_await opsRun(self, action);
+    const bool ok = co_await runWrite(self, action);
     if (busy)
         busy->setBusy(false);
     if (!self || !ok)

@@ -18,7 +18,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -197,7 +197,7 @@ QCoro::Task<bool> submitPayment(QPointer<QWidget> context, QPointer<OpsField> am
         return sendPayment(ops, org, bookingId, body);
     };
     QWidget *shownIn = context ? context.data() : amount.data();
-    co_return co_await opsRun(shownIn, action);
+    co_return co_await runWrite(shownIn, action);
 }
 
 } // namespace

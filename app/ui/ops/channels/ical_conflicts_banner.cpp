@@ -10,7 +10,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -151,7 +151,7 @@ QCoro::Task<> IcalConflictsBanner::resolveStep(QPointer<IcalConflictsBanner> sel
     const std::function<QCoro::Task<>()> action = [ops, org, conflictId] {
         return resolveNow(ops, org, conflictId);
     };
-    const bool resolved = co_await opsRun(self, action, QStringLiteral("saved"));
+    const bool resolved = co_await runWrite(self, action, QStringLiteral("saved"));
     if (button)
         button->setEnabled(true);
     if (resolved && self)

@@ -17,7 +17,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 
@@ -501,7 +501,7 @@ QCoro::Task<> IcalSyncSection::addFeedStep(QPointer<IcalSyncSection> self, QJson
             if (self)
                 self->reload();
         };
-        added = co_await opsRunWrite(self, write, action, reread, QStringLiteral("saved"));
+        added = co_await runWrite(self, write, action, reread, QStringLiteral("saved"));
     }
     if (!self)
         co_return;
@@ -531,7 +531,7 @@ QCoro::Task<> IcalSyncSection::addExportStep(QPointer<IcalSyncSection> self, QSt
     const std::function<QCoro::Task<>()> action = [ops, org, unitId, name] {
         return addExportNow(ops, org, unitId, name);
     };
-    const bool added = co_await opsRun(self, action);
+    const bool added = co_await runWrite(self, action);
     if (!self)
         co_return;
     self->m_addExport->setBusy(false);
@@ -550,7 +550,7 @@ QCoro::Task<> IcalSyncSection::changeStep(QPointer<IcalSyncSection> self,
     if (button)
         button->setEnabled(false);
     const QPointer<StayController> stay = self->m_stay;
-    const bool done = co_await opsRun(self, action);
+    const bool done = co_await runWrite(self, action);
     if (button)
         button->setEnabled(true);
     if (!self || !done)

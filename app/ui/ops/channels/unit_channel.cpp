@@ -17,7 +17,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/ical_sync_section.h"
@@ -356,7 +356,7 @@ QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)
         self->m_path.reset();
         self->showState();
     };
-    const bool rotated = co_await opsRunWrite(self, write, action, forget);
+    const bool rotated = co_await runWrite(self, write, action, forget);
     if (!self)
         co_return;
     self->m_copy->setEnabled(true);
@@ -401,7 +401,7 @@ QCoro::Task<> UnitChannel::importStep(QPointer<UnitChannel> self, QString name, 
     const std::function<QCoro::Task<>()> action = [ops, org, unitId, name, ics, made] {
         return importNow(ops, org, unitId, name, ics, made);
     };
-    const bool imported = co_await opsRun(self, action);
+    const bool imported = co_await runWrite(self, action);
     if (!self)
         co_return;
     self->m_run->setBusy(false);
@@ -424,7 +424,7 @@ QCoro::Task<> UnitChannel::removeStep(QPointer<UnitChannel> self, QString import
     const std::function<QCoro::Task<>()> action = [ops, org, unitId, importId] {
         return removeNow(ops, org, unitId, importId);
     };
-    const bool removed = co_await opsRun(self, action);
+    const bool removed = co_await runWrite(self, action);
     if (button)
         button->setEnabled(true);
     if (!self || !removed)

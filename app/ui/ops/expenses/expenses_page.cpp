@@ -21,8 +21,8 @@
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
-#include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
+#include "ui/kit/run_write.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -95,7 +95,7 @@ QCoro::Task<bool> saveExpense(QPointer<QWidget> context, QPointer<StayController
     if (!note.isEmpty())
         body.insert(QStringLiteral("note"), note);
     const std::function<QCoro::Task<>()> action = [stay, body] { return addNow(stay, body); };
-    co_return co_await opsRun(context, action);
+    co_return co_await runWrite(context, action);
 }
 
 } // namespace
@@ -305,7 +305,7 @@ QCoro::Task<> ExpensesPage::removeStep(QPointer<ExpensesPage> self, QPointer<Sta
     const std::function<QCoro::Task<>()> action = [stay, expenseId] {
         return removeNow(stay, expenseId);
     };
-    const bool removed = co_await opsRun(self, action);
+    const bool removed = co_await runWrite(self, action);
     if (!self)
         co_return;
     if (removed) {

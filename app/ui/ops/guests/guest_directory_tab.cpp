@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "domain/documents.h"
 #include "domain/format_error.h"
 #include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
@@ -17,7 +18,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/print_export.h"
 
 #include <QHBoxLayout>
@@ -193,7 +194,7 @@ QCoro::Task<> GuestDirectoryTab::editNote(QPointer<GuestDirectoryTab> self, Dire
         const std::function<QCoro::Task<>()> action = [ops, org, key, note] {
             return ops->setGuestNote(org, key, note);
         };
-        return opsRun(context, action);
+        return runWrite(context, action);
     };
     const QString title = entry.name.value_or(entry.phone.value_or(QString()));
     const QList<QWidget *> fields{field};

@@ -14,7 +14,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/reports/report_figures.h"
 
 #include <QHBoxLayout>
@@ -219,7 +219,7 @@ QCoro::Task<> GuestReviewsTab::editReply(QPointer<GuestReviewsTab> self, Review 
         const std::function<QCoro::Task<>()> action = [ops, org, id, text] {
             return ops->reply(org, id, text);
         };
-        return opsRun(context, action);
+        return runWrite(context, action);
     };
     const QString title = t(QStringLiteral("rv_reply"));
     const QString send = t(QStringLiteral("rv_send"));

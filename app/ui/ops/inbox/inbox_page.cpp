@@ -17,7 +17,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/booking_file/messages_tab.h"
 
 #include <QCheckBox>
@@ -228,7 +228,7 @@ QCoro::Task<bool> submitSettings(QPointer<QWidget> context, QPointer<OpsField> t
     const std::function<QCoro::Task<>()> action = [ops, org, on, minutes] {
         return saveSettingsRequest(ops, org, on, *minutes);
     };
-    co_return co_await opsRun(context, action, u"saved"_s);
+    co_return co_await runWrite(context, action, u"saved"_s);
 }
 
 class InboxView : public QWidget

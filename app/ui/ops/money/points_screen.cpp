@@ -192,7 +192,7 @@ PointsActionDialog::PointsActionDialog(PointsController *controller, PointsActio
     // has nothing left to act on. One under way still shows its outcome first.
     if (controller) {
         connect(controller, &QObject::destroyed, this, [this] {
-            if (!m_sending)
+            if (!requestRunning())
                 reject();
         });
     }
@@ -233,9 +233,8 @@ void PointsActionDialog::showStep()
     m_submit->setLabel(
         t(m_confirming ? QStringLiteral("ptd_send") : QStringLiteral("ptd_continue")));
     m_submit->setAccessibleName(m_submit->label());
-    setRequestRunning(m_sending);
-    m_cancel->setEnabled(!m_sending);
-    m_submit->setBusy(m_sending);
+    m_cancel->setEnabled(!requestRunning());
+    m_submit->setBusy(requestRunning());
     adjustSize();
 }
 
@@ -270,9 +269,9 @@ void PointsActionDialog::back()
 
 QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
 {
-    if (self->m_sending || !self->m_controller)
+    if (self->requestRunning() || !self->m_controller)
         co_return;
-    self->m_sending = true;
+    self->setRequestRunning(true);
     self->setError(QString());
     self->showStep();
     QPointer<PointsController> controller = self->m_controller;
@@ -307,14 +306,13 @@ QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
         const QString shown =
             code ? pointsErrorText(t.language(), *code) : t(actionKey("ptd_done_", action));
         // The request is over: the dialog ends itself (a refused close would leave it behind).
-        self->m_sending = false;
         self->setRequestRunning(false);
         self->done(code ? QDialog::Rejected : QDialog::Accepted);
         if (context)
             showMessage(context, shown);
         co_return;
     }
-    self->m_sending = false;
+    self->setRequestRunning(false);
     self->m_confirming = false;
     self->setError(pointsErrorText(MoneyStrings::of(self).language(), *code));
     self->showStep();

@@ -48,7 +48,7 @@ public:
                        QWidget *parent = nullptr);
 
     bool confirming() const { return m_confirming; }
-    bool sending() const { return m_sending; }
+    bool sending() const { return requestRunning(); }
     QString reference() const { return m_reference.current(); }
 
 private:
@@ -63,7 +63,6 @@ private:
     QPointer<PointsController> m_controller;
     PointsAction m_action;
     bool m_confirming = false;
-    bool m_sending = false;
     qint64 m_amount = 0;
     PointsReference m_reference;
     ErrorLine *m_error;

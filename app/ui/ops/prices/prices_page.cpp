@@ -275,7 +275,7 @@ PriceRow *PricesPage::makeRow(const StayUnit &unit)
         }
     });
     // A row made anew while its unit's price is on its way stays busy until the answer.
-    row->saveButton()->setBusy(m_savingPrice.contains(id));
+    m_savingPrice->bind(row->saveButton(), id);
     return row;
 }
 
@@ -297,22 +297,19 @@ void PricesPage::fillPolicyOnce()
 
 void PricesPage::updatePolicySave()
 {
-    if (!m_savingSettings)
+    if (!m_policySave->isBusy())
         m_policySave->setEnabled(m_policies->checkedButton() != nullptr);
 }
 
 void PricesPage::savePrice(const QString &unitId, const QString &text)
 {
-    if (m_savingPrice.contains(unitId))
+    if (m_savingPrice->busy(unitId))
         return;
     const std::optional<qint64> price = unitPriceToSave(text);
     if (!price) {
         showMessage(this, pageText(this, "check_fields"));
         return;
     }
-    m_savingPrice.insert(unitId);
-    for (auto *button : findChildren<BusyButton *>(QStringLiteral("price-save-") + unitId))
-        button->setBusy(true);
     startStep(sendPrice(this, m_stay, unitId, *price));
 }
 
@@ -321,19 +318,21 @@ QCoro::Task<> PricesPage::sendPrice(QPointer<PricesPage> self, StayController *s
 {
     // The unit's price alone.
     const QJsonObject body{{QStringLiteral("priceMinor"), priceMinor}};
-    const ActionCode code = co_await stay->saveUnit(unitId, body);
+    ActionCode code;
+    {
+        BusyKeys::Scope busy(*self->m_savingPrice, unitId);
+        auto saved = stay->saveUnit(unitId, body);
+        code = co_await std::move(saved);
+    }
     // A page that was left shows nothing of the answer.
     if (!self)
         co_return;
-    self->m_savingPrice.remove(unitId);
-    for (auto *button : self->findChildren<BusyButton *>(QStringLiteral("price-save-") + unitId))
-        button->setBusy(false);
     showMessage(self, code ? errorText(AppL10n::of(self), *code) : pageText(self, "saved"));
 }
 
 void PricesPage::saveSettings()
 {
-    if (m_savingSettings)
+    if (m_policySave->isBusy())
         return;
     PolicyForm form;
     if (QAbstractButton *chosen = m_policies->checkedButton())
@@ -346,7 +345,6 @@ void PricesPage::saveSettings()
         showMessage(this, pageText(this, "check_fields"));
         return;
     }
-    m_savingSettings = true;
     m_policySave->setBusy(true);
     startStep(sendSettings(this, m_stay, *settings, form.deposit.trimmed()));
 }
@@ -358,7 +356,6 @@ QCoro::Task<> PricesPage::sendSettings(QPointer<PricesPage> self, StayController
                                                         settings.checkIn, settings.checkOut);
     if (!self)
         co_return;
-    self->m_savingSettings = false;
     self->m_policySave->setBusy(false);
     self->updatePolicySave();
     if (code) {

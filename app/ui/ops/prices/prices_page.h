@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/ops_page.h"
 #include "ui/ops/prices/prices_logic.h"
 
@@ -85,7 +86,7 @@ private:
 
     StayController *m_stay;
     KeyedRows *m_rows;
-    QSet<QString> m_savingPrice; // unit ids
+    BusyKeys *m_savingPrice = new BusyKeys(this); // unit ids
     // The policy card.
     QLabel *m_policyHeading;
     QLabel *m_notSet;
@@ -97,6 +98,5 @@ private:
     OpsField *m_checkOut;
     BusyButton *m_policySave;
     bool m_filled = false;
-    bool m_savingSettings = false;
     DepositField m_depositShown;
 };

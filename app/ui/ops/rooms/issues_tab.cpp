@@ -19,7 +19,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/net_photo.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QComboBox>

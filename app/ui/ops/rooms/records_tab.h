@@ -9,7 +9,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QCoro/QCoroTask>
@@ -133,7 +133,7 @@ protected:
                                     std::function<QCoro::Task<>()> action,
                                     QPointer<BusyButton> button)
     {
-        const bool changed = co_await opsRun(self, std::move(action));
+        const bool changed = co_await runWrite(self, std::move(action));
         if (!self)
             co_return;
         if (changed) {

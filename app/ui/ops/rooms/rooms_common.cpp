@@ -7,7 +7,7 @@
 #include "theme/message_bar.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -155,7 +155,7 @@ QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
         error->clearError();
     const QJsonObject sent = *body;
     const std::function<QCoro::Task<>()> action = [send, sent] { return send(sent); };
-    co_return co_await opsRun(context, action);
+    co_return co_await runWrite(context, action);
 }
 
 void needs(QWidget *control, const QString &permission)

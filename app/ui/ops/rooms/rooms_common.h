@@ -76,7 +76,7 @@ QWidget *captioned(const QString &caption, QWidget *field, QLabel **captionLabel
 QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
                                                      QPointer<StayController> stay);
 
-// Sends a form's body through opsRun and gives whether it was taken; without a body (what was
+// Sends a form's body through runWrite and gives whether it was taken; without a body (what was
 // typed does not make one) the form's error line says so and nothing is sent.
 QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
                            std::optional<QJsonObject> body,

@@ -12,7 +12,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -152,7 +152,7 @@ QWidget *RoomsTab::card(const Room &room)
     auto *card = new QmCard(content);
     card->setObjectName(QStringLiteral("room-") + room.id);
     // A card made again while its room's change is on its way takes no press either.
-    const bool sending = m_sending.contains(room.id);
+    const bool sending = m_sending->busy(room.id);
     for (const RoomMove move : kMoves)
         buttons->findChild<BusyButton *>(buttonKey(move, room.id))
             ->setEnabled(!sending && roomMove(room, move).has_value());
@@ -161,7 +161,7 @@ QWidget *RoomsTab::card(const Room &room)
 
 void RoomsTab::enableButtons(const Room &room)
 {
-    const bool sending = m_sending.contains(room.id);
+    const bool sending = m_sending->busy(room.id);
     for (const RoomMove move : kMoves) {
         if (auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id)))
             button->setEnabled(!sending && !button->isBusy() && roomMove(room, move).has_value());
@@ -173,26 +173,28 @@ void RoomsTab::press(const Room &room, RoomMove move)
     const std::optional<RoomCounts> counts = roomMove(room, move);
     // One change of a unit at a time: a second press before the fresh counts arrive would send
     // the same absolute counts again and lose a move.
-    if (!counts || m_sending.contains(room.id))
+    if (!counts || m_sending->busy(room.id))
         return;
-    m_sending.insert(room.id);
-    enableButtons(room);
-    if (auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id)))
-        button->setBusy(true);
-    startStep(sendStep(this, m_stay, room, *counts));
+    startStep(sendStep(this, m_stay, room, move, *counts));
 }
 
 QCoro::Task<> RoomsTab::sendStep(QPointer<RoomsTab> self, QPointer<StayController> stay, Room room,
-                                 RoomCounts counts)
+                                 RoomMove move, RoomCounts counts)
 {
     const QString roomId = room.id;
-    const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
-        return sendCounts(stay, roomId, counts);
-    };
-    const bool sent = co_await opsRun(self, action);
+    bool sent = false;
+    {
+        BusyKeys::Scope busy(*self->m_sending, roomId);
+        self->enableButtons(room);
+        if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))
+            button->setBusy(true);
+        const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
+            return sendCounts(stay, roomId, counts);
+        };
+        sent = co_await runWrite(self, action);
+    }
     if (!self)
         co_return;
-    self->m_sending.remove(roomId);
     if (sent) {
         ++self->m_version;
         self->m_view->setKey(QStringLiteral("rooms|") + QString::number(self->m_version));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "domain/setup_records.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 class StayController;
@@ -30,10 +30,10 @@ private:
     // Enables the unit's buttons as its counts allow (none while its change is on its way).
     void enableButtons(const Room &room);
     static QCoro::Task<> sendStep(QPointer<RoomsTab> self, QPointer<StayController> stay, Room room,
-                                  RoomCounts counts);
+                                  RoomMove move, RoomCounts counts);
 
     StayController *m_stay;
     LoadView<QList<Room>> *m_view;
-    QSet<QString> m_sending; // units whose change is on its way
+    BusyKeys *m_sending = new BusyKeys(this); // units whose change is on its way
     int m_version = 0;
 };

@@ -8,12 +8,12 @@
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/booking_actions.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/run_write.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -292,7 +292,7 @@ QCoro::Task<> NameTranslationsCard::requestStep(QPointer<NameTranslationsCard> s
         write->settle(nullptr);
         sent = true;
     } else {
-        sent = co_await runAction(self, stay->requestNames(asked->en, asked->fr, write));
+        sent = co_await runWrite(self, stay->requestNames(asked->en, asked->fr, write));
     }
     if (!self)
         co_return;
@@ -314,8 +314,7 @@ QCoro::Task<> NameTranslationsCard::withdrawStep(QPointer<NameTranslationsCard> 
         co_return;
     self->m_cancel->setBusy(true);
     StayController *stay = self->m_stay;
-    const bool withdrawn =
-        co_await runAction(self, stay->cancelNameRequest(*self->m_data->pending));
+    const bool withdrawn = co_await runWrite(self, stay->cancelNameRequest(*self->m_data->pending));
     if (!self)
         co_return;
     self->m_cancel->setBusy(false);

@@ -11,11 +11,11 @@
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
-#include "ui/desk/booking_actions.h"
 #include "ui/kit/busy_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/run_write.h"
 #include "ui/more/brand_card.h"
 #include "ui/ops/settings/name_translations_card.h"
 
@@ -288,7 +288,7 @@ QCoro::Task<> SettingsPage::locateStep(QPointer<SettingsPage> self)
         self->m_locate->setBusy(false);
         co_return;
     }
-    const bool saved = co_await runAction(self, stay->saveLocation(*place));
+    const bool saved = co_await runWrite(self, stay->saveLocation(*place));
     if (!self)
         co_return;
     self->m_locate->setBusy(false);

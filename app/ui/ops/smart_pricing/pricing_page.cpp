@@ -23,8 +23,8 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
 #include "ui/ops/smart_pricing/price_calendar_grid.h"
 #include "ui/ops/smart_pricing/pricing_logic.h"
@@ -195,7 +195,7 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price
                                                           body = *body](QString key) {
         return sendRule(ops, org, unitId, body, key);
     };
-    co_return co_await opsRunWrite(context, write, action, reread);
+    co_return co_await runWrite(context, write, action, reread);
 }
 } // namespace
 
@@ -422,7 +422,7 @@ QWidget *PricingPage::ruleCard(const PriceRule &rule, const LoadView<PricingData
     row->addWidget(label(moneyText(lang, rule.priceMinor), QmTextStyle::bodyMedium, 700));
     auto *del = iconButton(QStringLiteral("rule-del-") + rule.id, QStringLiteral("delete_outline"),
                            QmThemeContext::qm(this).danger, t(QStringLiteral("delete")));
-    del->setEnabled(!m_removing.contains(rule.id));
+    m_removing->bind(del, rule.id);
     connect(del, &QToolButton::clicked, this, [this, rule, reload] { removeRule(rule, reload); });
     row->addWidget(del);
     auto *card = new QmCard(inner, {.padding = QMargins(14, 10, 10, 10)});
@@ -456,7 +456,7 @@ QWidget *PricingPage::discounts()
     auto *save = new BusyButton(QStringLiteral("pricing-save"));
     save->setLabel(t(QStringLiteral("save")));
     save->setMinimumHeight(44);
-    save->setBusy(m_savingPricing);
+    m_saving->bind(save, save->objectName());
     connect(save, &QPushButton::clicked, this, &PricingPage::savePricing);
     column->addSpacing(8);
     column->addWidget(save, 0, Qt::AlignLeading);
@@ -585,11 +585,8 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
 
 void PricingPage::removeRule(const PriceRule &rule, const LoadView<PricingData>::Reload &reload)
 {
-    if (m_removing.contains(rule.id))
+    if (m_removing->busy(rule.id))
         return;
-    m_removing.insert(rule.id);
-    for (auto *b : findChildren<QToolButton *>(QStringLiteral("rule-del-") + rule.id))
-        b->setEnabled(false);
     const QString org = m_stay->current() ? m_stay->current()->id : QString();
     startStep(removeStep(this, m_stay->ops(), org, m_unit.id, rule.id, reload));
 }
@@ -598,47 +595,42 @@ QCoro::Task<> PricingPage::removeStep(QPointer<PricingPage> self, OpsApi *ops, Q
                                       QString unitId, QString ruleId,
                                       LoadView<PricingData>::Reload reload)
 {
-    const std::function<QCoro::Task<>()> action = [ops, org, unitId, ruleId] {
-        return sendRemoval(ops, org, unitId, ruleId);
-    };
-    const bool removed = co_await opsRun(self, action);
-    if (!self)
-        co_return;
-    self->m_removing.remove(ruleId);
-    if (removed) {
-        reload();
-        co_return;
+    bool removed = false;
+    {
+        BusyKeys::Scope busy(*self->m_removing, ruleId);
+        const std::function<QCoro::Task<>()> action = [ops, org, unitId, ruleId] {
+            return sendRemoval(ops, org, unitId, ruleId);
+        };
+        removed = co_await runWrite(self, action);
     }
-    // The list stays as it was.
-    for (auto *b : self->findChildren<QToolButton *>(QStringLiteral("rule-del-") + ruleId))
-        b->setEnabled(true);
+    // Else the list stays as it was.
+    if (removed && self)
+        reload();
 }
 
 void PricingPage::savePricing()
 {
-    if (m_savingPricing)
+    if (m_saving->busy(QStringLiteral("pricing-save")))
         return;
     const std::optional<QJsonObject> body = pricingBody({m_weekly, m_baseGuests, m_extra, m_tax});
     if (!body) {
         showMessage(this, OpsStrings::of(this)(QStringLiteral("err_validation")));
         return;
     }
-    m_savingPricing = true;
-    for (auto *b : findChildren<BusyButton *>(QStringLiteral("pricing-save")))
-        b->setBusy(true);
     startStep(pricingStep(this, m_stay, m_unit.id, *body));
 }
 
 QCoro::Task<> PricingPage::pricingStep(QPointer<PricingPage> self, StayController *stay,
                                        QString unitId, QJsonObject body)
 {
+    BusyKeys::Scope busy(*self->m_saving, QStringLiteral("pricing-save"));
     QPointer<StayController> live(stay);
     OpsApi *ops = stay->ops();
     const QString org = stay->current() ? stay->current()->id : QString();
     const std::function<QCoro::Task<>()> action = [ops, org, unitId, body] {
         return sendPricing(ops, org, unitId, body);
     };
-    const bool saved = co_await opsRun(self, action, QStringLiteral("saved"));
+    const bool saved = co_await runWrite(self, action, QStringLiteral("saved"));
     if (saved && live) {
         // The live state learns the unit's new values; "Saved" has been shown already, so a
         // failed reload shows nothing more.
@@ -647,11 +639,6 @@ QCoro::Task<> PricingPage::pricingStep(QPointer<PricingPage> self, StayControlle
         } catch (...) {
         }
     }
-    if (!self)
-        co_return;
-    self->m_savingPricing = false;
-    for (auto *b : self->findChildren<BusyButton *>(QStringLiteral("pricing-save")))
-        b->setBusy(false);
 }
 
 QCoro::Task<> openPricing(QWidget *context, StayController *stay, StayUnit unit)

@@ -2,13 +2,13 @@
 
 #include "domain/property_records.h"
 #include "domain/setup_records.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QPointer>
-#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -90,9 +90,9 @@ private:
     QString m_baseGuests;
     QString m_extra;
     QString m_tax;
-    QSet<QString> m_removing; // rule ids
+    BusyKeys *m_removing = new BusyKeys(this); // rule ids
     bool m_formOpen = false;
-    bool m_savingPricing = false;
+    BusyKeys *m_saving = new BusyKeys(this); // the pricing form, whose card is made again
     LoadView<PricingData> *m_load;
 };
 

@@ -20,7 +20,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/staff/staff_rules.h"
 
 #include <QComboBox>
@@ -115,7 +115,7 @@ QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<ErrorLine> erro
         const std::function<QCoro::Task<>()> action = [ops, org, id, body] {
             return updateNow(ops, org, id, body);
         };
-        co_return co_await opsRun(context, action);
+        co_return co_await runWrite(context, action);
     }
     write->carry(body);
     bool there = false;
@@ -128,7 +128,7 @@ QCoro::Task<bool> saveMember(QPointer<QWidget> context, QPointer<ErrorLine> erro
     const std::function<QCoro::Task<>(QString)> add = [ops, org, body](QString key) {
         return addNow(ops, org, body, key);
     };
-    co_return co_await opsRunWrite(context, write, add, reread);
+    co_return co_await runWrite(context, write, add, reread);
 }
 
 // Asks before a member is removed; true only for Confirm.
@@ -415,7 +415,7 @@ QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member
     const std::function<QCoro::Task<>()> action = [ops, org, userId] {
         return removeNow(ops, org, userId);
     };
-    const bool removed = co_await opsRun(self, action);
+    const bool removed = co_await runWrite(self, action);
     if (!self)
         co_return;
     if (removed)

@@ -15,7 +15,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 #include "ui/ops/timeline/timeline_view.h"
 
 #include <QButtonGroup>
@@ -96,7 +96,7 @@ QCoro::Task<bool> saveBlock(QPointer<QWidget> context, QPointer<StayController> 
     const std::function<QCoro::Task<>()> action = [stay, unitId, from, to, reason] {
         return addBlockNow(stay, unitId, from, to, reason);
     };
-    co_return co_await opsRun(context, action);
+    co_return co_await runWrite(context, action);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include "data/api_exception.h"
 #include "data/write_once.h"
+#include "l10n/app_l10n.h"
 #include "theme/message_bar.h"
 
 #include <QPointer>
@@ -79,10 +80,14 @@ namespace {
 
 // The message of an action's outcome; true for a success.
 bool tell(const QPointer<QWidget> &window, const OpsStrings &strings,
-          const std::exception_ptr &failure, const std::optional<QString> &doneKey)
+          const std::exception_ptr &failure, const std::optional<QString> &doneKey,
+          const std::function<QString(const std::exception_ptr &)> &describe)
 {
     if (failure) {
-        if (window) {
+        if (window && describe) {
+            showMessage(window, describe(failure));
+        } else if (window) {
+            // The operations' failures carry their own key.
             showMessage(window, opsErrorText(strings, failure));
             for (auto *bar : window->findChildren<QmMessageBar *>(Qt::FindDirectChildrenOnly)) {
                 if (!bar->isHidden())
@@ -96,48 +101,69 @@ bool tell(const QPointer<QWidget> &window, const OpsStrings &strings,
     return true;
 }
 
+// An action's failure, none when it completed. (A task cannot give an exception_ptr itself: the
+// task keeps its own failure as one.)
+struct Caught
+{
+    std::exception_ptr failure;
+};
+
+QCoro::Task<Caught> caught(std::function<QCoro::Task<>()> action)
+{
+    Caught result;
+    try {
+        co_await action();
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    co_return result;
+}
+
 } // namespace
 
-QCoro::Task<bool> opsRun(QWidget *context, std::function<QCoro::Task<>()> action,
-                         std::optional<QString> doneKey)
+QCoro::Task<bool> runWrite(QWidget *context, std::function<QCoro::Task<>()> action,
+                           std::optional<QString> doneKey,
+                           std::function<QString(const std::exception_ptr &)> describe)
 {
     // Taken before the action: the message still reaches the window when the screen has gone.
     const OpsStrings strings = OpsStrings::of(context);
     QPointer<QWidget> window = context ? context->window() : nullptr;
-    const std::exception_ptr failure = (co_await runCaught(std::move(action))).failure;
-    co_return tell(window, strings, failure, doneKey);
+    const std::exception_ptr failure = (co_await caught(std::move(action))).failure;
+    co_return tell(window, strings, failure, doneKey, describe);
 }
 
-QCoro::Task<bool> opsRunWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
-                              std::function<QCoro::Task<>(QString key)> action,
-                              std::function<void()> reread, std::optional<QString> doneKey)
+QCoro::Task<bool> runWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
+                           std::function<QCoro::Task<>(QString key)> action,
+                           std::function<void()> reread, std::optional<QString> doneKey)
 {
     const OpsStrings strings = OpsStrings::of(context);
     QPointer<QWidget> window = context ? context->window() : nullptr;
     const QString key = write->key();
     const std::function<QCoro::Task<>()> once = [action, key] { return action(key); };
-    const std::exception_ptr failure = (co_await runCaught(once)).failure;
+    const std::exception_ptr failure = (co_await caught(once)).failure;
     write->settle(failure);
     if (write->unknown() && reread)
         reread();
-    co_return tell(window, strings, failure, doneKey);
+    co_return tell(window, strings, failure, doneKey, {});
 }
 
-QCoro::Task<Caught> runCaught(std::function<QCoro::Task<>()> action)
+QCoro::Task<bool> runWrite(QWidget *context, QCoro::Task<std::optional<QString>> action)
 {
-    Caught caught;
-    try {
-        co_await action();
-    } catch (...) {
-        caught.failure = std::current_exception();
-    }
-    co_return caught;
+    // The texts and the window are taken before waiting: the view may be gone by then.
+    const AppL10n &l10n = AppL10n::of(context);
+    QPointer<QWidget> window = context ? context->window() : nullptr;
+    const std::optional<QString> code = co_await std::move(action);
+    if (!code)
+        co_return true;
+    if (window)
+        showMessage(window, errorText(l10n, *code));
+    co_return false;
 }
 
-QCoro::Task<> runWithErrorLine(QObject *owner, bool &busy, std::optional<QString> &failure,
-                               std::function<QCoro::Task<>()> action,
-                               std::function<QString(const std::exception_ptr &)> describe,
-                               std::function<void()> refresh)
+QCoro::Task<> runWrite(QObject *owner, bool &busy, std::optional<QString> &failure,
+                       std::function<QCoro::Task<>()> action,
+                       std::function<QString(const std::exception_ptr &)> describe,
+                       std::function<void()> refresh)
 {
     if (busy)
         co_return;
@@ -145,11 +171,11 @@ QCoro::Task<> runWithErrorLine(QObject *owner, bool &busy, std::optional<QString
     busy = true;
     failure.reset();
     refresh();
-    const std::exception_ptr caught = (co_await runCaught(std::move(action))).failure;
+    const std::exception_ptr failed = (co_await caught(std::move(action))).failure;
     if (!self)
         co_return;
     busy = false;
-    if (caught)
-        failure = describe(caught);
+    if (failed)
+        failure = describe(failed);
     refresh();
 }

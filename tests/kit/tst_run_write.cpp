@@ -3,7 +3,7 @@
 #include "domain/format_error.h"
 #include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
-#include "ui/kit/ops_run.h"
+#include "ui/kit/run_write.h"
 
 #include <QLabel>
 #include <QTest>
@@ -27,7 +27,7 @@ QString expected(const QString &language, const QString &want)
 
 } // namespace
 
-class OpsRunTest : public QObject
+class RunWriteTest : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void errorLineRunsOneActionAtATime();
 };
 
-void OpsRunTest::errorTextOfServerFailures_data()
+void RunWriteTest::errorTextOfServerFailures_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("status");
@@ -99,7 +99,7 @@ void OpsRunTest::errorTextOfServerFailures_data()
     }
 }
 
-void OpsRunTest::errorTextOfServerFailures()
+void RunWriteTest::errorTextOfServerFailures()
 {
     QFETCH(QString, language);
     QFETCH(int, status);
@@ -111,7 +111,7 @@ void OpsRunTest::errorTextOfServerFailures()
     QCOMPARE(opsErrorText(strings, failure), expected(language, want));
 }
 
-void OpsRunTest::errorTextOfOtherFailures_data()
+void RunWriteTest::errorTextOfOtherFailures_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<std::exception_ptr>("failure");
@@ -124,7 +124,7 @@ void OpsRunTest::errorTextOfOtherFailures_data()
     }
 }
 
-void OpsRunTest::errorTextOfOtherFailures()
+void RunWriteTest::errorTextOfOtherFailures()
 {
     QFETCH(QString, language);
     QFETCH(std::exception_ptr, failure);
@@ -132,7 +132,7 @@ void OpsRunTest::errorTextOfOtherFailures()
     QCOMPARE(opsErrorText(strings, failure), strings(u"err_generic"_s));
 }
 
-void OpsRunTest::runShowsTheFailureOrTheDoneText()
+void RunWriteTest::runShowsTheFailureOrTheDoneText()
 {
     testrig::ScreenRig r;
     auto *screen = new QWidget;
@@ -145,15 +145,15 @@ void OpsRunTest::runShowsTheFailureOrTheDoneText()
     };
     const OpsStrings t = OpsStrings::forLanguage(u"en"_s);
 
-    QVERIFY(!testing::run(opsRun(screen, post(u"/kit/refused"_s))));
+    QVERIFY(!testing::run(runWrite(screen, post(u"/kit/refused"_s))));
     QCOMPARE(r.message(), t(u"err_not_available"_s));
     QVERIFY(r.find<QmMessageBar>(u"ops-error"_s));
 
     // Without a done key the message already shown stays.
-    QVERIFY(testing::run(opsRun(screen, post(u"/kit/accepted"_s))));
+    QVERIFY(testing::run(runWrite(screen, post(u"/kit/accepted"_s))));
     QCOMPARE(r.message(), t(u"err_not_available"_s));
 
-    QVERIFY(testing::run(opsRun(screen, post(u"/kit/accepted"_s), u"saved"_s)));
+    QVERIFY(testing::run(runWrite(screen, post(u"/kit/accepted"_s), u"saved"_s)));
     QCOMPARE(r.message(), t(u"saved"_s));
     QVERIFY(!r.find<QmMessageBar>(u"ops-error"_s));
     QCOMPARE(r.http().count("POST", u"/kit/accepted"_s), 2);
@@ -162,19 +162,19 @@ void OpsRunTest::runShowsTheFailureOrTheDoneText()
     QPointer<QWidget> gone(new QWidget(r.window.get()));
     r.http().intercept("POST", u"/kit/slow"_s,
                        CannedReply::error(409, u"GUEST_DUPLICATE"_s).after(100ms));
-    auto task = opsRun(gone, post(u"/kit/slow"_s));
+    auto task = runWrite(gone, post(u"/kit/slow"_s));
     delete gone;
     QVERIFY(!testing::run(std::move(task)));
     QCOMPARE(r.message(), t(u"err_guest_duplicate"_s));
 }
 
-void OpsRunTest::runShowsTheServersWordsOnlyInArabic_data()
+void RunWriteTest::runShowsTheServersWordsOnlyInArabic_data()
 {
     testrig::languageRows();
     QTest::newRow("fr") << "fr";
 }
 
-void OpsRunTest::runShowsTheServersWordsOnlyInArabic()
+void RunWriteTest::runShowsTheServersWordsOnlyInArabic()
 {
     QFETCH(QString, language);
     testrig::ScreenRig r({.language = language});
@@ -183,14 +183,14 @@ void OpsRunTest::runShowsTheServersWordsOnlyInArabic()
     r.http().intercept("POST", u"/kit/refused"_s,
                        CannedReply::error(400, u"MIN_NIGHTS"_s, u" Two nights at least "_s));
     ApiClient *client = r.client.get();
-    QVERIFY(!testing::run(opsRun(screen, [client]() -> QCoro::Task<> {
+    QVERIFY(!testing::run(runWrite(screen, [client]() -> QCoro::Task<> {
         co_await client->postJson(u"/kit/refused"_s, {});
     })));
     const OpsStrings t = OpsStrings::forLanguage(language);
     QCOMPARE(r.message(), language == u"ar" ? u"Two nights at least"_s : t(u"err_validation"_s));
 }
 
-void OpsRunTest::errorLineRunsOneActionAtATime()
+void RunWriteTest::errorLineRunsOneActionAtATime()
 {
     auto owner = std::make_unique<QObject>();
     bool busy = false;
@@ -218,11 +218,11 @@ void OpsRunTest::errorLineRunsOneActionAtATime()
         co_return;
     };
 
-    auto first = runWithErrorLine(owner.get(), busy, failure, failing, describe, refresh);
+    auto first = runWrite(owner.get(), busy, failure, failing, describe, refresh);
     QVERIFY(busy);
     QVERIFY(!failure);
     // A second action while the first runs is not started.
-    testing::run(runWithErrorLine(owner.get(), busy, failure, second, describe, refresh));
+    testing::run(runWrite(owner.get(), busy, failure, second, describe, refresh));
     QCOMPARE(secondRuns, 0);
     gate.set(true);
     testing::run(std::move(first));
@@ -232,7 +232,7 @@ void OpsRunTest::errorLineRunsOneActionAtATime()
 
     // Once the owner has gone, the end of its action touches nothing of it.
     gate = SharedFuture<bool>();
-    auto orphan = runWithErrorLine(owner.get(), busy, failure, failing, describe, refresh);
+    auto orphan = runWrite(owner.get(), busy, failure, failing, describe, refresh);
     owner.reset();
     gate.set(true);
     testing::run(std::move(orphan));
@@ -241,5 +241,5 @@ void OpsRunTest::errorLineRunsOneActionAtATime()
     QCOMPARE(shown, (QStringList{u"busy"_s, u"refused"_s, u"busy"_s}));
 }
 
-QTEST_MAIN(OpsRunTest)
-#include "tst_ops_run.moc"
+QTEST_MAIN(RunWriteTest)
+#include "tst_run_write.moc"
