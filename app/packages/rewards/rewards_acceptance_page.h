@@ -1,7 +1,7 @@
 #pragma once
 
 #include "packages/rewards/rewards_account.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -21,7 +21,7 @@ template <typename T> class LoadView;
 // (1 to 100 %), the bonus explained with an example that follows the chosen share, the rewards
 // balance and the month's figures, and the latest operations. It reaches the server only
 // through the two callbacks it is handed.
-class RewardsAcceptancePage : public OpsPage
+class RewardsAcceptancePage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -10,8 +10,8 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/spinner.h"
 
 #include <QCheckBox>
@@ -77,7 +77,7 @@ AccountDeletionScreen::AccountDeletionScreen(AuthV2Api *api, std::optional<QStri
     setObjectName(QStringLiteral("account-delete-screen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new OpsPage(QString(), this, 560);
+    m_page = new PageFrame(QString(), this, {.maxWidth = 560});
     m_page->body()->setSpacing(16);
     outer->addWidget(m_page);
     m_error = label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes, m_page);

@@ -13,7 +13,7 @@
 #include <optional>
 
 class AccountListEntry;
-class OpsPage;
+class PageFrame;
 class AuthV2Api;
 class BidiText;
 class QLineEdit;
@@ -91,7 +91,7 @@ private:
     std::optional<QString> m_failure;
 
     QTimer *m_poll;
-    OpsPage *m_page;
+    PageFrame *m_page;
     BidiText *m_error;
     QLineEdit *m_codeField;
     QPointer<QWidget> m_content;

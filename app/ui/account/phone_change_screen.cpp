@@ -9,8 +9,8 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/page_frame.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -80,7 +80,7 @@ PhoneChangeScreen::PhoneChangeScreen(AuthV2Api *api, std::optional<QString> curr
     setObjectName(QStringLiteral("phone-change-screen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new OpsPage(QString(), this, 480);
+    m_page = new PageFrame(QString(), this, {.maxWidth = 480});
     m_page->setBackAllowed(m_mode != PhoneFlowMode::reassigned);
     outer->addWidget(m_page);
     QWidget *host = m_page;

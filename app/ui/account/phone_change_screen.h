@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class OpsPage;
+class PageFrame;
 class AuthV2Api;
 class BidiText;
 class QLabel;
@@ -83,7 +83,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_failure;
 
-    OpsPage *m_page;
+    PageFrame *m_page;
     BidiText *m_error;
     QWidget *m_form;
     QWidget *m_code;

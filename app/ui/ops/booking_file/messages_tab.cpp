@@ -12,8 +12,8 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/page_frame.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>
@@ -468,7 +468,7 @@ QCoro::Task<> openConversation(QWidget *context, StayController *stay, QString b
 {
     if (!context || !stay)
         co_return;
-    auto *page = new OpsPage(title);
+    auto *page = new PageFrame(title);
     page->setObjectName(u"ms-page"_s);
     page->addBody(new MessagesTab(stay, std::move(bookingId), true));
     co_await pushPage(context, page);

@@ -18,8 +18,8 @@
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/ops/ops_strings.h"
 
@@ -111,7 +111,7 @@ const QStringList &ExpensesPage::categories()
 }
 
 ExpensesPage::ExpensesPage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_page(new OpsPage(QString(), this))
+    : QWidget(parent), m_stay(stay), m_page(new PageFrame(QString(), this))
 {
     setObjectName(QStringLiteral("expenses-page"));
     auto *outer = new QVBoxLayout(this);
