@@ -2,7 +2,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ QList<Item> items(int count, const QString &suffix = {})
 struct ListPage
 {
     testrig::Host host;
-    OpsPage *page = new OpsPage(u"List"_s);
+    PageFrame *page = new PageFrame(u"List"_s);
     QPushButton *before = new QPushButton(u"Before"_s);
     LazyRows *rows = new LazyRows;
     QPushButton *after = new QPushButton(u"After"_s);

@@ -67,7 +67,7 @@ PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyF
                                        PartnerPayColors colors, ReceiptPicker pickReceipt,
                                        PartnerStatementApi *statement, QWidget *parent,
                                        partnerpay::Today today)
-    : OpsPage(QString(), parent, 720), m_api(api), m_orgId(std::move(orgId)),
+    : PageFrame(QString(), parent, {.maxWidth = 720}), m_api(api), m_orgId(std::move(orgId)),
       m_money(std::move(money)), m_colors(colors), m_pickReceipt(std::move(pickReceipt)),
       m_statement(statement),
       m_today(today ? std::move(today) : partnerpay::Today([] { return propertyDate(); }))
@@ -90,7 +90,7 @@ PartnerAccountPage::PartnerAccountPage(PartnerPayApi *api, QString orgId, MoneyF
 
 void PartnerAccountPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
         setTitle(PartnerPayStrings::of(this)(QStringLiteral("title")));
         m_view->rebuild();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "packages/partner_pay/partner_pay_parts.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -22,7 +22,7 @@ struct PartnerAccountData
 // statement. It reaches the server only through the two interfaces it is handed. It loads when
 // first shown, and again on Retry and after a proof was accepted; an older load's answer that
 // arrives late is dropped.
-class PartnerAccountPage : public OpsPage
+class PartnerAccountPage : public PageFrame
 {
     Q_OBJECT
 public:

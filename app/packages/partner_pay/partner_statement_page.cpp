@@ -53,7 +53,7 @@ QStringList statementLineKeys(const QList<StatementLine> &lines)
 PartnerStatementPage::PartnerStatementPage(PartnerStatementApi *api, QString orgId,
                                            partnerpay::MoneyFormat money, PartnerPayColors colors,
                                            QWidget *parent, partnerpay::Today today)
-    : OpsPage(QString(), parent, 720), m_api(api), m_orgId(std::move(orgId)),
+    : PageFrame(QString(), parent, {.maxWidth = 720}), m_api(api), m_orgId(std::move(orgId)),
       m_money(std::move(money)), m_colors(colors),
       m_today(today ? std::move(today) : partnerpay::Today([] { return propertyDate(); }))
 {
@@ -151,7 +151,7 @@ void PartnerStatementPage::retext()
 
 void PartnerStatementPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange ||
         event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange) {
         retext();

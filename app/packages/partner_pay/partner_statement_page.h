@@ -1,7 +1,7 @@
 #pragma once
 
 #include "packages/partner_pay/partner_pay_parts.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QDate>
 #include <QStringList>
@@ -25,7 +25,7 @@ QStringList statementLineKeys(const QList<StatementLine> &lines);
 // taken from the gift, paid, and the balance now. Starts on the current month of the clock,
 // steps a month back or forward (not past the current month); each step or Retry replaces the
 // load, and an older load's answer that arrives late is dropped.
-class PartnerStatementPage : public OpsPage
+class PartnerStatementPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -64,8 +64,8 @@ std::pair<qint64, qint64> RewardsAcceptancePage::example(const RewardsTiers &tie
 
 RewardsAcceptancePage::RewardsAcceptancePage(Load load, Save save, MoneyFormat money,
                                              QWidget *parent)
-    : OpsPage(QString(), parent, 720), m_load(std::move(load)), m_save(std::move(save)),
-      m_money(std::move(money))
+    : PageFrame(QString(), parent, {.maxWidth = 720}), m_load(std::move(load)),
+      m_save(std::move(save)), m_money(std::move(money))
 {
     setObjectName(QStringLiteral("rewards-page"));
     setTitle(RewardsStrings::of(this)(QStringLiteral("title")));
@@ -90,7 +90,7 @@ RewardsAcceptancePage::RewardsAcceptancePage(Load load, Save save, MoneyFormat m
 
 void RewardsAcceptancePage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
         setTitle(RewardsStrings::of(this)(QStringLiteral("title")));
         m_view->rebuild();

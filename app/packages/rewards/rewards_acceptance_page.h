@@ -2,7 +2,7 @@
 
 #include "packages/rewards/rewards_account.h"
 #include "ui/kit/busy_keys.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -22,7 +22,7 @@ template <typename T> class LoadView;
 // (1 to 100 %), the bonus explained with an example that follows the chosen share, the rewards
 // balance and the month's figures, and the latest operations. It reaches the server only
 // through the two callbacks it is handed.
-class RewardsAcceptancePage : public OpsPage
+class RewardsAcceptancePage : public PageFrame
 {
     Q_OBJECT
 public:

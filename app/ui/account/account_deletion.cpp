@@ -11,7 +11,7 @@
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spinner.h"
 
@@ -78,7 +78,7 @@ AccountDeletionScreen::AccountDeletionScreen(AuthV2Api *api, std::optional<QStri
     setObjectName(QStringLiteral("account-delete-screen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new OpsPage(QString(), this, 560);
+    m_page = new PageFrame(QString(), this, {.maxWidth = 560});
     m_page->body()->setSpacing(16);
     outer->addWidget(m_page);
     m_error = new ErrorLine(QStringLiteral("delete-error"), m_page);

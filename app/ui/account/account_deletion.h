@@ -14,7 +14,7 @@
 
 class ErrorLine;
 class AccountListEntry;
-class OpsPage;
+class PageFrame;
 class AuthV2Api;
 class BidiText;
 class QLineEdit;
@@ -92,7 +92,7 @@ private:
     std::optional<QString> m_failure;
 
     QTimer *m_poll;
-    OpsPage *m_page;
+    PageFrame *m_page;
     ErrorLine *m_error;
     QLineEdit *m_codeField;
     QPointer<QWidget> m_content;

@@ -16,7 +16,7 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -73,7 +73,7 @@ NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, Q
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new OpsPage(QString(), this, 560);
+    m_page = new PageFrame(QString(), this, {.maxWidth = 560});
     m_page->setHeaderVisible(false);
     m_page->setObjectName(QStringLiteral("no-property"));
     outer->addWidget(m_page);

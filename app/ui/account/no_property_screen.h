@@ -11,7 +11,7 @@
 #include <optional>
 
 class ErrorLine;
-class OpsPage;
+class PageFrame;
 class AuthController;
 class BidiText;
 class BusyButton;
@@ -69,7 +69,7 @@ private:
     // Created, but its place was not saved: a new attempt saves only the place.
     std::optional<PropertyRef> m_unplaced;
 
-    OpsPage *m_page;
+    PageFrame *m_page;
     QWidget *m_offline;
     BidiText *m_offlineText;
     BidiText *m_refusedUrl;

@@ -10,7 +10,7 @@
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 
 #include <QDebug>
@@ -81,7 +81,7 @@ PhoneChangeScreen::PhoneChangeScreen(AuthV2Api *api, std::optional<QString> curr
     setObjectName(QStringLiteral("phone-change-screen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new OpsPage(QString(), this, 480);
+    m_page = new PageFrame(QString(), this, {.maxWidth = 480});
     m_page->setBackAllowed(m_mode != PhoneFlowMode::reassigned);
     outer->addWidget(m_page);
     QWidget *host = m_page;

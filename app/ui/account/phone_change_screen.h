@@ -13,7 +13,7 @@
 #include <optional>
 
 class ErrorLine;
-class OpsPage;
+class PageFrame;
 class AuthV2Api;
 class BidiText;
 class QLabel;
@@ -84,7 +84,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_failure;
 
-    OpsPage *m_page;
+    PageFrame *m_page;
     ErrorLine *m_error;
     QWidget *m_form;
     QWidget *m_code;

@@ -11,10 +11,11 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_sheet.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/button_variant.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -57,18 +57,14 @@ QCoro::Task<> openSheet(QPointer<QWidget> context, StayController *stay, Booking
 } // namespace
 
 BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this)), m_search(new QLineEdit),
+    : PageFrame({}, parent, {.maxWidth = 0, .spacing = 16}), m_stay(stay), m_search(new QLineEdit),
       m_debounce(new QTimer(this))
 {
-    m_column = pageColumn(this, m_scroll);
-    m_title = label({}, QmTextStyle::headlineSmall, 800);
-    m_column->addWidget(m_title);
     m_search->setObjectName(QStringLiteral("bookings-search"));
     m_search->addAction(lineIcon(LineIcon::search, QmThemeContext::qm(this).muted),
                         QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px 12px; }"));
-    m_column->addWidget(m_search);
-    m_column->addStretch(1);
+    addBody(m_search);
 
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(kDebounceMs);
@@ -126,7 +122,8 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
         startStep(loadOlder(this, m_stay));
     });
     column->addWidget(m_older, 0, Qt::AlignHCenter);
-    m_column->insertWidget(m_column->count() - 1, m_body);
+    addBody(m_body);
+    body()->addStretch(1);
     retext();
 }
 
@@ -135,7 +132,7 @@ void BookingsPage::retext()
     const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
     m_colors = &qm;
-    m_title->setText(t(QStringLiteral("bookings_title")));
+    setTitle(t(QStringLiteral("bookings_title")));
     m_search->setPlaceholderText(t(QStringLiteral("search_hint")));
     for (QPushButton *chip : std::as_const(m_tabChips)) {
         chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:checked { "
@@ -154,7 +151,7 @@ void BookingsPage::retext()
 
 void BookingsPage::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange ||
         (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
         retext();

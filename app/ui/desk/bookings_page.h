@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -15,15 +16,13 @@ struct QmColors;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QTimer;
-class QVBoxLayout;
 class StayController;
 
 // The property's bookings in four tabs (requests, upcoming, in house, past) and a search over
 // all of them: the tab lists filtered at once, then the server's answer 300 ms after the last
 // keystroke. Searches may overlap; only the answer to the latest one is shown.
-class BookingsPage : public QWidget
+class BookingsPage : public PageFrame
 {
     Q_OBJECT
 public:
@@ -61,9 +60,6 @@ private:
     static QCoro::Task<> loadOlder(QPointer<BookingsPage> self, StayController *stay);
 
     StayController *m_stay;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_column;
-    QLabel *m_title;
     QLineEdit *m_search;
     QWidget *m_body = nullptr;
     QWidget *m_chips = nullptr;

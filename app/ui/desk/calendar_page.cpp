@@ -14,14 +14,16 @@
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/dialogs/block_dates_dialog.h"
 #include "ui/desk/dialogs/owner_booking_dialog.h"
-#include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/gantt_view.h"
 #include "ui/desk/housekeeping_pills.h"
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
+#include "ui/kit/button_variant.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/retire.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -32,7 +34,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -122,12 +123,12 @@ struct FiguresInput
 } // namespace
 
 CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this)), m_gantt(new GanttView)
+    : PageFrame({}, parent, {.maxWidth = 0, .header = false, .spacing = 16}), m_stay(stay),
+      m_gantt(new GanttView)
 {
     m_gantt->setObjectName(QStringLiteral("gantt"));
-    m_column = pageColumn(this, m_scroll);
-    m_column->addWidget(m_gantt);
-    m_column->addStretch(1);
+    addBody(m_gantt);
+    body()->addStretch(1);
 
     connect(m_gantt, &GanttView::bookingTapped, this,
             [this](const Booking &booking) { startStep(openSheet(this, m_stay, booking)); });
@@ -146,14 +147,14 @@ bool CalendarPage::windowIsWide() const
 
 void CalendarPage::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    PageFrame::resizeEvent(event);
     if (windowIsWide() != m_wide)
         sync();
 }
 
 void CalendarPage::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange ||
         (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
         build();
@@ -179,7 +180,7 @@ void CalendarPage::build()
     m_figures = new KeyedRows(m_top, 0);
     top->addWidget(m_header);
     top->addWidget(m_figures);
-    m_column->insertWidget(0, m_top);
+    body()->insertWidget(0, m_top);
 
     const DeskOverviewStrings t = DeskOverviewStrings::of(this);
     m_bottom = new QWidget;
@@ -197,7 +198,7 @@ void CalendarPage::build()
     m_pair->addWidget(m_housekeeping, 1);
     column->addWidget(pair);
     column->addWidget(buildLegend());
-    m_column->insertWidget(m_column->indexOf(m_gantt) + 1, m_bottom);
+    body()->insertWidget(body()->indexOf(m_gantt) + 1, m_bottom);
     sync();
 }
 

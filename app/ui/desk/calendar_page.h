@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/kit/page_frame.h"
 
 #include <QWidget>
 
@@ -11,15 +12,13 @@ struct QmColors;
 class GanttView;
 class KeyedRows;
 class QBoxLayout;
-class QScrollArea;
-class QVBoxLayout;
 class StayController;
 
 // The month of the selected property: the month's figures, the unit-by-day chart of stays and
 // blocks, today's lists, the housekeeping counts and a legend; the month is changed only through
 // the live state. A change of the live state updates the page in place: a part is made again only
 // when what it shows changed, so focus and a half-done press survive a poll.
-class CalendarPage : public QWidget
+class CalendarPage : public PageFrame
 {
     Q_OBJECT
 public:
@@ -44,8 +43,6 @@ private:
     bool windowIsWide() const;
 
     StayController *m_stay;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_column;
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;
     KeyedRows *m_header = nullptr;

@@ -8,8 +8,8 @@
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_widgets.h"
-#include "ui/desk/frontdesk_widgets.h"
 #include "ui/desk/housekeeping_pills.h"
+#include "ui/kit/button_variant.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -42,15 +41,12 @@ constexpr char kPossible[] = "hkPossible";
 } // namespace
 
 HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_scroll(new QScrollArea(this))
+    : PageFrame({}, parent, {.maxWidth = 0, .spacing = 16}), m_stay(stay)
 {
-    m_column = pageColumn(this, m_scroll);
-    m_title = label({}, QmTextStyle::headlineSmall, 800);
-    m_column->addWidget(m_title);
     m_explain = label({}, QmTextStyle::bodyMedium);
     m_explain->setWordWrap(true);
     QmThemeContext::setColorRole(m_explain, "muted");
-    m_column->addWidget(m_explain);
+    addBody(m_explain);
     m_body = new QWidget;
     auto *cards = new QVBoxLayout(m_body);
     cards->setContentsMargins(0, 8, 0, 0);
@@ -62,8 +58,8 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     cards->addWidget(m_empty);
     m_cards = new KeyedRows(m_body, 12);
     cards->addWidget(m_cards);
-    m_column->addWidget(m_body);
-    m_column->addStretch(1);
+    addBody(m_body);
+    body()->addStretch(1);
     connect(m_stay, &StayController::revised, this, &HousekeepingPage::sync);
     // A unit whose change starts or ends has its buttons set again.
     connect(m_changing, &BusyKeys::changed, this, &HousekeepingPage::sync);
@@ -73,7 +69,7 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
 void HousekeepingPage::retext()
 {
     const DeskOverviewStrings t = DeskOverviewStrings::of(this);
-    m_title->setText(t(QStringLiteral("hk_title")));
+    setTitle(t(QStringLiteral("hk_title")));
     m_explain->setText(t(QStringLiteral("hk_explain")));
     m_colors = &QmThemeContext::qm(this);
     m_empty->setText(t(QStringLiteral("hk_no_units")));
@@ -84,7 +80,7 @@ void HousekeepingPage::retext()
 
 void HousekeepingPage::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange ||
         (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
         retext();

@@ -2,6 +2,7 @@
 
 #include "domain/property_records.h"
 #include "ui/kit/busy_keys.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -14,15 +15,13 @@
 class KeyedRows;
 struct QmColors;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 class StayController;
 
 // Moves the copies of each active unit between the cleaning states with one tap. A unit whose
 // change is on its way has its four buttons disabled (a second tap sends nothing); the other
 // units stay usable. Follows the live state in place: a unit's card is made again only when the
 // unit changed.
-class HousekeepingPage : public QWidget
+class HousekeepingPage : public PageFrame
 {
     Q_OBJECT
 public:
@@ -43,9 +42,6 @@ private:
                                 StayUnit unit, qint64 cleaning, qint64 dirty);
 
     StayController *m_stay;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_column;
-    QLabel *m_title;
     QLabel *m_explain;
     QWidget *m_body = nullptr;
     QLabel *m_empty = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/desk/today_extras.h"
 #include "ui/format.h"
 #include "ui/kit/label.h"
+#include "ui/kit/retire.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int kBodyMaxWidth = 720;
-constexpr int kBottomRoom = 110;
 constexpr qreal kBandRadius = 32;
 
 // The violet band behind the header, its lower corners rounded.
@@ -95,16 +95,10 @@ KeyedRows *part(QVBoxLayout *column, QWidget *parent, int spacing = 0)
 } // namespace
 
 TodayPage::TodayPage(StayController *stay, OpenPageByName openByName, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_openByName(std::move(openByName)),
-      m_scroll(new QScrollArea(this))
+    : PageFrame({}, parent, {.maxWidth = kBodyMaxWidth, .header = false}), m_stay(stay),
+      m_openByName(std::move(openByName))
 {
     setObjectName(QStringLiteral("today-page"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll);
     connect(m_stay, &StayController::revised, this, &TodayPage::sync);
     build();
 }
@@ -128,7 +122,7 @@ bool TodayPage::watchWindow()
 
 void TodayPage::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    PageFrame::showEvent(event);
     // Placed in another window: its palette decides the parts, its width the day lists.
     if (watchWindow())
         build();
@@ -146,7 +140,7 @@ bool TodayPage::eventFilter(QObject *watched, QEvent *event)
 
 void TodayPage::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange ||
         (event->type() == QEvent::PaletteChange && &QmThemeContext::qm(this) != m_colors))
         build();
@@ -156,30 +150,19 @@ void TodayPage::build()
 {
     watchWindow();
     m_colors = &QmThemeContext::qm(this);
-    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const int scrolled = scrollArea()->verticalScrollBar()->value();
     const DeskStrings text = DeskStrings::of(this);
 
-    // The old parts may hold the sender of what caused this (a click whose action changed the
-    // language): they stay in this window, hidden, until the event loop deletes them.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->setParent(this);
-        old->deleteLater();
-    }
-    // The new page is made inside this view, hidden, so that its parts read the window's palette;
-    // it goes into the scroll area once complete.
-    auto *page = new QWidget(this);
-    page->hide();
-    m_content = page;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_header = part(column, page);
-
-    auto *body = new QWidget(page);
-    body->setMaximumWidth(kBodyMaxWidth);
+    // The new parts are made inside this view, hidden, so that they read the window's palette;
+    // they go into the frame once complete (the old ones are retired: they may hold the sender of
+    // what caused this, a click whose action changed the language).
+    auto *header = new KeyedRows(this, 0);
+    header->hide();
+    m_header = header;
+    auto *body = new QWidget(this);
+    body->hide();
     auto *items = new QVBoxLayout(body);
-    items->setContentsMargins(16, 16, 16, 0);
+    items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(12);
 
     m_unlocks = part(items, body, 12);
@@ -209,20 +192,17 @@ void TodayPage::build()
     items->addWidget(m_rooms);
     m_extras = new TodayExtras(m_stay, m_openByName, body);
     items->addWidget(m_extras);
-    items->addSpacing(kBottomRoom);
+    items->addStretch(1);
 
-    auto *centre = new QHBoxLayout;
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->addStretch(0);
-    centre->addWidget(body, 1);
-    centre->addStretch(0);
-    column->addLayout(centre);
-    column->addStretch(1);
-
+    QWidget *old = m_content;
+    m_content = body;
     sync();
-    m_scroll->setWidget(page);
-    page->show(); // a widget set into a shown scroll area stays hidden otherwise
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    setBand(header);
+    retire(old);
+    addBody(body);
+    header->show();
+    body->show();
+    scrollArea()->verticalScrollBar()->setValue(scrolled);
 }
 
 void TodayPage::sync()

@@ -2,6 +2,7 @@
 
 #include "domain/property_records.h"
 #include "ui/kit/keyed_rows.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 class DayLists;
 struct QmColors;
-class QScrollArea;
 class RoomStatusSection;
 class StayController;
 class TodayExtras;
@@ -24,7 +24,7 @@ using OpenPageByName = std::function<void(const QString &name)>;
 // cash, requests awaiting a reply, arrivals and departures (wide windows), room status and the
 // day's extras. Follows the live state in place: only the parts whose data changed are made again,
 // so focus and a half-done press survive a poll.
-class TodayPage : public QWidget
+class TodayPage : public PageFrame
 {
     Q_OBJECT
 public:
@@ -53,7 +53,6 @@ private:
 
     StayController *m_stay;
     OpenPageByName m_openByName;
-    QScrollArea *m_scroll;
     QPointer<QWidget> m_window;
     QWidget *m_content = nullptr;
     KeyedRows *m_header = nullptr;

@@ -45,6 +45,31 @@ QIcon materialIcon(const QString &name, const QColor &color, int size)
     return icon;
 }
 
+QIcon lineIcon(LineIcon kind, const QColor &colour)
+{
+    QPixmap pm(QSize(36, 36));
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    switch (kind) {
+    case LineIcon::plus:
+        p.drawLine(QPointF(9, 3), QPointF(9, 15));
+        p.drawLine(QPointF(3, 9), QPointF(15, 9));
+        break;
+    case LineIcon::blocked:
+        p.drawEllipse(QPointF(9, 9), 6.5, 6.5);
+        p.drawLine(QPointF(4.5, 13.5), QPointF(13.5, 4.5));
+        break;
+    case LineIcon::search:
+        p.drawEllipse(QPointF(7.5, 7.5), 5, 5);
+        p.drawLine(QPointF(11.5, 11.5), QPointF(16, 16));
+        break;
+    }
+    return QIcon(pm);
+}
+
 PaletteIcon::PaletteIcon(QString name, const char *colour, QWidget *parent)
     : QLabel(parent), m_name(std::move(name)), m_colour(colour)
 {

@@ -13,6 +13,10 @@ bool hasMaterialIcons();
 QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal ratio = 1);
 QIcon materialIcon(const QString &name, const QColor &color, int size = 24);
 
+// Small icons drawn in one colour: a plus, a circle crossed by a bar (blocked), a magnifier.
+enum class LineIcon { plus, blocked, search };
+QIcon lineIcon(LineIcon kind, const QColor &colour);
+
 // A 24-pixel icon in one of the palette's named colours ("violet", "danger"), redrawn when the
 // window's palette changes, so it follows a light/dark switch.
 class PaletteIcon : public QLabel

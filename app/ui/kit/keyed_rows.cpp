@@ -1,21 +1,11 @@
 #include "ui/kit/keyed_rows.h"
 
 #include "ui/kit/click_guard.h"
+#include "ui/kit/retire.h"
 
 #include <QTimer>
 
 namespace {
-
-// Out of the layout and deleted once control is back in the event loop: the row may hold the
-// control whose signal led here.
-void retire(QWidget *old)
-{
-    if (!old)
-        return;
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
-}
 
 // Whether going from `before` to `after` moves a row that was there: a row went, rows changed
 // places, or a new row came before an old one.

@@ -2,6 +2,7 @@
 
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/retire.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -81,7 +82,7 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
 {
     // Rows whose keys went (sync took the kept ones' widgets over).
     for (int i = 0; i < int(m_entries.size()); ++i)
-        retire(i);
+        letGo(i);
     m_entries = std::move(fresh);
     m_index = std::move(index);
     m_broken = false;
@@ -96,7 +97,7 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
             m_update(e.widget, e.item);
             e.height = -1;
         } else {
-            retire(i); // made again below while it is in view
+            letGo(i); // made again below while it is in view
             e.height = -1;
         }
     }
@@ -108,23 +109,19 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
         place();
 }
 
-void LazyRows::retire(int i)
+void LazyRows::letGo(int i)
 {
     QWidget *old = m_entries[i].widget;
     if (!old)
         return;
     m_entries[i].widget = nullptr;
-    // Out of the list and deleted once control is back in the event loop: the row may hold the
-    // control whose signal led here.
     // A row that goes with the focus takes it along rather than passing it on while the list
     // is being changed.
     if (QWidget *focus = QApplication::focusWidget();
         focus && (focus == old || old->isAncestorOf(focus)))
         focus->clearFocus();
     old->removeEventFilter(this);
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
+    retire(old);
 }
 
 QWidget *LazyRows::make(int i)
@@ -330,7 +327,7 @@ void LazyRows::fill()
                 continue;
             if (focus && (focus == w || w->isAncestorOf(focus)))
                 continue;
-            retire(i);
+            letGo(i);
         }
     }
     place();

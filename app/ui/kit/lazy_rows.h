@@ -118,7 +118,8 @@ private:
     QWidget *make(int i);
     void failed(std::exception_ptr failure);
     void measure(int i);
-    void retire(int i);
+    // Takes the widget of row `i` out of the list (the row stays, without a widget).
+    void letGo(int i);
     void place();
     // Tops of every row from the heights known (and the average for the others).
     void computeTops();

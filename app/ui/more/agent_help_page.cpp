@@ -50,7 +50,7 @@ const QStringList &AgentHelpPage::topics()
 }
 
 AgentHelpPage::AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent)
-    : OpsPage(QString(), parent, kMaxWidth), m_api(api), m_orgId(std::move(orgId)),
+    : PageFrame(QString(), parent, {.maxWidth = kMaxWidth}), m_api(api), m_orgId(std::move(orgId)),
       m_open([](const QUrl &url) { openContactLink(url); })
 {
     setObjectName(QStringLiteral("agent-help-page"));
@@ -145,7 +145,7 @@ void AgentHelpPage::changeEvent(QEvent *event)
         if (m_view->hasData())
             m_view->reload();
     }
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
 }
 
 QCoro::Task<> AgentHelpPage::send()

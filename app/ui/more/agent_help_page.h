@@ -2,7 +2,7 @@
 
 #include "domain/help_records.h"
 #include "ui/kit/busy_button.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -20,7 +20,7 @@ template <typename T> class LoadView;
 // The page on which an owner or manager writes to the property's agent (or to the marketplace's
 // administration), reaches the agent or the support by telephone or WhatsApp, and follows the
 // requests already sent. It reads and sends through HelpApi and shows every failure itself.
-class AgentHelpPage : public OpsPage
+class AgentHelpPage : public PageFrame
 {
     Q_OBJECT
 public:

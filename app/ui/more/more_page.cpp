@@ -24,6 +24,7 @@
 #include "ui/home/page_table.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/retire.h"
 #include "ui/more/agent_help_page.h"
 
 #include <QButtonGroup>
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -156,15 +156,10 @@ QList<StayPage> MorePage::tilePages(const StayController &stay)
 
 MorePage::MorePage(StayController *stay, AlertController *alerts, AuthController *auth,
                    LocaleController *locale, OpenPage openPage, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_alerts(alerts), m_auth(auth), m_locale(locale),
-      m_openPage(std::move(openPage)), m_scroll(new QScrollArea(this))
+    : PageFrame({}, parent, {.maxWidth = 0, .header = false}), m_stay(stay), m_alerts(alerts),
+      m_auth(auth), m_locale(locale), m_openPage(std::move(openPage))
 {
     setObjectName(QStringLiteral("more-page"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(m_scroll);
     connect(m_stay, &StayController::revised, this, &MorePage::refresh);
     connect(m_auth, &AuthController::changed, this, &MorePage::refresh);
     connect(m_locale, &LocaleController::changed, this, &MorePage::refresh);
@@ -175,7 +170,7 @@ void MorePage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange)
         refresh();
-    QWidget::changeEvent(event);
+    PageFrame::changeEvent(event);
 }
 
 QString MorePage::signature() const
@@ -210,15 +205,12 @@ void MorePage::rebuild()
     const MoreStrings s = MoreStrings::forLanguage(lang);
     const StayController &stay = *m_stay;
 
-    // A tile may be the sender of this rebuild (a property switch): delete the old list later.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
+    // A tile may be the sender of this rebuild (a property switch): the old list is retired.
+    retire(m_list);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("more-list"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 24, 16, 110);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
     auto *title = new QLabel(s(QStringLiteral("more_title")), content);
@@ -295,8 +287,9 @@ void MorePage::rebuild()
     connect(logout, &QPushButton::clicked, this, [this] { startStep(m_auth->logout()); });
     column->addWidget(logout);
     column->addStretch(1);
-    m_scroll->setWidget(content);
-    content->show();
+    m_list = content;
+    addBody(content);
+    content->show(); // at once: a widget put into a shown layout is shown only later
 }
 
 void openPayAccount(QWidget *context, StayController *stay)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/home/stay_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,14 +11,13 @@
 class AlertController;
 class AuthController;
 class LocaleController;
-class QScrollArea;
 class StayController;
 
 // The home screen's page of everything outside the main navigation: the other pages the member
 // may open, the partner's account, agent help, a sound test, the account tiles, the switch to
 // another property, the language and signing out. It keeps no state: it is built again from its
 // controllers whenever what it shows changes.
-class MorePage : public QWidget
+class MorePage : public PageFrame
 {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ private:
     AuthController *m_auth;
     LocaleController *m_locale;
     OpenPage m_openPage;
-    QScrollArea *m_scroll;
+    QWidget *m_list = nullptr;
     QString m_shown; // the signature of what is shown
 };
 

@@ -14,7 +14,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
 
@@ -101,8 +101,8 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
     m_note->setParent(this);
     m_note->hide();
 
-    auto *page = new OpsPage(t(QStringLiteral("na_title")) + QStringLiteral(" · ") +
-                             longDay(this, audit.date));
+    auto *page = new PageFrame(t(QStringLiteral("na_title")) + QStringLiteral(" · ") +
+                               longDay(this, audit.date));
     page->setObjectName(QStringLiteral("audit-body"));
 
     if (audit.closed) {

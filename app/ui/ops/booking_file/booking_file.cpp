@@ -34,7 +34,7 @@ QCoro::Task<> openBookingFile(QWidget *context, StayController *stay, Booking bo
 }
 
 BookingFilePage::BookingFilePage(StayController *stay, Booking booking, QWidget *parent)
-    : OpsPage({}, parent), m_stay(stay), m_booking(std::move(booking)), m_views(new QWidget)
+    : PageFrame({}, parent), m_stay(stay), m_booking(std::move(booking)), m_views(new QWidget)
 {
     setObjectName(u"booking-file"_s);
     if (auto *title = findChild<QLabel *>(u"page-title"_s))
@@ -155,7 +155,7 @@ void BookingFilePage::recolour()
 void BookingFilePage::showEvent(QShowEvent *event)
 {
     recolour();
-    OpsPage::showEvent(event);
+    PageFrame::showEvent(event);
 }
 
 void BookingFilePage::changeEvent(QEvent *event)
@@ -164,5 +164,5 @@ void BookingFilePage::changeEvent(QEvent *event)
         retext();
     if (event->type() == QEvent::PaletteChange)
         recolour();
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -18,7 +18,7 @@ QCoro::Task<> openBookingFile(QWidget *context, StayController *stay, Booking bo
 // One booking's file: a tab for each part of the work that the member may do (payments, guests,
 // invoice, messages, changes), each made the first time it is chosen, and the button that
 // reports the guest. The booking is the one given when the page opened; it is not read again.
-class BookingFilePage : public OpsPage
+class BookingFilePage : public PageFrame
 {
     Q_OBJECT
 public:

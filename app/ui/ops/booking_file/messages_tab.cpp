@@ -13,7 +13,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 
 #include <QEvent>
@@ -468,7 +468,7 @@ QCoro::Task<> openConversation(QWidget *context, StayController *stay, QString b
 {
     if (!context || !stay)
         co_return;
-    auto *page = new OpsPage(title);
+    auto *page = new PageFrame(title);
     page->setObjectName(u"ms-page"_s);
     page->addBody(new MessagesTab(stay, std::move(bookingId), true));
     co_await pushPage(context, page);

@@ -36,7 +36,7 @@ constexpr int kFirstCards = 3;
 } // namespace
 
 ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
-    : OpsPage(OpsStrings::of(parent)(QStringLiteral("nav_channels")), parent), m_stay(stay),
+    : PageFrame(OpsStrings::of(parent)(QStringLiteral("nav_channels")), parent), m_stay(stay),
       m_cards(new KeyedRows(nullptr, 16)), m_content(new QWidget), m_waiting(new QWidget)
 {
     setObjectName(QStringLiteral("channels-page"));
@@ -76,7 +76,7 @@ void ChannelsPage::showWhenSettled()
 
 void ChannelsPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) {
         setTitle(OpsStrings::of(this)(QStringLiteral("nav_channels")));
         sync();

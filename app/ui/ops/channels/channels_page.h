@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 class IcalConflictsBanner;
 class KeyedRows;
@@ -15,7 +15,7 @@ class StayController;
 //
 // Each part loads its own data; the page shows a spinner until every part has had its first
 // answer and then lays out once, so nothing moves under the pointer while the answers come in.
-class ChannelsPage : public OpsPage
+class ChannelsPage : public PageFrame
 {
     Q_OBJECT
 public:

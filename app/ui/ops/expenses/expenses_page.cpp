@@ -20,7 +20,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
 
@@ -110,7 +110,7 @@ const QStringList &ExpensesPage::categories()
 }
 
 ExpensesPage::ExpensesPage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_page(new OpsPage(QString(), this))
+    : QWidget(parent), m_stay(stay), m_page(new PageFrame(QString(), this))
 {
     setObjectName(QStringLiteral("expenses-page"));
     auto *outer = new QVBoxLayout(this);

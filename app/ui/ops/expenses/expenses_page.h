@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class OpsPage;
+class PageFrame;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -46,7 +46,7 @@ private:
     static QCoro::Task<> addStep(QPointer<ExpensesPage> self, QPointer<StayController> stay);
 
     StayController *m_stay;
-    OpsPage *m_page;
+    PageFrame *m_page;
     QAbstractButton *m_prev;
     QAbstractButton *m_next;
     QLabel *m_monthLabel;

@@ -26,7 +26,7 @@ constexpr TabSpec kTabs[] = {
 } // namespace
 
 GuestsHub::GuestsHub(StayController *stay, int tab, QWidget *parent)
-    : OpsPage(OpsStrings::of(parent)(QStringLiteral("nav_guests")), parent), m_stay(stay)
+    : PageFrame(OpsStrings::of(parent)(QStringLiteral("nav_guests")), parent), m_stay(stay)
 {
     const OpsStrings t = OpsStrings::of(parent);
     auto *bar = new QWidget;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,7 +12,7 @@ class StayController;
 // register export), the reviews with the owner's replies, and the month's invoices. Each tab is
 // offered only to a member allowed to open it: "guests.view" for the directory and the reviews,
 // "invoices.issue" for the invoices. A tab starts afresh each time it is shown.
-class GuestsHub : public OpsPage
+class GuestsHub : public PageFrame
 {
     Q_OBJECT
 public:

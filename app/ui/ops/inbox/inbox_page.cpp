@@ -365,7 +365,7 @@ std::optional<qint64> InboxPage::replyTarget(const QString &text)
 }
 
 InboxPage::InboxPage(StayController *stay, QWidget *parent)
-    : OpsPage({}, parent), m_stay(stay), m_awaitingOnly(std::make_shared<bool>(false))
+    : PageFrame({}, parent), m_stay(stay), m_awaitingOnly(std::make_shared<bool>(false))
 {
     setObjectName(u"inbox"_s);
     setTitle(OpsStrings::of(this)(u"ib_title"_s));
@@ -504,5 +504,5 @@ void InboxPage::changeEvent(QEvent *event)
     if ((event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange) &&
         m_view->hasData())
         m_view->reload();
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
 }

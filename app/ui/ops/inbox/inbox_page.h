@@ -2,7 +2,7 @@
 
 #include "domain/ops_records.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -17,7 +17,7 @@ class StayController;
 // property answers and each waiting conversation's time left, as the server's reply clock gives
 // them (nothing counts down between reads). A conversation opens as a page of its own; closing
 // it, or saving the reply target, reads the inbox again.
-class InboxPage : public OpsPage
+class InboxPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -36,7 +36,7 @@ QString inviteFileName(const QString &code)
 }
 
 InvitePage::InvitePage(StayController *stay, QWidget *parent)
-    : OpsPage(QString(), parent, 640), m_stay(stay),
+    : PageFrame(QString(), parent, {.maxWidth = 640}), m_stay(stay),
       m_current(std::make_shared<QPointer<InviteController>>()),
       m_captureKey(QStringLiteral("invite-qr-") + QUuid::createUuid().toString(QUuid::Id128))
 {
@@ -92,7 +92,7 @@ void InvitePage::loadAgain()
 
 void InvitePage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (m_view && m_controller &&
         (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)) {
         setTitle(MoneyStrings::of(this)(QStringLiteral("inv_title")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -18,7 +18,7 @@ QString inviteFileName(const QString &code);
 // "Invite your guests": the selected property's invitation link as a QR code and as text, with
 // share, copy and download as PNG, the sign-up and scan counters, and the welcome message. A
 // switch of property disposes of the controller and loads the new property's invitation.
-class InvitePage : public OpsPage
+class InvitePage : public PageFrame
 {
     Q_OBJECT
 public:

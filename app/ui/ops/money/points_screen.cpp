@@ -329,7 +329,7 @@ QCoro::Task<> showPointsAction(QWidget *context, PointsController *controller, P
 }
 
 PointsScreen::PointsScreen(PointsApi *api, QString orgId, bool owner, QWidget *parent)
-    : OpsPage(QString(), parent, 640), m_api(api),
+    : PageFrame(QString(), parent, {.maxWidth = 640}), m_api(api),
       m_current(std::make_shared<QPointer<PointsController>>())
 {
     setObjectName(QStringLiteral("points-screen"));
@@ -373,7 +373,7 @@ void PointsScreen::loadAgain()
 
 void PointsScreen::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (m_view &&
         (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)) {
         setTitle(MoneyStrings::of(this)(QStringLiteral("pts_title")));

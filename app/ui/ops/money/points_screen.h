@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/kit/dialog_frame.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -81,7 +81,7 @@ QCoro::Task<> showPointsAction(QWidget *context, PointsController *controller, P
 // "My points": credited and pending points, the attributed customers, the actions on credited
 // points, the owner's cash withdrawals when open, and the history. One controller per
 // organisation and owner flag; a change of either disposes of it and starts a new one.
-class PointsScreen : public OpsPage
+class PointsScreen : public PageFrame
 {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 
 #include <QButtonGroup>
@@ -175,7 +175,7 @@ PortfolioPage::PortfolioPage(StayController *stay, OpenPage openPage, QWidget *p
     setObjectName(QStringLiteral("portfolio-page"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *page = new OpsPage(OpsStrings::of(this)(QStringLiteral("pf_title")), this);
+    auto *page = new PageFrame(OpsStrings::of(this)(QStringLiteral("pf_title")), this);
     page->setObjectName(QStringLiteral("pf-page"));
     outer->addWidget(page);
     // Not scoped to a property: no live state in its key.

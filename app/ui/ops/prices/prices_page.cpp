@@ -148,7 +148,7 @@ void PriceRow::resizeEvent(QResizeEvent *event)
 }
 
 PricesPage::PricesPage(StayController *stay, QWidget *parent)
-    : OpsPage(QString(), parent), m_stay(stay), m_rows(new KeyedRows(nullptr, 12))
+    : PageFrame(QString(), parent), m_stay(stay), m_rows(new KeyedRows(nullptr, 12))
 {
     setObjectName(QStringLiteral("prices-page"));
     addBody(m_rows);
@@ -228,7 +228,7 @@ void PricesPage::retext()
 
 void PricesPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         retext();
         refresh();

@@ -2,7 +2,7 @@
 
 #include "domain/property_records.h"
 #include "ui/kit/busy_keys.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/ops/prices/prices_logic.h"
 
 #include <QCoro/QCoroTask>
@@ -54,7 +54,7 @@ private:
 // The "prices" page of the home screen: one price row per unit, then the card of the stay
 // settings (cancellation policy, deposit, check-in and check-out times), filled once from the
 // first settings read and the user's from then on. A Save is disabled while its request runs.
-class PricesPage : public OpsPage
+class PricesPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -126,7 +126,7 @@ QCoro::Task<> print(QPointer<QWidget> page, QPointer<BusyButton> button, StayRep
 } // namespace
 
 StayReportsPage::StayReportsPage(StayController *stay, QWidget *parent)
-    : OpsPage(OpsStrings::of(parent)(QStringLiteral("nav_reports_title")), parent), m_stay(stay),
+    : PageFrame(OpsStrings::of(parent)(QStringLiteral("nav_reports_title")), parent), m_stay(stay),
       m_prev(arrowButton(QStringLiteral("rp-prev"))),
       m_monthLabel(label(QString(), QmTextStyle::titleMedium, 700)),
       m_next(arrowButton(QStringLiteral("rp-next")))
@@ -168,7 +168,7 @@ void StayReportsPage::paintArrows()
 
 void StayReportsPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::LayoutDirectionChange)
         paintArrows();
@@ -176,7 +176,7 @@ void StayReportsPage::changeEvent(QEvent *event)
 
 void StayReportsPage::showEvent(QShowEvent *event)
 {
-    OpsPage::showEvent(event);
+    PageFrame::showEvent(event);
     paintArrows();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/ops_report_records.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QDate>
 #include <QPointer>
@@ -14,7 +14,7 @@ class StayController;
 // The selected property's figures for one calendar month: key figures, revenue per day, by
 // source and by unit, cancellations, the month's forecast, what is coming, and the month as a
 // CSV file or a printed page. Opens on the property's current month.
-class StayReportsPage : public OpsPage
+class StayReportsPage : public PageFrame
 {
     Q_OBJECT
 public:

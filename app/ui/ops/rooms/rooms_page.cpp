@@ -24,7 +24,7 @@ constexpr TabSpec kTabs[] = {
 } // namespace
 
 RoomsPage::RoomsPage(StayController *stay, QWidget *parent, IssuesTab::ImagePicker picker)
-    : OpsPage(OpsStrings::of(parent)(QStringLiteral("nav_rooms")), parent), m_stay(stay),
+    : PageFrame(OpsStrings::of(parent)(QStringLiteral("nav_rooms")), parent), m_stay(stay),
       m_picker(std::move(picker))
 {
     setObjectName(QStringLiteral("rooms-page"));
@@ -88,7 +88,7 @@ void RoomsPage::retext()
 
 void RoomsPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     // The home screen builds its pages afresh in a new language; the heading and the tab bar
     // follow at once meanwhile.
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/ops/rooms/issues_tab.h"
 
 #include <QList>
@@ -13,7 +13,7 @@ class StayController;
 // open tasks ("Tasks") and the maintenance reports ("Maintenance"). Every member who reaches the
 // page sees the three tabs; what each may do is decided inside them. A tab loads afresh from the
 // server each time it is shown.
-class RoomsPage : public OpsPage
+class RoomsPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -56,7 +56,7 @@ QWidget *row(QLayout *layout)
 
 SettingsPage::SettingsPage(StayController *stay, AlertController *alerts, OpenPage open,
                            QWidget *parent)
-    : OpsPage(QString(), parent), m_stay(stay), m_alerts(alerts), m_open(std::move(open))
+    : PageFrame(QString(), parent), m_stay(stay), m_alerts(alerts), m_open(std::move(open))
 {
     setObjectName(u"settings-page"_s);
     body()->setSpacing(12);
@@ -208,7 +208,7 @@ QWidget *SettingsPage::buildAlertsCard()
 
 void SettingsPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     const auto type = event->type();
     if (type == QEvent::LanguageChange || type == QEvent::LocaleChange ||
         type == QEvent::LayoutDirectionChange)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/home/home_nav.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -20,7 +20,7 @@ class StayController;
 // cancellation policy and deposit that leads to the prices page, and this computer's sound
 // alerts. It holds no data of its own: it shows the live state and the alert controller as they
 // are, and follows their changes in place.
-class SettingsPage : public OpsPage
+class SettingsPage : public PageFrame
 {
     Q_OBJECT
 public:

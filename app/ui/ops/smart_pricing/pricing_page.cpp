@@ -200,7 +200,7 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price
 } // namespace
 
 PricingPage::PricingPage(StayController *stay, StayUnit unit, QWidget *parent)
-    : OpsPage(QString(), parent), m_stay(stay), m_unit(std::move(unit)),
+    : PageFrame(QString(), parent), m_stay(stay), m_unit(std::move(unit)),
       m_month(QDate::currentDate().addDays(1 - QDate::currentDate().day())),
       m_loadMonth(std::make_shared<QDate>(m_month)), m_weekly(bpText(m_unit.weeklyDiscountBp)),
       m_baseGuests(m_unit.baseGuests ? QString::number(*m_unit.baseGuests) : QString()),
@@ -239,7 +239,7 @@ void PricingPage::retext()
 
 void PricingPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         retext();
         // The content is built in the new language from the data it holds.

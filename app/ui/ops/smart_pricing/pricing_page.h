@@ -4,7 +4,7 @@
 #include "domain/setup_records.h"
 #include "ui/kit/busy_keys.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -30,7 +30,7 @@ struct PricingData
 // price rules with their form, the discounts and extras, and the month price calendar computed
 // by the server, where dragging across days opens a special-date rule for them. The calendar
 // starts at the computer's current month.
-class PricingPage : public OpsPage
+class PricingPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -162,7 +162,7 @@ QToolButton *rowButton(const QString &key, const QIcon &icon, const QString &act
 } // namespace
 
 StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent)
-    : OpsPage(QString(), parent), m_stay(stay)
+    : PageFrame(QString(), parent), m_stay(stay)
 {
     if (auth && auth->user())
         m_self = auth->user()->id;
@@ -203,7 +203,7 @@ void StaffPage::retext()
 
 void StaffPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     const auto type = event->type();
     if (type == QEvent::LanguageChange || type == QEvent::LocaleChange ||
         type == QEvent::StyleChange)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/setup_records.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -20,7 +20,7 @@ template <typename T> class LoadView;
 // changes one's name, role and PIN, and a button that removes one. The signed-in member's role
 // decides which roles are offered and which members can be changed; the signed-in user (from
 // `auth`) is never offered for removal.
-class StaffPage : public OpsPage
+class StaffPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/ops/timeline/timeline_view.h"
 
@@ -102,7 +102,8 @@ QCoro::Task<bool> saveBlock(QPointer<QWidget> context, QPointer<StayController> 
 } // namespace
 
 TimelinePage::TimelinePage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_page(new OpsPage(QString(), this, kPageWidth))
+    : QWidget(parent), m_stay(stay),
+      m_page(new PageFrame(QString(), this, {.maxWidth = kPageWidth}))
 {
     setObjectName(QStringLiteral("timeline-page"));
     auto *outer = new QVBoxLayout(this);

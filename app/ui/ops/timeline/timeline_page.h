@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class OpsPage;
+class PageFrame;
 class QAbstractButton;
 class QLabel;
 class StayController;
@@ -47,7 +47,7 @@ private:
                                    QString last);
 
     StayController *m_stay;
-    OpsPage *m_page;
+    PageFrame *m_page;
     QAbstractButton *m_prev;
     QAbstractButton *m_next;
     QAbstractButton *m_span14;

@@ -58,7 +58,7 @@ QString chevron(const QWidget *w)
 } // namespace
 
 UnitsPage::UnitsPage(StayController *stay, QWidget *parent, UnitImagePicker picker)
-    : OpsPage(QString(), parent), m_stay(stay), m_picker(std::move(picker))
+    : PageFrame(QString(), parent), m_stay(stay), m_picker(std::move(picker))
 {
     setObjectName(QStringLiteral("units-page"));
     m_add = new QPushButton;
@@ -111,7 +111,7 @@ UnitsPage::UnitsPage(StayController *stay, QWidget *parent, UnitImagePicker pick
 
 void UnitsPage::changeEvent(QEvent *event)
 {
-    OpsPage::changeEvent(event);
+    PageFrame::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange ||
         event->type() == QEvent::PaletteChange) {
         // Every text and colour of the cards is made again in the new language or palette.

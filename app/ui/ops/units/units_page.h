@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 #include "ui/ops/units/unit_form.h"
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class StayController;
 // The "units" page of the home screen: "Add unit", the card of the property-wide rules with
 // their count, and one card per unit of the live state (active or not) that opens its form.
 // Everything shown is the controller's, and follows it whenever it changes.
-class UnitsPage : public OpsPage
+class UnitsPage : public PageFrame
 {
     Q_OBJECT
 public:

@@ -1,10 +1,11 @@
-#include "ui/kit/ops_page.h"
+#include "ui/kit/page_frame.h"
 
 #include "l10n/tables/desk_strings.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/retire.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,28 +14,39 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-OpsPage::OpsPage(const QString &title, QWidget *parent, int maxWidth)
+PageFrame::PageFrame(const QString &title, QWidget *parent, PageFrameOptions options)
     : QWidget(parent), m_scroll(new QScrollArea), m_back(new QToolButton),
       m_title(label(title, QmTextStyle::headlineSmall, 800, Wrap::yes)), m_actions(new QWidget),
-      m_actionFlow(new FlowLayout(m_actions, 8)), m_body(new QVBoxLayout)
+      m_actionFlow(new FlowLayout(m_actions, 8)), m_bandSlot(new QVBoxLayout),
+      m_column(new QVBoxLayout), m_body(new QVBoxLayout), m_hasHeader(options.header),
+      m_headerVisible(options.header)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    // The band over the whole width, then the column centred below it.
     auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_bandSlot->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(m_bandSlot);
+    auto *centre = new QHBoxLayout;
     centre->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(centre, 1);
     auto *columnWidget = new QWidget;
-    columnWidget->setMaximumWidth(maxWidth);
+    if (options.maxWidth > 0)
+        columnWidget->setMaximumWidth(options.maxWidth);
     centre->addStretch();
     centre->addWidget(columnWidget, 1000);
     centre->addStretch();
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(16, 24, 16, 110);
-    column->setSpacing(0);
+    columnWidget->setLayout(m_column);
+    m_column->setContentsMargins(16, 24, 16, 110);
+    m_column->setSpacing(0);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -46,32 +58,35 @@ OpsPage::OpsPage(const QString &title, QWidget *parent, int maxWidth)
     m_title->setObjectName(QStringLiteral("page-title"));
     titleRow->addWidget(m_back);
     titleRow->addWidget(m_title, 1);
-    column->addLayout(titleRow);
+    m_column->addLayout(titleRow);
 
     m_actions->setContentsMargins(0, 8, 0, 0);
     m_actions->hide();
-    column->addWidget(m_actions);
-    column->addSpacing(16);
+    m_column->addWidget(m_actions);
+    if (m_hasHeader)
+        m_column->addSpacing(16);
+    else
+        m_title->hide();
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(0);
-    column->addLayout(m_body);
-    column->addStretch();
+    m_body->setSpacing(options.spacing);
+    m_column->addLayout(m_body);
+    m_column->addStretch();
     m_scroll->setWidget(content);
     setTitle(title);
 }
 
-void OpsPage::setTitle(const QString &title)
+void PageFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
     m_title->setAccessibleName(title);
 }
 
-QString OpsPage::title() const
+QString PageFrame::title() const
 {
     return m_title->text();
 }
 
-void OpsPage::setActions(const QList<QWidget *> &actions)
+void PageFrame::setActions(const QList<QWidget *> &actions)
 {
     while (QLayoutItem *item = m_actionFlow->takeAt(0)) {
         delete item->widget();
@@ -82,44 +97,54 @@ void OpsPage::setActions(const QList<QWidget *> &actions)
     m_actions->setVisible(!actions.isEmpty());
 }
 
-void OpsPage::addAction(QWidget *action)
+void PageFrame::addAction(QWidget *action)
 {
     m_actionFlow->addWidget(action);
     m_actions->show();
 }
 
-void OpsPage::addBody(QWidget *view)
+void PageFrame::addBody(QWidget *view)
 {
     m_body->addWidget(view);
 }
 
-void OpsPage::setBackAllowed(bool allowed)
+void PageFrame::setBand(QWidget *band)
+{
+    retire(m_band);
+    m_band = band;
+    if (band)
+        m_bandSlot->addWidget(band);
+    const QMargins padding = m_column->contentsMargins();
+    m_column->setContentsMargins(padding.left(), band ? 16 : 24, padding.right(), padding.bottom());
+}
+
+void PageFrame::setBackAllowed(bool allowed)
 {
     m_backAllowed = allowed;
     placeBack();
 }
 
-void OpsPage::setHeaderVisible(bool visible)
+void PageFrame::setHeaderVisible(bool visible)
 {
-    m_headerVisible = visible;
-    m_title->setVisible(visible);
+    m_headerVisible = visible && m_hasHeader;
+    m_title->setVisible(m_headerVisible);
     placeBack();
 }
 
-void OpsPage::showEvent(QShowEvent *event)
+void PageFrame::showEvent(QShowEvent *event)
 {
     placeBack();
     QWidget::showEvent(event);
 }
 
-void OpsPage::changeEvent(QEvent *event)
+void PageFrame::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange)
         placeBack();
     QWidget::changeEvent(event);
 }
 
-void OpsPage::placeBack()
+void PageFrame::placeBack()
 {
     // Only a page opened over the window has one to return to.
     m_back->setText(isRightToLeft() ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
