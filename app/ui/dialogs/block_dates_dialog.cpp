@@ -9,6 +9,8 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -72,10 +74,8 @@ public:
         m_reason->setMaxLength(200);
         addField(box, m_s("block_reason"), m_reason);
 
-        m_error = new QLabel;
+        m_error = label(QString(), Wrap::yes);
         m_error->setObjectName(QStringLiteral("block-error"));
-        m_error->setWordWrap(true);
-        m_error->setTextFormat(Qt::PlainText);
         QmThemeContext::setColorRole(m_error, "danger");
         m_error->hide();
         box->addSpacing(4);
@@ -84,7 +84,7 @@ public:
         m_existing = new QWidget;
         m_existing->setObjectName(QStringLiteral("block-existing"));
         auto *existing = new QVBoxLayout(m_existing);
-        existing->setContentsMargins(0, 8, 0, 0);
+        setGaps(existing, Gap::small, Gap::none);
         box->addWidget(m_existing);
         box->addStretch(1);
 
@@ -217,7 +217,7 @@ private:
         if (m_blocks.isEmpty())
             return;
         rows->addWidget(divider());
-        auto *heading = new QLabel(m_s("block_existing"));
+        BidiText *heading = label(m_s("block_existing"), Wrap::no);
         heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
         rows->addWidget(heading);
         const QString lang = m_s.language();
@@ -234,10 +234,7 @@ private:
             }
             if (b.reason && !b.reason->isEmpty())
                 text += QStringLiteral(" · ") + *b.reason;
-            auto *label = new QLabel(text);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            h->addWidget(label, 1);
+            h->addWidget(label(text, Wrap::yes), 1);
             QPushButton *remove = textButton(m_s("block_remove"));
             remove->setObjectName(QStringLiteral("block-remove-") + b.id);
             remove->setEnabled(!m_removing.contains(b.id));

@@ -1,6 +1,8 @@
 #include "ui/home/placeholder_page.h"
 
 #include "theme/qm_theme.h"
+#include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,15 +12,11 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &line, QWid
 {
     setObjectName(QStringLiteral("placeholder-page"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    setPadding(column, Pad::screen);
     column->setSpacing(8);
-    auto *heading = new QLabel(title, this);
+    BidiText *heading = label(title, QmTextStyle::headlineSmall, 800, Wrap::no, this);
     heading->setObjectName(QStringLiteral("page-title"));
-    heading->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(heading, QmTextStyle::headlineSmall, 800);
-    auto *note = new QLabel(line, this);
-    note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
+    BidiText *note = label(line, Wrap::yes, this);
     QmThemeContext::setColorRole(note, "muted");
     column->addWidget(heading);
     column->addWidget(note);
