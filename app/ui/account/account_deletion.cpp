@@ -12,6 +12,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ QFrame *dangerBox(const QString &key, QWidget *parent)
     box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 12px; }")
                            .arg(key, QmThemeContext::qm(parent).danger.name()));
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(14, 12, 14, 12);
+    setPadding(column, Pad::warning);
     column->setSpacing(6);
     return box;
 }

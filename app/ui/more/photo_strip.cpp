@@ -4,6 +4,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/more/more_strings.h"
 #include "ui/more/net_photo.h"
@@ -110,7 +111,7 @@ public:
         f.setPointSize(10);
         f.setWeight(QFont::ExtraBold);
         setFont(f);
-        setContentsMargins(6, 1, 6, 1);
+        setPadding(this, Pad::coverBadge);
         setAlignment(Qt::AlignCenter);
         QPalette pal = palette();
         pal.setColor(QPalette::WindowText, kDarkInk);

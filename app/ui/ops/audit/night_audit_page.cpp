@@ -16,6 +16,7 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/section_title.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QEvent>
@@ -120,7 +121,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
 
     auto *figures = new QWidget;
     auto *figureRow = new QHBoxLayout(figures);
-    figureRow->setContentsMargins(0, 8, 0, 8);
+    setGaps(figureRow, Gap::small, Gap::small);
     figureRow->setSpacing(12);
     const struct
     {

@@ -21,6 +21,7 @@
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
 #include "ui/kit/pick_ymd.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
@@ -329,7 +330,7 @@ QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayCo
 
     auto *categoryBox = new QWidget;
     auto *categoryColumn = new QVBoxLayout(categoryBox);
-    categoryColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(categoryColumn, Gap::none, Gap::field);
     categoryColumn->setSpacing(4);
     QLabel *categoryLabel = label(t(QStringLiteral("ex_category")), QmTextStyle::bodySmall, 600);
     categoryColumn->addWidget(categoryLabel);

@@ -14,6 +14,7 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/reports/report_figures.h"
 
@@ -50,7 +51,7 @@ public:
     explicit ReplyPanel(const QString &text)
     {
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 8, 10, 8);
+        setPadding(column, Pad::reply);
         m_text = label(text, QmTextStyle::bodySmall, 0, Wrap::yes);
         column->addWidget(m_text);
     }

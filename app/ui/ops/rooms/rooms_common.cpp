@@ -6,6 +6,7 @@
 #include "theme/message_bar.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/ops_strings.h"
 
 #include <QComboBox>
@@ -110,7 +111,7 @@ QWidget *captioned(const QString &caption, QWidget *field, QLabel **captionLabel
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 12);
+    setGaps(column, Gap::none, Gap::field);
     column->setSpacing(6);
     QLabel *text = label(caption, QmTextStyle::labelLarge, 0, Wrap::yes);
     column->addWidget(text);

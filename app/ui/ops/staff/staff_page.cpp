@@ -18,6 +18,7 @@
 #include "ui/kit/ops_dialog.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/staff/staff_rules.h"
 
@@ -340,7 +341,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
 
     auto *roleBox = new QWidget;
     auto *roleColumn = new QVBoxLayout(roleBox);
-    roleColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(roleColumn, Gap::none, Gap::field);
     roleColumn->setSpacing(6);
     roleColumn->addWidget(label(t(u"sf_role"_s), QmTextStyle::labelLarge));
     auto *role = new QComboBox;
@@ -364,7 +365,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     }
     auto *pinBox = new QWidget;
     auto *pinColumn = new QVBoxLayout(pinBox);
-    pinColumn->setContentsMargins(0, 12, 0, 0);
+    setGaps(pinColumn, Gap::field, Gap::none);
     pinColumn->setSpacing(0);
     pinColumn->addWidget(pin);
     QLabel *hint = label(t(u"sf_pin_hint"_s), QmTextStyle::bodySmall, 0, Wrap::yes);
@@ -374,7 +375,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
 
     QLabel *error = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
     error->setObjectName(u"sf-error"_s);
-    error->setContentsMargins(0, 12, 0, 0);
+    setGaps(error, Gap::field, Gap::none);
     QmThemeContext::setColorRole(error, "danger");
     error->hide();
     children << error;

@@ -15,6 +15,7 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/ops_page.h"
 #include "ui/kit/ops_run.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/ops_strings.h"
 #include "ui/ops/timeline/timeline_view.h"
 
@@ -148,7 +149,7 @@ TimelinePage::TimelinePage(StayController *stay, QWidget *parent)
     auto *legend = new QWidget;
     legend->setObjectName(QStringLiteral("tl-legend"));
     auto *flow = new FlowLayout(legend, 12);
-    flow->setContentsMargins(0, 4, 0, 4);
+    setGaps(flow, Gap::tight, Gap::tight);
     for (const LegendEntry &entry : kLegend) {
         auto *pair = new QWidget(legend);
         auto *row = new QHBoxLayout(pair);
