@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds, checks that no coroutine task is
-# started and dropped, and runs every test; prints how long the build and the tests took.
+# Installs what is missing, checks the formatting, the colours and the kit's rules, builds,
+# checks that no coroutine task is started and dropped, and runs every test; prints how long the
+# build and the tests took.
 #   --sanitize   builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 #                and runs the tests there, leaks included (tools/lsan.supp names what the
 #                system's own libraries keep for the life of the process).
@@ -20,6 +21,7 @@ bash tools/install_deps.sh
 bash tools/check_format.sh
 bash tools/check_colours.sh
 bash tools/check_string_tables.sh
+bash tools/check_kit_rules.sh
 
 dir=build
 start=$SECONDS

@@ -14,6 +14,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 #include "ui/language_menu.h"
 #include "ui/login_staff_code.h"
 
@@ -29,7 +30,6 @@
 
 namespace {
 constexpr int kColumnWidth = 420;
-constexpr int kPadding = 24;
 
 QPushButton *newButton(QWidget *parent, const char *key, const char *variant = nullptr)
 {
@@ -65,7 +65,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     // Title bar.
     auto *titleBar = new QWidget(this);
     auto *titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(16, 8, 8, 8);
+    setPadding(titleRow, Pad::titleBar);
     m_appTitle = label({}, QmTextStyle::titleMedium, 700, Wrap::yes, titleBar);
     m_appTitle->setWordWrap(false);
     titleRow->addWidget(m_appTitle, 1);
@@ -87,7 +87,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     pageRow->addWidget(columnWidget, 100);
     pageRow->addStretch();
     auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    setPadding(column, Pad::screen);
     column->setSpacing(16);
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);

@@ -2,6 +2,7 @@
 
 #include "l10n/tables/auth_v2_strings.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -79,8 +80,9 @@ void makeSixDigitField(QLineEdit *field)
 
 StaffCodeLogin::StaffCodeLogin(OnSubmit onSubmit, QWidget *parent)
     : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_link(new WrapLink(this)),
-      m_form(new QWidget(this)), m_help(new QLabel(m_form)), m_label(new QLabel(m_form)),
-      m_field(new QLineEdit(m_form)), m_submit(new QPushButton(m_form))
+      m_form(new QWidget(this)), m_help(label({}, QmTextStyle::bodySmall, 0, Wrap::yes, m_form)),
+      m_label(label({}, Wrap::no, m_form)), m_field(new QLineEdit(m_form)),
+      m_submit(new QPushButton(m_form))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,12 +96,8 @@ StaffCodeLogin::StaffCodeLogin(OnSubmit onSubmit, QWidget *parent)
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
     m_help->setObjectName(QStringLiteral("staff-code-help"));
-    m_help->setTextFormat(Qt::PlainText);
-    m_help->setWordWrap(true);
-    QmThemeContext::setTextStyle(m_help, QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(m_help, "muted");
     form->addWidget(m_help);
-    m_label->setTextFormat(Qt::PlainText);
     m_label->setBuddy(m_field);
     form->addWidget(m_label);
     m_field->setObjectName(QStringLiteral("staff-code-field"));

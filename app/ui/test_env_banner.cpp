@@ -5,6 +5,7 @@
 #include "l10n/tables/auth_v2_strings.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
+#include "ui/kit/spacing.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -22,7 +23,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignCenter);
-        setContentsMargins(12, 0, 12, 0);
+        setPadding(this, Pad::textStrip);
         setFixedHeight(TestEnvBanner::kHeight);
         // The light palette's warning brown in either theme: the strip is the same everywhere.
         setStyleSheet(

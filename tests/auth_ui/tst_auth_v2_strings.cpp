@@ -2,6 +2,7 @@
 #include "l10n/tables/auth_v2_strings.h"
 #include "l10n/text_table.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/other_labels.h"
 
 #include <QApplication>
 #include <QTest>
@@ -177,6 +178,11 @@ private Q_SLOTS:
         QCOMPARE(digits->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         window.setLayoutDirection(Qt::LeftToRight);
         QCOMPARE(digits->alignment(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        // One centred on purpose stays centred when the direction changes again.
+        BidiText *centred = centredLabel(ltrPart(u"12:30"_s), &window);
+        window.setLayoutDirection(Qt::RightToLeft);
+        QCOMPARE(centred->alignment(), Qt::AlignCenter);
+        QCOMPARE(digits->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         // Markup is shown as typed.
         auto *markup = new BidiText(u"<b>x</b>"_s, &window);
         QCOMPARE(markup->textFormat(), Qt::PlainText);

@@ -9,7 +9,9 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
+#include "ui/kit/other_labels.h"
 #include "ui/kit/qr_code_view.h"
+#include "ui/kit/spacing.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -37,7 +39,7 @@ public:
         : QWidget(parent), m_color(color)
     {
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(10, 10, 10, 10);
+        setPadding(layout, Pad::note);
         layout->addWidget(content);
     }
 
@@ -239,13 +241,10 @@ QWidget *ReverseVerifyView::buildVerified()
     const AuthV2Strings &s = AuthV2Strings::of(language());
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 16, 16, 16);
-    auto *label = new QLabel(s.verified(), panel);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setObjectName(QStringLiteral("rsms-verified"));
-    QmThemeContext::setTextStyle(label, QmTextStyle::titleLarge);
-    column->addWidget(label);
+    setPadding(column, Pad::panel);
+    BidiText *verified = centredLabel(s.verified(), QmTextStyle::titleLarge, 0, panel);
+    verified->setObjectName(QStringLiteral("rsms-verified"));
+    column->addWidget(verified);
     return panel;
 }
 

@@ -7,6 +7,9 @@
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/label.h"
+#include "ui/kit/other_labels.h"
+#include "ui/kit/spacing.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,11 +77,10 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
         m_resolved = start->text;
 
     auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(16, 16, 16, 16);
+    setPadding(page, Pad::panel);
     page->setSpacing(10);
 
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setTextFormat(Qt::PlainText);
+    BidiText *titleLabel = label(title, Wrap::no);
     titleLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 18px;"));
     page->addWidget(titleLabel);
 
@@ -99,16 +101,13 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     connect(m_search, &QLineEdit::returnPressed, this, search);
     connect(m_go, &QToolButton::clicked, this, search);
 
-    m_messageLabel = new QLabel;
+    m_messageLabel = label(QString(), Wrap::yes);
     m_messageLabel->setObjectName(QStringLiteral("map-message"));
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setWordWrap(true);
     m_messageLabel->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(m_colors.error)));
     page->addWidget(m_messageLabel);
 
-    m_empty = new QLabel(m_text.searchEmpty());
+    m_empty = label(m_text.searchEmpty(), Wrap::no);
     m_empty->setObjectName(QStringLiteral("map-empty"));
-    m_empty->setTextFormat(Qt::PlainText);
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(qssColor(m_colors.muted)));
     page->addWidget(m_empty);
 
@@ -130,18 +129,16 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
     m_map->moveTo(m_center, m_pinned ? 17 : 13);
     page->addWidget(m_map, 1);
     auto *overlay = new QGridLayout(m_map);
-    overlay->setContentsMargins(8, 8, 8, 8);
+    setPadding(overlay, Pad::overlay);
 
-    auto *pin = new QLabel;
+    QLabel *pin = imageLabel(markerPixmap(m_colors.accent));
     pin->setObjectName(QStringLiteral("map-pin"));
-    pin->setPixmap(markerPixmap(m_colors.accent));
     pin->setAttribute(Qt::WA_TransparentForMouseEvents);
     pin->setContentsMargins(0, 0, 0, 44); // the tip, not the middle, marks the centre
     overlay->addWidget(pin, 0, 0, Qt::AlignCenter);
 
-    auto *credit = new QLabel(m_text.credit());
+    BidiText *credit = label(m_text.credit(), Wrap::no);
     credit->setObjectName(QStringLiteral("map-credit"));
-    credit->setTextFormat(Qt::PlainText);
     credit->setLayoutDirection(Qt::LeftToRight);
     QColor creditBack = m_colors.surface;
     creditBack.setAlphaF(0.85);
@@ -175,14 +172,11 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
                              .arg(qssColor(m_colors.panel)));
     auto *panelRow = new QHBoxLayout(panel);
     auto *texts = new QVBoxLayout;
-    m_streetLabel = new QLabel(m_text.streetLabel());
-    m_streetLabel->setTextFormat(Qt::PlainText);
+    m_streetLabel = label(m_text.streetLabel(), Wrap::no);
     m_streetLabel->setStyleSheet(
         QStringLiteral("font-size: 11px; color: %1;").arg(qssColor(m_colors.muted)));
-    m_street = new QLabel;
+    m_street = label(QString(), Wrap::yes);
     m_street->setObjectName(QStringLiteral("map-street"));
-    m_street->setTextFormat(Qt::PlainText);
-    m_street->setWordWrap(true);
     m_address = new QLineEdit;
     m_address->setObjectName(QStringLiteral("map-address"));
     m_address->setPlaceholderText(m_text.addressHint());
@@ -382,14 +376,12 @@ void MapPickerPage::refresh()
                                .arg(qssColor(palette().color(QPalette::WindowText))));
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(8, 4, 8, 4);
+        setPadding(rowLayout, Pad::menuRow);
         rowLayout->setSpacing(8);
-        auto *icon = new QLabel;
-        icon->setPixmap(markerPixmap(m_colors.muted).scaledToHeight(18, Qt::SmoothTransformation));
+        QLabel *icon =
+            imageLabel(markerPixmap(m_colors.muted).scaledToHeight(18, Qt::SmoothTransformation));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *text = new QLabel(elidedTwoLines(m_results.at(i).text));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
+        BidiText *text = label(elidedTwoLines(m_results.at(i).text), Wrap::yes);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         // At most two lines; longer texts were cut to fit before.
         text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 2);

@@ -16,6 +16,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/spacing.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -248,7 +249,7 @@ QWidget *PartnerAccountPage::proofRow(const PaymentProof &p)
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("pay-proof-") + p.id);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
+    setGaps(line, Gap::tight, Gap::tight);
     const qint64 shown = p.confirmedAmountMinor.value_or(p.amountMinor);
     line->addWidget(label(m_money(shown) + QStringLiteral(" · ") + paymentMethodLabel(p.method) +
                               QStringLiteral(" · ") + payLtr(p.paidOn),

@@ -11,6 +11,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ PartnerStatementPage::PartnerStatementPage(PartnerStatementApi *api, QString org
 
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 8, 0, 8);
+    setGaps(row, Gap::small, Gap::small);
     m_prev = new QToolButton;
     m_prev->setObjectName(QStringLiteral("st-prev"));
     m_next = new QToolButton;
@@ -166,7 +167,7 @@ QWidget *PartnerStatementPage::lineRow(const QString &key, const StatementLine &
     auto *row = new QWidget;
     row->setObjectName(key);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
+    setGaps(line, Gap::tight, Gap::tight);
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
     const QString number = l.number ? QString::number(*l.number) : QStringLiteral("-");

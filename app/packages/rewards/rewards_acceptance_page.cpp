@@ -9,6 +9,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/spacing.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -185,7 +186,7 @@ QWidget *RewardsAcceptancePage::buildBody(const RewardsAccount &a)
 
         m_shareBox = new QWidget;
         auto *share = new QVBoxLayout(m_shareBox);
-        share->setContentsMargins(0, 8, 0, 0);
+        setGaps(share, Gap::small, Gap::none);
         share->setSpacing(8);
         share->addWidget(label(t(QStringLiteral("percent")), QmTextStyle::titleSmall, 700));
         auto *sliderRow = new QHBoxLayout;
@@ -307,7 +308,7 @@ QWidget *RewardsAcceptancePage::buildBody(const RewardsAccount &a)
             auto *row = new QWidget;
             row->setObjectName(QStringLiteral("rewards-op-") + QString::number(i));
             auto *rowBox = new QVBoxLayout(row);
-            rowBox->setContentsMargins(0, 4, 0, 4);
+            setGaps(rowBox, Gap::tight, Gap::tight);
             rowBox->setSpacing(2);
             QLabel *title = label(t(QStringLiteral("sec_") + op.sector) + QStringLiteral(" · ") +
                                       m_money(op.amountMinor),

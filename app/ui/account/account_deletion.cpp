@@ -13,6 +13,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ QFrame *dangerBox(const QString &key, QWidget *parent)
     box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 12px; }")
                            .arg(key, QmThemeContext::qm(parent).danger.name()));
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(14, 12, 14, 12);
+    setPadding(column, Pad::warning);
     column->setSpacing(6);
     return box;
 }

@@ -1,6 +1,9 @@
 #include "ui/account/account_widgets.h"
 
 #include "theme/qm_theme.h"
+#include "ui/kit/label.h"
+#include "ui/kit/other_labels.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,14 +22,12 @@ QPushButton *accountButton(const QString &key, const char *variant, QWidget *par
 
 QLabel *accountGlyph(const QString &glyph, int size, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(glyph, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; background: transparent;")
-                             .arg(color.name(QColor::HexArgb))
-                             .arg(size));
-    label->setAccessibleName(QString());
-    return label;
+    BidiText *glyphLabel = centredLabel(glyph, parent);
+    glyphLabel->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; background: transparent;")
+                                  .arg(color.name(QColor::HexArgb))
+                                  .arg(size));
+    glyphLabel->setAccessibleName(QString());
+    return glyphLabel;
 }
 
 QColor accentTextColor(const QWidget *context)
@@ -51,26 +52,21 @@ AccountListEntry::AccountListEntry(const QString &key, const QString &glyph, QWi
     setStyleSheet(
         QStringLiteral("QPushButton { padding: 0; min-height: 56px; text-align: left; }"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
+    setPadding(row, Pad::row);
     row->setSpacing(16);
-    m_glyph = new QLabel(glyph, this);
+    m_glyph = centredLabel(glyph, this);
     m_glyph->setFixedWidth(28);
-    m_glyph->setAlignment(Qt::AlignCenter);
     row->addWidget(m_glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(m_title, QmTextStyle::bodyLarge);
+    m_title = label(QString(), QmTextStyle::bodyLarge, 0, Wrap::no, this);
     texts->addWidget(m_title);
-    m_subtitle = new QLabel(this);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(m_subtitle, QmTextStyle::bodySmall);
+    m_subtitle = label(QString(), QmTextStyle::bodySmall, 0, Wrap::no, this);
     QmThemeContext::setColorRole(m_subtitle, "muted");
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
-    m_chevron = new QLabel(this);
+    m_chevron = label(QString(), Wrap::no, this);
     QmThemeContext::setColorRole(m_chevron, "muted");
     row->addWidget(m_chevron);
     for (QLabel *label : {m_glyph, m_title, m_subtitle, m_chevron})

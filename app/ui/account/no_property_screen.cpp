@@ -16,6 +16,7 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
+#include "ui/kit/other_labels.h"
 #include "ui/kit/page_frame.h"
 
 #include <QComboBox>
@@ -165,16 +166,14 @@ void NoPropertyScreen::buildForm(QWidget *form)
     auto *placeRow = new QHBoxLayout(placeContent);
     placeRow->setContentsMargins(0, 0, 0, 0);
     placeRow->setSpacing(12);
-    m_placeGlyph = new QLabel(QStringLiteral("\u2316"), placeContent);
-    m_placeGlyph->setAlignment(Qt::AlignCenter);
+    m_placeGlyph = centredLabel(QStringLiteral("\u2316"), placeContent);
     placeRow->addWidget(m_placeGlyph);
     auto *placeTexts = new QVBoxLayout;
     placeTexts->setSpacing(2);
     m_placeText = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes, placeContent);
     m_placeText->setObjectName(QStringLiteral("reg-location-text"));
     placeTexts->addWidget(m_placeText);
-    m_placeChange = new QLabel(placeContent);
-    m_placeChange->setTextFormat(Qt::PlainText);
+    m_placeChange = label(QString(), Wrap::no, placeContent);
     placeTexts->addWidget(m_placeChange);
     placeRow->addLayout(placeTexts, 1);
     QmCardOptions cardOptions;

@@ -8,6 +8,7 @@
 #include "ui/account/account_widgets.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -27,7 +28,7 @@ UpdateBanner::UpdateBanner(UpdateController *updates, QWidget *parent)
 {
     setObjectName(QStringLiteral("update-banner"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 8, 16, 8);
+    setPadding(row, Pad::banner);
     row->setSpacing(12);
     row->addWidget(accountGlyph(QStringLiteral("\u21E9"), 22, kOnNavy, this));
     m_text = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes, this);

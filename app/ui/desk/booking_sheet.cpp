@@ -19,6 +19,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/booking_file/booking_file.h"
 
 #include <QClipboard>
@@ -139,7 +140,7 @@ private:
 void BookingSheet::build()
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 8, 0, 0);
+    setGaps(outer, Gap::small, Gap::none);
     outer->setSpacing(0);
     m_header = header();
     outer->addWidget(m_header);
@@ -156,7 +157,7 @@ void BookingSheet::build()
     m_body->setObjectName(QStringLiteral("sheet-body"));
     m_body->setStyleSheet(QStringLiteral("#sheet-body { background: transparent; }"));
     m_rows = new QVBoxLayout(m_body);
-    m_rows->setContentsMargins(20, 8, 20, 20);
+    setPadding(m_rows, Pad::sheetBody);
     m_rows->setSpacing(10);
 
     const Booking &b = m_booking;
@@ -216,7 +217,7 @@ QWidget *BookingSheet::header()
 {
     auto *top = new QWidget(this);
     auto *column = new QVBoxLayout(top);
-    column->setContentsMargins(20, 0, 12, 8);
+    setPadding(column, Pad::sheetHeader);
     column->setSpacing(8);
     auto *handle = new QFrame(top);
     handle->setFixedSize(40, 4);

@@ -19,6 +19,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
+#include "ui/kit/spacing.h"
 
 #include <QAction>
 #include <QEvent>
@@ -99,7 +100,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     m_empty = label({}, QmTextStyle::bodyMedium);
     m_empty->setObjectName(QStringLiteral("bookings-empty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(0, 24, 0, 24);
+    setGaps(m_empty, Gap::wide, Gap::wide);
     QmThemeContext::setColorRole(m_empty, "muted");
     column->addWidget(m_empty);
     m_rows = new KeyedRows(m_body, 12);

@@ -24,6 +24,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/retire.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -272,7 +273,7 @@ QWidget *CalendarPage::buildHeader(bool manage, bool block, bool hasUnits)
                             .arg(qssColor(qm.surface), qssColor(qm.line)));
     chip->setFixedHeight(40);
     auto *chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(4, 2, 4, 2);
+    setPadding(chipRow, Pad::chip);
     chipRow->setSpacing(4);
     auto *prev = new QToolButton;
     prev->setObjectName(QStringLiteral("month-prev"));

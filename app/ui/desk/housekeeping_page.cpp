@@ -14,6 +14,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     addBody(m_explain);
     m_body = new QWidget;
     auto *cards = new QVBoxLayout(m_body);
-    cards->setContentsMargins(0, 8, 0, 0);
+    setGaps(cards, Gap::small, Gap::none);
     cards->setSpacing(12);
     m_empty = label({}, QmTextStyle::bodyMedium);
     m_empty->setObjectName(QStringLiteral("hk-empty"));

@@ -15,6 +15,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/section_title.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -130,7 +131,7 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
     QmThemeContext::setColorRole(m_inHouseNone, "muted");
     column->addWidget(m_inHouseNone);
     m_inHouse = new KeyedRows(this, 8);
-    m_inHouse->layout()->setContentsMargins(0, 0, 0, 8);
+    setGaps(m_inHouse->layout(), Gap::none, Gap::small);
     column->addWidget(m_inHouse);
     sync();
 }

@@ -13,6 +13,7 @@
 #include "ui/format.h"
 #include "ui/kit/label.h"
 #include "ui/kit/retire.h"
+#include "ui/kit/spacing.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -184,7 +185,7 @@ void TodayPage::build()
     m_dayLists = new DayLists(m_stay, body);
     auto *dayBox = new QWidget(body);
     auto *dayColumn = new QVBoxLayout(dayBox);
-    dayColumn->setContentsMargins(0, 8, 0, 0);
+    setGaps(dayColumn, Gap::small, Gap::none);
     dayColumn->addWidget(m_dayLists);
     items->addWidget(dayBox);
     items->addSpacing(8);
@@ -273,7 +274,7 @@ QWidget *TodayPage::header(const QString &propertyName, const std::optional<Summ
     auto *band = new HeaderBand;
     band->setObjectName(QStringLiteral("today-header"));
     auto *column = new QVBoxLayout(band);
-    column->setContentsMargins(24, 24, 24, 28);
+    setPadding(column, Pad::headerBand);
     column->setSpacing(16);
 
     auto *top = new QHBoxLayout;

@@ -7,6 +7,8 @@
 #include "state/stay_controller.h"
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/other_labels.h"
+#include "ui/kit/spacing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,14 +93,13 @@ BannerStrip::BannerStrip(const QString &key, QWidget *parent) : QPushButton(pare
     setFlat(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 10);
+    setPadding(row, Pad::bannerStrip);
     row->setSpacing(10);
-    m_icon = new QLabel(this);
+    m_icon = imageLabel({}, this);
     m_icon->setFixedSize(20, 20);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_label = new QLabel(this);
-    m_label->setTextFormat(Qt::RichText);
+    m_label = markupLabel(this);
     m_label->setWordWrap(true);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label, 1);

@@ -7,6 +7,7 @@
 #include "theme/qm_theme.h"
 #include "ui/home/page_table.h"
 #include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -259,7 +260,7 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
     setStyleSheet(QStringLiteral("#sidebar { background: %1; }").arg(qssColor(stayDeep())));
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 20, 16, 16);
+    setPadding(column, Pad::sidebar);
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
@@ -267,11 +268,10 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
     header->addWidget(new HotelMark(this));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_propertyName = new QLabel(this);
-    m_propertyName->setTextFormat(Qt::PlainText);
+    m_propertyName = label(QString(), Wrap::no, this);
     m_propertyName->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(white()));
     m_propertyName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_product = new QLabel(this);
+    m_product = label(QString(), Wrap::no, this);
     m_product->setStyleSheet(QStringLiteral("color: %1;").arg(whiteAt(0.7)));
     names->addWidget(m_propertyName);
     names->addWidget(m_product);
@@ -294,7 +294,7 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
             .arg(whiteAt(0.3)));
     auto *list = new QWidget(scroll);
     m_entries = new QVBoxLayout(list);
-    m_entries->setContentsMargins(0, 0, 10, 0);
+    setPadding(m_entries, Pad::sidebarList);
     m_entries->setSpacing(4);
     m_entries->addStretch(1);
     scroll->setWidget(list);
@@ -305,14 +305,12 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
     status->setStyleSheet(QStringLiteral("#sidebar-status { background: %1; border-radius: 12px; }")
                               .arg(whiteAt(0.08)));
     auto *statusColumn = new QVBoxLayout(status);
-    statusColumn->setContentsMargins(12, 10, 12, 10);
-    m_sync = new QLabel(status);
+    setPadding(statusColumn, Pad::status);
+    m_sync = label(QString(), Wrap::yes, status);
     m_sync->setObjectName(QStringLiteral("sync-status"));
-    m_sync->setWordWrap(true);
     m_sync->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700;").arg(qssColor(QColor::fromRgba(kHighlight))));
-    m_noDouble = new QLabel(status);
-    m_noDouble->setWordWrap(true);
+    m_noDouble = label(QString(), Wrap::yes, status);
     m_noDouble->setStyleSheet(QStringLiteral("color: %1;").arg(whiteAt(0.75)));
     statusColumn->addWidget(m_sync);
     statusColumn->addWidget(m_noDouble);
@@ -327,13 +325,9 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
     m_propertyName->setText(
         m_propertyName->fontMetrics().elidedText(name, Qt::ElideRight, kWidth - 48 - 12 - 32));
     m_propertyName->setToolTip(plainToolTip(name));
+    // The product's Latin name stays on the reading start side of an Arabic sidebar: the kit's
+    // labels sit on the start edge.
     m_product->setText(texts.productName());
-    // The product's Latin name stays on the reading start side of an Arabic sidebar.
-    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft
-                                    ? (Qt::AlignRight | Qt::AlignAbsolute)
-                                    : (Qt::AlignLeft | Qt::AlignAbsolute);
-    m_propertyName->setAlignment(start | Qt::AlignVCenter);
-    m_product->setAlignment(start | Qt::AlignVCenter);
     m_sync->setText(m_stay->online() ? texts.syncConnected() : texts.noConnection());
     m_noDouble->setText(texts.noDoubleBooking());
 
@@ -370,7 +364,7 @@ FloatingNav::FloatingNav(OpenPage open, QWidget *parent) : QFrame(parent), m_ope
     setObjectName(QStringLiteral("floating-nav"));
     setFixedHeight(kHeight + 12);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 6, 6, 6);
+    setPadding(row, Pad::ring);
     row->setSpacing(4);
 }
 

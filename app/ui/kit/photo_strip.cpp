@@ -7,6 +7,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/net_photo.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 
 #include <QAbstractButton>
@@ -110,7 +111,7 @@ public:
         f.setPointSize(10);
         f.setWeight(QFont::ExtraBold);
         setFont(f);
-        setContentsMargins(6, 1, 6, 1);
+        setPadding(this, Pad::coverBadge);
         setAlignment(Qt::AlignCenter);
         QPalette pal = palette();
         pal.setColor(QPalette::WindowText, kDarkInk);

@@ -10,6 +10,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
 #include "ui/kit/net_photo.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 
 #include <QEvent>
@@ -189,7 +190,7 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
     const std::optional<QString> &image = kind == BrandKind::logo ? m_logo : m_cover;
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 12, 0, 0);
+    setGaps(line, Gap::field, Gap::none);
     line->setSpacing(12);
     if (image) {
         auto *photo = new NetPhoto(*image, kThumb, row);

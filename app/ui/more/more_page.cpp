@@ -23,7 +23,9 @@
 #include "ui/format.h"
 #include "ui/home/page_table.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/other_labels.h"
 #include "ui/kit/retire.h"
 #include "ui/more/agent_help_page.h"
 
@@ -77,18 +79,12 @@ QmCard *tile(QWidget *parent, const QString &label, const QString &icon, const Q
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto *glyph = new QLabel(content);
+    QLabel *glyph =
+        imageLabel(materialPixmap(icon, kAccent, 24, parent->devicePixelRatioF()), content);
     glyph->setFixedSize(24, 24);
-    glyph->setPixmap(materialPixmap(icon, kAccent, 24, parent->devicePixelRatioF()));
     row->addWidget(glyph);
-    auto *text = new QLabel(label, content);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    QmThemeContext::setTextStyle(text, QmTextStyle::titleSmall, 700);
     // On the start side even when the text begins with a word of the other direction.
-    text->setAlignment(
-        (parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-        Qt::AlignAbsolute | Qt::AlignVCenter);
+    BidiText *text = ::label(label, QmTextStyle::titleSmall, 700, Wrap::yes, content);
     row->addWidget(text, 1);
     QmCardOptions options;
     options.padding = QMargins(12, 12, 12, 12);
@@ -213,10 +209,9 @@ void MorePage::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto *title = new QLabel(s(QStringLiteral("more_title")), content);
+    BidiText *title =
+        label(s(QStringLiteral("more_title")), QmTextStyle::headlineMedium, 800, Wrap::no, content);
     title->setObjectName(QStringLiteral("more-title"));
-    title->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(title, QmTextStyle::headlineMedium, 800);
     column->addWidget(title);
     column->addSpacing(8);
 
@@ -272,9 +267,8 @@ void MorePage::rebuild()
     }
 
     column->addSpacing(12);
-    auto *language = new QLabel(s(QStringLiteral("language")), content);
-    language->setTextFormat(Qt::PlainText);
-    QmThemeContext::setTextStyle(language, QmTextStyle::titleSmall, 700);
+    BidiText *language =
+        label(s(QStringLiteral("language")), QmTextStyle::titleSmall, 700, Wrap::no, content);
     column->addWidget(language);
     column->addWidget(languageSwitch(content, m_locale));
 

@@ -6,6 +6,8 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -58,39 +60,31 @@ SupportContactCard::SupportContactCard(SupportContact contact, Open open, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    auto *who = new QLabel(content);
+    BidiText *who = label(agent ? s(QStringLiteral("your_agent")) +
+                                      m_contact.agentName.value_or(QStringLiteral("—"))
+                                : s(QStringLiteral("platform_support")),
+                          QmTextStyle::titleSmall, 700, Wrap::yes, content);
     who->setObjectName(QStringLiteral("help-agent"));
-    who->setTextFormat(Qt::PlainText);
-    who->setWordWrap(true);
-    QmThemeContext::setTextStyle(who, QmTextStyle::titleSmall, 700);
-    who->setText(agent ? s(QStringLiteral("your_agent")) +
-                             m_contact.agentName.value_or(QStringLiteral("—"))
-                       : s(QStringLiteral("platform_support")));
     column->addWidget(who);
 
-    auto *phone = new QLabel(ltrIsolate(*m_contact.phone), content);
+    // The number has no letters to set its side: the kit's label puts it on the start side.
+    BidiText *phone =
+        label(ltrIsolate(*m_contact.phone), QmTextStyle::titleMedium, 0, Wrap::no, content);
     phone->setObjectName(QStringLiteral("support-phone"));
-    phone->setTextFormat(Qt::PlainText);
     phone->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The number has no letters to set its side: it goes on the start side of the window.
-    phone->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-                        Qt::AlignAbsolute | Qt::AlignVCenter);
-    QmThemeContext::setTextStyle(phone, QmTextStyle::titleMedium);
     column->addWidget(phone);
 
     if (agent) {
-        auto *note = new QLabel(s(QStringLiteral("agent_note")), content);
+        BidiText *note =
+            label(s(QStringLiteral("agent_note")), QmTextStyle::bodySmall, 0, Wrap::yes, content);
         note->setObjectName(QStringLiteral("support-note"));
-        note->setTextFormat(Qt::PlainText);
-        note->setWordWrap(true);
-        QmThemeContext::setTextStyle(note, QmTextStyle::bodySmall);
         QmThemeContext::setColorRole(note, "muted");
         column->addWidget(note);
     }
 
     auto *buttons = new QWidget(content);
     auto *flow = new FlowLayout(buttons, 8);
-    flow->setContentsMargins(0, 4, 0, 0);
+    setGaps(flow, Gap::tight, Gap::none);
     const QmColors &colors = QmThemeContext::qm(this);
     // A number that gives no valid tel: link gets no button that would do nothing.
     if (const std::optional<QUrl> tel = m_contact.telUri()) {

@@ -11,6 +11,8 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
+#include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -80,7 +82,7 @@ public:
         m_existing = new QWidget;
         m_existing->setObjectName(QStringLiteral("block-existing"));
         auto *existing = new QVBoxLayout(m_existing);
-        existing->setContentsMargins(0, 8, 0, 0);
+        setGaps(existing, Gap::small, Gap::none);
         box->addWidget(m_existing);
         box->addStretch(1);
 
@@ -214,7 +216,7 @@ private:
         if (m_blocks.isEmpty())
             return;
         rows->addWidget(divider());
-        auto *heading = new QLabel(m_s("block_existing"));
+        BidiText *heading = label(m_s("block_existing"), Wrap::no);
         heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
         rows->addWidget(heading);
         const QString lang = m_s.language();
@@ -231,10 +233,7 @@ private:
             }
             if (b.reason && !b.reason->isEmpty())
                 text += QStringLiteral(" · ") + *b.reason;
-            auto *label = new QLabel(text);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            h->addWidget(label, 1);
+            h->addWidget(label(text, Wrap::yes), 1);
             QPushButton *remove = textButton(m_s("block_remove"));
             remove->setObjectName(QStringLiteral("block-remove-") + b.id);
             m_removing->bind(remove, b.id);

@@ -13,6 +13,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
+#include "ui/kit/label.h"
 #include "ui/kit/spinner.h"
 
 #include <QCalendarWidget>
@@ -90,10 +91,9 @@ public:
         box->addWidget(m_errorLine);
 
         auto *dateRow = new QHBoxLayout;
-        m_date = new QLabel;
+        m_date = label(QString(), Wrap::yes);
         m_date->setObjectName(QStringLiteral("ed-date"));
         m_date->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        m_date->setWordWrap(true);
         dateRow->addWidget(m_date, 1);
         m_change = textButton(m_s("ed_change"));
         m_change->setObjectName(QStringLiteral("ed-change-date"));
@@ -116,10 +116,8 @@ public:
         m_releasedNights =
             addAmountRow(rows, m_s("ed_released_nights"), QStringLiteral("ed-released-nights"));
         m_consumed = addAmountRow(rows, m_s("ed_consumed"), QStringLiteral("ed-consumed"));
-        m_policy = new QLabel;
+        m_policy = label(QString(), QmTextStyle::bodySmall, 700, Wrap::yes);
         m_policy->setObjectName(QStringLiteral("ed-policy"));
-        m_policy->setWordWrap(true);
-        QmThemeContext::setTextStyle(m_policy, QmTextStyle::bodySmall, 700);
         rows->addWidget(m_policy);
         m_retained =
             addAmountRow(rows, m_s("ed_retained"), QStringLiteral("ed-retained"), &m_retainedRow);

@@ -16,6 +16,8 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
+#include "ui/kit/other_labels.h"
+#include "ui/kit/spacing.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -39,7 +41,6 @@ namespace {
 
 constexpr int kQuoteDelayMs = 250;
 constexpr int kColumnWidth = 440;
-constexpr int kColumnEndMargin = 8;
 
 // A discount as the server reads it, or the reason it cannot be sent.
 struct DiscountInput
@@ -100,13 +101,14 @@ public:
         auto *column = new QWidget;
         column->setFixedWidth(kColumnWidth);
         auto *box = new QVBoxLayout(column);
-        box->setContentsMargins(0, 0, kColumnEndMargin, 0);
+        setPadding(box, Pad::formColumn);
         box->setSpacing(4);
         QLabel *note = mutedLine(QStringLiteral("ob-note"));
         note->setText(m_s("ob_note"));
         // The column's width is fixed: the note keeps the height of all its lines through every
         // layout pass (opening the unit list squeezed it).
-        note->setMinimumHeight(note->heightForWidth(kColumnWidth - kColumnEndMargin));
+        note->setMinimumHeight(
+            note->heightForWidth(kColumnWidth - padding(Pad::formColumn).right()));
         box->addWidget(note);
         box->addSpacing(8); // the note is no caption of the unit box below it
 
@@ -128,10 +130,10 @@ public:
         // Focused after a pick: Enter then saves rather than opening the picker again.
         m_dates->setAutoDefault(false);
         auto *datesRow = new QHBoxLayout(m_dates);
-        datesRow->setContentsMargins(16, 0, 16, 0);
-        auto *icon = new QLabel;
-        icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(18));
-        m_datesText = new QLabel;
+        setPadding(datesRow, Pad::buttonRow);
+        QLabel *icon =
+            imageLabel(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(18));
+        m_datesText = label(QString(), Wrap::no);
         m_datesText->setObjectName(QStringLiteral("ob-dates-text"));
         m_datesText->setAttribute(Qt::WA_TransparentForMouseEvents);
         datesRow->addWidget(icon);
@@ -175,7 +177,7 @@ public:
         box->addWidget(m_presenceHint);
         m_payment = new QWidget;
         auto *payment = new QVBoxLayout(m_payment);
-        payment->setContentsMargins(0, 4, 0, 0);
+        setGaps(payment, Gap::tight, Gap::none);
         payment->addWidget(label(m_s("ob_payment"), QmTextStyle::titleSmall, 700));
         auto *plans = new QHBoxLayout;
         const std::pair<const char *, const char *> planChips[] = {
@@ -222,10 +224,8 @@ public:
         m_percentHint = mutedLine(QStringLiteral("ob-discount-hint"));
         m_percentHint->setText(m_s("ob_percent_hint"));
         discount->addWidget(m_percentHint);
-        m_discountErrorLine = new QLabel;
+        m_discountErrorLine = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
         m_discountErrorLine->setObjectName(QStringLiteral("ob-discount-error"));
-        m_discountErrorLine->setWordWrap(true);
-        QmThemeContext::setTextStyle(m_discountErrorLine, QmTextStyle::bodySmall);
         QmThemeContext::setColorRole(m_discountErrorLine, "danger");
         discount->addWidget(m_discountErrorLine);
         box->addWidget(m_discountField);
@@ -279,7 +279,7 @@ private:
                                             "border-radius: 12px; }")
                                  .arg(qssColor(qm.line)));
         auto *outer = new QVBoxLayout(frame);
-        outer->setContentsMargins(12, 8, 12, 8);
+        setPadding(outer, Pad::row);
         outer->setSpacing(4);
 
         auto *upper = new QWidget;
@@ -289,11 +289,10 @@ private:
         m_rangeRow = new QWidget;
         auto *range = new QHBoxLayout(m_rangeRow);
         range->setContentsMargins(0, 0, 0, 0);
-        m_range = new QLabel;
+        m_range = label(QString(), Wrap::yes);
         m_range->setObjectName(QStringLiteral("ob-range"));
         m_range->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        m_range->setWordWrap(true);
-        m_nights = new QLabel;
+        m_nights = label(QString(), Wrap::no);
         m_nights->setObjectName(QStringLiteral("ob-nights"));
         m_nights->setStyleSheet(QStringLiteral("font-weight: 700;"));
         range->addWidget(m_range, 1);

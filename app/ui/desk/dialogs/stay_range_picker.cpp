@@ -11,6 +11,8 @@
 #include "ui/format.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/label.h"
+#include "ui/kit/other_labels.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -120,10 +122,8 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
     next->setObjectName(QStringLiteral("pick-next"));
     next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     next->setToolTip(QCoreApplication::translate("QCalendarWidget", "Next Month"));
-    m_monthLabel = new QLabel;
+    m_monthLabel = centredLabel(QString(), QmTextStyle::titleMedium, 700);
     m_monthLabel->setObjectName(QStringLiteral("pick-month"));
-    m_monthLabel->setAlignment(Qt::AlignCenter);
-    QmThemeContext::setTextStyle(m_monthLabel, QmTextStyle::titleMedium, 700);
     monthRow->addWidget(prev);
     monthRow->addWidget(m_monthLabel, 1);
     monthRow->addWidget(next);
@@ -136,9 +136,7 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
     m_header->setSpacing(0);
     const QList<int> order = weekOrder(lang);
     for (int i = 0; i < 7; ++i) {
-        auto *name = new QLabel(weekdayShort(lang, order.at(i)));
-        name->setAlignment(Qt::AlignCenter);
-        QmThemeContext::setTextStyle(name, QmTextStyle::labelSmall);
+        BidiText *name = centredLabel(weekdayShort(lang, order.at(i)), QmTextStyle::labelSmall);
         QmThemeContext::setColorRole(name, "muted");
         name->setMinimumWidth(1);
         m_header->addWidget(name, 0, i);
@@ -158,27 +156,22 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
     swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2; "
                                          "border-radius: 4px;")
                               .arg(qssColor(qm.takenDay), qssColor(faded(qm.danger, 0.5))));
-    auto *legendText = new QLabel(s("pick_legend"));
-    QmThemeContext::setTextStyle(legendText, QmTextStyle::bodySmall);
+    BidiText *legendText = label(s("pick_legend"), QmTextStyle::bodySmall);
     QmThemeContext::setColorRole(legendText, "muted");
     legend->addWidget(swatch);
     legend->addWidget(legendText, 1);
     box->addLayout(legend);
 
-    m_hint = new QLabel;
+    m_hint = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
     m_hint->setObjectName(QStringLiteral("pick-hint"));
-    m_hint->setWordWrap(true);
-    QmThemeContext::setTextStyle(m_hint, QmTextStyle::bodyMedium, 700);
     box->addWidget(m_hint);
     const auto message = [&](const char *key) {
-        auto *label = new QLabel;
-        label->setObjectName(QString::fromLatin1(key));
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText); // a block's reason comes from outside
-        QmThemeContext::setTextStyle(label, QmTextStyle::bodySmall);
-        QmThemeContext::setColorRole(label, "danger");
-        box->addWidget(label);
-        return label;
+        // A block's reason comes from outside: the kit's label is plain text.
+        BidiText *line = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
+        line->setObjectName(QString::fromLatin1(key));
+        QmThemeContext::setColorRole(line, "danger");
+        box->addWidget(line);
+        return line;
     };
     m_conflictLabel = message("pick-conflict");
     m_tooLongLabel = message("pick-too-long");

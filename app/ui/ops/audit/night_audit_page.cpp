@@ -17,6 +17,7 @@
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -120,7 +121,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
 
     auto *figures = new QWidget;
     auto *figureRow = new QHBoxLayout(figures);
-    figureRow->setContentsMargins(0, 8, 0, 8);
+    setGaps(figureRow, Gap::small, Gap::small);
     figureRow->setSpacing(12);
     const struct
     {

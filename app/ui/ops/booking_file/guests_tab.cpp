@@ -15,6 +15,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -289,7 +290,7 @@ QCoro::Task<std::optional<GuestEntry>> GuestsTab::guestDialog(QWidget *context)
         opsField(u"gu-nat"_s, text(u"gu_nationality"_s), OpsFieldOptions{.text = u"DZ"_s});
     auto *typeBox = new QWidget;
     auto *typeColumn = new QVBoxLayout(typeBox);
-    typeColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(typeColumn, Gap::none, Gap::field);
     auto *type = new QComboBox;
     type->setObjectName(u"gu-type"_s);
     type->setAccessibleName(text(u"gu_id_type"_s));

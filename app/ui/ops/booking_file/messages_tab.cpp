@@ -15,6 +15,7 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ public:
     Bubble(const QString &text, bool fromHost) : m_fromHost(fromHost)
     {
         auto *box = new QVBoxLayout(this);
-        box->setContentsMargins(12, 12, 12, 12);
+        setPadding(box, Pad::bubble);
         m_text = label(text, QmTextStyle::bodyMedium, 0, Wrap::yes);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QmThemeContext::setColorRole(m_text, "ink");
@@ -206,7 +207,7 @@ public:
         messages = new KeyedRows(nullptr, 8);
         auto *list = new QWidget;
         auto *listColumn = new QVBoxLayout(list);
-        listColumn->setContentsMargins(0, 0, 4, 0);
+        setPadding(listColumn, Pad::besideBar);
         listColumn->addWidget(messages);
         listColumn->addStretch();
         scroll = new FitScrollArea(460);

@@ -19,6 +19,7 @@
 #include "ui/kit/new_ref.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -215,7 +216,7 @@ QCoro::Task<bool> payDialog(QWidget *context, StayController *stay, Booking book
                                        : amountFieldText(suggestedPaymentMinor(booking, folio))});
     auto *methodBox = new QWidget;
     auto *methodColumn = new QVBoxLayout(methodBox);
-    methodColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(methodColumn, Gap::none, Gap::field);
     auto *method = new QComboBox;
     method->setObjectName(u"pay-method"_s);
     method->setAccessibleName(text(u"pay_method"_s));

@@ -6,6 +6,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
+#include "ui/kit/spacing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -74,11 +75,11 @@ SectionHead addSectionHead(QVBoxLayout *column)
 {
     column->addWidget(divider());
     BidiText *title = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
-    title->setContentsMargins(0, 12, 0, 4);
+    setGaps(title, Gap::field, Gap::tight);
     column->addWidget(title);
     BidiText *hint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
     QmThemeContext::setColorRole(hint, "muted");
-    hint->setContentsMargins(0, 0, 0, 12);
+    setGaps(hint, Gap::none, Gap::field);
     column->addWidget(hint);
     return {title, hint};
 }

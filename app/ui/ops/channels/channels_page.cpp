@@ -6,6 +6,7 @@
 #include "theme/qm_card.h"
 #include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
 #include "ui/ops/channels/unit_channel.h"
@@ -48,7 +49,7 @@ ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
     column->addWidget(m_cards);
     m_waiting->setObjectName(QStringLiteral("channels-loading"));
     auto *waitBox = new QVBoxLayout(m_waiting);
-    waitBox->setContentsMargins(0, 48, 0, 48);
+    setGaps(waitBox, Gap::wait, Gap::wait);
     waitBox->addWidget(new Spinner(32), 0, Qt::AlignCenter);
     body()->addWidget(m_waiting);
     body()->addWidget(m_content);

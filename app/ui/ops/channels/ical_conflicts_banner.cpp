@@ -11,6 +11,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ IcalConflictsBanner::IcalConflictsBanner(StayController *stay, QWidget *parent)
     : QWidget(parent), m_ops(stay->ops()), m_org(stay->current() ? stay->current()->id : QString())
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 16);
+    setGaps(outer, Gap::none, Gap::section);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -44,7 +45,7 @@ IcalConflictsBanner::IcalConflictsBanner(StayController *stay, QWidget *parent)
     QmThemeContext::setColorRole(m_hint, "muted");
     column->addWidget(m_hint);
     m_rows = new KeyedRows(nullptr, 8);
-    m_rows->setContentsMargins(0, 8, 0, 0);
+    setGaps(m_rows, Gap::small, Gap::none);
     column->addWidget(m_rows);
     QmCardOptions options;
     options.padding = QMargins(16, 16, 16, 16);
@@ -108,7 +109,7 @@ QWidget *IcalConflictsBanner::makeRow(const IcalConflict &c)
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("conflict-") + c.id);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
+    setGaps(line, Gap::tight, Gap::tight);
     line->setSpacing(12);
     auto *text = new QVBoxLayout;
     text->setSpacing(2);

@@ -18,6 +18,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 
@@ -44,7 +45,7 @@ public:
     PickerRow(QWidget *first, QWidget *second) : m_first(first), m_second(second)
     {
         m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
-        m_box->setContentsMargins(0, 0, 0, 12);
+        setGaps(m_box, Gap::none, Gap::field);
         m_box->addWidget(first);
         m_box->addWidget(second);
         m_box->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -198,7 +199,7 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     connect(m_addExport, &QPushButton::clicked, this, &IcalSyncSection::addExport);
     // The button stands level with the field: below its label, above its bottom space.
     auto *buttonColumn = new QVBoxLayout;
-    buttonColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(buttonColumn, Gap::none, Gap::field);
     buttonColumn->addStretch();
     buttonColumn->addWidget(m_addExport);
     exportRow->addLayout(buttonColumn);
@@ -330,7 +331,7 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     // The buttons wrap on a narrow card rather than being cut.
     auto *buttonRow = new QWidget;
     auto *buttons = new FlowLayout(buttonRow, 8);
-    buttons->setContentsMargins(0, 8, 0, 0);
+    setGaps(buttons, Gap::small, Gap::none);
     auto *sync = new QPushButton(t(QStringLiteral("ic_sync_now")));
     sync->setObjectName(QStringLiteral("feed-sync-") + f.id);
     sync->setProperty("qmVariant", QStringLiteral("outlined"));
@@ -385,13 +386,13 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
 
     if (item.logOpen) {
         auto *runs = new QVBoxLayout;
-        runs->setContentsMargins(0, 8, 0, 0);
+        setGaps(runs, Gap::small, Gap::none);
         runs->setSpacing(0);
         for (qsizetype i = 0; i < item.log.size(); ++i) {
             QLabel *line =
                 label(runText(t, item.log.at(i), now), QmTextStyle::bodySmall, 0, Wrap::yes);
             line->setObjectName(QStringLiteral("feed-run-%1-%2").arg(f.id).arg(i));
-            line->setContentsMargins(0, 2, 0, 2);
+            setGaps(line, Gap::hair, Gap::hair);
             runs->addWidget(line);
         }
         column->addLayout(runs);

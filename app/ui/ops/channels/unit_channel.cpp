@@ -18,6 +18,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/ical_sync_section.h"
@@ -122,7 +123,7 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
     const QmColors &qm = QmThemeContext::qm(this);
     m_addressRow = new QWidget;
     auto *addressLine = new QHBoxLayout(m_addressRow);
-    addressLine->setContentsMargins(0, 0, 0, 4);
+    setGaps(addressLine, Gap::none, Gap::tight);
     addressLine->setSpacing(8);
     m_address = addressLabel(QStringLiteral("ical-url-") + unitId, QString());
     addressLine->addWidget(m_address, 1);
@@ -147,7 +148,7 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
 
     m_exportHint = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
     QmThemeContext::setColorRole(m_exportHint, "muted");
-    m_exportHint->setContentsMargins(0, 0, 0, 16);
+    setGaps(m_exportHint, Gap::none, Gap::section);
     column->addWidget(m_exportHint);
 
     m_section = new IcalSyncSection(stay, unitId);
@@ -176,13 +177,13 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
     m_result = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
     m_result->setObjectName(QStringLiteral("ical-result-") + unitId);
     QmThemeContext::setColorRole(m_result, "success");
-    m_result->setContentsMargins(0, 8, 0, 0);
+    setGaps(m_result, Gap::small, Gap::none);
     m_result->hide();
     column->addWidget(m_result);
 
     m_importsBox = new QWidget;
     auto *importsColumn = new QVBoxLayout(m_importsBox);
-    importsColumn->setContentsMargins(0, 12, 0, 0);
+    setGaps(importsColumn, Gap::field, Gap::none);
     importsColumn->setSpacing(8);
     m_importsTitle = label(QString(), QmTextStyle::titleSmall, 800, Wrap::yes);
     importsColumn->addWidget(m_importsTitle);

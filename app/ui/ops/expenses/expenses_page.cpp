@@ -23,6 +23,7 @@
 #include "ui/kit/page_frame.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -328,7 +329,7 @@ QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayCo
 
     auto *categoryBox = new QWidget;
     auto *categoryColumn = new QVBoxLayout(categoryBox);
-    categoryColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(categoryColumn, Gap::none, Gap::field);
     categoryColumn->setSpacing(4);
     QLabel *categoryLabel = label(t(QStringLiteral("ex_category")), QmTextStyle::bodySmall, 600);
     categoryColumn->addWidget(categoryLabel);

@@ -15,6 +15,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/reports/report_figures.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ public:
     explicit ReplyPanel(const QString &text)
     {
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 8, 10, 8);
+        setPadding(column, Pad::reply);
         m_text = label(text, QmTextStyle::bodySmall, 0, Wrap::yes);
         column->addWidget(m_text);
     }

@@ -2,6 +2,7 @@
 
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/guests/guest_directory_tab.h"
 #include "ui/ops/guests/guest_invoices_tab.h"
 #include "ui/ops/guests/guest_reviews_tab.h"
@@ -31,7 +32,7 @@ GuestsHub::GuestsHub(StayController *stay, int tab, QWidget *parent)
     const OpsStrings t = OpsStrings::of(parent);
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 12);
+    setGaps(row, Gap::none, Gap::field);
     row->setSpacing(8);
     auto *group = new QButtonGroup(this);
     for (int i = 0; i < int(std::size(kTabs)); ++i) {

@@ -18,6 +18,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/booking_file/messages_tab.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignCenter);
-        setContentsMargins(8, 2, 8, 2);
+        setPadding(this, Pad::countBadge);
         QmThemeContext::setTextStyle(this, QmTextStyle::labelMedium, 700);
     }
 
@@ -277,7 +278,7 @@ public:
         empty = label({}, QmTextStyle::bodyMedium, 0, Wrap::no);
         empty->setObjectName(u"ib-empty"_s);
         empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(0, 24, 0, 24);
+        setGaps(empty, Gap::wide, Gap::wide);
         QmThemeContext::setColorRole(empty, "muted");
         column->addWidget(empty);
         rows = new LazyRows(nullptr, 8);

@@ -17,6 +17,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/qr_code_view.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/money/money_parts.h"
 
 #include <QClipboard>
@@ -107,7 +108,7 @@ QWidget *InvitePage::build()
     const MoneyStrings t = MoneyStrings::of(this);
     auto *failure = new QWidget;
     auto *box = new QVBoxLayout(failure);
-    box->setContentsMargins(0, 16, 0, 0);
+    setGaps(box, Gap::section, Gap::none);
     box->setSpacing(12);
     const bool forbidden = m_controller->error() == InviteError::forbidden;
     QLabel *error =
@@ -149,7 +150,7 @@ QWidget *InvitePage::buildInvite()
         frame->setStyleSheet(QStringLiteral("#invite-qr-frame { border: 3px solid %1; }")
                                  .arg(qm.ink.name(QColor::HexArgb)));
         auto *frameBox = new QVBoxLayout(frame);
-        frameBox->setContentsMargins(6, 6, 6, 6);
+        setPadding(frameBox, Pad::ring);
         frameBox->addWidget(new QrView(info.url, m_captureKey));
         col->addWidget(frame, 0, Qt::AlignHCenter);
 

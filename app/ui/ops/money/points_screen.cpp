@@ -18,6 +18,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/money/money_parts.h"
 
 #include <QDateTime>
@@ -414,7 +415,7 @@ QWidget *PointsScreen::historyRow(const PointsEntry &e, bool last)
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("pts-entry-") + id);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
+    setGaps(line, Gap::tight, Gap::tight);
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(label(entryTitle(t, e), QmTextStyle::bodyLarge, 700, Wrap::yes));
@@ -549,7 +550,7 @@ QWidget *PointsScreen::buildList()
                 auto *row = new QWidget;
                 row->setObjectName(QStringLiteral("pts-withdrawal-") + r.id);
                 auto *line = new QHBoxLayout(row);
-                line->setContentsMargins(0, 2, 0, 2);
+                setGaps(line, Gap::hair, Gap::hair);
                 const QString status =
                     r.status == QLatin1String("PAID")       ? t(QStringLiteral("pts_paid"))
                     : r.status == QLatin1String("REJECTED") ? t(QStringLiteral("pts_rejected"))

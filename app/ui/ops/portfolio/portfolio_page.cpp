@@ -14,8 +14,10 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/other_labels.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -50,7 +52,7 @@ public:
     {
         setText(text);
         setTextFormat(Qt::PlainText);
-        setContentsMargins(10, 3, 10, 3);
+        setPadding(this, Pad::badge);
         QmThemeContext::setTextStyle(this, QmTextStyle::labelMedium, 800);
         QmThemeContext::setColorRole(this, colour);
     }
@@ -234,7 +236,7 @@ QWidget *PortfolioPage::buildBody(const Portfolio &portfolio)
 
     auto *sorts = new QWidget;
     auto *sortFlow = new FlowLayout(sorts, 8);
-    sortFlow->setContentsMargins(0, 8, 0, 0);
+    setGaps(sortFlow, Gap::small, Gap::none);
     sortFlow->addWidget(label(t(QStringLiteral("pf_sort")), QmTextStyle::bodyMedium, 700));
     auto *group = new QButtonGroup(sorts);
     group->setExclusive(true);
@@ -321,10 +323,8 @@ QWidget *PortfolioPage::card(const PortfolioProperty &p)
         header->addWidget(current);
     }
     if (p.ratingAverage) {
-        auto *star = new QLabel;
-        star->setPixmap(
-            materialPixmap(QStringLiteral("star"), QmThemeContext::qm(this).warning, 18));
-        header->addWidget(star);
+        header->addWidget(imageLabel(
+            materialPixmap(QStringLiteral("star"), QmThemeContext::qm(this).warning, 18)));
         QLabel *rating = label(averageText(*p.ratingAverage), QmTextStyle::bodyMedium, 700);
         rating->setObjectName(QStringLiteral("pf-rating-") + org);
         header->addWidget(rating);
@@ -354,7 +354,7 @@ QWidget *PortfolioPage::card(const PortfolioProperty &p)
 
     auto *figures = new QWidget;
     auto *figureFlow = new FlowLayout(figures, 24);
-    figureFlow->setContentsMargins(0, 4, 0, 0);
+    setGaps(figureFlow, Gap::tight, Gap::none);
     const struct
     {
         const char *label;
@@ -383,7 +383,7 @@ QWidget *PortfolioPage::card(const PortfolioProperty &p)
     if (alertsOf(p) > 0) {
         auto *badges = new QWidget;
         auto *badgeFlow = new FlowLayout(badges, 8);
-        badgeFlow->setContentsMargins(0, 4, 0, 0);
+        setGaps(badgeFlow, Gap::tight, Gap::none);
         const struct
         {
             qint64 count;

@@ -20,6 +20,7 @@
 #include "ui/kit/net_photo.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QComboBox>
@@ -282,7 +283,7 @@ QWidget *IssuesTab::card(const MaintenanceReport &report)
         auto *buttons = new QWidget;
         buttons->setObjectName(QStringLiteral("issue-actions-") + report.id);
         auto *flow = new FlowLayout(buttons, 8);
-        flow->setContentsMargins(0, 4, 0, 0);
+        setGaps(flow, Gap::tight, Gap::none);
         const auto add = [&](const QString &key, const char *text, const char *variant,
                              const QString &status) {
             auto *button = new BusyButton(key + report.id, buttons, variant);
@@ -377,7 +378,7 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
     auto *photoRow = new QWidget;
     photoRow->setObjectName(QStringLiteral("mt-photos"));
     auto *photoFlow = new FlowLayout(photoRow, 8);
-    photoFlow->setContentsMargins(0, 0, 0, 12);
+    setGaps(photoFlow, Gap::none, Gap::field);
     form->photoRow = photoRow;
     showPhotos(form);
 

@@ -8,6 +8,7 @@
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -111,7 +112,7 @@ QWidget *captioned(const QString &caption, QWidget *field, QLabel **captionLabel
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 12);
+    setGaps(column, Gap::none, Gap::field);
     column->setSpacing(6);
     QLabel *text = label(caption, QmTextStyle::labelLarge, 0, Wrap::yes);
     column->addWidget(text);

@@ -2,6 +2,7 @@
 
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/rooms/rooms_tab.h"
 #include "ui/ops/rooms/tasks_tab.h"
 
@@ -30,7 +31,7 @@ RoomsPage::RoomsPage(StayController *stay, QWidget *parent, IssuesTab::ImagePick
     setObjectName(QStringLiteral("rooms-page"));
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 12);
+    setGaps(row, Gap::none, Gap::field);
     row->setSpacing(8);
     auto *group = new QButtonGroup(this);
     for (int i = 0; i < int(std::size(kTabs)); ++i) {

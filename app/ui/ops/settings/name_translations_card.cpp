@@ -14,6 +14,7 @@
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -41,7 +42,7 @@ QWidget *nameField(const QString &key, const QString &caption, const QString &te
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 12);
+    setGaps(column, Gap::none, Gap::field);
     column->setSpacing(6);
     column->addWidget(label(caption, QmTextStyle::labelLarge));
     auto *line = new QLineEdit(text.left(kNameLimit));
@@ -149,13 +150,13 @@ NameTranslationsCard::NameTranslationsCard(StayController *stay, QWidget *parent
 
     m_rejected = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
     m_rejected->setObjectName(u"names-rejected"_s);
-    m_rejected->setContentsMargins(0, 4, 0, 0);
+    setGaps(m_rejected, Gap::tight, Gap::none);
     QmThemeContext::setColorRole(m_rejected, "danger");
     column->addWidget(m_rejected);
 
     m_pending = label(QString(), QmTextStyle::bodyMedium, 700, Wrap::yes);
     m_pending->setObjectName(u"names-pending"_s);
-    m_pending->setContentsMargins(0, 8, 0, 0);
+    setGaps(m_pending, Gap::small, Gap::none);
     QmThemeContext::setColorRole(m_pending, "warning");
     column->addWidget(m_pending);
     m_pendingFr = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);

@@ -16,6 +16,7 @@
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/more/brand_card.h"
 #include "ui/ops/settings/name_translations_card.h"
 
@@ -144,12 +145,12 @@ QWidget *SettingsPage::buildPolicyCard()
     column->addWidget(m_policyLine);
     m_deposit = label(QString(), QmTextStyle::bodySmall, 0, Wrap::yes);
     m_deposit->setObjectName(u"settings-deposit"_s);
-    m_deposit->setContentsMargins(0, 2, 0, 0);
+    setGaps(m_deposit, Gap::hair, Gap::none);
     QmThemeContext::setColorRole(m_deposit, "muted");
     column->addWidget(m_deposit);
     m_policyLink = label(QString(), QmTextStyle::bodySmall, 600, Wrap::yes);
     m_policyLink->setObjectName(u"settings-policy-link"_s);
-    m_policyLink->setContentsMargins(0, 4, 0, 0);
+    setGaps(m_policyLink, Gap::tight, Gap::none);
     QmThemeContext::setColorRole(m_policyLink, "violet");
     column->addWidget(m_policyLink);
     line->addLayout(column, 1);

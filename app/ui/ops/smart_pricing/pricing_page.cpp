@@ -26,6 +26,7 @@
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/smart_pricing/price_calendar_grid.h"
 #include "ui/ops/smart_pricing/pricing_logic.h"
 
@@ -319,7 +320,7 @@ QWidget *PricingPage::build(QWidget *current, const PricingData &data,
 
     auto *adds = new QWidget;
     auto *flow = new FlowLayout(adds, 8);
-    flow->setContentsMargins(0, 4, 0, 4);
+    setGaps(flow, Gap::tight, Gap::tight);
     const struct
     {
         const QString &kind;
@@ -508,7 +509,7 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
         children << label(t(QStringLiteral("pr_weekdays")), QmTextStyle::labelLarge);
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(chips, 6);
-        flow->setContentsMargins(0, 0, 0, 12);
+        setGaps(flow, Gap::none, Gap::field);
         for (int d : kWeekdays) {
             auto *chip = new QPushButton(weekdayShort(uiLang(self), d == 0 ? 7 : d));
             chip->setObjectName(QStringLiteral("rule-day-") + QString::number(d));
@@ -528,7 +529,7 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
     } else {
         auto *dates = new QWidget;
         auto *row = new QHBoxLayout(dates);
-        row->setContentsMargins(0, 0, 0, 12);
+        setGaps(row, Gap::none, Gap::field);
         row->setSpacing(8);
         for (const bool isFrom : {true, false}) {
             auto *b = outlined(

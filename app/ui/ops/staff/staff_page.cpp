@@ -21,6 +21,7 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/staff/staff_rules.h"
 
 #include <QComboBox>
@@ -328,7 +329,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
 
     auto *roleBox = new QWidget;
     auto *roleColumn = new QVBoxLayout(roleBox);
-    roleColumn->setContentsMargins(0, 0, 0, 12);
+    setGaps(roleColumn, Gap::none, Gap::field);
     roleColumn->setSpacing(6);
     roleColumn->addWidget(label(t(u"sf_role"_s), QmTextStyle::labelLarge));
     auto *role = new QComboBox;
@@ -352,7 +353,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     }
     auto *pinBox = new QWidget;
     auto *pinColumn = new QVBoxLayout(pinBox);
-    pinColumn->setContentsMargins(0, 12, 0, 0);
+    setGaps(pinColumn, Gap::field, Gap::none);
     pinColumn->setSpacing(0);
     pinColumn->addWidget(pin);
     QLabel *hint = label(t(u"sf_pin_hint"_s), QmTextStyle::bodySmall, 0, Wrap::yes);
@@ -361,7 +362,7 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     children << pinBox;
 
     auto *error = new ErrorLine(u"sf-error"_s);
-    error->setContentsMargins(0, 12, 0, 0);
+    setGaps(error, Gap::field, Gap::none);
     children << error;
 
     OpsApi *ops = self->m_stay->ops();

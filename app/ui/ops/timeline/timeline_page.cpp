@@ -16,6 +16,7 @@
 #include "ui/kit/ops_field.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/timeline/timeline_view.h"
 
 #include <QButtonGroup>
@@ -149,7 +150,7 @@ TimelinePage::TimelinePage(StayController *stay, QWidget *parent)
     auto *legend = new QWidget;
     legend->setObjectName(QStringLiteral("tl-legend"));
     auto *flow = new FlowLayout(legend, 12);
-    flow->setContentsMargins(0, 4, 0, 4);
+    setGaps(flow, Gap::tight, Gap::tight);
     for (const LegendEntry &entry : kLegend) {
         auto *pair = new QWidget(legend);
         auto *row = new QHBoxLayout(pair);

@@ -5,6 +5,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/units/units_logic.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ QWidget *itemRow(const CatalogItem &item, const QString &lang, const QString &ke
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
+    setGaps(line, Gap::hair, Gap::hair);
     line->setSpacing(8);
     *box = new QCheckBox(item.label(lang));
     (*box)->setObjectName(key);
@@ -52,7 +53,7 @@ QLabel *groupTitle(const QString &text)
 {
     QLabel *title = label(text, QmTextStyle::labelLarge, 700, Wrap::yes);
     QmThemeContext::setColorRole(title, "muted");
-    title->setContentsMargins(0, 12, 0, 4);
+    setGaps(title, Gap::field, Gap::tight);
     return title;
 }
 
@@ -136,7 +137,7 @@ QLineEdit *RuleChecklist::valueField(const CatalogItem &item, const QString &ini
     auto *indent = new QWidget;
     auto *line = new QHBoxLayout(indent);
     // A leading space sits at the start in either direction (margins do not turn around).
-    line->setContentsMargins(0, 0, 0, 8);
+    setGaps(line, Gap::none, Gap::small);
     line->setSpacing(0);
     line->addSpacing(kValueIndent);
     line->addWidget(field);

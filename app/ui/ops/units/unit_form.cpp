@@ -16,6 +16,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/ops_field.h"
 #include "ui/kit/photo_strip.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/units/trait_checklists.h"
 
 #include <QCheckBox>
@@ -72,7 +73,7 @@ void limitLines(OpsField *field, int most, QLabel *counter = nullptr)
 QLabel *heading(const QString &text)
 {
     QLabel *title = label(text, QmTextStyle::titleSmall, 700, Wrap::yes);
-    title->setContentsMargins(0, 8, 0, 8);
+    setGaps(title, Gap::small, Gap::small);
     return title;
 }
 
@@ -95,7 +96,7 @@ QWidget *captioned(const QString &caption, QWidget *field)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 12);
+    setGaps(column, Gap::none, Gap::field);
     column->setSpacing(6);
     QLabel *title = label(caption, QmTextStyle::labelLarge, 0, Wrap::yes);
     title->setBuddy(field);
@@ -210,7 +211,7 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
     box->addWidget(heading(t("photos")));
     m_stripHolder = new QWidget;
     auto *stripBox = new QVBoxLayout(m_stripHolder);
-    stripBox->setContentsMargins(0, 0, 0, 4);
+    setGaps(stripBox, Gap::none, Gap::tight);
     box->addWidget(m_stripHolder);
     m_photoError = new ErrorLine(QStringLiteral("photo-error"));
     box->addWidget(m_photoError);
@@ -262,7 +263,7 @@ QWidget *UnitForm::stepper(const QString &key, const QString &caption, qint64 *v
     const QmColors &qm = QmThemeContext::qm(this);
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
+    setGaps(line, Gap::hair, Gap::hair);
     line->setSpacing(8);
     line->addWidget(label(caption, QmTextStyle::bodyLarge), 1);
     auto *minus = new QToolButton;

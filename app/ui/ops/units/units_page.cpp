@@ -13,6 +13,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/net_photo.h"
+#include "ui/kit/spacing.h"
 #include "ui/ops/units/org_rules_dialog.h"
 
 #include <QEvent>
@@ -179,7 +180,7 @@ QWidget *UnitsPage::makeCard(const CardItem &item)
             new OutlinePill(unitsText(lang, QStringLiteral("bookable")), qm.muted, Qt::transparent);
         pill->setObjectName(QStringLiteral("unit-bookable-") + item.id);
         // Room inside the outline: the pill's own padding is lost inside the card.
-        pill->setContentsMargins(10, 2, 10, 2);
+        setPadding(pill, Pad::pill);
         first->addWidget(pill, 0, Qt::AlignVCenter);
     }
     QLabel *price = label(money(this, item.priceMinor) + QLatin1Char(' ') +
