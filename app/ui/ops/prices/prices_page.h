@@ -9,7 +9,7 @@
 #include <QSet>
 
 class BusyButton;
-class KeyedRows;
+class LazyRows;
 class OpsField;
 class QButtonGroup;
 class QGridLayout;
@@ -84,7 +84,7 @@ private:
                                       SettingsToSave settings, QString depositText);
 
     StayController *m_stay;
-    KeyedRows *m_rows;
+    LazyRows *m_rows;
     QSet<QString> m_savingPrice; // unit ids
     // The policy card.
     QLabel *m_policyHeading;
