@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -50,28 +51,60 @@ protected:
         QColor tint = color();
         const qreal alpha = tint.alphaF();
         tint.setAlpha(255);
+        // The shadow of a box larger than this is the same as the template's, its straight
+        // middle stretched: a card as tall as a list of thousands costs a small picture.
+        const qreal reach = 2 * (kRadius + m_card->borderWidth() + 2 * margin()) + 4;
+        const QSizeF shape(std::min(box.width(), reach), std::min(box.height(), reach));
         const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
-                                .arg(box.width())
-                                .arg(box.height())
+                                .arg(shape.width())
+                                .arg(shape.height())
                                 .arg(dpr)
                                 .arg(blurRadius())
                                 .arg(m_card->borderWidth())
                                 .arg(tint.rgba());
-        // Cards of one list share their few sizes: one picture a size, for every card.
-        static QCache<QString, QImage> shadows(48 * 1024 * 1024);
+        // Cards share their few sizes: one picture a size, for every card.
+        static QCache<QString, QImage> shadows(8 * 1024 * 1024);
         QImage *shadow = shadows.object(key);
         if (!shadow) {
-            shadow = new QImage(shadowOf(box.size(), dpr, tint));
+            shadow = new QImage(shadowOf(shape, dpr, tint));
             const qsizetype cost = shadow->sizeInBytes();
             if (!shadows.insert(key, shadow, cost)) {
-                // Larger than the whole cache: drawn once, not kept.
                 QGraphicsDropShadowEffect::draw(painter);
                 return;
             }
         }
         painter->save();
         painter->setOpacity(painter->opacity() * alpha);
-        painter->drawImage(box.topLeft() + offset() - QPointF(margin(), margin()), *shadow);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QPointF at = box.topLeft() + offset() - QPointF(margin(), margin());
+        if (shape == box.size()) {
+            painter->drawImage(at, *shadow);
+        } else {
+            // Nine parts: the corners as they are, the straight middle stretched.
+            const auto spans = [dpr](qreal start, qreal length, qreal pixels, bool stretched) {
+                QList<std::array<qreal, 4>> out; // target from, to; picture from, to
+                if (!stretched)
+                    return out << std::array<qreal, 4>{start, start + length, 0, pixels};
+                const qreal half = std::floor(pixels / 2);
+                const qreal head = half / dpr;
+                const qreal tail = (pixels - half - 1) / dpr;
+                out << std::array<qreal, 4>{start, start + head, 0, half}
+                    << std::array<qreal, 4>{start + head, start + length - tail, half, half + 1}
+                    << std::array<qreal, 4>{start + length - tail, start + length, half + 1,
+                                            pixels};
+                return out;
+            };
+            const qreal pad = 2 * margin();
+            const auto xs = spans(at.x(), box.width() + pad, shadow->width(), box.width() > reach);
+            const auto ys =
+                spans(at.y(), box.height() + pad, shadow->height(), box.height() > reach);
+            for (const auto &y : ys) {
+                for (const auto &x : xs) {
+                    painter->drawImage(QRectF(QPointF(x[0], y[0]), QPointF(x[1], y[1])), *shadow,
+                                       QRectF(QPointF(x[2], y[2]), QPointF(x[3], y[3])));
+                }
+            }
+        }
         painter->restore();
         drawSource(painter);
     }

@@ -4,8 +4,8 @@
 #include "support/object_census.h"
 #include "support/screen_rig.h"
 #include "ui/kit/bidi_text.h"
-#include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/run_write.h"
 #include "ui/ops/channels/channels_page.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
@@ -79,17 +79,9 @@ class TestChannelsPage : public QObject
     {
         if (!QTest::qWaitFor([page] { return page->isShown(); }, 10000))
             qFatal("the channels page did not show its cards");
-        for (DeferredRow *row : page->findChildren<DeferredRow *>()) {
-            // Asked again on each look: a layout pass may still move the row.
-            const bool made = QTest::qWaitFor(
-                [&] {
-                    if (row->made())
-                        return true;
-                    page->scrollArea()->ensureWidgetVisible(row, 0, 0);
-                    return false;
-                },
-                10000);
-            if (!made)
+        auto *rows = page->findChild<LazyRows *>(QStringLiteral("channels-units"));
+        for (const QString &key : rows->keys()) {
+            if (!rows->reveal(key))
                 qFatal("a card in view was not made");
         }
         page->scrollArea()->verticalScrollBar()->setValue(0);
@@ -707,7 +699,7 @@ private Q_SLOTS:
             if (active.contains(u.id))
                 order << u.id;
         }
-        QCOMPARE(page->findChild<KeyedRows *>(QStringLiteral("channels-units"))->keys(), order);
+        QCOMPARE(page->findChild<LazyRows *>(QStringLiteral("channels-units"))->keys(), order);
         QCOMPARE(r.text(QStringLiteral("page-title")), en("nav_channels"));
         // No conflict: the banner is hidden, so it takes no space at all.
         QCOMPARE(page->findChild<IcalConflictsBanner *>()->isHidden(), !conflicts);
@@ -868,8 +860,8 @@ private Q_SLOTS:
         QCOMPARE(reads(all.last()), 0);
         QVERIFY(!r.shown(QStringLiteral("channel-") + all.last()));
 
-        auto *rows = page->findChild<KeyedRows *>(QStringLiteral("channels-units"));
-        page->scrollArea()->ensureWidgetVisible(rows->row(all.last()), 0, 0);
+        auto *rows = page->findChild<LazyRows *>(QStringLiteral("channels-units"));
+        QVERIFY(rows->reveal(all.last()));
         QVERIFY(r.waitShown(QStringLiteral("ical-url-") + all.last()));
         QVERIFY(testing::quiet(r.client.get()));
         QCOMPARE(reads(all.last()), 4);

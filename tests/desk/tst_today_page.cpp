@@ -6,7 +6,7 @@
 #include "theme/outline_pill.h"
 #include "theme/stat_card.h"
 #include "ui/desk/today_page.h"
-#include "ui/kit/deferred_row.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -594,9 +594,10 @@ private Q_SLOTS:
         rig->start();
         TodayPage *page = showPage();
         auto *scroll = page->findChild<QScrollArea *>();
-        const QList<DeferredRow *> rows = page->findChildren<DeferredRow *>();
-        QCOMPARE(rows.size(), 300);
-        scroll->ensureWidgetVisible(rows.first());
+        auto *rows =
+            page->findChild<QWidget *>(QStringLiteral("room-status"))->findChild<LazyRows *>();
+        QCOMPARE(rows->count(), 300);
+        QVERIFY(rows->reveal(rows->keys().first()));
         QVERIFY(QTest::qWaitFor([&] { return host->find(QStringLiteral("room-m0")); }, 5000));
         testing::settle(100ms);
         const auto cards = [&] {

@@ -46,12 +46,13 @@ struct ListPage
     testrig::Host host;
     PageFrame *page = new PageFrame(u"List"_s);
     QPushButton *before = new QPushButton(u"Before"_s);
-    LazyRows *rows = new LazyRows;
+    LazyRows *rows;
     QPushButton *after = new QPushButton(u"After"_s);
     QStringList acted;
     int made = 0;
 
-    ListPage()
+    explicit ListPage(LazyRows::Keep keep = LazyRows::Keep::near)
+        : rows(new LazyRows(nullptr, 8, keep))
     {
         before->setObjectName(u"before"_s);
         after->setObjectName(u"after"_s);
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void keyboardWalksIntoRowsNotMadeYet();
     void actionOnARowFarDownActsOnThatRow();
     void syncKeepsEqualRowsAndTheFocus();
+    void keptRowsStayOnceMade();
+    void tallRowsAreMadeNoFurtherThanNearTheView();
     void longTextIsCutBeforeItIsLaidOut_data();
     void longTextIsCutBeforeItIsLaidOut();
 };
@@ -252,6 +255,58 @@ void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()
         QCOMPARE(p.rows->count(), 0);
         QTRY_COMPARE(p.rows->height(), 0);
     }
+}
+
+// Rows kept once made (cards that start reads of their own, rows holding what was typed): the
+// rows scrolled past stay as they were and the rows jumped over are never made; a changed row
+// is made again at once where it is seen, and when it comes into view elsewhere.
+void LazyRowsTest::keptRowsStayOnceMade()
+{
+    ListPage p(LazyRows::Keep::made);
+    p.sync(items(1000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    QWidget *first = p.rows->row(u"0"_s);
+    QVERIFY2(p.made < 100, qPrintable(QString::number(p.made)));
+    for (int i = 0; i < 10 && !p.inView(u"act-999"_s); ++i) {
+        p.bar()->setValue(p.bar()->maximum());
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY(p.inView(u"act-999"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    QCOMPARE(p.rows->row(u"0"_s), first);
+    QVERIFY(!p.rows->row(u"500"_s));
+    QCOMPARE(p.made, p.rows->madeCount());
+    QVERIFY2(p.made < 200, qPrintable(QString::number(p.made)));
+
+    QList<Item> next = items(1000);
+    next[0].text = u"Changed"_s;
+    next[999].text = u"Changed"_s;
+    p.sync(next);
+    QTRY_COMPARE(p.host.text(u"text-999"_s), u"Changed"_s);
+    QVERIFY(!p.rows->row(u"0"_s));
+    p.bar()->setValue(0);
+    QTRY_COMPARE(p.host.text(u"text-0"_s), u"Changed"_s);
+    // An action on a row made again acts on that row.
+    p.host.click(u"act-0"_s);
+    QCOMPARE(p.acted, QStringList{u"0"_s});
+}
+
+// Rows far taller than the rows of a list usually are (a unit's card with its feeds): the
+// first view makes the rows that reach a screen past it, not as many as short rows would fill.
+void LazyRowsTest::tallRowsAreMadeNoFurtherThanNearTheView()
+{
+    ListPage p;
+    p.rows->sync<Item>(items(40), keyOf, [&p](const Item &item) {
+        QWidget *row = p.makeRow(item);
+        row->setFixedHeight(700);
+        return row;
+    });
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    const int screens = p.page->scrollArea()->viewport()->height() / 700 + 1;
+    QVERIFY2(p.made <= 2 * screens + 2,
+             qPrintable(u"%1 rows made for %2 in view"_s.arg(p.made).arg(screens)));
 }
 
 void LazyRowsTest::longTextIsCutBeforeItIsLaidOut_data()

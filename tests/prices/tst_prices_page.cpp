@@ -2,6 +2,7 @@
 #include "support/screen_rig.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/ops/prices/prices_page.h"
 
 #include <QLineEdit>
@@ -157,6 +158,52 @@ private slots:
         QVERIFY(other->hasFocus());
         QVERIFY(field(QStringLiteral("price-unit-103")) != changed);
         QCOMPARE(rig->text(QStringLiteral("price-unit-103")), QStringLiteral("7200"));
+    }
+
+    // A property of hundreds of units: the rows near the view are made, the others as they
+    // scroll into view; a far row's Save sends that row's unit, and what was typed into a row
+    // stays once it has scrolled away and back.
+    void manyUnitsMadeAsTheyScrollIntoView()
+    {
+        rig = std::make_unique<testrig::ScreenRig>(testrig::Options{.start = false});
+        QString last;
+        for (int i = 0; i < 300; ++i) {
+            last = rig->server->market().createUnit(
+                {{QStringLiteral("name"), QStringLiteral("Room %1").arg(i)},
+                 {QStringLiteral("category"), "HOTEL"},
+                 {QStringLiteral("maxGuests"), 2},
+                 {QStringLiteral("quantity"), 1},
+                 {QStringLiteral("priceMinor"), 800000},
+                 {QStringLiteral("minNights"), 1},
+                 {QStringLiteral("bookingMode"), "INSTANT"}});
+        }
+        testing::run(rig->stay->start());
+        page = new PricesPage(rig->stay.get());
+        rig->show(page);
+        QTRY_VERIFY(rig->shown(QStringLiteral("price-unit-101")));
+        auto *rows = page->findChild<LazyRows *>();
+        QVERIFY(rows->count() > 300);
+        QTRY_VERIFY(!rows->filling());
+        QVERIFY2(rows->madeCount() < 60, qPrintable(QString::number(rows->madeCount())));
+        QVERIFY(!rig->find(QStringLiteral("price-") + last));
+
+        retype(QStringLiteral("price-unit-101"), QStringLiteral("6600"));
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        const QString lastSave = QStringLiteral("price-save-") + last;
+        for (int i = 0; i < 20 && !rig->shown(lastSave); ++i) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(rig->shown(lastSave));
+        retype(QStringLiteral("price-") + last, QStringLiteral("9100"));
+        rig->click(lastSave);
+        QTRY_COMPARE_WITH_TIMEOUT(sent("PUT", kUnits + last).size(), 1, 5000);
+        QCOMPARE(bodyOf(sent("PUT", kUnits + last).first()),
+                 (QJsonObject{{QStringLiteral("priceMinor"), 910000.0}}));
+        QCOMPARE(sent("PUT", kUnits + QStringLiteral("unit-101")).size(), 0);
+        bar->setValue(0);
+        QTRY_VERIFY(rig->shown(QStringLiteral("price-unit-101")));
+        QCOMPARE(rig->text(QStringLiteral("price-unit-101")), QStringLiteral("6600"));
     }
 
     void doubleClickSendsOnce_data()

@@ -4,6 +4,7 @@
 #include "theme/qm_theme.h"
 #include "ui/home/home_pages.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/net_photo.h"
 #include "ui/ops/rooms/issues_tab.h"
 #include "ui/ops/rooms/rooms_page.h"
@@ -198,7 +199,11 @@ private Q_SLOTS:
     {
         testrig::ScreenRig r;
         r.server->market().setUnitQuantity(QStringLiteral("unit-a2"), 3);
-        open(r, RoomsPage::rooms, QStringLiteral("room-unit-a2"));
+        RoomsPage *hub = open(r, RoomsPage::rooms, QStringLiteral("rooms-list"));
+        // Cards are made near the view only: the card is scrolled to.
+        QVERIFY(hub->findChild<LazyRows *>(QStringLiteral("rooms-list"))
+                    ->reveal(QStringLiteral("unit-a2")));
+        QVERIFY(r.waitShown(QStringLiteral("room-unit-a2")));
         QVERIFY(r.text(QStringLiteral("room-name-unit-a2")).endsWith(u" · 3"));
         QVERIFY(r.text(QStringLiteral("room-today-unit-a2")).startsWith(u"Arrivals "));
         QVERIFY(r.text(QStringLiteral("room-today-unit-a2")).contains(u" · Departures "));

@@ -10,10 +10,12 @@
 #include "ui/gate/appearance.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -118,11 +120,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<qreal>("border");
         QTest::addColumn<bool>("seeThrough");
-        QTest::newRow("light") << false << 1.0 << false;
-        QTest::newRow("dark") << true << 1.0 << false;
-        QTest::newRow("no border") << false << 0.0 << false;
-        QTest::newRow("thick border") << true << 3.0 << false;
-        QTest::newRow("see-through") << false << 1.0 << true;
+        QTest::addColumn<QSize>("size");
+        const QSize card(260, 70);
+        QTest::newRow("light") << false << 1.0 << false << card;
+        QTest::newRow("dark") << true << 1.0 << false << card;
+        QTest::newRow("no border") << false << 0.0 << false << card;
+        QTest::newRow("thick border") << true << 3.0 << false << card;
+        QTest::newRow("see-through") << false << 1.0 << true << card;
+        // Around a list: the straight middle of its shadow is stretched from a small picture.
+        QTest::newRow("as tall as a list") << false << 1.0 << false << QSize(260, 1200);
+        QTest::newRow("dark, wide") << true << 3.0 << false << QSize(560, 90);
+        QTest::newRow("small") << false << 1.0 << false << QSize(40, 40);
     }
 
     void cardShadowAsQtDrawsIt()
@@ -130,6 +138,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(qreal, border);
         QFETCH(bool, seeThrough);
+        QFETCH(QSize, size);
         Fixture f(u"en"_s, dark);
         f.column->setSpacing(40); // each card's surroundings its own
         const auto makeCard = [&] {
@@ -138,7 +147,7 @@ private Q_SLOTS:
             if (seeThrough)
                 options.background = QColor(255, 0, 0, 90);
             auto *card = new QmCard(new QLabel(u"Guest"_s), options);
-            card->setFixedSize(260, 70);
+            card->setFixedSize(size);
             f.column->addWidget(card, 0, Qt::AlignLeft);
             return card;
         };
@@ -176,6 +185,33 @@ private Q_SLOTS:
         const QRect g = ours->geometry();
         QVERIFY(qGray(window.pixel(g.center().x(), g.bottom() + 1)) <
                 qGray(window.pixel(g.right() + 5, g.center().y())));
+    }
+
+    // A card around a list of thousands of rows is as tall as the list: each paint costs about
+    // what a short card's does (its shadow is not a picture of the whole card).
+    void tallCardPaintsAsFastAsAShortOne()
+    {
+        Fixture f(u"en"_s, false);
+        const auto paintTime = [&](int height) {
+            auto *area = new QScrollArea;
+            auto *card = new QmCard(new QLabel(u"Guest"_s));
+            card->setFixedSize(520, height);
+            area->setWidget(card);
+            f.column->addWidget(area);
+            f.show();
+            area->viewport()->repaint(); // pictures made once
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 3; ++i)
+                area->viewport()->repaint();
+            const qint64 spent = clock.elapsed();
+            delete area;
+            return spent;
+        };
+        const qint64 shortCard = paintTime(300);
+        const qint64 tallCard = paintTime(60000);
+        QVERIFY2(tallCard < 10 * shortCard + 100,
+                 qPrintable(u"%1 ms against %2 ms"_s.arg(tallCard).arg(shortCard)));
     }
 
     void compactStatCardPutsTheFigureFirst()

@@ -12,10 +12,10 @@
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
 #include "ui/kit/busy_keys.h"
-#include "ui/kit/deferred_row.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kDayActionMinHeight = 40;
 constexpr int kUpdatesPerTurn = 24;
-// About the height of a room's card: what a card not made yet holds in the page.
-constexpr int kExpectedRoomHeight = 82;
 
 } // namespace
 
@@ -234,7 +232,8 @@ RoomStatusSection::RoomStatusSection(const QList<StayUnit> &units, QWidget *pare
     QmThemeContext::setColorRole(empty, "muted");
     column->addWidget(empty);
     m_empty = empty;
-    m_rows = new KeyedRows(this, 8);
+    // A property of hundreds of units: a card is made when it comes into view, and kept.
+    m_rows = new LazyRows(this, 8, LazyRows::Keep::made);
     column->addWidget(m_rows);
     sync(units);
 }
@@ -247,18 +246,9 @@ void RoomStatusSection::sync(const QList<StayUnit> &units)
         if (unit.active)
             active.append(unit);
     }
-    // A property of hundreds of units: a card is made when it comes into view.
-    const auto maker = [this](const StayUnit &u) -> DeferredRow::Maker {
-        return [this, u] { return unitCard(u); };
-    };
     m_rows->sync<StayUnit>(
         active, [](const StayUnit &u) { return u.id; },
-        [maker](const StayUnit &u) -> QWidget * {
-            return new DeferredRow(maker(u), kExpectedRoomHeight);
-        },
-        [maker](QWidget *row, const StayUnit &u) {
-            static_cast<DeferredRow *>(row)->setMaker(maker(u));
-        });
+        [this](const StayUnit &u) { return unitCard(u); });
 }
 
 QWidget *RoomStatusSection::unitCard(const StayUnit &unit)

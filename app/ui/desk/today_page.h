@@ -13,6 +13,8 @@
 
 class DayLists;
 struct QmColors;
+class LazyRows;
+class QScrollArea;
 class RoomStatusSection;
 class StayController;
 class TodayExtras;
@@ -163,5 +165,5 @@ private:
     QWidget *unitCard(const StayUnit &unit);
 
     QWidget *m_empty;
-    KeyedRows *m_rows;
+    LazyRows *m_rows;
 };

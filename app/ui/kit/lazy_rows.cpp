@@ -44,7 +44,8 @@ QWidget *overDivider(QWidget *row, int spacing)
     return both;
 }
 
-LazyRows::LazyRows(QWidget *parent, int spacing) : QWidget(parent), m_spacing(spacing)
+LazyRows::LazyRows(QWidget *parent, int spacing, Keep keep)
+    : QWidget(parent), m_spacing(spacing), m_keep(keep)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_tops = {0};
@@ -301,11 +302,16 @@ void LazyRows::fill()
             bool made = false;
             // The rows in view first (all of them: the first screenful is never left for later),
             // then downwards, then upwards.
+            // Each row made moves the ones below it to where their guessed heights put them:
+            // the rows of a list taller than guessed are not made all the way to `to`.
             for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
                     made = make(i) != nullptr;
+                    computeTops();
                     more = spread && clock.nsecsElapsed() > kBudgetNs && topOf(i) > view.bottom();
                 }
+                if (topOf(i) > view.bottom() + margin)
+                    break;
             }
             for (int i = first - 1; i >= from && !more && !m_broken; --i) {
                 if (!m_entries[i].widget) {
@@ -321,7 +327,7 @@ void LazyRows::fill()
         const int keepFrom = rowAt(view.top() - 2 * margin);
         const int keepTo = rowAt(view.bottom() + 2 * margin);
         const QWidget *focus = QApplication::focusWidget();
-        for (int i = 0; i < int(m_entries.size()); ++i) {
+        for (int i = 0; i < int(m_entries.size()) && m_keep == Keep::near; ++i) {
             QWidget *w = m_entries[i].widget;
             if (!w || (i >= keepFrom && i <= keepTo))
                 continue;

@@ -29,11 +29,17 @@ QWidget *overDivider(QWidget *row, int spacing);
 // updated in place (when an updater is given) or made again, rows of keys no longer present go.
 // The row holding the focus is kept however far it scrolls. Tab and Backtab walk the rows'
 // controls in the rows' order, making the next row when it is not there yet.
+//
+// With `Keep::made`, a row once made stays made (until its key goes or it changes without an
+// updater): for rows that hold what was typed into them, or that start reads of their own when
+// made, which must not start again each time they scroll back into view.
 class LazyRows : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LazyRows(QWidget *parent = nullptr, int spacing = 8);
+    enum class Keep { near, made };
+
+    explicit LazyRows(QWidget *parent = nullptr, int spacing = 8, Keep keep = Keep::near);
     ~LazyRows() override;
 
     // Items that cannot be compared count as changed at every sync.
@@ -141,6 +147,7 @@ private:
     std::function<void(QWidget *, const std::any &)> m_update;
     std::vector<int> m_tops; // one more than the rows: the last is the total height
     int m_spacing;
+    Keep m_keep;
     int m_measuredSum = 0;
     int m_measuredCount = 0;
     int m_widthMeasured = -1;

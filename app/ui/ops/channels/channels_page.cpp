@@ -4,8 +4,8 @@
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
-#include "ui/kit/deferred_row.h"
 #include "ui/kit/keyed_rows.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/ops/channels/ical_conflicts_banner.h"
@@ -26,10 +26,6 @@ struct UnitItem
     bool operator==(const UnitItem &) const = default;
 };
 
-// About the height of a unit's card before its feeds and imports come: what a card not made yet
-// holds in the page, so that the scroll bar is about right from the start.
-constexpr int kExpectedCardHeight = 760;
-
 // Cards made before the page first shows: about what a tall screen holds, so the first view
 // lays out once with its cards loaded.
 constexpr int kFirstCards = 3;
@@ -38,7 +34,10 @@ constexpr int kFirstCards = 3;
 
 ChannelsPage::ChannelsPage(StayController *stay, QWidget *parent)
     : PageFrame(OpsStrings::of(parent)(QStringLiteral("nav_channels")), parent), m_stay(stay),
-      m_cards(new KeyedRows(nullptr, 16)), m_content(new QWidget), m_waiting(new QWidget)
+      // A card (and its four reads) is made when it comes into view, and kept: hundreds of
+      // units are not all read in the click that opens the page.
+      m_cards(new LazyRows(nullptr, 16, LazyRows::Keep::made)), m_content(new QWidget),
+      m_waiting(new QWidget)
 {
     setObjectName(QStringLiteral("channels-page"));
     m_cards->setObjectName(QStringLiteral("channels-units"));
@@ -108,10 +107,11 @@ void ChannelsPage::sync()
     }
     const QPointer<StayController> stay = m_stay;
     const QPointer<ChannelsPage> page(this);
-    const auto maker = [stay, page](const UnitItem &u) -> DeferredRow::Maker {
-        return [stay, page, u]() -> QWidget * {
+    m_cards->sync<UnitItem>(
+        units, [](const UnitItem &u) { return u.id; },
+        [stay, page](const UnitItem &u) -> QWidget * {
             if (!stay || !page)
-                return nullptr;
+                return new QWidget;
             QmCardOptions options;
             options.padding = QMargins(16, 16, 16, 16);
             auto *channel = new UnitChannel(stay.data(), u.id, u.name);
@@ -119,33 +119,18 @@ void ChannelsPage::sync()
             auto *card = new QmCard(channel, options);
             card->setObjectName(QStringLiteral("channel-") + u.id);
             return card;
-        };
-    };
-    // A property of hundreds of units: a card (and its four reads) is made when it comes into
-    // view, not all of them in the click that opens the page.
-    m_cards->sync<UnitItem>(
-        units, [](const UnitItem &u) { return u.id; },
-        [maker](const UnitItem &u) -> QWidget * {
-            return new DeferredRow(maker(u), kExpectedCardHeight);
         },
-        [maker](QWidget *row, const UnitItem &u) {
-            auto *deferred = static_cast<DeferredRow *>(row);
-            // The name alone changed: the card and what it holds stay.
-            if (QWidget *card = deferred->content()) {
-                if (auto *channel = card->findChild<UnitChannel *>())
-                    channel->setUnitName(u.name);
-            } else {
-                deferred->setMaker(maker(u));
-            }
+        // The name alone changed: the card and what it holds stay.
+        [](QWidget *card, const UnitItem &u) {
+            if (auto *channel = card->findChild<UnitChannel *>())
+                channel->setUnitName(u.name);
         });
     // While the page waits, nothing is in view: the first cards are made now, so the page shows
     // them loaded when it first lays out.
     if (!isShown()) {
         const QStringList keys = m_cards->keys();
-        for (int i = 0; i < std::min<int>(kFirstCards, keys.size()); ++i) {
-            if (auto *deferred = qobject_cast<DeferredRow *>(m_cards->row(keys.at(i))))
-                deferred->makeNow();
-        }
+        for (int i = 0; i < std::min<int>(kFirstCards, keys.size()); ++i)
+            m_cards->reveal(keys.at(i));
     }
     // A card that was waited for may have gone.
     showWhenSettled();

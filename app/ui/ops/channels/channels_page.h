@@ -6,7 +6,7 @@
 #include "ui/kit/page_frame.h"
 
 class IcalConflictsBanner;
-class KeyedRows;
+class LazyRows;
 class StayController;
 
 // The property's channels: the calendar conflicts banner, then one card per active unit (its
@@ -35,7 +35,7 @@ private:
     QPointer<StayController> m_stay;
     QString m_org; // the property the banner and the cards belong to
     IcalConflictsBanner *m_banner = nullptr;
-    KeyedRows *m_cards;
+    LazyRows *m_cards;
     QWidget *m_content;
     QWidget *m_waiting;
 };

@@ -440,32 +440,31 @@ QWidget *InboxPage::build(QWidget *current, const Inbox &inbox)
 
     const QString language = text.language();
     QList<ConversationRow> rows;
+    rows.reserve(inbox.conversations.size());
     for (const Conversation &c : inbox.conversations) {
         rows.append({c.bookingId, c.number, c.guestName, c.unitNameFor(language),
                      c.lastSender == QLatin1String("HOST"), c.lastBody, c.unread, c.awaiting,
                      c.overdue, c.minutesLeft});
     }
     QPointer<InboxPage> self(this);
-    QHash<QString, Conversation> byId;
-    for (const Conversation &c : inbox.conversations)
-        byId.insert(c.bookingId, c);
+    // The row holds what opening its conversation needs: no second copy of thousands of
+    // conversations to look it up in.
     view->rows->sync<ConversationRow>(
-        rows, &ConversationRow::bookingId, [self, language, byId](const ConversationRow &row) {
-            const Conversation c = byId.value(row.bookingId);
-            return conversationCard(row, language, [self, c] { startStep(open(self, c)); });
+        rows, &ConversationRow::bookingId, [self, language](const ConversationRow &row) {
+            const QString title = ltrIsolate(u"#"_s + QString::number(row.number)) + u" · "_s +
+                                  ownIsolate(row.guestName.value_or(row.unitLabel));
+            return conversationCard(row, language, [self, id = row.bookingId, title] {
+                startStep(open(self, id, title));
+            });
         });
     return view;
 }
 
-QCoro::Task<> InboxPage::open(QPointer<InboxPage> self, Conversation conversation)
+QCoro::Task<> InboxPage::open(QPointer<InboxPage> self, QString bookingId, QString title)
 {
     if (!self)
         co_return;
-    const QString name =
-        conversation.guestName ? *conversation.guestName : conversation.unitNameFor(uiLang(self));
-    const QString title =
-        ltrIsolate(u"#"_s + QString::number(conversation.number)) + u" · "_s + ownIsolate(name);
-    co_await openConversation(self, self->m_stay, conversation.bookingId, title);
+    co_await openConversation(self, self->m_stay, bookingId, title);
     if (!self)
         co_return;
     // The counts and times changed while the conversation was open.

@@ -37,7 +37,7 @@ private:
     QWidget *build(QWidget *current, const Inbox &inbox);
     void rekey();
     void setAwaitingOnly(bool on);
-    static QCoro::Task<> open(QPointer<InboxPage> self, Conversation conversation);
+    static QCoro::Task<> open(QPointer<InboxPage> self, QString bookingId, QString title);
     static QCoro::Task<> settings(QPointer<InboxPage> self, Inbox inbox);
 
     StayController *m_stay;

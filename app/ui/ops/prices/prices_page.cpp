@@ -13,8 +13,8 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/ops_field.h"
 #include "ui/ops/smart_pricing/pricing_page.h"
 
@@ -148,7 +148,10 @@ void PriceRow::resizeEvent(QResizeEvent *event)
 }
 
 PricesPage::PricesPage(StayController *stay, QWidget *parent)
-    : PageFrame(QString(), parent), m_stay(stay), m_rows(new KeyedRows(nullptr, 12))
+    : PageFrame(QString(), parent), m_stay(stay),
+      // Rows made as they scroll into view (hundreds of units), kept once made: a row keeps
+      // what was typed into it.
+      m_rows(new LazyRows(nullptr, 12, LazyRows::Keep::made))
 {
     setObjectName(QStringLiteral("prices-page"));
     addBody(m_rows);
@@ -251,7 +254,8 @@ void PricesPage::refresh()
         [](const RowItem &item) {
             return item.id + QLatin1Char('-') + QString::number(item.priceMinor);
         },
-        [this, &units](const RowItem &item) -> QWidget * { return makeRow(units.value(item.id)); },
+        // Rows are made later, as they come into view: the units are held by value.
+        [this, units](const RowItem &item) -> QWidget * { return makeRow(units.value(item.id)); },
         [](QWidget *row, const RowItem &item) {
             static_cast<PriceRow *>(row)->setName(item.name);
         });

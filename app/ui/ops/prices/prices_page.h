@@ -10,7 +10,7 @@
 #include <QSet>
 
 class BusyButton;
-class KeyedRows;
+class LazyRows;
 class OpsField;
 class QButtonGroup;
 class QGridLayout;
@@ -85,7 +85,7 @@ private:
                                       SettingsToSave settings, QString depositText);
 
     StayController *m_stay;
-    KeyedRows *m_rows;
+    LazyRows *m_rows;
     BusyKeys *m_savingPrice = new BusyKeys(this); // unit ids
     // The policy card.
     QLabel *m_policyHeading;
