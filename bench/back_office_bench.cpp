@@ -22,6 +22,7 @@
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
+#include "process_setup.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -232,6 +233,8 @@ struct Case
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    prepareProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUELMAR_TEST_MODE", "1");
