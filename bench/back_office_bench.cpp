@@ -437,6 +437,15 @@ int main(int argc, char **argv)
                         qPrintable(afterData.text()), qPrintable(load.text()),
                         qPrintable(scroll.text()), qPrintable(poll.text()), rss0, rssOpen,
                         rssAfter);
+            // The server answers the demo's own lists again: the grown ones it kept would count
+            // in the next page's memory.
+            for (const QString &r : c.routes) {
+                if (!demo.contains(r))
+                    continue;
+                const CannedReply reply = CannedReply::ok(demo.value(r));
+                const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
+                served.onServer([&] { served.server->http().intercept("GET", path, reply); });
+            }
         }
     }
     std::printf("(milliseconds min/median/max over %d runs; resident memory in MB before, open "
