@@ -22,6 +22,7 @@
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
+#include "process_setup.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
@@ -232,6 +233,8 @@ struct Case
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    prepareProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUELMAR_TEST_MODE", "1");
@@ -434,6 +437,15 @@ int main(int argc, char **argv)
                         qPrintable(afterData.text()), qPrintable(load.text()),
                         qPrintable(scroll.text()), qPrintable(poll.text()), rss0, rssOpen,
                         rssAfter);
+            // The server answers the demo's own lists again: the grown ones it kept would count
+            // in the next page's memory.
+            for (const QString &r : c.routes) {
+                if (!demo.contains(r))
+                    continue;
+                const CannedReply reply = CannedReply::ok(demo.value(r));
+                const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
+                served.onServer([&] { served.server->http().intercept("GET", path, reply); });
+            }
         }
     }
     std::printf("(milliseconds min/median/max over %d runs; resident memory in MB before, open "

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// Prepares the process before any window exists: on Windows the console and COM; nothing to do
-// elsewhere.
+// Prepares the process before any window or thread exists: on Windows the console and COM; with
+// the GNU C library, the allocator's arenas kept to two.
 void prepareProcess();
 
 // Undoes prepareProcess after the event loop has ended.

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "platform/asset_alert_sound.h"
 #include "platform/desktop_start.h"
+#include "process_setup.h"
 #include "startup_probe.h"
 #include "state/auth_controller.h"
 #include "ui/gate/gate.h"
@@ -56,6 +57,8 @@ QCoro::Task<> signInAndWait(StayServices *services, int seconds)
 
 int memory(int argc, char *argv[], const QString &server, int seconds)
 {
+    // As the program does: its resident memory depends on the allocator's settings.
+    prepareProcess();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quelmar Bench"));
     QApplication::setApplicationName(QStringLiteral("Quelmar Stay Bench"));
