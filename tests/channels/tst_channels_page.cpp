@@ -75,20 +75,24 @@ class TestChannelsPage : public QObject
 
     // Scrolls each unit's card into view, so that every card is made and loads; back to the top
     // after. The cards lie in view only once the page shows them (its first cards have loaded).
+    // (The limits are for a loaded machine, where the first cards take seconds to load.)
     static void viewEveryCard(ChannelsPage *page)
     {
-        if (!QTest::qWaitFor([page] { return page->isShown(); }, 10000))
+        if (!QTest::qWaitFor([page] { return page->isShown(); }, 30000))
             qFatal("the channels page did not show its cards");
         for (DeferredRow *row : page->findChildren<DeferredRow *>()) {
-            // Asked again on each look: a layout pass may still move the row.
+            // Asked again on each look: a layout pass may still move the row. A row is made
+            // once it is painted in view: on a loaded machine a row has stayed in view unmade
+            // and unpainted, so each look asks for a paint too.
             const bool made = QTest::qWaitFor(
                 [&] {
                     if (row->made())
                         return true;
                     page->scrollArea()->ensureWidgetVisible(row, 0, 0);
+                    row->update();
                     return false;
                 },
-                10000);
+                30000);
             if (!made)
                 qFatal("a card in view was not made");
         }
@@ -110,7 +114,7 @@ class TestChannelsPage : public QObject
                        r.shown(QStringLiteral("import-imp-4")) &&
                        r.shown(QStringLiteral("ical-conflicts"));
             },
-            10000);
+            30000);
         if (!loaded)
             qFatal("the channels page did not load");
         return page;
