@@ -898,9 +898,13 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             openAndClose();
         // Qt keeps the pan gesture of a deleted scroll area until its gesture manager next
-        // filters an event: not the page's.
+        // filters an event: not the page's. Nor is a connection that the client opened (and the
+        // server accepted) when more requests than before overlapped, as on a loaded machine:
+        // the connections stay for the next requests.
         QStringList alive = census.alive();
         alive.removeAll(QStringLiteral("QPanGesture"));
+        for (const char *connection : {"QTcpSocket", "QNativeSocketEngine", "QSocketNotifier"})
+            alive.removeAll(QLatin1String(connection));
         QVERIFY2(alive.isEmpty(), qPrintable(alive.join(u", ")));
     }
 
