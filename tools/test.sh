@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, the colours and the kit's rules, builds,
-# checks that no coroutine task is started and dropped, and runs every test; prints how long the
-# build and the tests took.
+# Installs what is missing, checks the formatting, the colours, the string tables and the kit's
+# rules, builds, checks that no coroutine task is started and dropped and that the core's programs
+# link no widgets, and runs every test; prints how long the build and the tests took.
 #   --sanitize   builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 #                and runs the tests there, leaks included (tools/lsan.supp names what the
 #                system's own libraries keep for the life of the process).
@@ -43,6 +43,7 @@ echo "build: $((build_time / 60)) min $((build_time % 60)) s"
 # Reads build/'s compile commands, so after the build.
 if [ "$sanitize" -eq 0 ]; then
     bash tools/check_dropped_tasks.sh
+    bash tools/check_core_link.sh
 fi
 
 start=$SECONDS

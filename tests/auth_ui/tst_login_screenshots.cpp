@@ -9,15 +9,7 @@ class TestLoginScreenshots : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void loginScreen_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        for (const char *language : {"ar", "en"}) {
-            QTest::addRow("%s-light", language) << QString::fromLatin1(language) << false;
-            QTest::addRow("%s-dark", language) << QString::fromLatin1(language) << true;
-        }
-    }
+    void loginScreen_data() { testrig::screenshotRows(); }
 
     void loginScreen()
     {

@@ -1,25 +1,20 @@
 // The development server's booking file, inbox and complaint routes, through the client's own
 // request wrappers: what the screens rely on (balances, refusals, masking, the reply clock).
 
-#include "data/api_client.h"
 #include "data/api_exception.h"
-#include "data/auth_api.h"
 #include "data/ops_api.h"
 #include "data/ruvo_rado_api.h"
-#include "data/secure_store.h"
 #include "data/stay_api.h"
-#include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "domain/stay_days.h"
 #include "support/async_test.h"
+#include "support/screen_rig.h"
 
 #include <QJsonArray>
 #include <QTest>
 
 #include <functional>
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace {
 const QString kOrg = QStringLiteral("org-yasmine");
@@ -50,14 +45,10 @@ class TestBookingFileServer : public QObject
     Q_OBJECT
 
     QDateTime now;
-    std::unique_ptr<devserver::DevServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<StayApi> api;
+    std::unique_ptr<testrig::ScreenRig> rig;
 
-    OpsApi &ops() { return *api->ops(); }
-    devserver::Market &market() { return server->market(); }
+    OpsApi &ops() { return *rig->api->ops(); }
+    devserver::Market &market() { return rig->server->market(); }
 
     // The first demo booking that `keep` accepts.
     QJsonObject bookingWhere(const std::function<bool(const QJsonObject &)> &keep)
@@ -82,43 +73,24 @@ class TestBookingFileServer : public QObject
 
     void setMember(const QString &role, const QStringList &permissions)
     {
-        testing::run(client->putJson(
+        testing::run(rig->client->putJson(
             QStringLiteral("/dev/member"),
             QJsonObject{{QStringLiteral("role"), role},
                         {QStringLiteral("permissions"), QJsonArray::fromStringList(permissions)}}));
     }
 
 private slots:
+    // The development server on 18 March 2026, the partner signed in; the live state is not
+    // loaded.
     void init()
     {
         now = QDateTime(QDate(2026, 3, 18), QTime(9, 0), Qt::UTC);
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.requestEvery = 0ms;
-        options.signIn.fixedCode = QStringLiteral("123456");
-        options.clock = [this] { return now; };
-        server = std::make_unique<devserver::DevServer>(options);
-        QVERIFY(server->isListening());
-        backend = std::make_shared<MemorySecureStore>();
-        store = testing::run(PersistentTokenStore::open(backend));
-        ApiClientOptions clientOptions;
-        clientOptions.readRetryDelays = {};
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
-        AuthApi auth(client.get());
-        const OtpChallenge challenge =
-            testing::run(auth.requestOtp(QStringLiteral("0555 12 34 56")));
-        testing::run(auth.verifyOtp(challenge.challengeId, QStringLiteral("123456")));
-        api = std::make_unique<StayApi>(client.get());
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.start = false, .clock = [this] { return now; }});
+        QVERIFY(rig->server->isListening());
     }
 
-    void cleanup()
-    {
-        api.reset();
-        client.reset();
-        store.reset();
-        backend.reset();
-        server.reset();
-    }
+    void cleanup() { rig.reset(); }
 
     // A payment and a refund move the balance; a retried reference records once.
     void paymentsMoveTheBalance()
@@ -383,7 +355,7 @@ private slots:
 
     void complaintWindow()
     {
-        RuvoRadoApi &gaps = *api->gaps();
+        RuvoRadoApi &gaps = *rig->api->gaps();
         const QJsonObject b =
             bookingWhere([](const QJsonObject &o) { return guestBooking(o, "CHECKED_IN"); });
         QVERIFY(!testing::run(gaps.complaint(id(b))).filedReason);
@@ -412,5 +384,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBookingFileServer)
+QTEST_MAIN(TestBookingFileServer)
 #include "tst_booking_file_server.moc"

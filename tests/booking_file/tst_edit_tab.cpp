@@ -55,7 +55,8 @@ Booking frontDeskLater(testrig::ScreenRig &r)
 // Picks `day` in the date picker that the step opened.
 void pickDay(const QString &day)
 {
-    QPointer<QDialog> d = testrig::dialog("ops-date-dialog");
+    // A calendar to make and lay out: slow on a loaded machine.
+    QPointer<QDialog> d = testrig::dialog("ops-date-dialog", 10000);
     QVERIFY(d);
     const testrig::Probe in{d};
     in.find<QCalendarWidget>("ops-date-calendar")

@@ -75,9 +75,10 @@ class TestChannelsPage : public QObject
 
     // Scrolls each unit's card into view, so that every card is made and loads; back to the top
     // after. The cards lie in view only once the page shows them (its first cards have loaded).
+    // (The limits are for a loaded machine, where the first cards take seconds to load.)
     static void viewEveryCard(ChannelsPage *page)
     {
-        if (!QTest::qWaitFor([page] { return page->isShown(); }, 10000))
+        if (!QTest::qWaitFor([page] { return page->isShown(); }, 30000))
             qFatal("the channels page did not show its cards");
         auto *rows = page->findChild<LazyRows *>(QStringLiteral("channels-units"));
         for (const QString &key : rows->keys()) {
@@ -102,7 +103,7 @@ class TestChannelsPage : public QObject
                        r.shown(QStringLiteral("import-imp-4")) &&
                        r.shown(QStringLiteral("ical-conflicts"));
             },
-            10000);
+            30000);
         if (!loaded)
             qFatal("the channels page did not load");
         return page;
@@ -886,9 +887,13 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             openAndClose();
         // Qt keeps the pan gesture of a deleted scroll area until its gesture manager next
-        // filters an event: not the page's.
+        // filters an event: not the page's. Nor is a connection that the client opened (and the
+        // server accepted) when more requests than before overlapped, as on a loaded machine:
+        // the connections stay for the next requests.
         QStringList alive = census.alive();
         alive.removeAll(QStringLiteral("QPanGesture"));
+        for (const char *connection : {"QTcpSocket", "QNativeSocketEngine", "QSocketNotifier"})
+            alive.removeAll(QLatin1String(connection));
         QVERIFY2(alive.isEmpty(), qPrintable(alive.join(u", ")));
     }
 

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -680,15 +681,7 @@ private Q_SLOTS:
 
     // Pictures of long guest names (nothing is compared), in Arabic, English and French, light
     // and dark.
-    void longNameScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        for (const char *language : {"ar", "en", "fr"}) {
-            QTest::addRow("%s-light", language) << QString::fromLatin1(language) << false;
-            QTest::addRow("%s-dark", language) << QString::fromLatin1(language) << true;
-        }
-    }
+    void longNameScreenshots_data() { screenshotRowsWithFrench(); }
 
     void longNameScreenshots()
     {
@@ -766,6 +759,14 @@ private Q_SLOTS:
     // second press acts on nothing; only a separate click later answers the next request.
     void doubleClickOnAcceptConfirmsOneRequest()
     {
+        // The list holds presses for the double-click interval from its move. The second press
+        // comes 250 ms after the first, or once the list has been laid out when the machine is
+        // loaded: a long interval keeps it inside the hold however late that is.
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int interval = hints->mouseDoubleClickInterval();
+        hints->setMouseDoubleClickInterval(4000);
+        const auto restore =
+            qScopeGuard([hints, interval] { hints->setMouseDoubleClickInterval(interval); });
         ScreenRig live({.size = QSize(1000, 1400)});
         live.show(new TodayPage(live.stay.get(), [](const QString &) {}));
         QVERIFY(live.stay->pending().size() >= 2);
@@ -784,10 +785,13 @@ private Q_SLOTS:
         QTest::mouseClick(screen, Qt::LeftButton, {}, at);
         QTRY_VERIFY_WITH_TIMEOUT(!live.shown(QStringLiteral("pending-") + first), 5000);
         QTest::qWait(int(std::max<qint64>(0, 250 - sinceFirst.elapsed())));
-        // What the second press would land on: the next request's Accept.
-        QWidget *under = live.window->childAt(at);
-        QVERIFY(under);
-        QCOMPARE(under->objectName(), QStringLiteral("accept-") + second);
+        // What the second press would land on, once the list has moved up: the next request's
+        // Accept.
+        const auto underPointer = [&] {
+            QWidget *under = live.window->childAt(at);
+            return under ? under->objectName() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(underPointer(), QStringLiteral("accept-") + second, 2000);
         QTest::mouseClick(screen, Qt::LeftButton, {}, at);
 
         QVERIFY(testing::quiet(live.client.get()));
@@ -834,15 +838,7 @@ private Q_SLOTS:
 
     // Pictures for a person to look at (nothing is compared): the page and a sheet, in Arabic
     // and English, light and dark.
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        for (const char *language : {"ar", "en"}) {
-            QTest::addRow("%s-light", language) << QString::fromLatin1(language) << false;
-            QTest::addRow("%s-dark", language) << QString::fromLatin1(language) << true;
-        }
-    }
+    void screenshots_data() { screenshotRows(); }
 
     void screenshots()
     {

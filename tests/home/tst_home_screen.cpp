@@ -1,9 +1,6 @@
 // The signed-in shell over a scripted marketplace: which page shows, the navigation in wide and
 // narrow windows, and the banners.
 #include "alerts/alert_fakes.h"
-#include "data/auth_api.h"
-#include "data/auth_device_id.h"
-#include "data/stay_api.h"
 #include "desk/widget_census.h"
 #include "l10n/tables/home_strings.h"
 #include "state/alert_controller.h"
@@ -11,11 +8,10 @@
 #include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
-#include "support/api_rig.h"
 #include "support/async_test.h"
+#include "support/screen_rig.h"
 #include "theme/countdown.h"
 #include "ui/account/no_property_screen.h"
-#include "ui/gate/appearance.h"
 #include "ui/home/home_banners.h"
 #include "ui/home/home_nav.h"
 #include "ui/home/home_screen.h"
@@ -27,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 using namespace stayscript;
@@ -40,21 +35,29 @@ const QStringList kAll = {"bookings.view",   "bookings.manage", "units.edit",   
                           "messages.use"};
 }
 
-class TestHomeScreen : public QObject, public ApiRig
+class TestHomeScreen : public QObject
 {
     Q_OBJECT
 
     std::shared_ptr<Script> script;
-    std::unique_ptr<StayApi> api;
-    std::unique_ptr<AuthApi> authApi;
-    std::unique_ptr<DeviceIdHolder> device;
-    std::unique_ptr<AuthController> auth;
-    std::unique_ptr<LocaleController> locale;
-    std::shared_ptr<FakeSound> sound;
-    std::unique_ptr<StayController> stay;
-    std::unique_ptr<AlertController> alerts;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testrig::ScreenRig> rig;
     QPointer<HomeScreen> home;
+
+    // The rig over the scripted marketplace, in English: nobody signed in, nothing loaded yet.
+    // Made at the first call of a test; later calls keep it.
+    void begin(std::chrono::milliseconds poll = 1h, bool dark = false)
+    {
+        if (rig)
+            return;
+        rig =
+            std::make_unique<testrig::ScreenRig>(testrig::Options{.dark = dark, .scripted = true});
+        Script::install(rig->http(), script);
+        if (poll != 1h) {
+            // A test that watches the polls: the live state polls at its pace, nothing loaded.
+            rig->stay->dispose();
+            rig->stay = std::make_unique<StayController>(rig->api.get(), rig->memory, poll);
+        }
+    }
 
     // The property "p1", active, answering as `me` says.
     void script1(const QJsonObject &me)
@@ -68,25 +71,19 @@ class TestHomeScreen : public QObject, public ApiRig
         p.me = me;
     }
 
+    // The home screen in a window `width` wide, once its first load has ended.
     void open(int width, std::chrono::milliseconds poll = 1h)
     {
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<FakeMemory>(), poll);
-        AlertPlatform platform;
-        platform.sound = sound;
-        platform.notifier = std::make_shared<FakeNotifier>();
-        platform.wakeLock = std::make_shared<FakeWakeLock>();
-        platform.memory = std::make_shared<FakeMemory>();
-        platform.tick = 20ms;
-        alerts = std::make_unique<AlertController>(platform);
-        window = std::make_unique<QWidget>();
-        window->setLocale(QLocale(QStringLiteral("en")));
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        home = new HomeScreen(stay.get(), alerts.get(), auth.get(), locale.get(), window.get());
-        column->addWidget(home);
-        window->resize(width, 800);
-        window->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!stay->loading(), 5000);
+        showHome(width, poll);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->stay->loading(), 5000);
+    }
+
+    void showHome(int width, std::chrono::milliseconds poll = 1h)
+    {
+        begin(poll);
+        home = new HomeScreen(rig->stay.get(), rig->alerts.get(), rig->auth.get(), &rig->locale);
+        rig->window->resize(width, 800);
+        rig->show(home);
     }
 
     // Runs the layout passes asked for until none is left, a wrapped label's second one
@@ -99,7 +96,7 @@ class TestHomeScreen : public QObject, public ApiRig
 
     template <typename T = QWidget> T *key(const QString &name) const
     {
-        return window->findChild<T *>(name);
+        return rig->window->findChild<T *>(name);
     }
 
     QString shown() const
@@ -108,35 +105,15 @@ class TestHomeScreen : public QObject, public ApiRig
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        startRig();
-        script = std::make_shared<Script>();
-        Script::install(*server, script);
-        api = std::make_unique<StayApi>(client.get());
-        authApi = std::make_unique<AuthApi>(client.get());
-        device = DeviceIdHolder::overSecureStore(backend);
-        auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        locale = std::make_unique<LocaleController>(QStringLiteral("en"));
-        sound = std::make_shared<FakeSound>();
-    }
+    void init() { script = std::make_shared<Script>(); }
 
     void cleanup()
     {
-        window.reset();
-        if (alerts)
-            alerts->dispose();
-        if (stay)
-            stay->dispose();
-        alerts.reset();
-        stay.reset();
-        auth.reset();
-        device.reset();
-        authApi.reset();
-        api.reset();
         // Answers still on their way are read before their client goes.
-        QVERIFY(testing::quiet(client.get()));
-        stopRig();
+        const bool quiet = !rig || testing::quiet(rig->client.get());
+        home = nullptr;
+        rig.reset();
+        QVERIFY(quiet);
     }
 
     void pageAllowedByRoleAndPermission_data()
@@ -174,11 +151,11 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(bool, allowed);
         script1(member(permissions, role));
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<FakeMemory>(), 1h);
-        testing::run(stay->start());
-        QCOMPARE(stay->me().role, role);
+        begin();
+        testing::run(rig->stay->start());
+        QCOMPARE(rig->stay->me().role, role);
         QVERIFY(stayPageNamed(page));
-        QCOMPARE(pageAllowed(*stay, *stayPageNamed(page)), allowed);
+        QCOMPARE(pageAllowed(*rig->stay, *stayPageNamed(page)), allowed);
     }
 
     void pageNamesRoundTrip()
@@ -238,7 +215,7 @@ private Q_SLOTS:
     {
         script1(member(kAll));
         open(800);
-        QTRY_COMPARE(stay->pending().size(), 2);
+        QTRY_COMPARE(rig->stay->pending().size(), 2);
         auto *today = key<QPushButton>(QStringLiteral("nav-today"));
         QCOMPARE(today->text(), QStringLiteral("Today (2)"));
         QVERIFY(today->property("navOn").toBool());
@@ -323,13 +300,13 @@ private Q_SLOTS:
                  QStringLiteral("New booking request waiting (\u20662\u2069) Stop"));
         key<QPushButton>(QStringLiteral("alert-banner"))->click();
         QTRY_VERIFY(!key(QStringLiteral("alert-banner"))->isVisible());
-        QVERIFY(!stay->hasAlert());
+        QVERIFY(!rig->stay->hasAlert());
 
         // Sound that cannot play turns alerts off: the banner offers to switch them back on.
-        sound->playOutcome = Outcome::fails;
-        testing::run(alerts->testSound());
+        rig->sound->playOutcome = Outcome::fails;
+        testing::run(rig->alerts->testSound());
         QTRY_VERIFY(key(QStringLiteral("enable-alerts"))->isVisible());
-        sound->playOutcome = Outcome::yes;
+        rig->sound->playOutcome = Outcome::yes;
         key<QPushButton>(QStringLiteral("enable-alerts"))->click();
         QTRY_VERIFY(!key(QStringLiteral("enable-alerts"))->isVisible());
 
@@ -355,15 +332,15 @@ private Q_SLOTS:
         script1(member(kAll));
         script->broken["me"] = CannedReply::error(403, "FORBIDDEN");
         open(width);
-        QVERIFY(stay->meRefused());
+        QVERIFY(rig->stay->meRefused());
         QTRY_COMPARE(shown(), QStringLiteral("more"));
         QStringList entries;
         for (auto *button : key(QStringLiteral("sidebar"))->findChildren<NavEntry *>()) {
-            if (button->isVisibleTo(window.get()))
+            if (button->isVisibleTo(rig->window.get()))
                 entries << button->objectName();
         }
         for (auto *button : key(QStringLiteral("floating-nav"))->findChildren<QPushButton *>()) {
-            if (button->isVisibleTo(window.get()))
+            if (button->isVisibleTo(rig->window.get()))
                 entries << button->objectName();
         }
         QCOMPARE(entries, QStringList{width >= 900 ? "side-more" : "nav-more"});
@@ -371,8 +348,8 @@ private Q_SLOTS:
         for (const char *tile : {"more-bookings", "more-reports", "more-settings", "more-staff",
                                  "more-points", "more-rewards", "more-housekeeping"})
             QVERIFY2(!key(QString::fromLatin1(tile)), tile);
-        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("pending-r1")));
-        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("accept-r1")));
+        QVERIFY(!rig->window->findChild<QWidget *>(QStringLiteral("pending-r1")));
+        QVERIFY(!rig->window->findChild<QWidget *>(QStringLiteral("accept-r1")));
         auto *rights = key<BannerStrip>(QStringLiteral("rights-banner"));
         QVERIFY(rights->isVisible());
         QCOMPARE(rights->fullText(),
@@ -381,7 +358,7 @@ private Q_SLOTS:
 
         // Once the record answers, the member's pages come.
         script->broken.clear();
-        testing::run(stay->refresh());
+        testing::run(rig->stay->refresh());
         QTRY_COMPARE(shown(), width >= 900 ? QStringLiteral("calendar") : QStringLiteral("today"));
         QVERIFY(!rights->isVisible());
     }
@@ -392,30 +369,16 @@ private Q_SLOTS:
     {
         script1(member(kAll));
         (*script)["p1"].delay = 400ms;
-        stay = std::make_unique<StayController>(api.get(), std::make_shared<FakeMemory>(), 1h);
-        AlertPlatform platform;
-        platform.sound = sound;
-        platform.notifier = std::make_shared<FakeNotifier>();
-        platform.wakeLock = std::make_shared<FakeWakeLock>();
-        platform.memory = std::make_shared<FakeMemory>();
-        alerts = std::make_unique<AlertController>(platform);
-        window = std::make_unique<QWidget>();
-        window->setLocale(QLocale(QStringLiteral("en")));
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        home = new HomeScreen(stay.get(), alerts.get(), auth.get(), locale.get(), window.get());
-        column->addWidget(home);
-        window->resize(1200, 800);
-        window->show();
-        QTRY_VERIFY(stay->current().has_value());
-        QVERIFY(!stay->meKnown());
+        showHome(1200);
+        QTRY_VERIFY(rig->stay->current().has_value());
+        QVERIFY(!rig->stay->meKnown());
         QVERIFY(!home->shownPage());
         QVERIFY(key(QStringLiteral("home-loading"))->isVisible());
         QStringList entries;
         for (auto *button : key(QStringLiteral("sidebar"))->findChildren<NavEntry *>())
             entries << button->objectName();
         QCOMPARE(entries, QStringList{"side-more"});
-        QTRY_VERIFY_WITH_TIMEOUT(stay->meKnown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->stay->meKnown(), 5000);
         QTRY_COMPARE(shown(), QStringLiteral("calendar"));
     }
 
@@ -424,16 +387,17 @@ private Q_SLOTS:
     {
         script1(member(kAll));
         // Signed in with a stored user.
-        store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
-        store->writeProfile({{"id", "u1"}, {"phone", "+213555123456"}});
-        auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        QCOMPARE(auth->stage(), AuthStage::SignedIn);
+        begin();
+        rig->store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
+        rig->store->writeProfile({{"id", "u1"}, {"phone", "+213555123456"}});
+        rig->auth = std::make_unique<AuthController>(rig->authApi.get(), rig->device.get());
+        QCOMPARE(rig->auth->stage(), AuthStage::SignedIn);
         open(1200);
         auto *strip = key<BannerStrip>(QStringLiteral("session-not-kept"));
         QVERIFY(!strip->isVisible());
         // The renewed session cannot be stored.
-        backend->failWrites = true;
-        store->write(Tokens{QStringLiteral("acc-2"), QStringLiteral("ref-2")});
+        rig->backend->failWrites = true;
+        rig->store->write(Tokens{QStringLiteral("acc-2"), QStringLiteral("ref-2")});
         QTRY_VERIFY(strip->isVisible());
         QCOMPARE(strip->fullText(),
                  QStringLiteral("No secure storage is available on this computer: your sign-in is "
@@ -460,20 +424,18 @@ private Q_SLOTS:
         QFETCH(QString, language);
         script1(member(kAll));
         open(width);
-        window->unsetLocale();
-        Appearance appearance(locale.get(), window.get(), [] { return false; });
         QTRY_VERIFY(!home->findChildren<NavEntry *>().isEmpty());
         // What the first page asked for has reached the server before it is counted.
-        QVERIFY(testing::quiet(client.get()));
+        QVERIFY(testing::quiet(rig->client.get()));
         const int polls = (*script)["p1"].summaryCalls;
 
-        locale->set(language);
+        rig->locale.set(language);
         const HomeStrings texts = HomeStrings::forLanguage(language);
         // The entries made anew for the language are shown at the next event turn.
         const auto shownEntries = [this] {
             QList<NavEntry *> shown;
             for (NavEntry *entry : home->findChildren<NavEntry *>()) {
-                if (entry->isVisibleTo(window.get()))
+                if (entry->isVisibleTo(rig->window.get()))
                     shown.append(entry);
             }
             return shown;
@@ -494,17 +456,17 @@ private Q_SLOTS:
         QCOMPARE(home->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
         // Anything the change asked for has reached the server before it is counted.
-        QVERIFY(testing::quiet(client.get()));
+        QVERIFY(testing::quiet(rig->client.get()));
         QCOMPARE((*script)["p1"].summaryCalls, polls);
-        locale->set(QStringLiteral("en"));
+        rig->locale.set(QStringLiteral("en"));
     }
 
     void notificationTitleFollowsLanguage()
     {
         script1(member(kAll));
         open(1200);
-        QCOMPARE(alerts->title()(1), QStringLiteral("New booking request"));
-        QCOMPARE(alerts->title()(3), QStringLiteral("3 new booking requests"));
+        QCOMPARE(rig->alerts->title()(1), QStringLiteral("New booking request"));
+        QCOMPARE(rig->alerts->title()(3), QStringLiteral("3 new booking requests"));
     }
 
     void noActivePropertyShowsRegistration()
@@ -557,7 +519,7 @@ private Q_SLOTS:
         {
             const desktest::WidgetCensus census(nav);
             const auto before = texts();
-            testing::run(stay->refresh());
+            testing::run(rig->stay->refresh());
             QCOMPARE(census.goneKeys(), QSet<QString>());
             QCOMPARE(census.madeKeys(), QSet<QString>());
             QCOMPARE(texts(), before);
@@ -567,8 +529,8 @@ private Q_SLOTS:
                 booking("r3", 3, "REQUESTED", "2026-03-17", "2026-03-18"));
             const desktest::WidgetCensus census(nav);
             const auto before = texts();
-            testing::run(stay->refresh());
-            QCOMPARE(stay->pending().size(), 3);
+            testing::run(rig->stay->refresh());
+            QCOMPARE(rig->stay->pending().size(), 3);
             QCOMPARE(census.goneKeys(), QSet<QString>());
             QCOMPARE(census.madeKeys(), QSet<QString>());
             const auto after = texts();
@@ -582,8 +544,8 @@ private Q_SLOTS:
         {
             (*script)["p1"].me = member(rights + QStringList{"units.edit"});
             const desktest::WidgetCensus census(nav);
-            testing::run(stay->refresh());
-            QVERIFY(stay->me().can(QStringLiteral("units.edit")));
+            testing::run(rig->stay->refresh());
+            QVERIFY(rig->stay->me().can(QStringLiteral("units.edit")));
             QCOMPARE(census.goneKeys(), QSet<QString>());
             QCOMPARE(census.madeKeys(), added);
         }
@@ -622,9 +584,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         script1(member(kAll));
         open(1200);
-        window->unsetLocale();
-        Appearance appearance(locale.get(), window.get(), [] { return false; });
-        locale->set(language);
+        rig->locale.set(language);
         home->openPage(StayPage::today);
         QString expected = sidebarLabel(StayPage::today, language);
         expected.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -647,43 +607,30 @@ private Q_SLOTS:
         QVERIFY(today->isOn());
         if (language == QLatin1String("en"))
             QVERIFY(today->height() > today->heightForWidth(10000));
-        locale->set(QStringLiteral("en"));
+        rig->locale.set(QStringLiteral("en"));
     }
     // Pictures of the sidebar with the long entry highlighted, in the three languages, light and
     // dark (nothing is compared).
-    void sidebarScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        for (const char *language : {"ar", "en", "fr"}) {
-            for (bool dark : {false, true})
-                QTest::addRow("%s-%s", language, dark ? "dark" : "light")
-                    << QString::fromLatin1(language) << dark;
-        }
-    }
+    void sidebarScreenshots_data() { testrig::screenshotRowsWithFrench(); }
 
     void sidebarScreenshots()
     {
         QFETCH(QString, language);
         QFETCH(bool, dark);
         script1(member(kAll));
+        begin(1h, dark);
         open(1200);
-        window->unsetLocale();
-        Appearance appearance(locale.get(), window.get(), [dark] { return dark; });
-        locale->set(language);
+        rig->locale.set(language);
         home->openPage(StayPage::today);
         auto *today = key<SideEntry>(QStringLiteral("side-today"));
         QTRY_COMPARE(today->highlightLevel(), 1.0);
         testing::drain();
-        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
-        const QDir folder(
-            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv);
-        QDir().mkpath(folder.path());
+        const QDir folder(testrig::screenshotFolder());
         QVERIFY(key(QStringLiteral("sidebar"))
                     ->grab()
                     .save(folder.filePath(QStringLiteral("home-sidebar-%1-%2.png")
                                               .arg(language, dark ? "dark" : "light"))));
-        locale->set(QStringLiteral("en"));
+        rig->locale.set(QStringLiteral("en"));
     }
 
     // A refresh whose replies all repeat the last ones leaves the chrome and its page as they
@@ -702,12 +649,12 @@ private Q_SLOTS:
         open(width);
         QTRY_VERIFY(home->pageWidget());
         // The first layouts of the window run over a few turns of the event loop.
-        testing::run(stay->refresh());
-        const quint64 revision = stay->revision();
-        const desktest::WidgetCensus census(window.get());
-        desktest::LayoutPasses passes(window.get());
-        testing::run(stay->refresh());
-        QCOMPARE(stay->revision(), revision);
+        testing::run(rig->stay->refresh());
+        const quint64 revision = rig->stay->revision();
+        const desktest::WidgetCensus census(rig->window.get());
+        desktest::LayoutPasses passes(rig->window.get());
+        testing::run(rig->stay->refresh());
+        QCOMPARE(rig->stay->revision(), revision);
         QCOMPARE(census.goneKeys(), QSet<QString>());
         QCOMPARE(census.madeKeys(), QSet<QString>());
         QCOMPARE(passes.count(), 0);

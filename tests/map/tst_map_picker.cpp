@@ -1,17 +1,12 @@
 #include "data/api_client.h"
-#include "data/auth_api.h"
 #include "data/geocode_api.h"
-#include "data/secure_store.h"
-#include "data/token_store.h"
-#include "dev_server/dev_server.h"
-#include "l10n/ui_language.h"
 #include "packages/map/map_picker_page.h"
 #include "packages/map/pick_property_location.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
+#include "support/screen_rig.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +15,6 @@
 
 #include <memory>
 
-using namespace std::chrono_literals;
 using tile_math::LatLng;
 
 namespace {
@@ -38,10 +32,7 @@ class TestMapPicker : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<devserver::DevServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<testrig::ScreenRig> rig;
     std::unique_ptr<GeocodeApi> geo;
     std::unique_ptr<MapPickerPage> page;
 
@@ -50,7 +41,8 @@ class TestMapPicker : public QObject
         MapPickerColors colors{Qt::blue,  Qt::white, Qt::lightGray, Qt::lightGray,
                                Qt::white, Qt::gray,  Qt::red};
         MapPickerConfig config;
-        config.tileUrlTemplate = server->baseUrl() + QStringLiteral("/map-tiles/{z}/{x}/{y}.png");
+        config.tileUrlTemplate =
+            rig->server->baseUrl() + QStringLiteral("/map-tiles/{z}/{x}/{y}.png");
         config.appId = QStringLiteral("dz.quelmar.stay");
         page = std::make_unique<MapPickerPage>(colors, config, api ? api : geo.get(), start,
                                                QStringLiteral("Property location"));
@@ -89,24 +81,14 @@ class TestMapPicker : public QObject
     }
 
 private Q_SLOTS:
+    // The development server, the partner signed in, the program's language (Arabic); the
+    // picker opens in a window of its own.
     void init()
     {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.requestEvery = 0ms;
-        options.signIn.fixedCode = QStringLiteral("123456");
-        server = std::make_unique<devserver::DevServer>(options);
-        QVERIFY(server->isListening());
-        backend = std::make_shared<MemorySecureStore>();
-        store = testing::run(PersistentTokenStore::open(backend));
-        ApiClientOptions clientOptions;
-        clientOptions.readRetryDelays = {};
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
-        AuthApi auth(client.get());
-        const OtpChallenge challenge =
-            testing::run(auth.requestOtp(QStringLiteral("0555 12 34 56")));
-        testing::run(auth.verifyOtp(challenge.challengeId, QStringLiteral("123456")));
-        geo = std::make_unique<GeocodeApi>(client.get());
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.language = QStringLiteral("ar"), .start = false});
+        QVERIFY(rig->server->isListening());
+        geo = std::make_unique<GeocodeApi>(rig->client.get());
     }
 
     void cleanup()
@@ -114,39 +96,25 @@ private Q_SLOTS:
         page.reset();
         testing::drain();
         geo.reset();
-        client.reset();
-        store.reset();
-        server.reset();
+        rig.reset();
     }
 
     // Writes the picker in Arabic (right to left) and English after a search, for a person to
     // look at: $QUELMAR_SCREENSHOT_DIR when set, else "screenshots" under the working folder.
-    void writesScreenshotsInBothDirections_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void writesScreenshotsInBothDirections_data() { testrig::languageRows(); }
 
     void writesScreenshotsInBothDirections()
     {
         QFETCH(QString, language);
-        const QString before = QLocale().name().left(2);
-        applyUiLanguage(language);
+        rig->locale.set(language);
         openPage();
         search(QStringLiteral("Alger"));
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("map-result-0")) != nullptr);
-        QVERIFY(testing::quiet(client.get()));
+        QVERIFY(testing::quiet(rig->client.get()));
         QVERIFY(testing::quiet(page.get())); // the tiles
-        const QString fromEnv = qEnvironmentVariable("QUELMAR_SCREENSHOT_DIR");
-        const QString folder =
-            fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : fromEnv;
-        QDir().mkpath(folder);
-        QVERIFY(page->grab().save(
-            QDir(folder).filePath(QStringLiteral("map-picker-%1.png").arg(language))));
+        QVERIFY(testrig::saveShot(page.get(), QStringLiteral("map-picker-") + language));
         QCOMPARE(page->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
-        applyUiLanguage(before);
     }
 
     // The property's place as registration asks for it: the picker opens over the caller's
@@ -212,7 +180,7 @@ private Q_SLOTS:
     {
         openPage();
         search(QStringLiteral("  ti  ")); // two letters after trimming: nothing is sent
-        QVERIFY(testing::quiet(client.get()));
+        QVERIFY(testing::quiet(rig->client.get()));
         QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("map-result-0")));
         search(QStringLiteral("  A+B "));
         QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QPushButton *>(QStringLiteral("map-result-0")),
@@ -240,7 +208,7 @@ private Q_SLOTS:
         broken.on("GET", QStringLiteral("/geocode/search"), CannedReply::error(500, "BOOM"));
         ApiClientOptions options;
         options.readRetryDelays = {};
-        ApiClient brokenClient(broken.baseUrl(), store.get(), options);
+        ApiClient brokenClient(broken.baseUrl(), rig->store.get(), options);
         GeocodeApi brokenGeo(&brokenClient);
         openPage(std::nullopt, &brokenGeo);
         search(QStringLiteral("nowhere at all"));

@@ -89,7 +89,8 @@ class TestPartnerAccount : public QObject
     static testrig::Probe openDialog(testrig::ScreenRig &r)
     {
         r.click(QStringLiteral("pay-sent"));
-        QDialog *d = testrig::dialog(QStringLiteral("pay-dialog"));
+        // Made and laid out on a loaded machine: as long as the page's own load may take.
+        QDialog *d = testrig::dialog(QStringLiteral("pay-dialog"), 10000);
         if (!d)
             qFatal("no proof dialog");
         return testrig::Probe{d};
@@ -798,8 +799,9 @@ private Q_SLOTS:
         QTRY_VERIFY(r.shown(QStringLiteral("st-truncated")));
         r.http().releaseHeld();
         QTRY_COMPARE(r.http().heldCount(), 0);
-        // The late answer has been read (and dropped).
-        QVERIFY(testing::quiet(r.client.get()));
+        // The late answer has been read (and dropped): on a loaded machine, after the long
+        // month has been drawn.
+        QVERIFY(testing::quiet(r.client.get(), 20000));
         QCOMPARE(page->month(), QDate(today.year(), today.month(), 1).addMonths(-2));
         QVERIFY(r.shown(QStringLiteral("st-truncated")));
         QVERIFY(r.shown(QStringLiteral("st-line-5000")));

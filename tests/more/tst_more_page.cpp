@@ -245,15 +245,11 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rig.auth->stage(), AuthStage::Phone);
     }
 
-    void writesScreenshots_data()
-    {
-        testrig::languageRows();
-        QTest::newRow("ar-dark") << "ar";
-    }
+    void writesScreenshots_data() { testrig::screenshotRows(); }
     void writesScreenshots()
     {
         QFETCH(QString, language);
-        const bool dark = QString::fromLatin1(QTest::currentDataTag()).endsWith("dark");
+        QFETCH(bool, dark);
         MoreFixture f(language, dark);
         f.rig.startAs(QStringLiteral("OWNER"), Me::allPermissions(), true);
         f.rig.window->resize(600, 1900);

@@ -1,22 +1,14 @@
-#include "data/api_client.h"
 #include "data/api_exception.h"
-#include "data/auth_api.h"
-#include "data/auth_device_id.h"
 #include "data/ops_api.h"
-#include "data/secure_store.h"
 #include "data/stay_api.h"
-#include "data/token_store.h"
-#include "dev_server/dev_server.h"
 #include "domain/stay_days.h"
-#include "state/auth_controller.h"
 #include "support/async_test.h"
+#include "support/screen_rig.h"
 
 #include <QJsonArray>
 #include <QTest>
 
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace {
 const QString kOrg = QStringLiteral("org-yasmine");
@@ -37,42 +29,20 @@ class TestReportRoute : public QObject
     Q_OBJECT
 
     QDateTime now;
-    std::unique_ptr<devserver::DevServer> server;
-    std::shared_ptr<MemorySecureStore> backend;
-    std::unique_ptr<PersistentTokenStore> store;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<AuthApi> authApi;
-    std::unique_ptr<DeviceIdHolder> device;
-    std::unique_ptr<AuthController> auth;
-    std::unique_ptr<StayApi> stay;
+    std::unique_ptr<testrig::ScreenRig> rig;
 
+    // The development server at `at`, the partner signed in; the live state is not loaded.
     void start(const QDateTime &at)
     {
         now = at;
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.requestEvery = 0ms;
-        options.signIn.fixedCode = QStringLiteral("123456");
-        options.clock = [this] { return now; };
-        server = std::make_unique<devserver::DevServer>(options);
-        QVERIFY(server->isListening());
-        backend = std::make_shared<MemorySecureStore>();
-        store = testing::run(PersistentTokenStore::open(backend));
-        ApiClientOptions clientOptions;
-        clientOptions.readRetryDelays = {};
-        clientOptions.attemptLimit = 5s;
-        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), clientOptions);
-        authApi = std::make_unique<AuthApi>(client.get());
-        device = DeviceIdHolder::overSecureStore(backend);
-        auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        testing::run(auth->requestCode(QStringLiteral("0555 12 34 56")));
-        testing::run(auth->verify(QStringLiteral("123456")));
-        stay = std::make_unique<StayApi>(client.get());
+        rig = std::make_unique<testrig::ScreenRig>(
+            testrig::Options{.start = false, .clock = [this] { return now; }});
+        QVERIFY(rig->server->isListening());
     }
 
     StayReport report(const QString &from, const QString &to)
     {
-        return testing::run(stay->ops()->report(kOrg, from, to));
+        return testing::run(rig->api->ops()->report(kOrg, from, to));
     }
 
     // The refusal's code and status, or "" when the read went through.
@@ -87,17 +57,7 @@ class TestReportRoute : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        auth.reset();
-        device.reset();
-        authApi.reset();
-        stay.reset();
-        client.reset();
-        store.reset();
-        backend.reset();
-        server.reset();
-    }
+    void cleanup() { rig.reset(); }
 
     // Early, in the middle and at the end of a month, and across the year's end: the month's
     // report adds up and no section is empty.
@@ -210,7 +170,7 @@ private Q_SLOTS:
     void permissionAndOverrides()
     {
         start(QDateTime(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC));
-        testing::run(client->putJson(
+        testing::run(rig->client->putJson(
             QStringLiteral("/dev/report"),
             {{QStringLiteral("occupancyBp"), 7250}, {QStringLiteral("daily"), QJsonArray()}}));
         const StayReport r = report(QStringLiteral("2025-06-01"), QStringLiteral("2025-07-01"));
@@ -218,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(r.list("daily").isEmpty());
         QVERIFY(r.revenueMinor() > 0);
 
-        testing::run(client->putJson(
+        testing::run(rig->client->putJson(
             QStringLiteral("/dev/member"),
             {{QStringLiteral("role"), QStringLiteral("RECEPTION")},
              {QStringLiteral("permissions"), QJsonArray{QStringLiteral("bookings.view")}}}));
@@ -227,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportRoute)
+QTEST_MAIN(TestReportRoute)
 #include "tst_report_route.moc"

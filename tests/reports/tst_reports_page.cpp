@@ -393,17 +393,7 @@ private Q_SLOTS:
 
     // The page to look at, in Arabic, French and English, light and dark, with the demo's own
     // month.
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << "ar" << false;
-        QTest::newRow("fr") << "fr" << false;
-        QTest::newRow("ar-dark") << "ar" << true;
-        QTest::newRow("fr-dark") << "fr" << true;
-        QTest::newRow("en") << "en" << false;
-        QTest::newRow("en-dark") << "en" << true;
-    }
+    void screenshots_data() { testrig::screenshotRowsWithFrench(); }
 
     void screenshots()
     {

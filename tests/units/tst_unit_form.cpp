@@ -496,12 +496,7 @@ private Q_SLOTS:
     // The form drawn in Arabic and French, light and dark, for a unit with a long Arabic name.
     void screenshots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar") << "ar" << false;
-        QTest::newRow("fr") << "fr" << false;
-        QTest::newRow("ar-dark") << "ar" << true;
-        QTest::newRow("fr-dark") << "fr" << true;
+        testrig::screenshotRows({QStringLiteral("ar"), QStringLiteral("fr")});
     }
 
     void screenshots()
