@@ -5,9 +5,9 @@
 #include "ui/kit/error_line.h"
 #include "ui/kit/form_dialog.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/text_field.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -38,10 +38,10 @@ QCoro::Task<bool> submitNote(QWidget *screen, ApiClient *client, QJsonObject bod
 // through the run helper on every Save.
 std::shared_ptr<testrig::Outcome<bool>> openNoteDialog(testrig::ScreenRig &r, QWidget *screen)
 {
-    auto *note = opsField(u"kit-note"_s, u"Note"_s, {.hint = u"What happened"_s});
+    auto *note = textField(u"kit-note"_s, u"Note"_s, {.hint = u"What happened"_s});
     const QString ref = newRef(u"pay"_s);
     ApiClient *client = r.client.get();
-    QPointer<OpsField> field(note);
+    QPointer<TextField> field(note);
     auto submit = [screen, client, field, ref] {
         const QJsonObject body{{u"note"_s, field ? field->text() : QString()},
                                {u"clientRef"_s, ref}};

@@ -181,6 +181,24 @@ QCoro::Task<std::optional<QString>> reasonFor(QWidget *context, const Booking &b
     co_return co_await std::move(asked);
 }
 
+// Asks for the reason titled `titleKey` and sends `act` with it. A poll may rebuild the view
+// while the reason is asked: once confirmed, the action is sent all the same.
+using ReasonedAction = QCoro::Task<ActionCode> (StayController::*)(Booking, QString);
+QCoro::Task<bool> sendWithReason(QWidget *context, QPointer<StayController> stay, Booking booking,
+                                 const char *titleKey, ReasonedAction act)
+{
+    if (!context)
+        co_return false;
+    BusyKeys::Scope busy(bookingLocks(), booking.id);
+    const Host host(context);
+    const std::optional<QString> reason = co_await reasonFor(context, booking, titleKey);
+    if (!reason || !live(stay))
+        co_return false;
+    QCoro::Task<ActionCode> action = (stay.data()->*act)(booking, *reason);
+    auto sent = runWrite(host.now(), std::move(action));
+    co_return co_await std::move(sent);
+}
+
 } // namespace
 
 namespace deskActions {
@@ -198,31 +216,14 @@ QCoro::Task<bool> accept(QWidget *context, QPointer<StayController> stay, Bookin
 
 QCoro::Task<bool> decline(QWidget *context, QPointer<StayController> stay, Booking booking)
 {
-    // A poll may rebuild the view while the reason is asked: once confirmed, the decline is sent
-    // all the same.
-    if (!context)
-        co_return false;
-    BusyKeys::Scope busy(bookingLocks(), booking.id);
-    const Host host(context);
-    const std::optional<QString> reason = co_await reasonFor(context, booking, "decline_title");
-    if (!reason || !live(stay))
-        co_return false;
-    QCoro::Task<ActionCode> action = stay->decline(booking, *reason);
-    auto sent = runWrite(host.now(), std::move(action));
+    auto sent = sendWithReason(context, stay, booking, "decline_title", &StayController::decline);
     co_return co_await std::move(sent);
 }
 
 QCoro::Task<bool> cancel(QWidget *context, QPointer<StayController> stay, Booking booking)
 {
-    if (!context)
-        co_return false;
-    BusyKeys::Scope busy(bookingLocks(), booking.id);
-    const Host host(context);
-    const std::optional<QString> reason = co_await reasonFor(context, booking, "cancel_title");
-    if (!reason || !live(stay))
-        co_return false;
-    QCoro::Task<ActionCode> action = stay->ownerCancel(booking, *reason);
-    auto sent = runWrite(host.now(), std::move(action));
+    auto sent =
+        sendWithReason(context, stay, booking, "cancel_title", &StayController::ownerCancel);
     co_return co_await std::move(sent);
 }
 

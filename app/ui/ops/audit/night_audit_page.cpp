@@ -13,11 +13,11 @@
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,8 +61,9 @@ QCoro::Task<> closeNightNow(QPointer<StayController> stay, QString day, QString 
 
 NightAuditPage::NightAuditPage(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay),
-      m_note(opsField(QStringLiteral("audit-note"), OpsStrings::of(this)(QStringLiteral("na_note")),
-                      OpsFieldOptions{.maxLines = 3}))
+      m_note(textField(QStringLiteral("audit-note"),
+                       OpsStrings::of(this)(QStringLiteral("na_note")),
+                       TextFieldOptions{.maxLines = 3}))
 {
     setObjectName(QStringLiteral("audit-page"));
     m_note->setParent(this);

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class BusyButton;
-class OpsField;
+class TextField;
 class StayController;
 template <typename T> class LoadView;
 
@@ -32,7 +32,7 @@ private:
     StayController *m_stay;
     LoadView<NightAudit> *m_load;
     // The note lives as long as the page, whatever reloads rebuild around it.
-    OpsField *m_note;
+    TextField *m_note;
     QPointer<BusyButton> m_close;
     bool m_closing = false;
     bool m_closed = false;

@@ -12,9 +12,9 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -100,7 +100,7 @@ EditTab::EditTab(StayController *stay, Booking booking, QWidget *parent)
 
         if (frontDesk) {
             column->addSpacing(12);
-            m_total = opsField(u"ed-total"_s, {}, OpsFieldOptions{.type = OpsInput::number});
+            m_total = textField(u"ed-total"_s, {}, TextFieldOptions{.type = TextInput::number});
             column->addWidget(m_total);
         }
         column->addSpacing(8);
@@ -113,8 +113,8 @@ EditTab::EditTab(StayController *stay, Booking booking, QWidget *parent)
         column->addSpacing(16);
     }
     // The field starts with the note the server gave, so saving never wipes a note unseen.
-    m_note = opsField(u"ed-note"_s, {},
-                      OpsFieldOptions{.maxLines = 3, .text = m_knownNote.value_or(QString())});
+    m_note = textField(u"ed-note"_s, {},
+                       TextFieldOptions{.maxLines = 3, .text = m_knownNote.value_or(QString())});
     column->addWidget(m_note);
     m_saveNote = new BusyButton(u"ed-note-save"_s, nullptr, "outlined");
     column->addWidget(m_saveNote, 0, Qt::AlignLeading);

@@ -9,7 +9,7 @@
 #include <optional>
 
 class BusyButton;
-class OpsField;
+class TextField;
 class QComboBox;
 class QPushButton;
 class StayController;
@@ -44,8 +44,8 @@ private:
     QPushButton *m_out = nullptr;
     QComboBox *m_unit = nullptr;
     QWidget *m_unitCaption = nullptr;
-    OpsField *m_total = nullptr;
+    TextField *m_total = nullptr;
     BusyButton *m_apply = nullptr;
-    OpsField *m_note;
+    TextField *m_note;
     BusyButton *m_saveNote;
 };

@@ -13,9 +13,9 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -57,9 +57,9 @@ QCoro::Task<> removeGuestRequest(OpsApi *ops, QString org, QString bookingId, QS
     co_await ops->removeGuest(org, bookingId, guestId);
 }
 
-QCoro::Task<bool> checkGuest(QPointer<OpsField> name, QPointer<OpsField> birth,
-                             QPointer<OpsField> nationality, QPointer<QComboBox> type,
-                             QPointer<OpsField> idNumber, QPointer<ErrorLine> error,
+QCoro::Task<bool> checkGuest(QPointer<TextField> name, QPointer<TextField> birth,
+                             QPointer<TextField> nationality, QPointer<QComboBox> type,
+                             QPointer<TextField> idNumber, QPointer<ErrorLine> error,
                              std::shared_ptr<std::optional<GuestEntry>> out)
 {
     if (!name || !birth || !nationality || !type || !idNumber || !error)
@@ -283,11 +283,11 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QStri
 QCoro::Task<std::optional<GuestEntry>> GuestsTab::guestDialog(QWidget *context)
 {
     const OpsStrings text = OpsStrings::of(context);
-    auto *name = opsField(u"gu-name"_s, text(u"gu_full_name"_s));
-    auto *birth = opsField(u"gu-birth"_s, text(u"gu_birth"_s),
-                           OpsFieldOptions{.hint = text(u"gu_birth_hint"_s)});
+    auto *name = textField(u"gu-name"_s, text(u"gu_full_name"_s));
+    auto *birth = textField(u"gu-birth"_s, text(u"gu_birth"_s),
+                            TextFieldOptions{.hint = text(u"gu_birth_hint"_s)});
     auto *nationality =
-        opsField(u"gu-nat"_s, text(u"gu_nationality"_s), OpsFieldOptions{.text = u"DZ"_s});
+        textField(u"gu-nat"_s, text(u"gu_nationality"_s), TextFieldOptions{.text = u"DZ"_s});
     auto *typeBox = new QWidget;
     auto *typeColumn = new QVBoxLayout(typeBox);
     setGaps(typeColumn, Gap::none, Gap::field);
@@ -297,11 +297,11 @@ QCoro::Task<std::optional<GuestEntry>> GuestsTab::guestDialog(QWidget *context)
     for (const QString &t : kIdTypes)
         type->addItem(text(u"id_"_s + t), t);
     addField(typeColumn, text(u"gu_id_type"_s), type);
-    auto *idNumber = opsField(u"gu-idno"_s, text(u"gu_id_number"_s));
+    auto *idNumber = textField(u"gu-idno"_s, text(u"gu_id_number"_s));
     auto *error = new ErrorLine(u"gu-error"_s);
 
     const auto entry = std::make_shared<std::optional<GuestEntry>>();
-    QPointer<OpsField> nameField(name), birthField(birth), nationalityField(nationality),
+    QPointer<TextField> nameField(name), birthField(birth), nationalityField(nationality),
         idField(idNumber);
     QPointer<QComboBox> typeField(type);
     QPointer<ErrorLine> errorLine(error);

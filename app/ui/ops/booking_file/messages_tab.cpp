@@ -12,10 +12,10 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -170,8 +170,8 @@ QCoro::Task<> templateRequest(OpsApi *ops, QString org, QString title, QString b
     co_await ops->saveTemplate(org, title, body);
 }
 
-QCoro::Task<bool> submitTemplate(QPointer<QWidget> context, QPointer<OpsField> title,
-                                 QPointer<OpsField> body, OpsApi *ops, QString org)
+QCoro::Task<bool> submitTemplate(QPointer<QWidget> context, QPointer<TextField> title,
+                                 QPointer<TextField> body, OpsApi *ops, QString org)
 {
     if (!context || !title || !body)
         co_return false;
@@ -247,7 +247,7 @@ public:
 
         auto *composeRow = new QHBoxLayout;
         composeRow->setSpacing(8);
-        compose = opsField(u"ms-field"_s, {}, OpsFieldOptions{.maxLines = 4});
+        compose = textField(u"ms-field"_s, {}, TextFieldOptions{.maxLines = 4});
         compose->labelWidget()->hide();
         composeRow->addWidget(compose, 1);
         sendButton = new BusyButton(u"ms-send"_s);
@@ -255,7 +255,7 @@ public:
         composeRow->addWidget(sendButton, 0, Qt::AlignTop);
         column->addLayout(composeRow);
         // The field takes at most the longest message the server accepts.
-        QObject::connect(compose, &OpsField::textChanged, compose,
+        QObject::connect(compose, &TextField::textChanged, compose,
                          [field = compose](const QString &t) {
                              if (t.size() <= kMaxMessage)
                                  return;
@@ -279,7 +279,7 @@ public:
     QScrollArea *scroll;
     KeyedRows *chips = nullptr;
     QPushButton *addTemplate = nullptr;
-    OpsField *compose = nullptr;
+    TextField *compose = nullptr;
     BusyButton *sendButton = nullptr;
 };
 
@@ -310,7 +310,7 @@ MessagesTab::MessagesTab(StayController *stay, QString bookingId, bool canReply,
 
 QString MessagesTab::composeText() const
 {
-    auto *field = findChild<OpsField *>();
+    auto *field = findChild<TextField *>();
     return field ? field->text() : QString();
 }
 
@@ -386,7 +386,7 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
 {
     if (!self || !self->m_stay->current())
         co_return;
-    auto *field = self->findChild<OpsField *>();
+    auto *field = self->findChild<TextField *>();
     auto *button = self->findChild<BusyButton *>(u"ms-send"_s);
     if (!field || !button || button->isBusy())
         co_return;
@@ -399,7 +399,7 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
     const std::function<QCoro::Task<>()> action = [ops, org, bookingId, text] {
         return sendRequest(ops, org, bookingId, text);
     };
-    QPointer<OpsField> compose(field);
+    QPointer<TextField> compose(field);
     QPointer<BusyButton> busy(button);
     // One press, one message: the button stays unavailable until the answer.
     button->setBusy(true);
@@ -427,7 +427,7 @@ QCoro::Task<> MessagesTab::applyTemplate(QPointer<MessagesTab> self, Template tp
     }
     if (!self)
         co_return;
-    if (auto *field = self->findChild<OpsField *>())
+    if (auto *field = self->findChild<TextField *>())
         field->setText(text);
 }
 
@@ -436,16 +436,16 @@ QCoro::Task<> MessagesTab::newTemplate(QPointer<MessagesTab> self)
     if (!self || !self->m_stay->current())
         co_return;
     const OpsStrings text = OpsStrings::of(self);
-    auto *title = opsField(u"tpl-title"_s, text(u"ms_template_title"_s));
-    auto *body = opsField(u"tpl-body"_s, text(u"ms_template_body"_s),
-                          OpsFieldOptions{.hint = text(u"ms_vars_hint"_s), .maxLines = 4});
+    auto *title = textField(u"tpl-title"_s, text(u"ms_template_title"_s));
+    auto *body = textField(u"tpl-body"_s, text(u"ms_template_body"_s),
+                           TextFieldOptions{.hint = text(u"ms_vars_hint"_s), .maxLines = 4});
     auto *vars = label(text(u"ms_vars_hint"_s), QmTextStyle::bodySmall, 0, Wrap::yes);
     vars->setObjectName(u"tpl-vars"_s);
     QmThemeContext::setColorRole(vars, "muted");
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     QPointer<QWidget> context(self.data());
-    QPointer<OpsField> titleField(title), bodyField(body);
+    QPointer<TextField> titleField(title), bodyField(body);
     const std::function<QCoro::Task<bool>()> submit = [context, titleField, bodyField, ops, org] {
         return submitTemplate(context, titleField, bodyField, ops, org);
     };

@@ -17,9 +17,9 @@
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
 #include <QComboBox>
@@ -174,8 +174,8 @@ QCoro::Task<> sendPayment(OpsApi *ops, QString org, QString bookingId, QJsonObje
     co_await ops->addPayment(org, bookingId, body);
 }
 
-QCoro::Task<bool> submitPayment(QPointer<QWidget> context, QPointer<OpsField> amount,
-                                QPointer<QComboBox> method, QPointer<OpsField> note,
+QCoro::Task<bool> submitPayment(QPointer<QWidget> context, QPointer<TextField> amount,
+                                QPointer<QComboBox> method, QPointer<TextField> note,
                                 QPointer<ErrorLine> error, OpsApi *ops, QString org,
                                 QString bookingId, QString reference, bool refund)
 {
@@ -209,11 +209,11 @@ QCoro::Task<bool> payDialog(QWidget *context, StayController *stay, Booking book
     if (!context || !stay || !stay->current())
         co_return false;
     const OpsStrings text = OpsStrings::of(context);
-    auto *amount = opsField(
+    auto *amount = textField(
         u"pay-amount"_s, text(u"amount_dzd"_s),
-        OpsFieldOptions{.type = OpsInput::number,
-                        .text = refund ? QString()
-                                       : amountFieldText(suggestedPaymentMinor(booking, folio))});
+        TextFieldOptions{.type = TextInput::number,
+                         .text = refund ? QString()
+                                        : amountFieldText(suggestedPaymentMinor(booking, folio))});
     auto *methodBox = new QWidget;
     auto *methodColumn = new QVBoxLayout(methodBox);
     setGaps(methodColumn, Gap::none, Gap::field);
@@ -223,7 +223,7 @@ QCoro::Task<bool> payDialog(QWidget *context, StayController *stay, Booking book
     for (const QString &m : kMethods)
         method->addItem(text(u"pay_m_"_s + m), m);
     addField(methodColumn, text(u"pay_method"_s), method);
-    auto *note = opsField(u"pay-note"_s, text(u"note"_s) + u" ("_s + text(u"optional"_s) + u')');
+    auto *note = textField(u"pay-note"_s, text(u"note"_s) + u" ("_s + text(u"optional"_s) + u')');
     auto *error = new ErrorLine(u"pay-error"_s);
     const QString reference = newRef(u"pay"_s);
 
@@ -231,9 +231,9 @@ QCoro::Task<bool> payDialog(QWidget *context, StayController *stay, Booking book
     const QString org = stay->current()->id;
     const QString bookingId = booking.id;
     QPointer<QWidget> shownIn(context);
-    QPointer<OpsField> amountField(amount);
+    QPointer<TextField> amountField(amount);
     QPointer<QComboBox> methodField(method);
-    QPointer<OpsField> noteField(note);
+    QPointer<TextField> noteField(note);
     QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [=] {
         return submitPayment(shownIn, amountField, methodField, noteField, errorLine, ops, org,

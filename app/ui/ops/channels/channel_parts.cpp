@@ -5,8 +5,8 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -38,7 +38,7 @@ QToolButton *iconButton(const QString &key, const QString &icon, const QColor &c
     return button;
 }
 
-void setFieldLabel(OpsField *field, const QString &text)
+void setFieldLabel(TextField *field, const QString &text)
 {
     if (auto *bidi = qobject_cast<BidiText *>(field->labelWidget()))
         bidi->setBidiText(text);

@@ -5,7 +5,7 @@
 #include <QString>
 
 class BidiText;
-class OpsField;
+class TextField;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -18,7 +18,7 @@ BidiText *addressLabel(const QString &key, const QString &address);
 QToolButton *iconButton(const QString &key, const QString &icon, const QColor &colour,
                         const QString &name);
 // Gives a field its label again (a language change), and its editor the same spoken name.
-void setFieldLabel(OpsField *field, const QString &text);
+void setFieldLabel(TextField *field, const QString &text);
 // A listed calendar link's row (an export, an import), keyed `key`: its name (of `weight`) over
 // the lines given, and the buttons at the end.
 QWidget *linkRow(const QString &key, const QString &name, int weight, const QList<QWidget *> &lines,

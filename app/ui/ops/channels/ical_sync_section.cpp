@@ -16,9 +16,9 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 
@@ -147,9 +147,9 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     column->addWidget(m_feedRows);
     column->addSpacing(12);
 
-    m_feedName = opsField(QStringLiteral("feed-name-") + unitId, QString());
+    m_feedName = textField(QStringLiteral("feed-name-") + unitId, QString());
     column->addWidget(m_feedName);
-    m_feedUrl = opsField(QStringLiteral("feed-url-") + unitId, QString());
+    m_feedUrl = textField(QStringLiteral("feed-url-") + unitId, QString());
     if (auto *line = qobject_cast<QLineEdit *>(m_feedUrl->editor())) {
         line->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
         line->setLayoutDirection(Qt::LeftToRight); // an address reads left to right
@@ -191,7 +191,7 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
 
     auto *exportRow = new QHBoxLayout;
     exportRow->setSpacing(8);
-    m_exportName = opsField(QStringLiteral("export-name-") + unitId, QString());
+    m_exportName = textField(QStringLiteral("export-name-") + unitId, QString());
     exportRow->addWidget(m_exportName, 1);
     m_addExport = new BusyButton(QStringLiteral("export-add-") + unitId, nullptr, "outlined");
     m_addExport->setMinimumHeight(44);

@@ -16,9 +16,9 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/channels/channel_parts.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/ical_sync_section.h"
@@ -160,10 +160,10 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
     const SectionHead importHead = addSectionHead(column);
     m_importTitle = importHead.title;
     m_importHint = importHead.hint;
-    m_importName = opsField(QStringLiteral("ical-name-") + unitId, QString());
+    m_importName = textField(QStringLiteral("ical-name-") + unitId, QString());
     column->addWidget(m_importName);
-    m_ics = opsField(QStringLiteral("ical-ics-") + unitId, QString(),
-                     OpsFieldOptions{.maxLines = 4, .type = OpsInput::multiline});
+    m_ics = textField(QStringLiteral("ical-ics-") + unitId, QString(),
+                      TextFieldOptions{.maxLines = 4, .type = TextInput::multiline});
     m_ics->editor()->setLayoutDirection(Qt::LeftToRight); // iCal text reads left to right
     column->addWidget(m_ics);
     m_run = new BusyButton(QStringLiteral("ical-run-") + unitId);

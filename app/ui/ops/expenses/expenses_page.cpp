@@ -19,11 +19,11 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/new_ref.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -343,21 +343,21 @@ QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayCo
         [state, category](int index) { state->category = category->itemData(index).toString(); });
     categoryColumn->addWidget(category);
 
-    OpsField *amount = opsField(QStringLiteral("ex-amount"), t(QStringLiteral("amount_dzd")),
-                                OpsFieldOptions{.type = OpsInput::number});
+    TextField *amount = textField(QStringLiteral("ex-amount"), t(QStringLiteral("amount_dzd")),
+                                  TextFieldOptions{.type = TextInput::number});
     auto *date = new QPushButton(t(QStringLiteral("date")) + QStringLiteral(": ") + state->spentOn);
     date->setObjectName(QStringLiteral("ex-date"));
     date->setProperty("qmVariant", QStringLiteral("outlined"));
     QPointer<QPushButton> dateButton(date);
     QObject::connect(date, &QPushButton::clicked, date,
                      [dateButton, state] { startStep(pickDay(dateButton, state)); });
-    OpsField *note =
-        opsField(QStringLiteral("ex-note"), t(QStringLiteral("note")) + QStringLiteral(" (") +
-                                                t(QStringLiteral("optional")) + QLatin1Char(')'));
+    TextField *note =
+        textField(QStringLiteral("ex-note"), t(QStringLiteral("note")) + QStringLiteral(" (") +
+                                                 t(QStringLiteral("optional")) + QLatin1Char(')'));
     auto *error = new ErrorLine(QStringLiteral("ex-error"));
 
-    QPointer<OpsField> amountField(amount);
-    QPointer<OpsField> noteField(note);
+    QPointer<TextField> amountField(amount);
+    QPointer<TextField> noteField(note);
     QPointer<ErrorLine> errorLine(error);
     const std::function<QCoro::Task<bool>()> submit = [stay, state, amountField, noteField,
                                                        errorLine] {

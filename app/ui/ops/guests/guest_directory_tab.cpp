@@ -17,8 +17,8 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/print_export.h"
 
 #include <QHBoxLayout>
@@ -180,10 +180,10 @@ QCoro::Task<> GuestDirectoryTab::editNote(QPointer<GuestDirectoryTab> self, Dire
     const OpsStrings t = OpsStrings::of(self);
     OpsApi *ops = self->m_stay->ops();
     const QString org = orgOf(self->m_stay);
-    OpsFieldOptions options;
+    TextFieldOptions options;
     options.maxLines = 3;
     options.text = entry.note.value_or(QString());
-    OpsField *field = opsField(QStringLiteral("gd-note"), t(QStringLiteral("gd_note")), options);
+    TextField *field = textField(QStringLiteral("gd-note"), t(QStringLiteral("gd_note")), options);
     QPointer<QWidget> context(self.data());
     const std::function<QCoro::Task<bool>()> submit = [context, field, ops, org,
                                                        key = entry.guestKey] {

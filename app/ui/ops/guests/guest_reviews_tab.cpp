@@ -13,9 +13,9 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/reports/report_figures.h"
 
 #include <QHBoxLayout>
@@ -207,10 +207,11 @@ QCoro::Task<> GuestReviewsTab::editReply(QPointer<GuestReviewsTab> self, Review 
     const OpsStrings t = OpsStrings::of(self);
     OpsApi *ops = self->m_stay->ops();
     const QString org = orgOf(self->m_stay);
-    OpsFieldOptions options;
+    TextFieldOptions options;
     options.maxLines = 4;
     options.text = review.hostReply.value_or(QString());
-    OpsField *field = opsField(QStringLiteral("rv-reply"), t(QStringLiteral("rv_reply")), options);
+    TextField *field =
+        textField(QStringLiteral("rv-reply"), t(QStringLiteral("rv_reply")), options);
     QPointer<QWidget> context(self.data());
     const std::function<QCoro::Task<bool>()> submit = [context, field, ops, org, id = review.id] {
         const QString text = field->text().trimmed();

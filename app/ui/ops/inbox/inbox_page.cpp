@@ -16,9 +16,9 @@
 #include "ui/kit/form_dialog.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/booking_file/messages_tab.h"
 
 #include <QCheckBox>
@@ -215,7 +215,7 @@ QCoro::Task<> saveSettingsRequest(OpsApi *ops, QString org, bool notify, qint64 
     co_await ops->saveMessageSettings(org, notify, target);
 }
 
-QCoro::Task<bool> submitSettings(QPointer<QWidget> context, QPointer<OpsField> target,
+QCoro::Task<bool> submitSettings(QPointer<QWidget> context, QPointer<TextField> target,
                                  QPointer<QCheckBox> notify, OpsApi *ops, QString org)
 {
     if (!context || !target || !notify)
@@ -477,16 +477,16 @@ QCoro::Task<> InboxPage::settings(QPointer<InboxPage> self, Inbox inbox)
     if (!self || !self->m_stay->current())
         co_return;
     const OpsStrings text = OpsStrings::of(self);
-    auto *target = opsField(u"ib-target"_s, text(u"ib_target"_s),
-                            OpsFieldOptions{.type = OpsInput::number,
-                                            .text = QString::number(inbox.replyTargetMinutes)});
+    auto *target = textField(u"ib-target"_s, text(u"ib_target"_s),
+                             TextFieldOptions{.type = TextInput::number,
+                                              .text = QString::number(inbox.replyTargetMinutes)});
     auto *notify = new QCheckBox(text(u"ib_notify"_s));
     notify->setObjectName(u"ib-notify"_s);
     notify->setChecked(inbox.notifyOverdue);
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     QPointer<QWidget> context(self.data());
-    QPointer<OpsField> targetField(target);
+    QPointer<TextField> targetField(target);
     QPointer<QCheckBox> notifyBox(notify);
     const std::function<QCoro::Task<bool>()> submit = [context, targetField, notifyBox, ops, org] {
         return submitSettings(context, targetField, notifyBox, ops, org);

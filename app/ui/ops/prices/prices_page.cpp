@@ -15,7 +15,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
-#include "ui/kit/ops_field.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/smart_pricing/pricing_page.h"
 
 #include <QButtonGroup>
@@ -177,16 +177,16 @@ PricesPage::PricesPage(StayController *stay, QWidget *parent)
         column->addWidget(radio);
     }
     connect(m_policies, &QButtonGroup::buttonToggled, this, [this] { updatePolicySave(); });
-    m_deposit = opsField(QStringLiteral("deposit-field"), {}, {.type = OpsInput::number});
+    m_deposit = textField(QStringLiteral("deposit-field"), {}, {.type = TextInput::number});
     column->addWidget(m_deposit);
     m_hoursHeading = label({}, QmTextStyle::titleMedium, 700, Wrap::yes);
     column->addSpacing(8);
     column->addWidget(m_hoursHeading);
     auto *times = new QHBoxLayout;
     times->setSpacing(12);
-    m_checkIn = opsField(QStringLiteral("checkin-time"), {}, {.text = QStringLiteral("14:00")});
-    m_checkOut = opsField(QStringLiteral("checkout-time"), {}, {.text = QStringLiteral("12:00")});
-    for (OpsField *f : {m_checkIn, m_checkOut}) {
+    m_checkIn = textField(QStringLiteral("checkin-time"), {}, {.text = QStringLiteral("14:00")});
+    m_checkOut = textField(QStringLiteral("checkout-time"), {}, {.text = QStringLiteral("12:00")});
+    for (TextField *f : {m_checkIn, m_checkOut}) {
         // Clock times read left to right in every language.
         auto *edit = static_cast<QLineEdit *>(f->editor());
         edit->setLayoutDirection(Qt::LeftToRight);

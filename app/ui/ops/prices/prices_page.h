@@ -11,7 +11,7 @@
 
 class BusyButton;
 class LazyRows;
-class OpsField;
+class TextField;
 class QButtonGroup;
 class QGridLayout;
 class QLabel;
@@ -92,10 +92,10 @@ private:
     QLabel *m_notSet;
     QButtonGroup *m_policies;
     QList<QRadioButton *> m_policyButtons;
-    OpsField *m_deposit;
+    TextField *m_deposit;
     QLabel *m_hoursHeading;
-    OpsField *m_checkIn;
-    OpsField *m_checkOut;
+    TextField *m_checkIn;
+    TextField *m_checkOut;
     BusyButton *m_policySave;
     bool m_filled = false;
     DepositField m_depositShown;

@@ -18,9 +18,9 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/net_photo.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QComboBox>
@@ -52,7 +52,7 @@ QCoro::Task<> reportNow(QPointer<StayController> stay, QJsonObject body)
     co_await stay->ops()->reportIssue(stay->current()->id, body);
 }
 
-QCoro::Task<bool> keepNote(QPointer<OpsField> field, std::shared_ptr<QString> note)
+QCoro::Task<bool> keepNote(QPointer<TextField> field, std::shared_ptr<QString> note)
 {
     // Save closes the note dialog at once, whatever it holds.
     *note = field ? field->text() : QString();
@@ -181,7 +181,7 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
 
 // Sends the report once the photos on their way have arrived, so that none is left out.
 QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<ReportForm> form,
-                               QPointer<OpsField> titleField, QPointer<OpsField> descriptionField,
+                               QPointer<TextField> titleField, QPointer<TextField> descriptionField,
                                QPointer<QComboBox> priorityChoice, QPointer<QComboBox> unitField,
                                QPointer<ErrorLine> errorLine)
 {
@@ -321,10 +321,10 @@ QCoro::Task<> IssuesTab::updateStep(QPointer<IssuesTab> self, QPointer<StayContr
     QString note;
     if (status == QLatin1String("RESOLVED")) {
         const OpsStrings t = OpsStrings::of(self);
-        OpsField *field =
-            opsField(QStringLiteral("mt-resolution"), t(QStringLiteral("mt_resolution")));
+        TextField *field =
+            textField(QStringLiteral("mt-resolution"), t(QStringLiteral("mt_resolution")));
         auto kept = std::make_shared<QString>();
-        QPointer<OpsField> noteField(field);
+        QPointer<TextField> noteField(field);
         const std::function<QCoro::Task<bool>()> submit = [noteField, kept] {
             return keepNote(noteField, kept);
         };
@@ -355,9 +355,10 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
         co_return;
     const OpsStrings t = OpsStrings::of(self);
 
-    OpsField *title = opsField(QStringLiteral("mt-title"), t(QStringLiteral("mt_title")));
-    OpsField *description = opsField(QStringLiteral("mt-desc"), t(QStringLiteral("mt_desc")),
-                                     OpsFieldOptions{.maxLines = 3, .type = OpsInput::multiline});
+    TextField *title = textField(QStringLiteral("mt-title"), t(QStringLiteral("mt_title")));
+    TextField *description =
+        textField(QStringLiteral("mt-desc"), t(QStringLiteral("mt_desc")),
+                  TextFieldOptions{.maxLines = 3, .type = TextInput::multiline});
 
     auto *priority = new QComboBox;
     priority->setObjectName(QStringLiteral("mt-priority"));
@@ -384,8 +385,8 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
 
     auto *error = new ErrorLine(QStringLiteral("mt-error"));
 
-    QPointer<OpsField> titleField(title);
-    QPointer<OpsField> descriptionField(description);
+    QPointer<TextField> titleField(title);
+    QPointer<TextField> descriptionField(description);
     QPointer<QComboBox> priorityChoice(priority);
     QPointer<QComboBox> unitField(unit);
     QPointer<ErrorLine> errorLine(error);

@@ -13,8 +13,8 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/rooms/rooms_common.h"
 
 #include <QComboBox>
@@ -135,7 +135,7 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
         co_return;
     const OpsStrings t = OpsStrings::of(self);
 
-    OpsField *title = opsField(QStringLiteral("tk-title"), t(QStringLiteral("tk_title")));
+    TextField *title = textField(QStringLiteral("tk-title"), t(QStringLiteral("tk_title")));
 
     auto *kind = new QComboBox;
     kind->setObjectName(QStringLiteral("tk-kind"));
@@ -157,7 +157,7 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
 
     auto *error = new ErrorLine(QStringLiteral("tk-error"));
 
-    QPointer<OpsField> titleField(title);
+    QPointer<TextField> titleField(title);
     QPointer<QComboBox> kindChoice(kind);
     QPointer<QComboBox> unitField(unit);
     QPointer<ErrorLine> errorLine(error);

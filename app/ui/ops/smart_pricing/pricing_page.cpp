@@ -22,11 +22,11 @@
 #include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/smart_pricing/price_calendar_grid.h"
 #include "ui/ops/smart_pricing/pricing_logic.h"
 
@@ -158,8 +158,8 @@ QCoro::Task<> sendPricing(OpsApi *ops, QString org, QString unitId, QJsonObject 
 
 // The form's one rule: sent with the form's key; after an unknown outcome `reread` shows the
 // rules again, and a resend first looks there (a server may not know the key).
-QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<OpsField> price,
-                             QPointer<OpsField> minNights, QPointer<OpsField> labelField,
+QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<TextField> price,
+                             QPointer<TextField> minNights, QPointer<TextField> labelField,
                              QPointer<ErrorLine> error, std::shared_ptr<RuleFormState> state,
                              QString kind, OpsApi *ops, QString org, QString unitId,
                              std::shared_ptr<WriteOnce> write, QSet<QString> before,
@@ -441,9 +441,9 @@ QWidget *PricingPage::discounts()
     column->addWidget(new SectionTitle(t(QStringLiteral("pr_discounts"))));
     // Each field writes what is typed back into the page, where it outlives a reload.
     auto field = [this](const char *key, const QString &caption, QString *text) {
-        OpsField *f =
-            opsField(QString::fromLatin1(key), caption, {.type = OpsInput::number, .text = *text});
-        connect(f, &OpsField::textChanged, this, [text](const QString &typed) { *text = typed; });
+        TextField *f = textField(QString::fromLatin1(key), caption,
+                                 {.type = TextInput::number, .text = *text});
+        connect(f, &TextField::textChanged, this, [text](const QString &typed) { *text = typed; });
         return f;
     };
     column->addWidget(field("pr-weekly", t(QStringLiteral("pr_weekly")), &m_weekly));
@@ -502,8 +502,8 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
     state->from = from;
     state->to = to;
     QList<QWidget *> children;
-    auto *price = opsField(QStringLiteral("rule-price"), t(QStringLiteral("pr_price")),
-                           {.type = OpsInput::number});
+    auto *price = textField(QStringLiteral("rule-price"), t(QStringLiteral("pr_price")),
+                            {.type = TextInput::number});
     children << price;
     if (kind == kRuleWeekend) {
         children << label(t(QStringLiteral("pr_weekdays")), QmTextStyle::labelLarge);
@@ -544,20 +544,20 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
         }
         children << dates;
     }
-    auto *minNights = opsField(QStringLiteral("rule-min"),
-                               t(QStringLiteral("pr_min_nights")) + QStringLiteral(" (") +
-                                   t(QStringLiteral("optional")) + QLatin1Char(')'),
-                               {.type = OpsInput::number});
-    auto *labelField = opsField(QStringLiteral("rule-label"), t(QStringLiteral("pr_label")));
+    auto *minNights = textField(QStringLiteral("rule-min"),
+                                t(QStringLiteral("pr_min_nights")) + QStringLiteral(" (") +
+                                    t(QStringLiteral("optional")) + QLatin1Char(')'),
+                                {.type = TextInput::number});
+    auto *labelField = textField(QStringLiteral("rule-label"), t(QStringLiteral("pr_label")));
     auto *error = new ErrorLine(QStringLiteral("rule-error"));
     children << minNights << labelField << error;
 
     OpsApi *ops = stay->ops();
     const QString org = stay->current() ? stay->current()->id : QString();
     QPointer<QWidget> context(self.data());
-    QPointer<OpsField> guardedPrice(price);
-    QPointer<OpsField> guardedMin(minNights);
-    QPointer<OpsField> guardedLabel(labelField);
+    QPointer<TextField> guardedPrice(price);
+    QPointer<TextField> guardedMin(minNights);
+    QPointer<TextField> guardedLabel(labelField);
     QPointer<ErrorLine> guardedError(error);
     const auto write = std::make_shared<WriteOnce>();
     QSet<QString> before;

@@ -19,9 +19,9 @@
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/staff/staff_rules.h"
 
 #include <QComboBox>
@@ -316,15 +316,15 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     const bool isNew = !member.has_value();
     QList<QWidget *> children;
 
-    OpsField *phone = nullptr;
+    TextField *phone = nullptr;
     if (isNew) {
-        phone = opsField(u"sf-phone"_s, t(u"phone"_s), OpsFieldOptions{.type = OpsInput::phone});
+        phone = textField(u"sf-phone"_s, t(u"phone"_s), TextFieldOptions{.type = TextInput::phone});
         children << phone;
     }
-    OpsField *name =
-        opsField(u"sf-name"_s, t(u"name"_s),
-                 OpsFieldOptions{.text = member ? member->fullName.value_or(QString()) : QString(),
-                                 .maxLength = kNameLength});
+    TextField *name = textField(
+        u"sf-name"_s, t(u"name"_s),
+        TextFieldOptions{.text = member ? member->fullName.value_or(QString()) : QString(),
+                         .maxLength = kNameLength});
     children << name;
 
     auto *roleBox = new QWidget;
@@ -342,8 +342,8 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     roleColumn->addWidget(role);
     children << roleBox;
 
-    OpsField *pin =
-        opsField(u"sf-pin"_s, t(u"sf_pin"_s), OpsFieldOptions{.type = OpsInput::number});
+    TextField *pin =
+        textField(u"sf-pin"_s, t(u"sf_pin"_s), TextFieldOptions{.type = TextInput::number});
     if (auto *pinEdit = qobject_cast<QLineEdit *>(pin->editor())) {
         // A secret: masked, never offered to input-method prediction or the clipboard.
         pinEdit->setEchoMode(QLineEdit::Password);
@@ -369,10 +369,10 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
     const QString org = self->m_stay->current()->id;
     const std::optional<QString> userId =
         member ? std::optional<QString>(member->userId) : std::nullopt;
-    QPointer<OpsField> phoneField(phone);
-    QPointer<OpsField> nameField(name);
+    QPointer<TextField> phoneField(phone);
+    QPointer<TextField> nameField(name);
     QPointer<QComboBox> roleField(role);
-    QPointer<OpsField> pinField(pin);
+    QPointer<TextField> pinField(pin);
     QPointer<ErrorLine> errorLine(error);
     // One key for the dialog's add, and the list read again after an unknown outcome.
     const auto write = std::make_shared<WriteOnce>();

@@ -13,10 +13,10 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/timeline/timeline_view.h"
 
 #include <QButtonGroup>
@@ -333,8 +333,8 @@ QCoro::Task<> TimelinePage::blockDays(QPointer<TimelinePage> self, QPointer<Stay
     QLabel *range = label(unitName + QStringLiteral(": ") + first + QStringLiteral(" – ") + last,
                           QmTextStyle::bodyMedium, 700, Wrap::yes);
     range->setObjectName(QStringLiteral("tl-range"));
-    OpsField *reason = opsField(QStringLiteral("tl-reason"), t(QStringLiteral("tl_reason")));
-    QPointer<OpsField> field(reason);
+    TextField *reason = textField(QStringLiteral("tl-reason"), t(QStringLiteral("tl_reason")));
+    QPointer<TextField> field(reason);
     const std::function<QCoro::Task<bool>()> submit = [field, stay, unitId, first, to] {
         const QString text = field ? field->text().trimmed() : QString();
         // Failures show in the dialog's window, which stays open with the reason.

@@ -14,9 +14,9 @@
 #include "ui/kit/error_line.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
-#include "ui/kit/ops_field.h"
 #include "ui/kit/photo_strip.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text_field.h"
 #include "ui/ops/units/trait_checklists.h"
 
 #include <QCheckBox>
@@ -34,13 +34,13 @@ namespace {
 constexpr int kNameLength = 120;
 constexpr int kTextLength = 1000;
 
-QLineEdit *lineOf(const OpsField *field)
+QLineEdit *lineOf(const TextField *field)
 {
     return qobject_cast<QLineEdit *>(field->editor());
 }
 
 // A text that reads the same way in every interface language.
-void setDirection(OpsField *field, Qt::LayoutDirection direction)
+void setDirection(TextField *field, Qt::LayoutDirection direction)
 {
     field->editor()->setLayoutDirection(direction);
     if (auto *line = lineOf(field))
@@ -49,7 +49,7 @@ void setDirection(OpsField *field, Qt::LayoutDirection direction)
 }
 
 // Keeps a multi-line field within `most` characters; with a counter, shows how many it holds.
-void limitLines(OpsField *field, int most, QLabel *counter = nullptr)
+void limitLines(TextField *field, int most, QLabel *counter = nullptr)
 {
     auto *lines = qobject_cast<QPlainTextEdit *>(field->editor());
     const auto apply = [lines, most, counter] {
@@ -138,13 +138,15 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
     m_dirty = d.dirty;
     QVBoxLayout *box = fields();
 
-    m_name = opsField(QStringLiteral("unit-name"), t("name"), {.text = d.name});
+    m_name = textField(QStringLiteral("unit-name"), t("name"), {.text = d.name});
     m_name->setEnabled(!editing());
     lineOf(m_name)->setMaxLength(kNameLength);
     box->addWidget(m_name);
-    m_nameFr = opsField(QStringLiteral("unit-name-fr"), t("name") + t("in_fr"), {.text = d.nameFr});
-    m_nameEn = opsField(QStringLiteral("unit-name-en"), t("name") + t("in_en"), {.text = d.nameEn});
-    for (OpsField *f : {m_nameFr, m_nameEn}) {
+    m_nameFr =
+        textField(QStringLiteral("unit-name-fr"), t("name") + t("in_fr"), {.text = d.nameFr});
+    m_nameEn =
+        textField(QStringLiteral("unit-name-en"), t("name") + t("in_en"), {.text = d.nameEn});
+    for (TextField *f : {m_nameFr, m_nameEn}) {
         lineOf(f)->setMaxLength(kNameLength);
         setDirection(f, Qt::LeftToRight);
     }
@@ -160,7 +162,7 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
     box->addWidget(captioned(t("type"), m_category));
 
     m_desc =
-        opsField(QStringLiteral("unit-desc"), t("description"), {.maxLines = 3, .text = d.desc});
+        textField(QStringLiteral("unit-desc"), t("description"), {.maxLines = 3, .text = d.desc});
     auto *counter = label(QString(), QmTextStyle::bodySmall);
     counter->setObjectName(QStringLiteral("unit-desc-count"));
     QmThemeContext::setColorRole(counter, "muted");
@@ -171,34 +173,34 @@ UnitForm::UnitForm(QWidget *context, StayController *stay, std::optional<StayUni
 
     box->addWidget(heading(OpsStrings::forLanguage(lang)(QStringLiteral("st_desc_i18n"))));
     m_descAr =
-        opsField(QStringLiteral("unit-desc-ar"), t("lang_ar"), {.maxLines = 2, .text = d.descAr});
+        textField(QStringLiteral("unit-desc-ar"), t("lang_ar"), {.maxLines = 2, .text = d.descAr});
     setDirection(m_descAr, Qt::RightToLeft);
     m_descFr =
-        opsField(QStringLiteral("unit-desc-fr"), t("lang_fr"), {.maxLines = 2, .text = d.descFr});
+        textField(QStringLiteral("unit-desc-fr"), t("lang_fr"), {.maxLines = 2, .text = d.descFr});
     m_descEn =
-        opsField(QStringLiteral("unit-desc-en"), t("lang_en"), {.maxLines = 2, .text = d.descEn});
-    for (OpsField *f : {m_descFr, m_descEn})
+        textField(QStringLiteral("unit-desc-en"), t("lang_en"), {.maxLines = 2, .text = d.descEn});
+    for (TextField *f : {m_descFr, m_descEn})
         setDirection(f, Qt::LeftToRight);
-    for (OpsField *f : {m_descAr, m_descFr, m_descEn}) {
+    for (TextField *f : {m_descAr, m_descFr, m_descEn}) {
         limitLines(f, kTextLength);
         box->addWidget(f);
     }
 
     if (!editing()) {
-        m_address = opsField(QStringLiteral("unit-address"), t("address"), {.text = d.address});
+        m_address = textField(QStringLiteral("unit-address"), t("address"), {.text = d.address});
         box->addWidget(m_address);
     }
 
-    m_price = opsField(QStringLiteral("unit-price"), t("price"),
-                       {.type = OpsInput::number, .text = d.price});
+    m_price = textField(QStringLiteral("unit-price"), t("price"),
+                        {.type = TextInput::number, .text = d.price});
     setDirection(m_price, Qt::LeftToRight);
-    m_minNights = opsField(QStringLiteral("unit-minNights"), t("min_nights"),
-                           {.type = OpsInput::number, .text = d.minNights});
+    m_minNights = textField(QStringLiteral("unit-minNights"), t("min_nights"),
+                            {.type = TextInput::number, .text = d.minNights});
     box->addWidget(pair(m_price, m_minNights));
-    m_guests = opsField(QStringLiteral("unit-guests"), t("max_guests"),
-                        {.type = OpsInput::number, .text = d.guests});
-    m_qty = opsField(QStringLiteral("unit-qty"), t("quantity"),
-                     {.type = OpsInput::number, .text = d.qty});
+    m_guests = textField(QStringLiteral("unit-guests"), t("max_guests"),
+                         {.type = TextInput::number, .text = d.guests});
+    m_qty = textField(QStringLiteral("unit-qty"), t("quantity"),
+                      {.type = TextInput::number, .text = d.qty});
     box->addWidget(pair(m_guests, m_qty));
 
     m_mode =

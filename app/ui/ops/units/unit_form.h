@@ -18,7 +18,7 @@
 
 class AmenityChecklist;
 class ErrorLine;
-class OpsField;
+class TextField;
 class PhotoStrip;
 class QCheckBox;
 class QComboBox;
@@ -62,19 +62,19 @@ private:
     std::optional<StayUnit> m_unit;
     UnitImagePicker m_picker;
 
-    OpsField *m_name;
-    OpsField *m_nameFr;
-    OpsField *m_nameEn;
+    TextField *m_name;
+    TextField *m_nameFr;
+    TextField *m_nameEn;
     QComboBox *m_category;
-    OpsField *m_desc;
-    OpsField *m_descAr;
-    OpsField *m_descFr;
-    OpsField *m_descEn;
-    OpsField *m_address = nullptr;
-    OpsField *m_price;
-    OpsField *m_minNights;
-    OpsField *m_guests;
-    OpsField *m_qty;
+    TextField *m_desc;
+    TextField *m_descAr;
+    TextField *m_descFr;
+    TextField *m_descEn;
+    TextField *m_address = nullptr;
+    TextField *m_price;
+    TextField *m_minNights;
+    TextField *m_guests;
+    TextField *m_qty;
     QComboBox *m_mode;
     QWidget *m_stripHolder;
     PhotoStrip *m_strip = nullptr;

@@ -10,14 +10,14 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // What a field holds, for its input hints and alignment.
-enum class OpsInput { text, multiline, number, phone, email };
+enum class TextInput { text, multiline, number, phone, email };
 
-struct OpsFieldOptions
+struct TextFieldOptions
 {
     std::optional<QString> hint = {};
     int maxLines = 1;
-    std::optional<OpsInput> type = {}; // text for one line, multiline otherwise
-    QString text = {};                 // the initial text
+    std::optional<TextInput> type = {}; // text for one line, multiline otherwise
+    QString text = {};                  // the initial text
     // One line only: the most characters the server takes; the field holds no more and says so
     // with a counter under it ("12/80", key `<key>-count`). 0: no limit of ours.
     int maxLength = 0;
@@ -25,12 +25,12 @@ struct OpsFieldOptions
 
 // A labelled text input: the label above, the editor keyed by `key` (one line, or `maxLines`
 // lines), the hint as placeholder; 12 below. The field owns its text; read it with text().
-class OpsField : public QWidget
+class TextField : public QWidget
 {
     Q_OBJECT
 public:
-    OpsField(const QString &key, const QString &label, OpsFieldOptions options = {},
-             QWidget *parent = nullptr);
+    TextField(const QString &key, const QString &label, TextFieldOptions options = {},
+              QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);
@@ -47,4 +47,4 @@ private:
     QPlainTextEdit *m_lines = nullptr;
 };
 
-OpsField *opsField(const QString &key, const QString &label, OpsFieldOptions options = {});
+TextField *textField(const QString &key, const QString &label, TextFieldOptions options = {});

@@ -1,4 +1,4 @@
-#include "ui/kit/ops_field.h"
+#include "ui/kit/text_field.h"
 
 #include "l10n/language.h"
 #include "l10n/text_format.h"
@@ -12,18 +12,18 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-OpsField::OpsField(const QString &key, const QString &label, OpsFieldOptions options,
-                   QWidget *parent)
+TextField::TextField(const QString &key, const QString &label, TextFieldOptions options,
+                     QWidget *parent)
     : QWidget(parent), m_label(::label(label, QmTextStyle::labelLarge, 0, Wrap::yes))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(6);
     column->addWidget(m_label);
-    const OpsInput type =
-        options.type.value_or(options.maxLines > 1 ? OpsInput::multiline : OpsInput::text);
+    const TextInput type =
+        options.type.value_or(options.maxLines > 1 ? TextInput::multiline : TextInput::text);
     QWidget *editor = nullptr;
-    if (type == OpsInput::multiline) {
+    if (type == TextInput::multiline) {
         m_lines = new QPlainTextEdit;
         m_lines->setPlainText(options.text);
         m_lines->setTabChangesFocus(true);
@@ -40,22 +40,22 @@ OpsField::OpsField(const QString &key, const QString &label, OpsFieldOptions opt
         if (options.hint)
             m_line->setPlaceholderText(*options.hint);
         switch (type) {
-        case OpsInput::number:
+        case TextInput::number:
             m_line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             alignNumberField(m_line, uiLang(parent));
             break;
-        case OpsInput::phone:
+        case TextInput::phone:
             m_line->setInputMethodHints(Qt::ImhDialableCharactersOnly);
             m_line->setLayoutDirection(Qt::LeftToRight);
             break;
-        case OpsInput::email:
+        case TextInput::email:
             m_line->setInputMethodHints(Qt::ImhEmailCharactersOnly);
             m_line->setLayoutDirection(Qt::LeftToRight);
             break;
         default:
             break;
         }
-        connect(m_line, &QLineEdit::textChanged, this, &OpsField::textChanged);
+        connect(m_line, &QLineEdit::textChanged, this, &TextField::textChanged);
         editor = m_line;
     }
     editor->setObjectName(key);
@@ -77,12 +77,12 @@ OpsField::OpsField(const QString &key, const QString &label, OpsFieldOptions opt
     }
 }
 
-QString OpsField::text() const
+QString TextField::text() const
 {
     return m_line ? m_line->text() : m_lines->toPlainText();
 }
 
-void OpsField::setText(const QString &text)
+void TextField::setText(const QString &text)
 {
     if (m_line)
         m_line->setText(text);
@@ -90,12 +90,12 @@ void OpsField::setText(const QString &text)
         m_lines->setPlainText(text);
 }
 
-QWidget *OpsField::editor() const
+QWidget *TextField::editor() const
 {
     return m_line ? static_cast<QWidget *>(m_line) : m_lines;
 }
 
-OpsField *opsField(const QString &key, const QString &label, OpsFieldOptions options)
+TextField *textField(const QString &key, const QString &label, TextFieldOptions options)
 {
-    return new OpsField(key, label, std::move(options));
+    return new TextField(key, label, std::move(options));
 }
