@@ -2,6 +2,7 @@
 #include "l10n/tables/auth_v2_strings.h"
 #include "l10n/text_table.h"
 #include "ui/kit/bidi_text.h"
+#include "ui/kit/label.h"
 #include "ui/kit/other_labels.h"
 
 #include <QApplication>
@@ -182,6 +183,13 @@ private Q_SLOTS:
         BidiText *centred = centredLabel(ltrPart(u"12:30"_s), &window);
         window.setLayoutDirection(Qt::RightToLeft);
         QCOMPARE(centred->alignment(), Qt::AlignCenter);
+        // So does the one label that its screen centred (an empty list's note).
+        BidiText *note = label(u"لا شيء"_s, QmTextStyle::bodyMedium, 0, Wrap::no, &window);
+        note->setAlignment(Qt::AlignCenter);
+        window.setLayoutDirection(Qt::LeftToRight);
+        QCOMPARE(note->alignment(), Qt::AlignCenter);
+        window.setLayoutDirection(Qt::RightToLeft);
+        QCOMPARE(note->alignment(), Qt::AlignCenter);
         QCOMPARE(digits->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         // Markup is shown as typed.
         auto *markup = new BidiText(u"<b>x</b>"_s, &window);

@@ -53,6 +53,10 @@ void BidiText::align()
         setAlignment(*m_alignment);
         return;
     }
+    // A text its screen centred (an empty list's note, a month's name) stays centred in either
+    // direction.
+    if (alignment() & Qt::AlignHCenter)
+        return;
     const Qt::Alignment start = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
