@@ -21,13 +21,14 @@
 //
 // Each figure's floor is fair to it: the very requests the client sent (each light tick's own,
 // the full reload's), through the bare manager, with the server changing its data as it did for
-// the client, each body used as the client uses it: one byte-identical to the last body of the
+// the client, each body used as the client uses it: one with the mark of the last body of the
 // same read is left alone, any other is parsed and read into records.
 
 #include "alerts/alert_fakes.h"
 #include "bench_property.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
+#include "data/fresh_read.h"
 #include "data/secure_store.h"
 #include "data/stay_api.h"
 #include "data/token_store.h"
@@ -571,7 +572,7 @@ enum class Body { ignore, parse, likeTheClient };
 
 // The same requests through a bare QNetworkAccessManager, with the same headers: what Qt's
 // HTTP stack alone costs for them. All at once (as the block reads go) or one after the other.
-// `last` keeps the last body of each read, for Body::likeTheClient.
+// `last` keeps the mark of the last body of each read, for Body::likeTheClient.
 void bareRequests(QNetworkAccessManager &nam, const QString &origin,
                   const QList<RecordedRequest> &requests, bool oneAtATime, Body use,
                   QHash<QString, QByteArray> *last = nullptr)
@@ -596,8 +597,8 @@ void bareRequests(QNetworkAccessManager &nam, const QString &origin,
                 std::printf("a reply did not parse\n");
             if (use == Body::likeTheClient && last) {
                 QByteArray &before = (*last)[read];
-                if (before != body) {
-                    before = body;
+                if (const QByteArray mark = replyMark(body); before != mark) {
+                    before = mark;
                     if (parseAndRead(body, path) < 0)
                         std::printf("a reply did not read\n");
                 }

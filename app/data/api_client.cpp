@@ -333,7 +333,7 @@ QCoro::Task<Fresh<QJsonValue>> ApiClient::getJsonUnlessSame(QString path, QueryP
     Fresh<QJsonValue> out;
     if (reply.value)
         out.value = parseBody(*reply.value);
-    out.body = std::move(reply.body);
+    out.mark = std::move(reply.mark);
     co_return out;
 }
 
@@ -348,9 +348,9 @@ QCoro::Task<Fresh<QByteArray>> ApiClient::getBodyUnlessSame(QString path, QueryP
     if (!success)
         decode(reply); // throws the server's error
     Fresh<QByteArray> out;
-    if (!last || reply.body != *last)
+    out.mark = replyMark(reply.body);
+    if (!last || out.mark != *last)
         out.value = reply.body;
-    out.body = reply.body;
     co_return out;
 }
 

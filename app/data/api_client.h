@@ -50,8 +50,8 @@ public:
     void setOnSessionExpired(std::function<void()> hook) { m_onSessionExpired = std::move(hook); }
 
     QCoro::Task<QJsonValue> getJson(QString path, QueryPairs query = {}, bool auth = true);
-    // getJson that neither parses nor gives a value when a successful reply's body is
-    // byte-identical to `last` (none: always parsed).
+    // getJson that neither parses nor gives a value when a successful reply's body has the
+    // mark `last` (replyMark; none: always parsed).
     QCoro::Task<Fresh<QJsonValue>> getJsonUnlessSame(QString path, QueryPairs query,
                                                      std::optional<QByteArray> last,
                                                      bool auth = true);

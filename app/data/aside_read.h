@@ -54,7 +54,7 @@ QCoro::Task<Fresh<T>> readFreshAside(Fresh<QByteArray> reply, Read read)
             std::rethrow_exception(done.failure);
         out.value = std::move(done.value);
     }
-    out.body = std::move(reply.body);
+    out.mark = std::move(reply.mark);
     co_return out;
 }
 

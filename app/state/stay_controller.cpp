@@ -319,10 +319,10 @@ std::optional<QString> StayController::selectedId() const
     return m_current->id;
 }
 
-std::optional<QByteArray> StayController::lastBody(const QString &what) const
+std::optional<QByteArray> StayController::lastMark(const QString &what) const
 {
-    const auto it = m_bodies.constFind(what);
-    if (it == m_bodies.constEnd())
+    const auto it = m_marks.constFind(what);
+    if (it == m_marks.constEnd())
         return std::nullopt;
     return *it;
 }
@@ -332,15 +332,15 @@ template <typename T> void StayController::take(const QString &what, Fresh<T> &r
     if (!read.value)
         return;
     field = std::move(*read.value);
-    m_bodies.insert(what, read.body);
+    m_marks.insert(what, read.mark);
     ++m_applied;
 }
 
 void StayController::resetFor(const PropertyRef &property)
 {
     ++m_generation;
-    m_bodies.clear();
-    m_blockBodies.clear();
+    m_marks.clear();
+    m_blockMarks.clear();
     m_upcomingDay.clear();
     ++m_applied;
     m_current = property;
@@ -444,8 +444,8 @@ QCoro::Task<bool> StayController::reload(bool always)
     StayApi *api = m_api;
 
     // A refused member read keeps a member already known; one never known has no rights at all.
-    // (A body is kept only behind a known member.)
-    std::optional<Fresh<Me>> me = co_await unlessRefused(api->ops()->me(org, lastBody(kMe)));
+    // (A mark is kept only behind a known member.)
+    std::optional<Fresh<Me>> me = co_await unlessRefused(api->ops()->me(org, lastMark(kMe)));
     if (!live(self, generation))
         co_return false;
     if (me) {
@@ -454,7 +454,7 @@ QCoro::Task<bool> StayController::reload(bool always)
     } else if (m_meState != MeState::known) {
         m_me = Me();
         m_meState = MeState::refused;
-        m_bodies.remove(kMe);
+        m_marks.remove(kMe);
         ++m_applied;
     }
     if (!m_me.can(kBookingsView)) {
@@ -476,10 +476,10 @@ QCoro::Task<bool> StayController::reload(bool always)
         BookingQuery window;
         window.from = dayText(month.addDays(-31));
         window.to = dayText(month.addMonths(1).addDays(1));
-        QCoro::Task<Fresh<Summary>> summaryRead = api->summary(org, lastBody(kSummary));
-        QCoro::Task<Fresh<QList<StayUnit>>> unitsRead = api->units(org, lastBody(kUnits));
+        QCoro::Task<Fresh<Summary>> summaryRead = api->summary(org, lastMark(kSummary));
+        QCoro::Task<Fresh<QList<StayUnit>>> unitsRead = api->units(org, lastMark(kUnits));
         QCoro::Task<Fresh<QList<Booking>>> calendarRead =
-            api->bookings(org, window, lastBody(kCalendar));
+            api->bookings(org, window, lastMark(kCalendar));
         Fresh<Summary> summary = co_await std::move(summaryRead);
         if (!live(self, generation))
             co_return false;
@@ -491,7 +491,7 @@ QCoro::Task<bool> StayController::reload(bool always)
             co_return false;
         if (summary.value) {
             m_summary = std::move(*summary.value);
-            m_bodies.insert(kSummary, summary.body);
+            m_marks.insert(kSummary, summary.mark);
             ++m_applied;
         }
         take(kUnits, units, m_units);
@@ -510,11 +510,10 @@ QCoro::Task<bool> StayController::reload(bool always)
                 if (!live(self, generation))
                     co_return false;
             }
-            const auto body = m_blockBodies.constFind(u.id);
-            blockReads.push_back(api->blocks(org, u.id,
-                                             body == m_blockBodies.constEnd()
-                                                 ? std::nullopt
-                                                 : std::optional<QByteArray>(*body)));
+            const auto mark = m_blockMarks.constFind(u.id);
+            blockReads.push_back(api->blocks(
+                org, u.id,
+                mark == m_blockMarks.constEnd() ? std::nullopt : std::optional<QByteArray>(*mark)));
         }
         std::vector<Fresh<QList<StayBlock>>> blockReplies;
         blockReplies.reserve(unitList.size());
@@ -527,20 +526,20 @@ QCoro::Task<bool> StayController::reload(bool always)
         // blocks changed, or the units did.
         bool blocksChanged = unitList.size() != m_blocks.size();
         QHash<QString, QList<StayBlock>> blocks;
-        QHash<QString, QByteArray> blockBodies;
+        QHash<QString, QByteArray> blockMarks;
         blocks.reserve(unitList.size());
-        blockBodies.reserve(unitList.size());
+        blockMarks.reserve(unitList.size());
         for (qsizetype i = 0; i < unitList.size(); ++i) {
             const QString &id = unitList[i].id;
             Fresh<QList<StayBlock>> &reply = blockReplies[std::size_t(i)];
             if (reply.value) {
                 blocks.insert(id, std::move(*reply.value));
-                blockBodies.insert(id, reply.body);
+                blockMarks.insert(id, reply.mark);
                 blocksChanged = true;
             } else if (const auto held = m_blocks.constFind(id); held != m_blocks.constEnd()) {
                 blocks.insert(id, *held);
-                if (const auto body = m_blockBodies.constFind(id); body != m_blockBodies.constEnd())
-                    blockBodies.insert(id, *body);
+                if (const auto mark = m_blockMarks.constFind(id); mark != m_blockMarks.constEnd())
+                    blockMarks.insert(id, *mark);
             } else {
                 // Another load took this unit's blocks away meanwhile: read them anew next time.
                 blocks.insert(id, {});
@@ -549,7 +548,7 @@ QCoro::Task<bool> StayController::reload(bool always)
         }
         if (blocksChanged) {
             m_blocks = blocks;
-            m_blockBodies = blockBodies;
+            m_blockMarks = blockMarks;
             ++m_applied;
         }
     } catch (...) {
@@ -584,26 +583,26 @@ QCoro::Task<bool> StayController::reload(bool always)
         m_catalogLoaded = true;
         ++m_applied;
     }
-    Fresh<QList<RuleSel>> rules = co_await api->orgRules(org, lastBody(kRules));
+    Fresh<QList<RuleSel>> rules = co_await api->orgRules(org, lastMark(kRules));
     if (!live(self, generation))
         co_return false;
     take(kRules, rules, m_rules);
 
     // Refused reveals show none; a refused unread count or profile keeps the former one.
     std::optional<Fresh<QList<GuestPhoneUnlock>>> unlocks =
-        co_await unlessRefused(api->gaps()->guestPhoneUnlocks(org, lastBody(kUnlocks)));
+        co_await unlessRefused(api->gaps()->guestPhoneUnlocks(org, lastMark(kUnlocks)));
     if (!live(self, generation))
         co_return false;
     if (unlocks) {
         take(kUnlocks, *unlocks, m_phoneUnlocks);
-    } else if (m_bodies.remove(kUnlocks) || !m_phoneUnlocks.isEmpty()) {
+    } else if (m_marks.remove(kUnlocks) || !m_phoneUnlocks.isEmpty()) {
         m_phoneUnlocks = {};
         ++m_applied;
     }
 
     if (m_me.can(kMessagesUse)) {
         std::optional<Fresh<qint64>> unread =
-            co_await unlessRefused(api->ops()->unreadMessages(org, lastBody(kUnread)));
+            co_await unlessRefused(api->ops()->unreadMessages(org, lastMark(kUnread)));
         if (!live(self, generation))
             co_return false;
         if (unread)
@@ -611,12 +610,12 @@ QCoro::Task<bool> StayController::reload(bool always)
     }
 
     std::optional<Fresh<PropertyProfile>> profile =
-        co_await unlessRefused(api->profile(org, lastBody(kProfile)));
+        co_await unlessRefused(api->profile(org, lastMark(kProfile)));
     if (!live(self, generation))
         co_return false;
     if (profile && profile->value) {
         m_profile = std::move(*profile->value);
-        m_bodies.insert(kProfile, profile->body);
+        m_marks.insert(kProfile, profile->mark);
         ++m_applied;
     }
 
@@ -638,7 +637,7 @@ QCoro::Task<bool> StayController::loadPending(QString org, quint64 generation)
     q.from = propertyShift(-2, t);
     q.to = propertyShift(400, t);
     q.status = QStringLiteral("REQUESTED");
-    Fresh<QList<Booking>> read = co_await m_api->bookings(org, q, lastBody(kPending));
+    Fresh<QList<Booking>> read = co_await m_api->bookings(org, q, lastMark(kPending));
     if (!live(self, generation))
         co_return false;
     // The same requests as before: nothing to sort, show or ring for anew.
@@ -647,7 +646,7 @@ QCoro::Task<bool> StayController::loadPending(QString org, quint64 generation)
     QList<Booking> list = std::move(*read.value);
     sortByDeadline(list);
     m_pending = list;
-    m_bodies.insert(kPending, read.body);
+    m_marks.insert(kPending, read.mark);
     ++m_applied;
     QList<AlertItem> items;
     items.reserve(list.size());
@@ -674,10 +673,10 @@ QCoro::Task<bool> StayController::loadLists(QString org, quint64 generation)
     const BookingQuery pastQ = pastQuery(m_pastDays);
 
     QCoro::Task<Fresh<QList<Booking>>> confirmedRead =
-        m_api->bookings(org, confirmedQuery, lastBody(kConfirmed));
+        m_api->bookings(org, confirmedQuery, lastMark(kConfirmed));
     QCoro::Task<Fresh<QList<Booking>>> inHouseRead =
-        m_api->bookings(org, inHouseQuery, lastBody(kInHouse));
-    QCoro::Task<Fresh<QList<Booking>>> pastRead = m_api->bookings(org, pastQ, lastBody(kPast));
+        m_api->bookings(org, inHouseQuery, lastMark(kInHouse));
+    QCoro::Task<Fresh<QList<Booking>>> pastRead = m_api->bookings(org, pastQ, lastMark(kPast));
     Fresh<QList<Booking>> confirmed = co_await std::move(confirmedRead);
     if (!live(self, generation))
         co_return false;
@@ -826,7 +825,7 @@ QCoro::Task<> StayController::poll()
     if (!full) {
         // The summary and the pending requests are read together, and the requests are applied
         // (and rung for) whatever becomes of the summary.
-        QCoro::Task<Fresh<Summary>> summaryRead = m_api->summary(org, lastBody(kSummary));
+        QCoro::Task<Fresh<Summary>> summaryRead = m_api->summary(org, lastMark(kSummary));
         QCoro::Task<bool> pendingLoad = loadPending(org, generation);
         std::optional<Fresh<Summary>> read;
         try {
@@ -840,7 +839,7 @@ QCoro::Task<> StayController::poll()
         std::optional<Summary> summary;
         if (read && read->value) {
             m_summary = std::move(*read->value);
-            m_bodies.insert(kSummary, read->body);
+            m_marks.insert(kSummary, read->mark);
             ++m_applied;
         }
         if (read)
@@ -1090,7 +1089,7 @@ QCoro::Task<> StayController::saveRulesStep(QString org, QList<RuleSel> rules)
     if (!live(self, generation))
         co_return;
     m_rules = saved;
-    m_bodies.remove(kRules);
+    m_marks.remove(kRules);
     notify();
 }
 

@@ -234,9 +234,9 @@ private:
     template <typename T> static QCoro::Task<ActionResult<T>> resultOf(QCoro::Task<T> request);
     static QCoro::Task<std::optional<QList<Booking>>> listOrNone(QCoro::Task<QList<Booking>> r);
     std::optional<QString> selectedId() const;
-    // The body behind what `what` holds, none when nothing read fills it.
-    std::optional<QByteArray> lastBody(const QString &what) const;
-    // Takes a read into `field` and keeps its body, unless the reply repeated what it holds.
+    // The mark of the body behind what `what` holds, none when nothing read fills it.
+    std::optional<QByteArray> lastMark(const QString &what) const;
+    // Takes a read into `field` and keeps its body's mark, unless the reply repeated what it holds.
     template <typename T> void take(const QString &what, Fresh<T> &read, T &field);
 
     enum class MeState { unknown, known, refused };
@@ -285,11 +285,11 @@ private:
     bool m_tickError = false;
     // Changes on every switch of property and on dispose: loads begun before are dropped.
     quint64 m_generation = 0;
-    // The reply bodies behind what is held, by what they fill ("summary", "pending", ...), and
-    // the blocks' by unit: a read whose reply repeats its body is neither parsed nor applied.
-    // Each is written together with what it fills, and dropped when that is set otherwise.
-    QHash<QString, QByteArray> m_bodies;
-    QHash<QString, QByteArray> m_blockBodies;
+    // The marks of the reply bodies behind what is held, by what they fill ("summary", "pending",
+    // ...), and the blocks' by unit: a read whose reply repeats its body is neither parsed nor
+    // applied. Each is written together with what it fills, and dropped when that is set otherwise.
+    QHash<QString, QByteArray> m_marks;
+    QHash<QString, QByteArray> m_blockMarks;
     // Counts the values the loads took: a tick that took none and changed no flag is silent.
     quint64 m_applied = 0;
     quint64 m_revision = 0;

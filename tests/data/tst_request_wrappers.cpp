@@ -1513,10 +1513,23 @@ private Q_SLOTS:
         QVERIFY(read.value);
         QCOMPARE(read.value->size(), 400);
         QVERIFY(*read.value == reply::list<Booking>(list));
-        QCOMPARE(read.body, body);
+        // What is kept is a short mark, not the body.
+        QCOMPARE(read.mark, replyMark(body));
+        QVERIFY(read.mark.size() < 64);
         const Fresh<QList<Booking>> again =
-            testing::run(api->bookings("o1", BookingQuery{}, read.body));
+            testing::run(api->bookings("o1", BookingQuery{}, read.mark));
         QVERIFY(!again.value);
+        // A body of the same length that differs in one byte is read again.
+        QByteArray changed = body;
+        const qsizetype at = changed.indexOf("b399");
+        QVERIFY(at > 0);
+        changed[at + 3] = '8';
+        server->on("GET", "/organizations/o1/stay/bookings", CannedReply::raw(200, changed));
+        const Fresh<QList<Booking>> third =
+            testing::run(api->bookings("o1", BookingQuery{}, read.mark));
+        QVERIFY(third.value);
+        QVERIFY(*third.value == reply::list<Booking>(QJsonDocument::fromJson(changed).array()));
+        QVERIFY(!(*third.value == *read.value));
     }
 
     void serverFailuresReachTheCallerUnchanged()
