@@ -270,14 +270,16 @@ QRect LazyRows::seen() const
 
 void LazyRows::fillLater()
 {
+    // One call on its way at a time, whatever fills meanwhile (a scroll): two would make two
+    // turns' worth of rows in one.
     if (m_fillQueued)
         return;
     m_fillQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_fillQueued)
-                fill();
+            m_fillQueued = false;
+            fill();
         },
         Qt::QueuedConnection);
 }
@@ -287,7 +289,6 @@ void LazyRows::fill()
     if (m_filling)
         return;
     m_filling = true;
-    m_fillQueued = false;
     QElapsedTimer steady;
     steady.start();
     const auto now = [&] { return m_clock ? m_clock() : steady.nsecsElapsed(); };
