@@ -4,7 +4,8 @@
 // window. For each page and size, over BENCH_ROUNDS runs (3): the time from the click to the
 // first screenful (the page's requests answered and every event they caused handled) and how
 // much of it came after the last reply; the longest main-thread stall while it loads, while it
-// is scrolled to the end (twenty pages down, then the thumb dragged to the end) and on a poll
+// is scrolled (twenty pages down, the thumb dragged to the end, Home, End: each an event of the
+// window's loop, as a person's key or drag is) and on a poll
 // (the live state's full reload with the page open); the resident memory before the page opens,
 // while it is open and scrolled, and after it has been closed and opened BENCH_CYCLES more times
 // (10). Memory is read after malloc_trim, so that what the allocator keeps but does not use is
@@ -43,6 +44,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -398,18 +400,29 @@ int main(int argc, char **argv)
                 afterData.add(answered >= 0 ? shown - answered : shown);
                 load.add(app.longest);
 
-                // Twenty pages down, then the thumb to the end, until the end stays put.
+                // Twenty pages down (Page Down), the thumb dragged to the end until the end
+                // stays put, back to the top (Home) and to the end again (End). Each step is an
+                // event the window handles, as a key or a move of the mouse is: a scroll made
+                // from here would run outside any event, and what it makes would not be timed.
                 app.longest = 0;
                 if (QScrollArea *area = deepestScroll(&window)) {
                     QScrollBar *bar = area->verticalScrollBar();
+                    const auto key = [&](Qt::Key k) {
+                        QApplication::postEvent(bar,
+                                                new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+                        settle(client, QElapsedTimer());
+                    };
+                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+                        key(Qt::Key_PageDown);
                     for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
-                        bar->setValue(bar->value() + bar->pageStep());
+                        QMetaObject::invokeMethod(
+                            bar, [bar] { bar->setSliderPosition(bar->maximum()); },
+                            Qt::QueuedConnection);
                         settle(client, QElapsedTimer());
                     }
-                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
-                        bar->setValue(bar->maximum());
-                        settle(client, QElapsedTimer());
-                    }
+                    key(Qt::Key_Home);
+                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+                        key(Qt::Key_End);
                 }
                 scroll.add(app.longest);
                 if (round == 0)

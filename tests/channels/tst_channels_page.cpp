@@ -88,6 +88,31 @@ class TestChannelsPage : public QObject
         page->scrollArea()->verticalScrollBar()->setValue(0);
     }
 
+    // Scrolls to the row that holds the control of the key, as a person does before looking at
+    // it or pressing it: a feed, a link or a run is made as it comes near the view. The row's
+    // key ends the control's key, or stands in it between dashes ("feed-run-feed-1-0" lies in
+    // the card of "feed-1").
+    static void reach(testrig::ScreenRig &r, const QString &key)
+    {
+        for (int round = 0; round < 3 && !r.shown(key); ++round) {
+            for (LazyRows *rows : r.root->findChildren<LazyRows *>()) {
+                for (const QString &row : rows->keys()) {
+                    if (key == row || key.endsWith(u'-' + row) || key.contains(u'-' + row + u'-'))
+                        rows->reveal(row);
+                }
+            }
+        }
+    }
+    static bool reached(testrig::ScreenRig &r, const QString &key)
+    {
+        reach(r, key);
+        return r.shown(key);
+    }
+    static bool waitReached(testrig::ScreenRig &r, const QString &key)
+    {
+        return QTest::qWaitFor([&] { return reached(r, key); }, 5000);
+    }
+
     static ChannelsPage *open(testrig::ScreenRig &r)
     {
         serveUnits(r, fewUnits());
@@ -98,8 +123,8 @@ class TestChannelsPage : public QObject
         const bool loaded = QTest::qWaitFor(
             [&] {
                 return r.shown(QStringLiteral("ical-url-unit-a1")) &&
-                       r.shown(QStringLiteral("feed-feed-1")) &&
-                       r.shown(QStringLiteral("export-exp-5")) &&
+                       reached(r, QStringLiteral("feed-feed-1")) &&
+                       reached(r, QStringLiteral("export-exp-5")) &&
                        r.shown(QStringLiteral("import-imp-4")) &&
                        r.shown(QStringLiteral("ical-conflicts"));
             },
@@ -112,6 +137,7 @@ class TestChannelsPage : public QObject
     // Presses a button wherever it lies in the scrolling page.
     static void press(testrig::ScreenRig &r, const QString &key)
     {
+        reach(r, key);
         auto *button = r.find<QAbstractButton>(key);
         QVERIFY2(button, qPrintable(key));
         QVERIFY2(button->isEnabled(), qPrintable(key));
@@ -236,7 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, toggle);
         testrig::ScreenRig r;
         open(r);
-        QVERIFY(r.waitShown(QStringLiteral("feed-") + feed));
+        QVERIFY(waitReached(r, QStringLiteral("feed-") + feed));
         QCOMPARE(r.text(QStringLiteral("feed-title-") + feed), title);
         QCOMPARE(r.text(QStringLiteral("feed-status-") + feed), status);
         QCOMPARE(r.find(QStringLiteral("feed-status-") + feed)->property("qmColor").toString(),
@@ -251,6 +277,8 @@ private Q_SLOTS:
         QVERIFY(!r.find(QStringLiteral("feed-del-") + feed)->accessibleName().isEmpty());
         // The one-off import of room 101 comes in its feeds list without an address: no card.
         QVERIFY(!r.shown(QStringLiteral("feed-imp-4")));
+        for (const LazyRows *rows : r.root->findChildren<LazyRows *>())
+            QVERIFY(!rows->keys().contains(QStringLiteral("imp-4")));
         QVERIFY(r.shown(QStringLiteral("import-imp-4")));
     }
 
@@ -368,7 +396,7 @@ private Q_SLOTS:
                                                                {"url", url.trimmed()},
                                                                {"platform", "VRBO"},
                                                                {"intervalMinutes", 1440}}));
-        QVERIFY(QTest::qWaitFor([&] { return r.shown(QStringLiteral("feed-feed-9")); }, 5000));
+        QVERIFY(waitReached(r, QStringLiteral("feed-feed-9")));
         QCOMPARE(r.text(QStringLiteral("feed-when-feed-9")), u"Every 24 h · Last sync: just now");
         QCOMPARE(r.text(QStringLiteral("feed-name-unit-a1")), QString());
         QCOMPARE(r.text(QStringLiteral("feed-url-unit-a1")), QString());
@@ -589,7 +617,7 @@ private Q_SLOTS:
             CannedReply::ok(QJsonArray{QJsonObject{
                 {"id", "x1"}, {"name", "Expedia"}, {"path", served}, {"fetchCount", 0}}}));
         open(r);
-        QVERIFY(r.waitShown(QStringLiteral("export-x1")));
+        QVERIFY(waitReached(r, QStringLiteral("export-x1")));
         auto *card = r.find(QStringLiteral("channel-unit-a2"))->findChild<UnitChannel *>();
         QVERIFY(card);
         const QString address = r.http().origin() + served;
@@ -715,7 +743,7 @@ private Q_SLOTS:
         open(r);
         const QString logPath = path(QStringLiteral("/ical/feeds/feed-1/log"));
         press(r, QStringLiteral("feed-log-feed-1"));
-        QVERIFY(r.waitShown(QStringLiteral("feed-run-feed-1-0")));
+        QVERIFY(waitReached(r, QStringLiteral("feed-run-feed-1-0")));
         QCOMPARE(r.text(QStringLiteral("feed-run-feed-1-0")),
                  QStringLiteral("5 min ago · \u2066+0 \u22120\u2069"));
         QCOMPARE(r.text(QStringLiteral("feed-run-feed-1-1")),
@@ -735,11 +763,11 @@ private Q_SLOTS:
         QCOMPARE(r.http().count("GET", logPath), 1);
 
         press(r, QStringLiteral("feed-log-feed-2"));
-        QVERIFY(r.waitShown(QStringLiteral("feed-run-feed-2-0")));
+        QVERIFY(waitReached(r, QStringLiteral("feed-run-feed-2-0")));
         QCOMPARE(r.text(QStringLiteral("feed-run-feed-2-0")),
                  u"3 h ago · Failed: The platform did not answer (host not found)");
         press(r, QStringLiteral("feed-log-feed-1"));
-        QVERIFY(r.waitShown(QStringLiteral("feed-run-feed-1-0")));
+        QVERIFY(waitReached(r, QStringLiteral("feed-run-feed-1-0")));
         QVERIFY(!r.shown(QStringLiteral("feed-run-feed-2-0")));
 
         r.http().intercept("GET", path(QStringLiteral("/ical/feeds/feed-2/log")),
@@ -921,7 +949,7 @@ private Q_SLOTS:
             QVERIFY(r.message().isEmpty());
             return;
         }
-        QVERIFY(r.waitShown(QStringLiteral("export-exp-9")));
+        QVERIFY(waitReached(r, QStringLiteral("export-exp-9")));
         QCOMPARE(r.http().requestsTo("POST", addPath).first().json(),
                  QJsonValue(QJsonObject{{"name", "Google"}}));
         QCOMPARE(r.text(QStringLiteral("export-fetched-exp-9")), en("ic_never_fetched"));
@@ -961,7 +989,7 @@ private Q_SLOTS:
         testrig::ScreenRig r(options);
         open(r);
         press(r, QStringLiteral("feed-log-feed-1"));
-        QVERIFY(r.waitShown(QStringLiteral("feed-run-feed-1-0")));
+        QVERIFY(waitReached(r, QStringLiteral("feed-run-feed-1-0")));
         r.screenshot(QStringLiteral("channels"));
         // The sea apartment's card with its two feeds and links, and room 101's paused feed.
         QVERIFY(testrig::saveShot(r.find(QStringLiteral("channel-unit-a1")),

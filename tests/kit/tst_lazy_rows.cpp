@@ -50,6 +50,9 @@ struct ListPage
     QPushButton *after = new QPushButton(u"After"_s);
     QStringList acted;
     int made = 0;
+    // A clock of the test's own, moved on by `cost` for each row made.
+    qint64 clockNs = 0;
+    qint64 costNs = 0;
 
     explicit ListPage(LazyRows::Keep keep = LazyRows::Keep::near)
         : rows(new LazyRows(nullptr, 8, keep))
@@ -64,9 +67,17 @@ struct ListPage
         QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
     }
 
+    // Each row costs `cost` of the list's budget per turn.
+    void costPerRow(qint64 cost, qint64 budget)
+    {
+        costNs = cost;
+        rows->setTurnBudget(budget, [this] { return clockNs; });
+    }
+
     QWidget *makeRow(const Item &item)
     {
         ++made;
+        clockNs += costNs;
         auto *row = new QWidget;
         row->setObjectName(u"row-"_s + item.id);
         auto *line = new QHBoxLayout(row);
@@ -117,6 +128,9 @@ private Q_SLOTS:
     void theLastRowIsReachedByScrolling();
     void keyboardWalksIntoRowsNotMadeYet();
     void actionOnARowFarDownActsOnThatRow();
+    void aJumpMakesItsRowsOverTurnsWithinBudget_data();
+    void aJumpMakesItsRowsOverTurnsWithinBudget();
+    void rowsMeasuredFarDownMoveNoOtherRows();
     void syncKeepsEqualRowsAndTheFocus();
     void keptRowsStayOnceMade();
     void tallRowsAreMadeNoFurtherThanNearTheView();
@@ -215,6 +229,95 @@ void LazyRowsTest::actionOnARowFarDownActsOnThatRow()
     p.host.click(u"act-7777"_s);
     QCOMPARE(p.acted, QStringList{u"7777"_s});
     QVERIFY(!p.rows->reveal(u"no-such-row"_s));
+}
+
+void LazyRowsTest::aJumpMakesItsRowsOverTurnsWithinBudget_data()
+{
+    QTest::addColumn<bool>("endKey"); // else the thumb is dragged to the end
+    QTest::newRow("thumb to the end") << false;
+    QTest::newRow("End key") << true;
+}
+
+// A jump to the end of a long list makes the rows it lands on a few per turn of the event loop,
+// never more than the budget allows (and at least one), until the view is full; a row asked for
+// by key meanwhile is made at once, and its action acts on that row.
+void LazyRowsTest::aJumpMakesItsRowsOverTurnsWithinBudget()
+{
+    QFETCH(bool, endKey);
+    ListPage p;
+    constexpr qint64 cost = 2'000'000;
+    constexpr qint64 budget = 6'000'000;
+    p.costPerRow(cost, budget);
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY(p.bar()->maximum() > 10000 * 20);
+
+    int before = p.made;
+    if (endKey)
+        QTest::keyClick(p.bar(), Qt::Key_End);
+    else
+        p.bar()->setValue(p.bar()->maximum());
+    // One turn after another: only the list's own turns run, each made of what it left.
+    QList<int> turns{p.made - before};
+    for (int i = 0; i < 1000 && p.rows->filling(); ++i) {
+        before = p.made;
+        QCoreApplication::sendPostedEvents(p.rows, QEvent::MetaCall);
+        turns << p.made - before;
+    }
+    QVERIFY(!p.rows->filling());
+    QVERIFY2(turns.size() >= 3, qPrintable(QString::number(turns.size())));
+    // Rows are made until the budget is spent: one row past it at most.
+    const int most = int(budget / cost) + 1;
+    for (qsizetype t = 0; t < turns.size(); ++t) {
+        QVERIFY2(turns.at(t) <= most, qPrintable(u"turn %1 made %2"_s.arg(t).arg(turns.at(t))));
+        QVERIFY2(turns.at(t) >= 1 || t == turns.size() - 1, qPrintable(u"turn %1"_s.arg(t)));
+    }
+    QVERIFY(p.rows->row(u"9999"_s));
+    // The end is reached as a person reaches it: pressed again while the rows measured there
+    // move it.
+    for (int i = 0; i < 10 && !p.inView(u"act-9999"_s); ++i) {
+        QTest::keyClick(p.bar(), Qt::Key_End);
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY(p.inView(u"act-9999"_s));
+
+    // Back at the top, the first rows are on their way: one far down is made when asked for.
+    p.bar()->setValue(0);
+    QVERIFY(p.rows->filling());
+    QVERIFY(!p.rows->row(u"5000"_s));
+    QVERIFY(p.rows->reveal(u"5000"_s));
+    QTRY_VERIFY(p.inView(u"act-5000"_s));
+    p.host.click(u"act-5000"_s);
+    QCOMPARE(p.acted, QStringList{u"5000"_s});
+}
+
+// Rows far down taller than the first ones: measuring them moves the rows below them only, so
+// the list grows by what those rows add rather than by thousands of rows' worth (which would
+// put other rows under the view again and again).
+void LazyRowsTest::rowsMeasuredFarDownMoveNoOtherRows()
+{
+    ListPage p;
+    QList<Item> list = items(10000);
+    for (qsizetype i = 5000; i < list.size(); ++i)
+        list[i].text = (u"Row "_s + QString::number(i) + u" "_s).repeated(200);
+    p.sync(list);
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    const int before = p.rows->sizeHint().height();
+    const int made = p.made;
+    const int first = p.rows->row(u"0"_s)->height();
+    p.bar()->setValue(p.bar()->maximum());
+    QTRY_VERIFY(!p.rows->filling());
+    int tall = 0;
+    for (const QString &key : p.rows->keys()) {
+        if (QWidget *row = p.rows->row(key))
+            tall = std::max(tall, row->height());
+    }
+    QVERIFY2(tall > first, qPrintable(u"%1 against %2"_s.arg(tall).arg(first)));
+    const int grown = p.rows->sizeHint().height() - before;
+    QVERIFY2(grown <= (p.made - made) * tall,
+             qPrintable(u"%1 px for %2 rows of %3"_s.arg(grown).arg(p.made - made).arg(tall)));
 }
 
 void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()

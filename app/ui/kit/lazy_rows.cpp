@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,7 +44,7 @@ QWidget *overDivider(QWidget *row, int spacing)
 }
 
 LazyRows::LazyRows(QWidget *parent, int spacing, Keep keep)
-    : QWidget(parent), m_spacing(spacing), m_keep(keep)
+    : QWidget(parent), m_spacing(spacing), m_keep(keep), m_budgetNs(kBudgetNs), m_guess(kFirstGuess)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_tops = {0};
@@ -79,6 +78,12 @@ void LazyRows::clear()
     adopt({}, {});
 }
 
+void LazyRows::setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs)
+{
+    m_budgetNs = budgetNs;
+    m_clock = std::move(clockNs);
+}
+
 void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
 {
     // Rows whose keys went (sync took the kept ones' widgets over).
@@ -87,6 +92,8 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
     m_entries = std::move(fresh);
     m_index = std::move(index);
     m_broken = false;
+    if (m_entries.empty())
+        m_guessHeld = false;
     for (int i = 0; i < int(m_entries.size()); ++i) {
         Entry &e = m_entries[i];
         if (!e.changed)
@@ -185,8 +192,13 @@ void LazyRows::computeTops()
             ++known;
         }
     }
-    // Rows measured once keep their height after they go; the others count as their average.
-    const int guess = known > 0 ? int(sum / known) : kFirstGuess;
+    // Rows measured once keep their height after they go; the others count as the average of the
+    // rows first made near the view. Held from then on, each row measured later moves only the
+    // rows below it, not every row not made yet (at the end of a long list, by thousands of
+    // pixels, so that the view would land on other rows again and again).
+    if (!m_guessHeld)
+        m_guess = known > 0 ? int(sum / known) : kFirstGuess;
+    const int guess = m_guess;
     m_tops.resize(m_entries.size() + 1);
     int top = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -258,13 +270,18 @@ QRect LazyRows::seen() const
 
 void LazyRows::fillLater()
 {
+    // One call on its way at a time, whatever fills meanwhile (a scroll): two would make two
+    // turns' worth of rows in one.
     if (m_fillQueued)
         return;
     m_fillQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_fillQueued)
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fillQueued = false;
             fill();
-    });
+        },
+        Qt::QueuedConnection);
 }
 
 void LazyRows::fill()
@@ -272,9 +289,11 @@ void LazyRows::fill()
     if (m_filling)
         return;
     m_filling = true;
-    m_fillQueued = false;
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer steady;
+    steady.start();
+    const auto now = [&] { return m_clock ? m_clock() : steady.nsecsElapsed(); };
+    const qint64 start = now();
+    const auto spent = [&] { return now() - start > m_budgetNs; };
     const QRect view = seen();
     bool more = false;
     if (!view.isEmpty() && width() > 0 && !m_entries.empty() && m_make) {
@@ -283,6 +302,7 @@ void LazyRows::fill()
             m_widthMeasured = width();
             for (Entry &e : m_entries)
                 e.height = -1;
+            m_guessHeld = false;
         }
         for (int i = 0; i < int(m_entries.size()); ++i) {
             if (m_entries[i].widget && m_entries[i].height < 0)
@@ -293,22 +313,22 @@ void LazyRows::fill()
         // already there.
         const int margin = std::max(view.height(), 200);
         // A short list is made near the view in one go, as a list of widgets always was; a long
-        // one a few milliseconds per turn.
+        // one a few milliseconds per turn, those in view too (a jump to the end of thousands of
+        // rows makes a screenful of new ones).
         const bool spread = m_entries.size() > kSpreadFrom;
         for (int pass = 0; pass < 4 && !more; ++pass) {
             const int from = rowAt(view.top() - margin);
             const int to = rowAt(view.bottom() + margin);
             const int first = rowAt(view.top());
             bool made = false;
-            // The rows in view first (all of them: the first screenful is never left for later),
-            // then downwards, then upwards.
+            // The rows in view first, then downwards, then upwards.
             // Each row made moves the ones below it to where their guessed heights put them:
             // the rows of a list taller than guessed are not made all the way to `to`.
             for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
                     made = make(i) != nullptr;
                     computeTops();
-                    more = spread && clock.nsecsElapsed() > kBudgetNs && topOf(i) > view.bottom();
+                    more = spread && spent();
                 }
                 if (topOf(i) > view.bottom() + margin)
                     break;
@@ -316,20 +336,22 @@ void LazyRows::fill()
             for (int i = first - 1; i >= from && !more && !m_broken; --i) {
                 if (!m_entries[i].widget) {
                     made = make(i) != nullptr;
-                    more = spread && clock.nsecsElapsed() > kBudgetNs;
+                    more = spread && spent();
                 }
             }
             if (!made)
                 break;
             computeTops();
         }
+        if (!more && !m_broken)
+            m_guessHeld = true;
         // Rows far from the view go, but for the one holding the focus.
         const int keepFrom = rowAt(view.top() - 2 * margin);
         const int keepTo = rowAt(view.bottom() + 2 * margin);
         const QWidget *focus = QApplication::focusWidget();
         for (int i = 0; i < int(m_entries.size()) && m_keep == Keep::near; ++i) {
             QWidget *w = m_entries[i].widget;
-            if (!w || (i >= keepFrom && i <= keepTo))
+            if (!w || (i >= keepFrom && i <= keepTo) || i == m_revealing)
                 continue;
             if (focus && (focus == w || w->isAncestorOf(focus)))
                 continue;
@@ -448,8 +470,12 @@ QWidget *LazyRows::reveal(const QString &key)
         computeTops();
         place();
     }
+    // The list may fill while it is scrolled there (its new height laid out first): the row
+    // stays meanwhile.
+    m_revealing = i;
     scrollTo(topOf(i), heightOf(i));
     fill();
+    m_revealing = -1;
     return m_entries[i].widget;
 }
 

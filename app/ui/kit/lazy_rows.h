@@ -21,9 +21,11 @@ QWidget *overDivider(QWidget *row, int spacing);
 // The kit's list piece: rows kept by key, as KeyedRows keeps them, but a row's widget is made
 // only when the row comes near the part of the list that can be seen (in the scroll area the list
 // sits in), and let go again once it is far from it. The list is as tall as all its rows (rows
-// not made yet count as tall as the rows made so far, on average), so the scroll bar covers every
-// row; making rows stops after a few milliseconds and goes on in the next turn of the event loop,
-// so that no turn holds the window long whatever the length of the list.
+// not made yet count as tall as the rows first made near the view, on average), so the scroll bar
+// covers every row; in a long list, making rows (those in view included) stops after a few
+// milliseconds and goes on in the next turn of the event loop, so that no turn holds the window
+// long whatever the length of the list or how far it jumped. A row asked for by key (`reveal`, Tab)
+// is made at once.
 //
 // `sync` touches only what changed: an equal item keeps its row as it is, a changed one is
 // updated in place (when an updater is given) or made again, rows of keys no longer present go.
@@ -94,6 +96,9 @@ public:
     bool filling() const { return m_fillQueued; }
     // Removes every row.
     void clear();
+    // What making rows may spend in one turn of the event loop (6 ms), measured by `clockNs`
+    // (nanoseconds from any start; a steady clock when none is given).
+    void setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs = {});
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -148,13 +153,17 @@ private:
     std::vector<int> m_tops; // one more than the rows: the last is the total height
     int m_spacing;
     Keep m_keep;
-    int m_measuredSum = 0;
-    int m_measuredCount = 0;
+    qint64 m_budgetNs;
+    std::function<qint64()> m_clock;
+    // The height a row not measured counts for; held once the rows near the view were made.
+    int m_guess;
+    bool m_guessHeld = false;
     int m_widthMeasured = -1;
     int m_total = 0;
     int m_hintWidth = 0;
     bool m_fillQueued = false;
     bool m_filling = false;
     bool m_broken = false; // a maker threw: no row is made until the next sync
+    int m_revealing = -1;  // the row `reveal` is scrolling to
     QList<QPointer<QScrollBar>> m_bars;
 };

@@ -14,8 +14,8 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/text_field.h"
@@ -142,7 +142,9 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     const SectionHead feedsHead = addSectionHead(column);
     m_feedsTitle = feedsHead.title;
     m_feedsHint = feedsHead.hint;
-    m_feedRows = new KeyedRows(nullptr, 12);
+    // Feeds and links are made as they come near the view and kept once made: a button of a row
+    // stays off while its request runs.
+    m_feedRows = new LazyRows(nullptr, 12, LazyRows::Keep::made);
     m_feedRows->setObjectName(QStringLiteral("feeds-") + unitId);
     column->addWidget(m_feedRows);
     column->addSpacing(12);
@@ -184,7 +186,7 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     const SectionHead exportsHead = addSectionHead(column);
     m_exportsTitle = exportsHead.title;
     m_exportsHint = exportsHead.hint;
-    m_exportRows = new KeyedRows(nullptr, 12);
+    m_exportRows = new LazyRows(nullptr, 12, LazyRows::Keep::made);
     m_exportRows->setObjectName(QStringLiteral("exports-") + unitId);
     column->addWidget(m_exportRows);
     column->addSpacing(12);
@@ -385,17 +387,27 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     });
 
     if (item.logOpen) {
-        auto *runs = new QVBoxLayout;
-        setGaps(runs, Gap::small, Gap::none);
-        runs->setSpacing(0);
-        for (qsizetype i = 0; i < item.log.size(); ++i) {
-            QLabel *line =
-                label(runText(t, item.log.at(i), now), QmTextStyle::bodySmall, 0, Wrap::yes);
-            line->setObjectName(QStringLiteral("feed-run-%1-%2").arg(f.id).arg(i));
-            setGaps(line, Gap::hair, Gap::hair);
-            runs->addWidget(line);
-        }
-        column->addLayout(runs);
+        // The runs are made as they scroll into view: a feed synced every few minutes logs
+        // thousands.
+        using Run = std::pair<QString, IcalSyncLog>;
+        QList<Run> entries;
+        entries.reserve(item.log.size());
+        for (qsizetype i = 0; i < item.log.size(); ++i)
+            entries.append({QStringLiteral("feed-run-%1-%2").arg(f.id).arg(i), item.log.at(i)});
+        auto *runs = new LazyRows(nullptr, 0);
+        runs->sync<Run>(
+            entries, [](const Run &run) { return run.first; },
+            [t, now](const Run &run) -> QWidget * {
+                QLabel *line =
+                    label(runText(t, run.second, now), QmTextStyle::bodySmall, 0, Wrap::yes);
+                line->setObjectName(run.first);
+                setGaps(line, Gap::hair, Gap::hair);
+                return line;
+            });
+        auto *gap = new QVBoxLayout;
+        setGaps(gap, Gap::small, Gap::none);
+        gap->addWidget(runs);
+        column->addLayout(gap);
     }
 
     QmCardOptions options;

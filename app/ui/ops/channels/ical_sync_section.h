@@ -15,7 +15,7 @@
 
 class BidiText;
 class BusyButton;
-class KeyedRows;
+class LazyRows;
 class OpsApi;
 class TextField;
 class QAbstractButton;
@@ -94,7 +94,7 @@ private:
 
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;
-    KeyedRows *m_feedRows;
+    LazyRows *m_feedRows;
     TextField *m_feedName;
     TextField *m_feedUrl;
     QComboBox *m_platform;
@@ -102,7 +102,7 @@ private:
     BusyButton *m_addFeed;
     BidiText *m_exportsTitle;
     BidiText *m_exportsHint;
-    KeyedRows *m_exportRows;
+    LazyRows *m_exportRows;
     TextField *m_exportName;
     BusyButton *m_addExport;
 };
