@@ -82,8 +82,10 @@ bool busy(const ApiClient &client)
 {
     const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
     return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
-           std::any_of(replies.cbegin(), replies.cend(),
-                       [](const QNetworkReply *r) { return r->isRunning(); });
+           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
+               // A finished reply's body is still being taken, a slice a turn.
+               return r->isRunning() || r->bytesAvailable() > 0;
+           });
 }
 
 // Runs the event loop until the client has nothing on its way and the loop has had nothing to

@@ -1,8 +1,8 @@
 // Paint cost of the calendar page on a large property: 200 units and 3 000 stays spread over the
 // 62 days around the shown month, loaded by the live state from the scripted server. Offscreen.
 // Prints the median time of one full paint of a 1440 x 900 window showing the chart, its ratio to
-// painting 3 000 plain rectangles with QPainter on an image of the same size, and, for
-// information, the first paint after new data and one paint of the whole chart.
+// painting the bars the window shows as plain rectangles with QPainter on an image of the same
+// size, and, for information, the first paint after new data and one paint of the whole chart.
 
 #include "alerts/alert_fakes.h"
 #include "bench_timing.h"
@@ -116,18 +116,27 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRuns; ++i)
         paints.push_back(timeMs([&] { page.render(&frame); }));
 
-    // The same number of plain rectangles, bar-sized, over an image of the same size.
+    // The floor: the bars the window shows (those of the rows in view, cut to the chart's part
+    // of the window), each drawn as a plain rectangle where it is, over an image of the same size.
+    std::vector<QRect> shown;
+    const QRect chartInWindow(gantt->mapTo(&page, gantt->visibleRegion().boundingRect().topLeft()),
+                              gantt->visibleRegion().boundingRect().size());
+    for (const StayUnit &u : stay.units()) {
+        for (const GanttView::DrawnBar &bar : gantt->barsOf(u.id)) {
+            const QRect box =
+                QRect(gantt->mapTo(&page, bar.rect.topLeft()), bar.rect.size()) & chartInWindow;
+            if (!box.isEmpty())
+                shown.push_back(box);
+        }
+    }
     QImage plain(page.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> rects;
     for (int i = 0; i < kRuns; ++i) {
         rects.push_back(timeMs([&] {
             QPainter p(&plain);
             p.fillRect(plain.rect(), Qt::white);
-            for (int r = 0; r < kStays; ++r) {
-                const QRect box((r * 97) % (plain.width() - 120), (r * 41) % (plain.height() - 36),
-                                40 + (r % 4) * 44, 36);
-                p.fillRect(box, r % 3 ? QColor(0xFF6B3FD4) : QColor(0xFF0B7F8A));
-            }
+            for (size_t r = 0; r < shown.size(); ++r)
+                p.fillRect(shown[r], r % 3 ? QColor(0xFF6B3FD4) : QColor(0xFF0B7F8A));
         }));
     }
 
@@ -207,7 +216,8 @@ int main(int argc, char **argv)
         }(),
         kUnits);
     std::printf("one full paint of the window (1440x900): median %.2f ms\n", paint);
-    std::printf("%d plain rectangles on the same image:    median %.2f ms\n", kStays, base);
+    std::printf("the %zu bars in view as plain rectangles on the same image: median %.2f ms\n",
+                shown.size(), base);
     std::printf("ratio: %.2f (target at most 3; one paint under 16 ms)\n", paint / base);
     std::printf("new data (500 guests renamed) laid out and painted: median %.2f ms\n",
                 median(fresh));

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +49,31 @@ std::optional<QJsonValue> parseJsonValue(const QByteArray &bytes)
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
         return std::nullopt;
     return doc.array().at(0);
+}
+
+// The most a reply's announced length reserves at once; a longer body grows as it comes.
+constexpr qint64 kMostReserved = 64 * 1024 * 1024;
+// The most of a body taken from the reply in one turn of the event loop: the copy lands in pages
+// touched for the first time, which on a busy machine cost tens of milliseconds a megabyte.
+constexpr qint64 kSliceBytes = 64 * 1024;
+
+// Appends up to a slice of what the reply has received to `body`; whether more is waiting.
+bool takeSlice(QNetworkReply *reply, QByteArray &body)
+{
+    const qint64 ready = reply->bytesAvailable();
+    if (ready <= 0)
+        return false;
+    if (body.isEmpty()) {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > ready)
+            body.reserve(qsizetype(std::min(length, kMostReserved)));
+    }
+    const qint64 slice = std::min(ready, kSliceBytes);
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(slice));
+    const qint64 got = reply->read(body.data() + at, slice);
+    body.resize(at + qsizetype(std::max<qint64>(got, 0)));
+    return got > 0 && reply->bytesAvailable() > 0;
 }
 
 bool isTransportFailure(QNetworkReply::NetworkError error)
@@ -113,11 +140,26 @@ QCoro::Task<std::optional<ApiClient::RawReply>> ApiClient::attempt(Issue issue,
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     timer->start(limit);
+    // The body is taken a slice a turn, as it arrives and after: read all at once, a list of a
+    // few megabytes held the window's thread for tens of milliseconds.
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QIODevice::readyRead, reply,
+                     [reply, body] { takeSlice(reply, *body); });
     co_await reply;
+    timer->stop();
     std::optional<RawReply> result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !isTransportFailure(reply->error()))
-        result = RawReply{status.toInt(), reply->readAll()};
+    if (!status.isValid() || isTransportFailure(reply->error())) {
+        reply->deleteLater();
+        co_return result;
+    }
+    const QPointer<QNetworkReply> alive(reply);
+    while (takeSlice(reply, *body)) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!alive) // the client went meanwhile
+            co_return result;
+    }
+    result = RawReply{status.toInt(), std::move(*body)};
     reply->deleteLater();
     co_return result;
 }

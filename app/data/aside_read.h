@@ -48,8 +48,11 @@ QCoro::Task<Fresh<T>> readFreshAside(Fresh<QByteArray> reply, Read read)
     if (reply.value && reply.value->size() < kAsideReadBytes) {
         out.value = read(ApiClient::parseBody(*reply.value));
     } else if (reply.value) {
-        const QFuture<AsideOutcome<T>> pending = readAside<T>(*reply.value, read);
-        AsideOutcome<T> done = co_await pending;
+        QFuture<AsideOutcome<T>> pending = readAside<T>(*reply.value, read);
+        co_await pending;
+        // Taken out of the future: a copy left in it would be freed on this thread, a list of
+        // thousands of records at once, when the future's watcher goes.
+        AsideOutcome<T> done = pending.takeResult();
         if (done.failure)
             std::rethrow_exception(done.failure);
         out.value = std::move(done.value);

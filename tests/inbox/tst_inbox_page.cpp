@@ -9,11 +9,14 @@
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
 #include "ui/ops/inbox/inbox_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
 
@@ -21,6 +24,36 @@ namespace {
 const QString kOrg = QStringLiteral("org-yasmine");
 const QString kInbox = QStringLiteral("/organizations/org-yasmine/stay/inbox");
 const OpsStrings en = OpsStrings::forLanguage(QStringLiteral("en"));
+
+// An inbox of `count` conversations "bk-long-<n>", each last message "<said> <n>".
+QJsonObject longInbox(int count, const QString &said)
+{
+    QJsonArray conversations;
+    for (int i = 0; i < count; ++i) {
+        conversations.append(QJsonObject{
+            {"bookingId", QStringLiteral("bk-long-%1").arg(i)},
+            {"number", 5000 + i},
+            {"guestName", QStringLiteral("Guest %1").arg(i)},
+            {"unitName", "Room 101"},
+            {"lastMessage",
+             QJsonObject{{"sender", "GUEST"}, {"body", QStringLiteral("%1 %2").arg(said).arg(i)}}},
+            {"unread", i % 3},
+            {"awaiting", i == 0},
+            {"minutesLeft", 30}});
+    }
+    return QJsonObject{
+        {"settings", QJsonObject{{"replyTargetMinutes", 45}}},
+        {"stats", QJsonObject{{"awaiting", 1}, {"overdue", 0}, {"avgReplyMinutes", 20}}},
+        {"conversations", conversations}};
+}
+
+QStringList longInboxKeys(int count)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << QStringLiteral("bk-long-%1").arg(i);
+    return keys;
+}
 } // namespace
 
 class TestInboxPage : public QObject
@@ -121,6 +154,57 @@ private slots:
                      c.lastSender == "HOST" ? "You: " + ownIsolate(c.lastBody) : c.lastBody);
         }
         QCOMPARE(r.find("ib-last-" + late.bookingId)->accessibleName(), late.lastBody);
+    }
+
+    // However long the list (a long one comes in many pieces and is read on worker threads),
+    // every conversation has its row in the server's order and the figures are the server's. A
+    // second read, which changed the first conversation and dropped the last, shows just that.
+    void longInboxShownWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("three") << 3;
+        QTest::newRow("three thousand") << 3000;
+    }
+
+    void longInboxShownWhole()
+    {
+        QFETCH(int, count);
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kInbox, CannedReply::ok(longInbox(count, "Hello")));
+        auto *page = new InboxPage(r.stay.get());
+        r.show(page);
+        QVERIFY(r.waitShown("ib-last-bk-long-0"));
+        auto *rows = page->findChild<LazyRows *>();
+        QVERIFY(rows);
+        QCOMPARE(rows->keys(), longInboxKeys(count));
+        QCOMPARE(r.text("ib-stat-awaiting"), "1");
+        QCOMPARE(r.text("ib-stat-overdue"), "0");
+        QCOMPARE(r.text("ib-stat-avg"), InboxPage::dur(en, 20));
+        QCOMPARE(r.text("ib-target-line"), "Reply target: 45 min");
+        QCOMPARE(r.text("ib-heading-bk-long-0"),
+                 ltrIsolate("#5000") + " · " + ownIsolate("Guest 0"));
+        // A row made again leaves its old card behind for a moment: none shows meanwhile.
+        const auto said = [&r](const QString &key) {
+            const QWidget *last = r.find("ib-last-" + key);
+            return last ? last->accessibleName() : QString();
+        };
+        QCOMPARE(said("bk-long-0"), "Hello 0");
+        QCOMPARE(said("bk-long-1"), "Hello 1");
+
+        QJsonObject again = longInbox(count - 1, "Hello");
+        QJsonArray conversations = again.value("conversations").toArray();
+        QJsonObject first = conversations.at(0).toObject();
+        first.insert("lastMessage", QJsonObject{{"sender", "GUEST"}, {"body", "Changed 0"}});
+        conversations.replace(0, first);
+        again.insert("conversations", conversations);
+        r.http().intercept("GET", kInbox, CannedReply::ok(again));
+        // Read again in place (as on a change of language): the rows are kept by booking.
+        QEvent languageChange(QEvent::LanguageChange);
+        QApplication::sendEvent(page, &languageChange);
+        QTRY_COMPARE(rows->keys(), longInboxKeys(count - 1));
+        QTRY_COMPARE(said("bk-long-0"), "Changed 0");
+        QCOMPARE(said("bk-long-1"), "Hello 1");
+        QCOMPARE(page->findChild<LazyRows *>(), rows);
     }
 
     void filterAsksTheServer()

@@ -13,6 +13,7 @@
 #include "support/screen_rig.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -45,6 +46,27 @@ PartnerPayColors colours(QWidget *w)
 {
     const QmColors &qm = QmThemeContext::qm(w);
     return PartnerPayColors{qm.success, qm.danger, qm.muted, qm.amber};
+}
+
+// A proofs reply of `count` proofs "p-<n>", every third confirmed, the others under review;
+// the last one's status is `lastStatus`.
+QJsonObject longHistory(int count, const QString &lastStatus)
+{
+    QJsonArray proofs;
+    for (int i = 0; i < count; ++i) {
+        proofs.append(
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("p-%1").arg(i)},
+                        {QStringLiteral("method"), QStringLiteral("CCP")},
+                        {QStringLiteral("amountMinor"), 1000 + i},
+                        {QStringLiteral("paidOn"), QStringLiteral("2026-03-01")},
+                        {QStringLiteral("status"), i == count - 1 ? lastStatus
+                                                   : i % 3 == 0   ? QStringLiteral("CONFIRMED")
+                                                                  : QStringLiteral("PENDING")}});
+    }
+    return QJsonObject{{QStringLiteral("account"),
+                        QJsonObject{{QStringLiteral("methods"), QJsonArray{QStringLiteral("CCP")}},
+                                    {QStringLiteral("accountNumber"), QStringLiteral("123")}}},
+                       {QStringLiteral("proofs"), proofs}};
 }
 
 bool painted(QWidget *w, const QColor &c)
@@ -226,6 +248,46 @@ private Q_SLOTS:
         r.click(QStringLiteral("pay-copy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("00799999001234567890"));
         QCOMPARE(r.message(), en("payCopied"));
+    }
+
+    // However long the history (a long one comes in many pieces and is read on a worker
+    // thread), every proof has its row in the server's order, made when it comes into view; a
+    // load after the history changed shows the change.
+    void longHistoryShownWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("three") << 3;
+        QTest::newRow("three thousand") << 3000;
+    }
+
+    void longHistoryShownWhole()
+    {
+        QFETCH(int, count);
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kProofs,
+                           CannedReply::ok(longHistory(count, QStringLiteral("PENDING"))));
+        PartnerAccountPage *page = open(r).page;
+        QStringList keys;
+        for (int i = 0; i < count; ++i)
+            keys << QStringLiteral("p-%1").arg(i);
+        const QString last = keys.last();
+        auto *rows = r.find<LazyRows>(QStringLiteral("pay-proofs"));
+        QVERIFY(rows);
+        QCOMPARE(rows->keys(), keys);
+        QCOMPARE(r.text(QStringLiteral("pay-proof-status-p-0")), en("payConfirmed"));
+        QVERIFY(rows->reveal(last));
+        QTRY_COMPARE(r.text(QStringLiteral("pay-proof-status-") + last), en("payPending"));
+
+        r.http().intercept("GET", kProofs,
+                           CannedReply::ok(longHistory(count, QStringLiteral("CONFIRMED"))));
+        const QPointer<LazyRows> before(rows);
+        page->reload();
+        QTRY_VERIFY(!before && !page->isLoading() &&
+                    r.find<LazyRows>(QStringLiteral("pay-proofs")));
+        rows = r.find<LazyRows>(QStringLiteral("pay-proofs"));
+        QCOMPARE(rows->keys(), keys);
+        QVERIFY(rows->reveal(last));
+        QTRY_COMPARE(r.text(QStringLiteral("pay-proof-status-") + last), en("payConfirmed"));
     }
 
     // In Arabic a reject reason written left to right keeps its full stop at its own end.

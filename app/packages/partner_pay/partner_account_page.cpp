@@ -50,6 +50,13 @@ QPushButton *button(const QString &text, const QString &key, const QString &icon
     return b;
 }
 
+// The list's item: one of the proofs. As small as a pointer, the list keeps it without a copy
+// on the heap: ten thousand such copies, made at once, held the window's thread.
+struct ProofRef
+{
+    const PaymentProof *proof;
+};
+
 QCoro::Task<PartnerAccountData> loadAccount(PartnerPayApi *api, QString org)
 {
     PartnerBalance balance = co_await api->balance(org);
@@ -233,9 +240,14 @@ QWidget *PartnerAccountPage::paySection(const PaymentView &view)
         // Rows made as they scroll into view: years of payments run to thousands.
         auto *proofs = new LazyRows(nullptr, std::max(0, box->spacing()));
         proofs->setObjectName(QStringLiteral("pay-proofs"));
-        proofs->sync<PaymentProof>(
-            view.proofs, [](const PaymentProof &p) { return p.id; },
-            [this](const PaymentProof &p) { return proofRow(p); });
+        QList<ProofRef> refs;
+        refs.reserve(view.proofs.size());
+        for (const PaymentProof &p : view.proofs)
+            refs.append({&p});
+        // The maker holds the proofs its items point at for as long as the list lives.
+        proofs->sync<ProofRef>(
+            refs, [](const ProofRef &ref) { return ref.proof->id; },
+            [this, held = view.proofs](const ProofRef &ref) { return proofRow(*ref.proof); });
         box->addWidget(proofs);
     }
     auto *card = new QmCard(content);

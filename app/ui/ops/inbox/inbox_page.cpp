@@ -22,6 +22,7 @@
 #include "ui/ops/booking_file/messages_tab.h"
 
 #include <QCheckBox>
+#include <QCoro/QCoroFuture>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,9 @@
 #include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +62,15 @@ struct ConversationRow
         return ltrIsolate(u"#"_s + QString::number(number)) + u" · "_s +
                ownIsolate(guestName.value_or(u"\u2014"_s));
     }
+};
+
+// The list's item: a row of the rows the view holds. As small as a pointer, the list keeps it
+// without a copy on the heap: ten thousand such copies, made at once, held the window's thread.
+struct RowRef
+{
+    const ConversationRow *row;
+
+    bool operator==(const RowRef &other) const { return *row == *other.row; }
 };
 
 // The unread count: bold white on the accent colour, in a pill.
@@ -332,7 +345,48 @@ public:
     QPushButton *awaiting;
     QLabel *empty;
     LazyRows *rows;
+    QList<ConversationRow> shown; // the rows the list's items point at; never changed in place
 };
+
+} // namespace
+
+// What one load of the page holds: the inbox's figures and settings, and its conversations as
+// the cards' rows in the language of the page when the load started.
+struct InboxLoad
+{
+    Inbox inbox; // without its conversations: the rows hold what the cards show
+    QString language;
+    QList<ConversationRow> rows;
+};
+
+namespace {
+
+InboxLoad rowsOf(Inbox inbox, const QString &language)
+{
+    InboxLoad load;
+    load.language = language;
+    load.rows.reserve(inbox.conversations.size());
+    for (const Conversation &c : std::as_const(inbox.conversations)) {
+        load.rows.append({c.bookingId, c.number, c.guestName, c.unitNameFor(language),
+                          c.lastSender == QLatin1String("HOST"), c.lastBody, c.unread, c.awaiting,
+                          c.overdue, c.minutesLeft});
+    }
+    inbox.conversations.clear();
+    load.inbox = std::move(inbox);
+    return load;
+}
+
+// The rows are made, and the conversations let go, on a worker thread: for ten thousand
+// conversations either holds the window's thread longer than a frame.
+QCoro::Task<InboxLoad> loadInbox(OpsApi *ops, QString org, bool awaitingOnly, QString language)
+{
+    Inbox inbox = co_await ops->inbox(org, awaitingOnly);
+    QFuture<InboxLoad> rows = QtConcurrent::run([inbox = std::move(inbox), language]() mutable {
+        return rowsOf(std::move(inbox), language);
+    });
+    co_await rows;
+    co_return rows.takeResult();
+}
 
 } // namespace
 
@@ -373,14 +427,16 @@ InboxPage::InboxPage(StayController *stay, QWidget *parent)
     OpsApi *ops = stay->ops();
     QPointer<StayController> live(stay);
     const auto awaitingOnly = m_awaitingOnly;
-    m_view = new LoadView<Inbox>(
+    QPointer<InboxPage> page(this);
+    m_view = new LoadView<InboxLoad>(
         stay,
-        [ops, live, awaitingOnly]() -> QCoro::Task<Inbox> {
+        [ops, live, awaitingOnly, page] {
             const QString org = live && live->current() ? live->current()->id : QString();
-            co_return co_await ops->inbox(org, *awaitingOnly);
+            const QString language = page ? OpsStrings::of(page).language() : QString();
+            return loadInbox(ops, org, *awaitingOnly, language);
         },
-        [this](QWidget *current, const Inbox &inbox, const std::function<void()> &) {
-            return build(current, inbox);
+        [this](QWidget *current, const InboxLoad &load, const std::function<void()> &) {
+            return build(current, load);
         });
     rekey();
     addBody(m_view);
@@ -408,8 +464,9 @@ void InboxPage::setAwaitingOnly(bool on)
     }
 }
 
-QWidget *InboxPage::build(QWidget *current, const Inbox &inbox)
+QWidget *InboxPage::build(QWidget *current, const InboxLoad &load)
 {
+    const Inbox &inbox = load.inbox;
     auto *view = static_cast<InboxView *>(current);
     if (!view) {
         view = new InboxView(m_stay->me().can(u"settings.edit"_s));
@@ -436,27 +493,34 @@ QWidget *InboxPage::build(QWidget *current, const Inbox &inbox)
     view->awaiting->setAccessibleName(text(u"ib_awaiting"_s));
     view->awaiting->setChecked(*m_awaitingOnly);
     view->empty->setText(text(u"ib_empty"_s));
-    view->empty->setVisible(inbox.conversations.isEmpty());
+    view->empty->setVisible(load.rows.isEmpty());
 
     const QString language = text.language();
-    QList<ConversationRow> rows;
-    rows.reserve(inbox.conversations.size());
-    for (const Conversation &c : inbox.conversations) {
-        rows.append({c.bookingId, c.number, c.guestName, c.unitNameFor(language),
-                     c.lastSender == QLatin1String("HOST"), c.lastBody, c.unread, c.awaiting,
-                     c.overdue, c.minutesLeft});
-    }
+    // The language changed while the first load was on its way: the rows in the new one follow.
+    if (load.language != language)
+        m_view->reload();
+    // The rows the list compares with stay until it has taken the new ones; they are let go on
+    // a worker thread, ten thousand of them.
+    QList<ConversationRow> before = std::exchange(view->shown, load.rows);
+    QList<RowRef> refs;
+    refs.reserve(view->shown.size());
+    for (const ConversationRow &row : std::as_const(view->shown))
+        refs.append({&row});
     QPointer<InboxPage> self(this);
     // The row holds what opening its conversation needs: no second copy of thousands of
     // conversations to look it up in.
-    view->rows->sync<ConversationRow>(
-        rows, &ConversationRow::bookingId, [self, language](const ConversationRow &row) {
+    view->rows->sync<RowRef>(
+        refs, [](const RowRef &ref) { return ref.row->bookingId; },
+        [self, language](const RowRef &ref) {
+            const ConversationRow &row = *ref.row;
             const QString title = ltrIsolate(u"#"_s + QString::number(row.number)) + u" · "_s +
                                   ownIsolate(row.guestName.value_or(row.unitLabel));
             return conversationCard(row, language, [self, id = row.bookingId, title] {
                 startStep(open(self, id, title));
             });
         });
+    if (!before.isEmpty())
+        static_cast<void>(QtConcurrent::run([before = std::move(before)] {}));
     return view;
 }
 

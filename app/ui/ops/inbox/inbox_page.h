@@ -12,6 +12,7 @@
 
 class OpsStrings;
 class StayController;
+struct InboxLoad;
 
 // The property's guest conversations, one per booking, with the figures of how fast the
 // property answers and each waiting conversation's time left, as the server's reply clock gives
@@ -34,7 +35,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QWidget *build(QWidget *current, const Inbox &inbox);
+    QWidget *build(QWidget *current, const InboxLoad &load);
     void rekey();
     void setAwaitingOnly(bool on);
     static QCoro::Task<> open(QPointer<InboxPage> self, QString bookingId, QString title);
@@ -43,5 +44,5 @@ private:
     StayController *m_stay;
     std::shared_ptr<bool> m_awaitingOnly; // read by the load when it starts
     int m_reloads = 0;
-    LoadView<Inbox> *m_view;
+    LoadView<InboxLoad> *m_view;
 };
