@@ -66,6 +66,12 @@ struct Options
     bool scripted = false;
     // The client's limit on every attempt, uploads included (none: 5 s, and uploads 60 s).
     std::optional<std::chrono::milliseconds> replyLimit = {};
+    // The live state's poll: by default too slow to interfere (tests refresh when they want the
+    // server's news); a test that watches the polls gives their pace.
+    std::chrono::milliseconds poll = std::chrono::hours(1);
+    // The partner signed in on an earlier run: a session and a profile in secure storage when the
+    // sign-in controller starts, and no sign-in with `phone`.
+    bool storedSession = false;
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -394,14 +400,17 @@ struct ScreenRig : HostWindow
         client = std::make_unique<ApiClient>(baseUrl, store.get(), clientOptions);
         device = DeviceIdHolder::overSecureStore(backend);
         authApi = std::make_unique<AuthApi>(client.get());
+        if (options.storedSession) {
+            store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
+            store->writeProfile({{"id", "u1"}, {"phone", "+213555123456"}});
+        }
         auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        if (!options.phone.isEmpty() && !options.scripted) {
+        if (!options.phone.isEmpty() && !options.scripted && !options.storedSession) {
             testing::run(auth->requestCode(options.phone));
             testing::run(auth->verify(QStringLiteral("123456")));
         }
         api = std::make_unique<StayApi>(client.get());
-        // A poll too slow to interfere: tests refresh when they want the server's news.
-        stay = std::make_unique<StayController>(api.get(), memory, 1h, options.clock);
+        stay = std::make_unique<StayController>(api.get(), memory, options.poll, options.clock);
         AlertPlatform platform;
         platform.sound = sound;
         platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
