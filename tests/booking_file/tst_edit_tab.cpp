@@ -56,7 +56,7 @@ Booking frontDeskLater(testrig::ScreenRig &r)
 void pickDay(const QString &day)
 {
     // A calendar to make and lay out: slow on a loaded machine.
-    QPointer<QDialog> d = testrig::dialog("ops-date-dialog", 10000);
+    QPointer<QDialog> d = testrig::dialog("ops-date-dialog");
     QVERIFY(d);
     const testrig::Probe in{d};
     in.find<QCalendarWidget>("ops-date-calendar")

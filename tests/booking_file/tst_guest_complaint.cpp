@@ -108,7 +108,7 @@ private slots:
         auto again = testrig::launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
         QTRY_VERIFY(again->done);
         QCOMPARE(r.message(), "Report sent: Damage to the room");
-        QVERIFY(!testrig::dialog("cx-dialog"));
+        QVERIFY(!testrig::shownDialog("cx-dialog"));
     }
 
     void refusalsShowInTheDialog_data()

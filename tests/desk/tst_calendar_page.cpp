@@ -90,6 +90,32 @@ private Q_SLOTS:
         shoot(QStringLiteral("calendar"), QSize(1280, 1900));
     }
 
+    // The first scroll puts the day before today at the start edge of the days as they lie once
+    // the page has settled, in either direction: the page, taller than the window with its long
+    // names, narrows the chart by its scroll bar after the chart first showed.
+    void firstScrollFindsToday_data() { languageRows(); }
+    void firstScrollFindsToday()
+    {
+        QFETCH(QString, language);
+        // Late in the month: the scroll goes as far as the days go.
+        const QDateTime now(QDate(2026, 3, 26), QTime(10, 0), Qt::UTC);
+        start({.language = language, .clock = [now] { return now; }});
+        const QStringList names = desktest::longNames();
+        QVERIFY(!bookToday(*rig, names[1]).isEmpty());
+        QVERIFY(!bookToday(*rig, names[2]).isEmpty());
+        open({1280, 900});
+        QVERIFY(testing::quiet(rig->client.get()));
+        GanttView *g = page->gantt();
+        const qint64 first = dayNumber(dayText(rig->stay->calendarMonth()));
+        const qint64 today = dayNumber(rig->stay->propertyToday());
+        QCOMPARE(today - first, 25);
+        const auto wanted = [&] {
+            return std::min(int(today - first - 1) * g->dayWidth(), g->scrollBar()->maximum());
+        };
+        QTRY_COMPARE(g->scrollBar()->value(), wanted());
+        QVERIFY(g->scrollBar()->value() > 0);
+    }
+
     // Every active unit has a row, and each row holds exactly the stays of its unit that the
     // month shows, inside the row.
     void barsPerUnit()

@@ -22,7 +22,7 @@ class TestBlockDatesDialog : public QObject
     std::shared_ptr<Outcome<bool>> open(std::optional<StayUnit> unit)
     {
         auto outcome = launch(showBlockDialog(rig->window.get(), rig->stay.get(), unit));
-        if (!testrig::dialog(QStringLiteral("block-dialog"), 3000))
+        if (!testrig::dialog(QStringLiteral("block-dialog")))
             qFatal("the dialog did not open");
         return outcome;
     }
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig->shown(QStringLiteral("block-existing")));
         fill(QStringLiteral("2031-03-05"), QStringLiteral("2031-03-04"), QStringLiteral("1"));
         rig->child<QPushButton>(QStringLiteral("block-save"))->click();
-        testrig::screenshotOf(testrig::dialog(QStringLiteral("block-dialog"), 3000),
+        testrig::screenshotOf(testrig::dialog(QStringLiteral("block-dialog")),
                               QStringLiteral("block-dates"));
     }
 };

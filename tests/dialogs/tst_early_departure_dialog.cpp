@@ -23,7 +23,7 @@ class TestEarlyDepartureDialog : public QObject
     std::shared_ptr<Outcome<bool>> open()
     {
         auto outcome = launch(showEarlyDeparture(rig->window.get(), rig->stay.get(), booking));
-        if (!testrig::dialog(QStringLiteral("early-departure-dialog"), 3000))
+        if (!testrig::dialog(QStringLiteral("early-departure-dialog")))
             qFatal("the dialog did not open");
         return outcome;
     }
@@ -78,7 +78,7 @@ private Q_SLOTS:
         rig->child<QPushButton>(QStringLiteral("ed-confirm"))->click();
         // Recording: neither button nor Escape closes the dialog before the answer.
         QVERIFY(!rig->child<QPushButton>(QStringLiteral("ed-confirm"))->isEnabled());
-        testrig::dialog(QStringLiteral("early-departure-dialog"), 3000)->reject();
+        testrig::dialog(QStringLiteral("early-departure-dialog"))->reject();
         QVERIFY(rig->shown(QStringLiteral("early-departure-dialog")));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(*outcome->value, true);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         auto outcome = open();
         QTRY_VERIFY(rig->child<QPushButton>(QStringLiteral("ed-change-date"))->isEnabled());
         rig->child<QPushButton>(QStringLiteral("ed-change-date"))->click();
-        QDialog *chooser = testrig::dialog(QStringLiteral("ed-date-picker"), 3000);
+        QDialog *chooser = testrig::dialog(QStringLiteral("ed-date-picker"));
         QVERIFY(chooser);
         auto *calendar = chooser->findChild<QCalendarWidget *>(QStringLiteral("ed-calendar"));
         QCOMPARE(dayText(calendar->maximumDate()), ymdOf(dayNumber(booking.checkOut) - 1));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->text(QStringLiteral("ed-consumed-nights")), QStringLiteral("3 nights"));
         QCOMPARE(rig->text(QStringLiteral("ed-released-nights")), QStringLiteral("1 night"));
 
-        testrig::dialog(QStringLiteral("early-departure-dialog"), 3000)->reject();
+        testrig::dialog(QStringLiteral("early-departure-dialog"))->reject();
         QTRY_VERIFY(outcome->done);
         QCOMPARE(*outcome->value, false);
     }
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig->shown(QStringLiteral("ed-waive")));
         rig->child<QCheckBox>(QStringLiteral("ed-waive"))->click();
         QTRY_VERIFY(rig->shown(QStringLiteral("ed-waive-reason")));
-        testrig::screenshotOf(testrig::dialog(QStringLiteral("early-departure-dialog"), 3000),
+        testrig::screenshotOf(testrig::dialog(QStringLiteral("early-departure-dialog")),
                               QStringLiteral("early-departure"));
     }
 };

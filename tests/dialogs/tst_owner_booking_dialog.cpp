@@ -22,7 +22,7 @@ class TestOwnerBookingDialog : public QObject
     std::shared_ptr<Outcome<bool>> open(bool walkIn = false)
     {
         auto outcome = launch(showOwnerBookingDialog(rig->window.get(), rig->stay.get(), walkIn));
-        if (!testrig::dialog(QStringLiteral("owner-booking-dialog"), 3000))
+        if (!testrig::dialog(QStringLiteral("owner-booking-dialog")))
             qFatal("the dialog did not open");
         return outcome;
     }
@@ -38,7 +38,7 @@ class TestOwnerBookingDialog : public QObject
     bool pickDates(qint64 first, qint64 end) const
     {
         click(QStringLiteral("ob-dates"));
-        QDialog *picker = testrig::dialog(QStringLiteral("stay-range-picker"), 3000);
+        QDialog *picker = testrig::dialog(QStringLiteral("stay-range-picker"));
         if (!picker || !testrig::tapDay(rig->window.get(), first) ||
             !testrig::tapDay(rig->window.get(), end))
             return false;
@@ -237,7 +237,7 @@ private Q_SLOTS:
         type(QStringLiteral("ob-name"), QStringLiteral("Amina"));
         click(QStringLiteral("ob-present-yes"));
         QTRY_VERIFY(rig->shown(QStringLiteral("ob-discount-amount")));
-        testrig::screenshotOf(testrig::dialog(QStringLiteral("owner-booking-dialog"), 3000),
+        testrig::screenshotOf(testrig::dialog(QStringLiteral("owner-booking-dialog")),
                               QStringLiteral("owner-booking"));
     }
 };

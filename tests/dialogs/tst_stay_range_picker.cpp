@@ -25,7 +25,7 @@ class TestStayRangePicker : public QObject
     {
         auto outcome = launch(
             showStayRangePicker(rig->window.get(), rig->stay.get(), unit, checkIn, checkOut));
-        if (!testrig::dialog(QStringLiteral("stay-range-picker"), 3000))
+        if (!testrig::dialog(QStringLiteral("stay-range-picker")))
             qFatal("the picker did not open");
         return outcome;
     }
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!rig->shown(QStringLiteral("pick-too-long")));
         QVERIFY(hint().endsWith(QStringLiteral(" · 29 nights")));
         QVERIFY(confirmEnabled());
-        testrig::dialog(QStringLiteral("stay-range-picker"), 3000)->reject();
+        testrig::dialog(QStringLiteral("stay-range-picker"))->reject();
         QTRY_VERIFY(outcome->done);
         QVERIFY(!outcome->value->has_value());
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         grid->getItemPosition(grid->indexOf(first), &row, &column, &rows, &columns);
         QCOMPARE(row, 0);
         QCOMPARE(column, mondayColumn);
-        testrig::screenshotOf(testrig::dialog(QStringLiteral("stay-range-picker"), 3000),
+        testrig::screenshotOf(testrig::dialog(QStringLiteral("stay-range-picker")),
                               QStringLiteral("stay-range-picker"));
     }
 };

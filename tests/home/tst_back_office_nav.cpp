@@ -17,7 +17,8 @@ class TestBackOfficeNav : public QObject
     {
         auto *home = new HomeScreen(r.stay.get(), r.alerts.get(), r.auth.get(), &r.locale);
         r.show(home);
-        if (!QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000))
+        if (!QTest::qWaitFor([home] { return home->pageWidget() != nullptr; },
+                             testing::kPatienceMs))
             qFatal("the home screen showed no page");
         return home;
     }
@@ -88,7 +89,8 @@ private Q_SLOTS:
             if (!allowed)
                 continue;
             r.click(QStringLiteral("more-") + page);
-            QVERIFY(QTest::qWaitFor([&] { return shownClass(home) == screen; }, 2000));
+            QVERIFY(
+                QTest::qWaitFor([&] { return shownClass(home) == screen; }, testing::kPatienceMs));
         }
     }
 
@@ -108,7 +110,7 @@ private Q_SLOTS:
             r.click(QStringLiteral("more-") + page);
             QVERIFY(QTest::qWaitFor(
                 [&] { return home->shownPage() && stayPageName(*home->shownPage()) == page; },
-                2000));
+                testing::kPatienceMs));
             QVERIFY(shownClass(home) != u"PlaceholderPage");
         }
     }
@@ -126,7 +128,8 @@ private Q_SLOTS:
         home->openPage(StayPage::more);
         QVERIFY(r.waitShown(QStringLiteral("nav-rooms")));
         r.click(QStringLiteral("nav-rooms"));
-        QVERIFY(QTest::qWaitFor([&] { return shownClass(home) == u"RoomsPage"; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return shownClass(home) == u"RoomsPage"; },
+                                testing::kPatienceMs));
     }
 };
 

@@ -43,20 +43,16 @@ class TestHomeScreen : public QObject
     std::unique_ptr<testrig::ScreenRig> rig;
     QPointer<HomeScreen> home;
 
-    // The rig over the scripted marketplace, in English: nobody signed in, nothing loaded yet.
-    // Made at the first call of a test; later calls keep it.
-    void begin(std::chrono::milliseconds poll = 1h, bool dark = false)
+    // The rig over the scripted marketplace, in English: nobody signed in (unless `options` has
+    // a stored session), nothing loaded yet. Made at the first call of a test; later calls keep
+    // it.
+    void begin(testrig::Options options = {})
     {
         if (rig)
             return;
-        rig =
-            std::make_unique<testrig::ScreenRig>(testrig::Options{.dark = dark, .scripted = true});
+        options.scripted = true;
+        rig = std::make_unique<testrig::ScreenRig>(std::move(options));
         Script::install(rig->http(), script);
-        if (poll != 1h) {
-            // A test that watches the polls: the live state polls at its pace, nothing loaded.
-            rig->stay->dispose();
-            rig->stay = std::make_unique<StayController>(rig->api.get(), rig->memory, poll);
-        }
     }
 
     // The property "p1", active, answering as `me` says.
@@ -72,15 +68,15 @@ class TestHomeScreen : public QObject
     }
 
     // The home screen in a window `width` wide, once its first load has ended.
-    void open(int width, std::chrono::milliseconds poll = 1h)
+    void open(int width, testrig::Options options = {})
     {
-        showHome(width, poll);
+        showHome(width, std::move(options));
         QTRY_VERIFY_WITH_TIMEOUT(!rig->stay->loading(), 5000);
     }
 
-    void showHome(int width, std::chrono::milliseconds poll = 1h)
+    void showHome(int width, testrig::Options options = {})
     {
-        begin(poll);
+        begin(std::move(options));
         home = new HomeScreen(rig->stay.get(), rig->alerts.get(), rig->auth.get(), &rig->locale);
         rig->window->resize(width, 800);
         rig->show(home);
@@ -285,7 +281,7 @@ private Q_SLOTS:
         p.settings = QJsonObject{{"configured", false}};
         p.profile =
             QJsonObject{{"wilayaCode", "16"}, {"status", "ACTIVE"}, {"lat", 36.5}, {"lng", 2.9}};
-        open(1200, 100ms);
+        open(1200, {.poll = 100ms});
         QTRY_VERIFY(key(QStringLiteral("policy-banner"))->isVisible());
         QVERIFY(!key(QStringLiteral("location-banner"))->isVisible());
         QVERIFY(!key(QStringLiteral("offline-banner"))->isVisible());
@@ -387,10 +383,7 @@ private Q_SLOTS:
     {
         script1(member(kAll));
         // Signed in with a stored user.
-        begin();
-        rig->store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
-        rig->store->writeProfile({{"id", "u1"}, {"phone", "+213555123456"}});
-        rig->auth = std::make_unique<AuthController>(rig->authApi.get(), rig->device.get());
+        begin({.storedSession = true});
         QCOMPARE(rig->auth->stage(), AuthStage::SignedIn);
         open(1200);
         auto *strip = key<BannerStrip>(QStringLiteral("session-not-kept"));
@@ -618,7 +611,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(bool, dark);
         script1(member(kAll));
-        begin(1h, dark);
+        begin({.dark = dark});
         open(1200);
         rig->locale.set(language);
         home->openPage(StayPage::today);

@@ -70,15 +70,16 @@ QString bookingWithDates(testrig::ScreenRig &r)
     if (!d)
         return {};
     QTest::mouseClick(testrig::child<QPushButton>(d, u"ob-dates"_s), Qt::LeftButton);
-    QDialog *picker = testrig::dialog(u"stay-range-picker"_s, 3000);
+    QDialog *picker = testrig::dialog(u"stay-range-picker"_s);
     const qint64 first = r.monthAhead(2) + 2;
     if (!picker || !testrig::tapDay(picker, first) || !testrig::tapDay(picker, first + 3))
         return {};
     testrig::child<QPushButton>(picker, u"pick-confirm"_s)->click();
     const bool picked =
-        QTest::qWaitFor([] { return !shownAnywhere(u"stay-range-picker"_s); }, 3000) &&
+        QTest::qWaitFor([] { return !shownAnywhere(u"stay-range-picker"_s); },
+                        testing::kPatienceMs) &&
         QTest::qWaitFor([d] { return !testrig::child<QLabel>(d, u"ob-list"_s)->text().isEmpty(); },
-                        3000);
+                        testing::kPatienceMs);
     testing::drain();
     return picked ? u"owner-booking-dialog"_s : QString();
 }
@@ -98,7 +99,8 @@ QString pointsGift(testrig::ScreenRig &r)
     auto *screen = new PointsScreen(r.stay->pointsApi(), u"org-yasmine"_s, true);
     r.show(screen);
     testing::drain();
-    if (!QTest::qWaitFor([screen] { return !screen->controller()->refreshing(); }, 5000))
+    if (!QTest::qWaitFor([screen] { return !screen->controller()->refreshing(); },
+                         testing::kPatienceMs))
         return {};
     r.click(u"pts-gift"_s);
     return u"pts-dialog"_s;
@@ -185,7 +187,7 @@ private Q_SLOTS:
         r.window->activateWindow();
         const QString key = open(r);
         QVERIFY(!key.isEmpty());
-        QDialog *dialog = testrig::dialog(key, 3000);
+        QDialog *dialog = testrig::dialog(key);
         QVERIFY(dialog);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));

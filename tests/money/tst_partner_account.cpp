@@ -112,7 +112,7 @@ class TestPartnerAccount : public QObject
     {
         r.click(QStringLiteral("pay-sent"));
         // Made and laid out on a loaded machine: as long as the page's own load may take.
-        QDialog *d = testrig::dialog(QStringLiteral("pay-dialog"), 10000);
+        QDialog *d = testrig::dialog(QStringLiteral("pay-dialog"));
         if (!d)
             qFatal("no proof dialog");
         return testrig::Probe{d};
@@ -863,7 +863,7 @@ private Q_SLOTS:
         QTRY_COMPARE(r.http().heldCount(), 0);
         // The late answer has been read (and dropped): on a loaded machine, after the long
         // month has been drawn.
-        QVERIFY(testing::quiet(r.client.get(), 20000));
+        QVERIFY(testing::quiet(r.client.get()));
         QCOMPARE(page->month(), QDate(today.year(), today.month(), 1).addMonths(-2));
         QVERIFY(r.shown(QStringLiteral("st-truncated")));
         QVERIFY(r.shown(QStringLiteral("st-line-5000")));

@@ -18,6 +18,11 @@
 // (QCoro::waitFor would hang for ever when the task throws.)
 namespace testing {
 
+// How long a test waits for what it expects: only a fault takes that long, a loaded machine
+// (dozens of builds and tests at once) does not; a passing wait ends as soon as its event comes.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+inline constexpr int kPatienceMs = int(kPatience.count());
+
 struct TaskTimeout : std::runtime_error
 {
     TaskTimeout() : std::runtime_error("task did not finish in time") {}
@@ -55,8 +60,7 @@ inline void spinUntil(const bool &done, std::chrono::milliseconds limit)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-template <typename T>
-T run(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
+template <typename T> T run(QCoro::Task<T> task, std::chrono::milliseconds limit = kPatience)
 {
     // The state lives on the heap: a task that times out may still finish later.
     struct State
@@ -76,7 +80,7 @@ T run(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::second
     return std::move(*owned->value);
 }
 
-inline void run(QCoro::Task<> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
+inline void run(QCoro::Task<> task, std::chrono::milliseconds limit = kPatience)
 {
     struct State
     {
@@ -125,7 +129,7 @@ inline bool answered(const QObject *owner)
 // Runs what is queued, waits until the answers on their way now have been read and handed on
 // (ones asked for later do not count) and runs what they queued. Where requests keep coming (a
 // poll), quiet() may never see a moment without one.
-[[nodiscard]] inline bool landed(const QObject *owner, int timeout = 5000)
+[[nodiscard]] inline bool landed(const QObject *owner, int timeout = kPatienceMs)
 {
     drain();
     QList<QPointer<QNetworkReply>> onTheirWay;
@@ -172,7 +176,7 @@ inline bool scheduled(const QObject *owner)
 // Runs what is queued, waits until nothing `owner` asked for is on its way (see answered()) and
 // runs what the answers queued. For a check that something did not happen, that a late answer
 // changed nothing, or a picture of a screen that has loaded.
-[[nodiscard]] inline bool quiet(const QObject *owner, int timeout = 5000)
+[[nodiscard]] inline bool quiet(const QObject *owner, int timeout = kPatienceMs)
 {
     drain();
     const bool done = QTest::qWaitFor([owner] { return answered(owner); }, timeout);

@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,8 +65,15 @@ struct Options
     // A bare scripted server in place of the development server: every route the test does not
     // script answers 404, nobody is signed in and nothing is loaded.
     bool scripted = false;
-    // The client's limit on every attempt, uploads included (none: 5 s, and uploads 60 s).
+    // The client's limit on every attempt, uploads included (none: the tests' patience, and
+    // uploads at least 60 s).
     std::optional<std::chrono::milliseconds> replyLimit = {};
+    // The live state's poll: by default too slow to interfere (tests refresh when they want the
+    // server's news); a test that watches the polls gives their pace.
+    std::chrono::milliseconds poll = std::chrono::hours(1);
+    // The partner signed in on an earlier run: a session and a profile in secure storage when the
+    // sign-in controller starts, and no sign-in with `phone`.
+    bool storedSession = false;
 };
 
 // The rows "ar" and "en" of a data function with a "language" column.
@@ -120,23 +128,27 @@ inline void screenshotOf(QWidget *widget, const QString &name)
     QVERIFY(saveShot(widget, tag && *tag ? name + QLatin1Char('-') + QLatin1String(tag) : name));
 }
 
-// The first shown top-level dialog with this key, waiting up to `waitMs` for it.
-inline QDialog *dialog(const QString &key, int waitMs = 2000)
+// The top-level dialog with this key shown now; none when there is none (it is not waited for).
+inline QDialog *shownDialog(const QString &key)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *d = qobject_cast<QDialog *>(w);
+        if (d && d->objectName() == key && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+// The first shown top-level dialog with this key, as soon as it shows; none (and a line saying
+// what was waited for) only when it has not shown within the tests' patience.
+inline QDialog *dialog(const QString &key)
 {
     QDialog *found = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<QDialog *>(w);
-                if (d && d->objectName() == key && d->isVisible()) {
-                    found = d;
-                    return true;
-                }
-            }
-            return false;
-        },
-        waitMs);
-    return shown ? found : nullptr;
+    if (QTest::qWaitFor([&] { return (found = shownDialog(key)) != nullptr; },
+                        testing::kPatienceMs))
+        return found;
+    qWarning("no dialog \"%s\" shown within %d ms", qPrintable(key), testing::kPatienceMs);
+    return nullptr;
 }
 
 // Answers the next dialog with this key from the event loop (for steps that wait on it).
@@ -145,14 +157,10 @@ inline void whenShown(const QString &key, std::function<void(QDialog *)> answer)
     auto *poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, key, answer] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *d = qobject_cast<QDialog *>(w);
-            if (d && d->objectName() == key && d->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-                answer(d);
-                return;
-            }
+        if (QDialog *d = shownDialog(key)) {
+            poll->stop();
+            poll->deleteLater();
+            answer(d);
         }
     });
     poll->start();
@@ -279,11 +287,15 @@ struct Probe
         QTest::keyClicks(widget, text);
     }
 
-    // Waits for the key to be shown (or hidden), as long as QTRY_VERIFY would: a request and
-    // the reload after it can take over two seconds under the sanitizers.
+    // Waits for the key to be shown (or hidden), as soon as it is; false (and a line saying what
+    // was waited for) only when it is not within the tests' patience.
     bool waitShown(const QString &key, bool shownWanted = true) const
     {
-        return QTest::qWaitFor([&] { return shown(key) == shownWanted; }, 5000);
+        if (QTest::qWaitFor([&] { return shown(key) == shownWanted; }, testing::kPatienceMs))
+            return true;
+        qWarning("\"%s\" still %s after %d ms", qPrintable(key),
+                 shownWanted ? "not shown" : "shown", testing::kPatienceMs);
+        return false;
     }
 
     // The text of the message bar shown in the root's window, empty when none is shown.
@@ -380,8 +392,10 @@ struct ScreenRig : HostWindow
             server = std::make_unique<devserver::DevServer>(serverOptions);
             server->http().setLogging(true); // tests count what reached the server
             clientOptions.readRetryDelays = {};
-            clientOptions.attemptLimit = 5s;
         }
+        // A loaded machine answers late, not never: a reply is waited for as long as anything.
+        clientOptions.attemptLimit = testing::kPatience;
+        clientOptions.uploadLimit = std::max(clientOptions.uploadLimit, testing::kPatience);
         if (options.replyLimit) {
             clientOptions.attemptLimit = *options.replyLimit;
             clientOptions.uploadLimit = *options.replyLimit;
@@ -394,14 +408,17 @@ struct ScreenRig : HostWindow
         client = std::make_unique<ApiClient>(baseUrl, store.get(), clientOptions);
         device = DeviceIdHolder::overSecureStore(backend);
         authApi = std::make_unique<AuthApi>(client.get());
+        if (options.storedSession) {
+            store->write(Tokens{QStringLiteral("acc-1"), QStringLiteral("ref-1")});
+            store->writeProfile({{"id", "u1"}, {"phone", "+213555123456"}});
+        }
         auth = std::make_unique<AuthController>(authApi.get(), device.get());
-        if (!options.phone.isEmpty() && !options.scripted) {
+        if (!options.phone.isEmpty() && !options.scripted && !options.storedSession) {
             testing::run(auth->requestCode(options.phone));
             testing::run(auth->verify(QStringLiteral("123456")));
         }
         api = std::make_unique<StayApi>(client.get());
-        // A poll too slow to interfere: tests refresh when they want the server's news.
-        stay = std::make_unique<StayController>(api.get(), memory, 1h, options.clock);
+        stay = std::make_unique<StayController>(api.get(), memory, options.poll, options.clock);
         AlertPlatform platform;
         platform.sound = sound;
         platform.notifier = std::make_shared<alertfakes::FakeNotifier>();
@@ -445,13 +462,15 @@ struct ScreenRig : HostWindow
         startAs(QStringLiteral("MANAGER"), rights);
     }
 
-    // Puts the home screen in the window; null when it shows no page within five seconds.
+    // Puts the home screen in the window; null when it shows no page within the tests' patience.
     HomeScreen *showHome()
     {
         auto *home = new HomeScreen(stay.get(), alerts.get(), auth.get(), &locale);
         show(home);
-        return QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, 5000) ? home
-                                                                                       : nullptr;
+        if (QTest::qWaitFor([home] { return home->pageWidget() != nullptr; }, testing::kPatienceMs))
+            return home;
+        qWarning("the home screen showed no page within %d ms", testing::kPatienceMs);
+        return nullptr;
     }
 
     // The unit of the live state with this id; the test stops when there is none.
@@ -763,7 +782,7 @@ struct ScriptedServer
     {
         ApiClientOptions options;
         options.readRetryDelays = {};
-        options.attemptLimit = 2s;
+        options.attemptLimit = testing::kPatience;
         client = std::make_unique<ApiClient>(server.baseUrl(), store, options);
         api = std::make_unique<AuthApi>(client.get());
     }

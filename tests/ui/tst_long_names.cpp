@@ -47,7 +47,7 @@ class TestLongNames : public QObject
     void shoot(QWidget *page, const QString &name, const QString &at = {})
     {
         rig->show(page);
-        QVERIFY(testing::quiet(rig->client.get(), 10000));
+        QVERIFY(testing::quiet(rig->client.get()));
         QTest::qWait(100);
         if (!at.isEmpty()) {
             QWidget *target = rig->find(at);

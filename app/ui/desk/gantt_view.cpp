@@ -45,7 +45,12 @@ GanttView::GanttView(QWidget *parent)
 {
     m_scroll->setObjectName(QStringLiteral("gantt-scroll"));
     m_scroll->hide();
-    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] {
+        // A scroll of the person's own ends the aim at today.
+        if (!m_aiming)
+            m_followToday = false;
+        update();
+    });
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
@@ -58,7 +63,9 @@ void GanttView::setInput(GanttInput input)
         return;
     const GanttInput before = std::exchange(m_input, std::move(input));
     const QDate first(m_input.month.year(), m_input.month.month(), 1);
-    m_firstDay = dayNumber(dayText(first));
+    const qint64 firstBefore = std::exchange(m_firstDay, dayNumber(dayText(first)));
+    if (m_firstDay != firstBefore)
+        m_followToday = false;
     m_days = first.daysInMonth();
     if (m_input.today && !m_scrolledToToday && *m_input.today >= m_firstDay &&
         *m_input.today < m_firstDay + m_days) {
@@ -280,11 +287,15 @@ void GanttView::relayout()
     if (m_scroll->styleSheet() != barStyle)
         m_scroll->setStyleSheet(barStyle);
     const int overflow = std::max(0, m_days * m_dayWidth - stripWidth());
+    m_aiming = true; // a range that moves the scroll is no scroll of the person's
     m_scroll->setRange(0, overflow);
+    m_aiming = false;
     m_scroll->setPageStep(std::max(1, stripWidth()));
     m_scroll->setSingleStep(m_dayWidth);
     m_scroll->setVisible(overflow > 0);
     placeScrollBar();
+    if (m_followToday)
+        aimAtToday();
     applyTodayScroll();
     update();
 }
@@ -308,11 +319,22 @@ void GanttView::applyTodayScroll()
     if (!m_todayScrollDue || !isVisible() || stripWidth() <= 0 || !m_input.today)
         return;
     m_todayScrollDue = false;
-    // After the frame that shows the new layout: the day before today at the start edge.
-    const int target = int(*m_input.today - m_firstDay - 1) * m_dayWidth;
-    QTimer::singleShot(0, this, [this, target] {
-        m_scroll->setValue(std::clamp(target, m_scroll->minimum(), m_scroll->maximum()));
+    m_aimDay = *m_input.today;
+    // After the frame that shows the new layout, and again at every width the chart takes until
+    // the person scrolls: the page around it may settle the chart's width only later.
+    QTimer::singleShot(0, this, [this] {
+        m_followToday = true;
+        aimAtToday();
     });
+}
+
+void GanttView::aimAtToday()
+{
+    // The day before today at the start edge.
+    const int target = int(m_aimDay - m_firstDay - 1) * m_dayWidth;
+    m_aiming = true;
+    m_scroll->setValue(std::clamp(target, m_scroll->minimum(), m_scroll->maximum()));
+    m_aiming = false;
 }
 
 QSize GanttView::sizeHint() const

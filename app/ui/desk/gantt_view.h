@@ -160,6 +160,7 @@ private:
     // Day width, bar sizes, label texts and the scroll range: on new input and on resize.
     void relayout();
     void applyTodayScroll();
+    void aimAtToday();
     int stripWidth() const;
     int contentHeight() const;
     // From a start-edge rectangle to the widget's own coordinates.
@@ -206,6 +207,12 @@ private:
     QStaticText m_roomWord;
     bool m_scrolledToToday = false;
     bool m_todayScrollDue = false;
+    // The day the chart scrolled to at first; it stays in view at each new width until the
+    // person scrolls or another month shows.
+    qint64 m_aimDay = 0;
+    bool m_followToday = false;
+    // The scroll moves by the chart's own hand, not the person's.
+    bool m_aiming = false;
     QPoint m_pressAt;
     bool m_pressed = false;
     QString m_focusKey;

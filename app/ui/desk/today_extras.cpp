@@ -13,6 +13,7 @@
 #include "ui/format.h"
 #include "ui/kit/alert_tile.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/spacing.h"

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "domain/property_records.h"
-#include "ui/desk/today_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <functional>
 
 class StayController;
 
 class KeyedRows;
 class QLabel;
+
+// Opens a home page by its name ("bookings", "rooms"...); any other text opens today.
+using OpenPageByName = std::function<void(const QString &name)>;
 
 // The foot of the today page: quick actions, the day's alerts and the guests in house. Follows
 // the live state in place (`sync`): a guest's row is made again only when their booking or unit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/property_records.h"
+#include "ui/desk/today_extras.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/page_frame.h"
 
@@ -17,10 +18,6 @@ class LazyRows;
 class QScrollArea;
 class RoomStatusSection;
 class StayController;
-class TodayExtras;
-
-// Opens a home page by its name ("bookings", "rooms"...); any other text opens today.
-using OpenPageByName = std::function<void(const QString &name)>;
 
 // The front desk's day at the selected property: figures, phones opened by the admin, the day's
 // cash, requests awaiting a reply, arrivals and departures (wide windows), room status and the

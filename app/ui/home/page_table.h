@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/home/stay_page.h"
+#include "ui/home/stay_page_id.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,4 @@
 #include "ui/kit/bidi_text.h"
-#include "ui/kit/label_text.h"
 
 #include "l10n/bidi_runs.h"
 

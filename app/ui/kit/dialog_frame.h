@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/screen_fit.h"
+
 #include <QDialog>
 #include <QList>
 #include <QScrollArea>
@@ -40,28 +42,6 @@ protected:
 
 private:
     bool m_running = false;
-};
-
-// A scroll area as tall as its content up to `cap` pixels (and up to the room its window leaves
-// it on the screen), and never shorter than that: the dialog around it grows with the content,
-// then the content scrolls.
-class FitScrollArea : public QScrollArea
-{
-public:
-    explicit FitScrollArea(int cap, QWidget *parent = nullptr);
-
-    // A second limit, from outside: the room its window leaves it on the screen.
-    void setRoom(int room);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    int m_cap;
-    int m_room = QWIDGETSIZE_MAX;
 };
 
 // A flat button in the link colour.

@@ -1,11 +1,11 @@
 #include "ui/kit/screen_fit.h"
 
-#include "ui/kit/dialog_frame.h"
-
 #include <QEvent>
+#include <QFrame>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -120,4 +120,46 @@ void fitToScreen(QWidget *window, FitScrollArea *give)
         return;
     }
     new ScreenFit(window, give);
+}
+
+FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_cap(cap)
+{
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    // The dialog's or the box's own background shows through.
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                 "{ background: transparent; }"));
+}
+
+void FitScrollArea::setRoom(int room)
+{
+    if (room == m_room)
+        return;
+    m_room = room;
+    updateGeometry();
+}
+
+QSize FitScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint().expandedTo(widget()->minimumSize());
+    // Room for the scroll bar whenever it may show.
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        s.rwidth() += verticalScrollBar()->sizeHint().width() + 4;
+    s.setHeight(std::min({s.height(), m_cap, m_room}));
+    return s;
+}
+
+QSize FitScrollArea::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool FitScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }

@@ -1,7 +1,30 @@
 #pragma once
 
-class FitScrollArea;
+#include <QScrollArea>
+
 class QWidget;
+
+// A scroll area as tall as its content up to `cap` pixels (and up to the room its window leaves
+// it on the screen), and never shorter than that: the dialog around it grows with the content,
+// then the content scrolls.
+class FitScrollArea : public QScrollArea
+{
+public:
+    explicit FitScrollArea(int cap, QWidget *parent = nullptr);
+
+    // A second limit, from outside: the room its window leaves it on the screen.
+    void setRoom(int room);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_cap;
+    int m_room = QWIDGETSIZE_MAX;
+};
 
 // Keeps a window inside the available area of its screen (the screen less its task bar), frame
 // and all: on showing, and whenever its content grows. `give`, when given, is the part that
