@@ -4,7 +4,9 @@
 #    markupLabel(), ui/kit/other_labels.h);
 #  - a dialog: `new QDialog` (the kit's dialog frames);
 #  - room around a frame: setContentsMargins() with anything but zeros (the kit's setPadding()
-#    and setGaps(), ui/kit/spacing.h).
+#    and setGaps(), ui/kit/spacing.h);
+#  - room inside a card: a card's padding given as margins with anything but zeros (a Pad
+#    through padding(), ui/kit/spacing.h).
 # The theme (app/theme/) is left out: the kit stands on it, so it cannot use the kit.
 # What is not a frame is allowed by name below, each with its reason.
 set -euo pipefail
@@ -43,6 +45,10 @@ for allow in "${allowed[@]}"; do
     fi
 done
 add "Margins set by hand (use setPadding() or setGaps() from ui/kit/spacing.h)" "$margins"
+
+cardPads=$(scan '(\bpadding = |QmCardOptions ?\{ ?)(QMargins ?\(|\{)' |
+    grep -vE '(QMargins ?\((0, 0, 0, 0)?\)|(\bpadding = |QmCardOptions ?\{ ?)\{\})' || true)
+add "Card paddings set by hand (use padding(Pad::...) from ui/kit/spacing.h)" "$cardPads"
 
 [ -z "$found" ] && exit 0
 printf '%s' "$found"

@@ -235,7 +235,9 @@ void QmCard::paintEvent(QPaintEvent *)
         p.setPen(QPen(borderColor(), m_options.borderWidth));
         p.drawPath(shape);
     }
-    if (hasFocus() && m_options.onTap) {
+    // As Qt's own styles: a ring once the keyboard has moved the focus, none for the focus a
+    // window gives its first control when it opens.
+    if (hasFocus() && m_options.onTap && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(QmThemeContext::qm(this).focus, 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
     }

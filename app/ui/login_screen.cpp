@@ -24,11 +24,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+// The column's widest, padding included.
 constexpr int kColumnWidth = 420;
 
 QPushButton *newButton(QWidget *parent, const char *key, const char *variant = nullptr)
@@ -54,16 +54,14 @@ QLineEdit *newField(QWidget *parent, const char *key)
 
 LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginScreenTiming timing,
                          QWidget *parent)
-    : QWidget(parent), m_auth(auth), m_locale(locale), m_timing(std::move(timing)),
+    : PageFrame(QString(), parent,
+                {.maxWidth = kColumnWidth, .header = false, .spacing = 16, .padding = Pad::screen}),
+      m_auth(auth), m_locale(locale), m_timing(std::move(timing)),
       m_countdownTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("login-screen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
 
-    // Title bar.
-    auto *titleBar = new QWidget(this);
+    auto *titleBar = new QWidget;
     auto *titleRow = new QHBoxLayout(titleBar);
     setPadding(titleRow, Pad::titleBar);
     m_appTitle = label({}, QmTextStyle::titleMedium, 700, Wrap::yes, titleBar);
@@ -71,38 +69,20 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     titleRow->addWidget(m_appTitle, 1);
     m_languageMenu = new LanguageMenu(locale, titleBar);
     titleRow->addWidget(m_languageMenu);
-    outer->addWidget(titleBar);
+    setTopBar(titleBar);
+    QVBoxLayout *column = body();
 
-    // The centred column, scrolled when the window is too short.
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget(scroll);
-    auto *pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(0, 0, 0, 0);
-    auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(kColumnWidth);
-    columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    pageRow->addStretch();
-    pageRow->addWidget(columnWidget, 100);
-    pageRow->addStretch();
-    auto *column = new QVBoxLayout(columnWidget);
-    setPadding(column, Pad::screen);
-    column->setSpacing(16);
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
-
-    m_heading = label({}, QmTextStyle::headlineLarge, 700, Wrap::yes, columnWidget);
+    m_heading = label({}, QmTextStyle::headlineLarge, 700, Wrap::yes);
     m_heading->setObjectName(QStringLiteral("login-heading"));
     column->addWidget(m_heading);
-    m_intro = new BidiText(QString(), columnWidget);
+    m_intro = new BidiText(QString());
     m_intro->setObjectName(QStringLiteral("login-intro"));
     QmThemeContext::setTextStyle(m_intro, QmTextStyle::bodyMedium);
     QmThemeContext::setColorRole(m_intro, "muted");
     column->addWidget(m_intro);
 
     // Phone stage.
-    m_phoneStage = new QWidget(columnWidget);
+    m_phoneStage = new QWidget;
     auto *phone = new QVBoxLayout(m_phoneStage);
     phone->setContentsMargins(0, 0, 0, 0);
     phone->setSpacing(12);
@@ -130,7 +110,7 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     column->addWidget(m_phoneStage);
 
     // Code stage.
-    m_codeStage = new QWidget(columnWidget);
+    m_codeStage = new QWidget;
     auto *code = new QVBoxLayout(m_codeStage);
     code->setContentsMargins(0, 0, 0, 0);
     code->setSpacing(12);
@@ -156,17 +136,16 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     m_reverseSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_reverseSlot);
 
-    m_error = new ErrorLine(QStringLiteral("auth-error"), columnWidget);
+    m_error = new ErrorLine(QStringLiteral("auth-error"));
     column->addWidget(m_error);
-    m_refusedUrl = new BidiText(QString(), columnWidget);
+    m_refusedUrl = new BidiText(QString());
     m_refusedUrl->setObjectName(QStringLiteral("auth-refused-url"));
     QmThemeContext::setColorRole(m_refusedUrl, "danger");
     column->addWidget(m_refusedUrl);
-    m_devHint = label({}, QmTextStyle::bodySmall, 0, Wrap::yes, columnWidget);
+    m_devHint = label({}, QmTextStyle::bodySmall, 0, Wrap::yes);
     m_devHint->setObjectName(QStringLiteral("dev-otp-hint"));
     QmThemeContext::setColorRole(m_devHint, "muted");
     column->addWidget(m_devHint);
-    column->addStretch();
 
     m_countdownTimer->setInterval(m_timing.countdownTick);
     connect(m_countdownTimer, &QTimer::timeout, this, &LoginScreen::countdownTick);
@@ -182,7 +161,7 @@ QString LoginScreen::language() const
 
 void LoginScreen::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    PageFrame::showEvent(event);
     // The screen is made before it is put into the window, which drops the focus it took then.
     if (!isAncestorOf(QApplication::focusWidget()))
         focusStage();

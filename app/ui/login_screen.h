@@ -1,9 +1,9 @@
 #pragma once
 
 #include "packages/auth/reverse_verify_view.h"
+#include "ui/kit/page_frame.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <chrono>
 
@@ -29,8 +29,9 @@ struct LoginScreenTiming
 
 // What a signed-out user sees: the phone and code stages of the one-time code, the reverse SMS
 // verification when the server asks for it, staff code and emergency access. It only collects
-// input and shows the session controller's state; every action is a call on the controller.
-class LoginScreen : public QWidget
+// input and shows the session controller's state; every action is a call on the controller. A
+// narrow column under a title bar that stays when the column scrolls.
+class LoginScreen : public PageFrame
 {
     Q_OBJECT
 public:

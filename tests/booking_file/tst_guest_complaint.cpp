@@ -155,6 +155,44 @@ private slots:
         QTRY_VERIFY(step->done);
     }
 
+    // The screen under the dialog closed while the report is on its way: the dialog goes with
+    // it, the answer touches nothing and shows nothing.
+    void screenClosedWhileSending_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("sent") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void screenClosedWhileSending()
+    {
+        QFETCH(bool, refused);
+        testrig::ScreenRig r;
+        r.show(new QWidget);
+        auto *screen = new QWidget(r.window.get());
+        const Booking b =
+            bookingWhere(r, [](const QJsonObject &o) { return guestStay(o, "CHECKED_IN"); });
+        const QString path = complaintPath(b);
+        if (refused)
+            r.http().intercept("POST", path, CannedReply::error(409, "ALREADY_COMPLAINED"));
+        auto step = testrig::launch(showGuestComplaint(screen, r.stay.get(), b));
+        QPointer<QDialog> d = testrig::dialog("cx-dialog");
+        QVERIFY(d);
+        const testrig::Probe in{d};
+        in.click("cx-reason-DAMAGE");
+        r.http().holdNext("POST", path);
+        in.click("cx-send");
+        QTRY_COMPARE(r.http().heldCount(), 1);
+        delete screen;
+        QVERIFY(!d);
+        QTRY_VERIFY(step->done);
+        r.http().releaseHeld();
+        // The answer lands at once on this machine; a message would show within this time.
+        QTest::qWait(500);
+        QCOMPARE(r.message(), QString());
+        QCOMPARE(r.http().count("POST", path), 1);
+    }
+
     // The development server's own window: a stay that ended more than a week ago.
     void windowClosedOnTheServer()
     {

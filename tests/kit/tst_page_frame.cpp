@@ -81,17 +81,22 @@ private Q_SLOTS:
     }
     // Where the body starts and ends in the frame's options: under the title row and its gap,
     // right under the top padding without one, 16 under a band; 110 left under the last view
-    // for the home screen's floating bar; the column centred at its widest.
+    // for the home screen's floating bar; the column centred at its widest. A screen of its own
+    // (sign-in) pads its column 24 all round, under a bar that stays while the page scrolls.
     void placesTheBody_data()
     {
         QTest::addColumn<int>("maxWidth");
         QTest::addColumn<bool>("header");
         QTest::addColumn<bool>("band");
         QTest::addColumn<QString>("language");
-        QTest::newRow("title row") << 900 << true << false << u"en"_s;
-        QTest::newRow("title row, right to left") << 600 << true << false << u"ar"_s;
-        QTest::newRow("body only, whole width") << 0 << false << false << u"en"_s;
-        QTest::newRow("band") << 720 << false << true << u"ar"_s;
+        QTest::addColumn<bool>("screen"); // Pad::screen and a top bar
+        QTest::newRow("title row") << 900 << true << false << u"en"_s << false;
+        QTest::newRow("title row, right to left") << 600 << true << false << u"ar"_s << false;
+        QTest::newRow("body only, whole width") << 0 << false << false << u"en"_s << false;
+        QTest::newRow("band") << 720 << false << true << u"ar"_s << false;
+        QTest::newRow("screen under a top bar") << 420 << false << false << u"en"_s << true;
+        QTest::newRow("screen under a top bar, right to left")
+            << 420 << false << false << u"ar"_s << true;
     }
 
     void placesTheBody()
@@ -100,8 +105,18 @@ private Q_SLOTS:
         QFETCH(bool, header);
         QFETCH(bool, band);
         QFETCH(QString, language);
+        QFETCH(bool, screen);
         testrig::Host host(language, false, QSize(1000, 600));
-        auto *page = new PageFrame(u"Title"_s, nullptr, {.maxWidth = maxWidth, .header = header});
+        PageFrameOptions options{.maxWidth = maxWidth, .header = header};
+        if (screen)
+            options.padding = Pad::screen;
+        auto *page = new PageFrame(u"Title"_s, nullptr, options);
+        QWidget *bar = nullptr;
+        if (screen) {
+            bar = new QWidget;
+            bar->setFixedHeight(30);
+            page->setTopBar(bar);
+        }
         auto *strip = new QWidget;
         strip->setFixedHeight(40);
         if (band)
@@ -119,14 +134,21 @@ private Q_SLOTS:
         const int titleBottom = title->mapTo(content, QPoint(0, title->height())).y();
         const int top = band ? 40 + 16 : header ? titleBottom + 16 : 24;
         QCOMPARE(view.top(), top);
-        QCOMPARE(content->height() - (view.bottom() + 1), 110);
+        const int side = screen ? 24 : 16;
+        QCOMPARE(content->height() - (view.bottom() + 1), screen ? 24 : 110);
         if (band)
             QCOMPARE(strip->width(), content->width());
         const int column = maxWidth > 0 ? std::min(maxWidth, content->width()) : content->width();
-        QCOMPARE(view.width(), column - 32);
+        QCOMPARE(view.width(), column - 2 * side);
         // Centred: an odd pixel left over goes to either side.
-        QVERIFY2(qAbs(view.left() - ((content->width() - column) / 2 + 16)) <= 1,
+        QVERIFY2(qAbs(view.left() - ((content->width() - column) / 2 + side)) <= 1,
                  qPrintable(QString::number(view.left())));
+        if (screen) {
+            // Across the top, outside what scrolls.
+            QCOMPARE(bar->geometry(), QRect(0, 0, page->width(), 30));
+            QCOMPARE(page->scrollArea()->geometry().top(), 30);
+            QVERIFY(!page->scrollArea()->isAncestorOf(bar));
+        }
     }
 };
 

@@ -161,6 +161,34 @@ private Q_SLOTS:
         QCOMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), action == QLatin1String("remove"));
     }
 
+    // A card closed while its change is on its way: the outcome still reaches the window, and
+    // nothing breaks.
+    void closedDuringAChange_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("removed") << false << "Image removed.";
+        QTest::newRow("removal refused") << true << "Couldn't remove the image. Try again.";
+    }
+    void closedDuringAChange()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, text);
+        BrandFixture f(true);
+        f.upload(BrandKind::logo, Qt::darkBlue);
+        f.rig.show(f.card);
+        QTRY_VERIFY(f.rig.shown(QStringLiteral("brand-LOGO-img")));
+        const QString path = QStringLiteral("/organizations/") + f.orgId + "/images/logo";
+        if (refused)
+            f.rig.http().intercept("PUT", path, CannedReply::error(500, QStringLiteral("DOWN")));
+        f.rig.http().holdNext("PUT", path);
+        f.rig.click(QStringLiteral("brand-LOGO-remove"));
+        QTRY_COMPARE(f.rig.http().heldCount(), 1);
+        delete f.card;
+        f.rig.http().releaseHeld();
+        QTRY_COMPARE(f.rig.message(), text);
+    }
+
     void writesScreenshots_data() { testrig::languageRows(); }
     void writesScreenshots()
     {

@@ -384,6 +384,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig->find(save)->isEnabled(), 3000);
     }
 
+    // A page left while its save is on its way shows nothing of the answer, whatever it is, and
+    // nothing breaks.
+    void pageLeftDuringSave_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("refused");
+        const QString price = QStringLiteral("price-save-unit-101");
+        const QString unit = kUnits + QStringLiteral("unit-101");
+        const QString policy = QStringLiteral("policy-save");
+        QTest::newRow("price saved") << price << unit << false;
+        QTest::newRow("price refused") << price << unit << true;
+        QTest::newRow("policy saved") << policy << kSettings << false;
+        QTest::newRow("policy refused") << policy << kSettings << true;
+    }
+    void pageLeftDuringSave()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, path);
+        QFETCH(bool, refused);
+        open();
+        if (refused)
+            rig->http().intercept("PUT", path,
+                                  CannedReply::error(409, QStringLiteral("UNIT_HAS_BOOKINGS")));
+        rig->http().holdNext("PUT", path);
+        retype(QStringLiteral("price-unit-101"), QStringLiteral("7000"));
+        rig->click(save);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->http().heldCount(), 1, 5000);
+        delete page;
+        page = nullptr;
+        rig->http().releaseHeld();
+        // The answer lands at once on this machine; a message would show within this time.
+        QTest::qWait(500);
+        QCOMPARE(rig->message(), QString());
+        QCOMPARE(sent("PUT", path).size(), 1);
+    }
+
     // The page is reached from the sidebar of a wide window, from the floating bar of a narrow
     // one and from the banner of a property without a policy, for members who may edit prices;
     // others never see it.

@@ -299,6 +299,30 @@ private Q_SLOTS:
         QCOMPARE(taps, 2);
     }
 
+    // A card that can be tapped rings in the focus colour once the keyboard has brought the
+    // focus to it, not for the focus a window gives its first control when it opens.
+    void focusRingFromTheKeyboardOnly_data()
+    {
+        QTest::addColumn<bool>("tabbed");
+        QTest::newRow("tabbed to") << true;
+        QTest::newRow("focused as the window opened") << false;
+    }
+    void focusRingFromTheKeyboardOnly()
+    {
+        QFETCH(bool, tabbed);
+        Fixture f(u"en"_s, false);
+        auto *card = new QmCard(new QLabel(u"x"_s), {.onTap = [] {}});
+        f.column->addWidget(card);
+        f.show();
+        if (tabbed)
+            QTest::keyClick(&f.root, Qt::Key_Tab);
+        else
+            card->setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(card->hasFocus());
+        const QImage image = card->grab().toImage();
+        QCOMPARE(columnsOf(image, f.colors().focus).second >= 0, tabbed);
+    }
+
     void pill_data() { shared_data(); }
     void pill()
     {

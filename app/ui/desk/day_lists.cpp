@@ -16,6 +16,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
+#include "ui/kit/spacing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,7 +154,7 @@ QWidget *DayLists::card(const ListSpec &spec, const Card &item)
     who->setObjectName(QStringLiteral("day-guest-") + id);
     row->addWidget(who, 1);
     row->addWidget(cardEnd(spec, item, content));
-    auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12),
+    auto *card = new QmCard(content, {.padding = padding(Pad::listCard),
                                       .onTap = [this, id] { startStep(openSheet(id)); }});
     card->setObjectName(QStringLiteral("day-card-") + id);
     return card;
@@ -292,7 +293,7 @@ QWidget *RoomStatusSection::unitCard(const StayUnit &unit)
         flow->addWidget(pill);
     }
     inner->addWidget(pillRow);
-    auto *card = new QmCard(content, {.padding = QMargins(16, 12, 16, 12)});
+    auto *card = new QmCard(content, {.padding = padding(Pad::listCard)});
     card->setObjectName(QStringLiteral("room-") + unit.id);
     return card;
 }

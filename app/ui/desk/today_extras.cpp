@@ -237,7 +237,7 @@ QWidget *TodayExtras::guestRow(const Guest &guest)
     row->addWidget(who, 1);
     row->addWidget(leaves, 0, Qt::AlignVCenter);
     auto *card =
-        new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12),
+        new QmCard(content, QmCardOptions{.padding = padding(Pad::lineCard),
                                           .borderWidth = 1,
                                           .onTap = [this, b] { startStep(openSheet(b)); }});
     card->setObjectName(u"in-house-"_s + b.id);
@@ -257,9 +257,9 @@ QWidget *TodayExtras::actionTile(const QString &key, const QString &icon, const 
     caption->setObjectName(key + u"-label"_s);
     QmThemeContext::setTextStyle(caption, QmTextStyle::labelMedium, 700);
     lines->addWidget(caption);
-    auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(8, 12, 8, 12),
-                                                   .borderWidth = 1,
-                                                   .onTap = std::move(onTap)});
+    auto *card = new QmCard(
+        content,
+        QmCardOptions{.padding = padding(Pad::tile), .borderWidth = 1, .onTap = std::move(onTap)});
     card->setObjectName(key);
     card->setAccessibleName(text);
     return card;

@@ -149,7 +149,8 @@ void BannerStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_background);
-    if (hasFocus()) {
+    // As Qt's own styles: a ring once the keyboard has moved the focus only.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(QmThemeContext::qm(this).focus, 2));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }

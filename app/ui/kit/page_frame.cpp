@@ -23,6 +23,7 @@ PageFrame::PageFrame(const QString &title, QWidget *parent, PageFrameOptions opt
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addWidget(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -45,7 +46,11 @@ PageFrame::PageFrame(const QString &title, QWidget *parent, PageFrameOptions opt
     centre->addWidget(columnWidget, 1000);
     centre->addStretch();
     columnWidget->setLayout(m_column);
-    m_column->setContentsMargins(16, 24, 16, 110);
+    if (options.padding)
+        setPadding(m_column, *options.padding);
+    else
+        m_column->setContentsMargins(16, 24, 16, 110);
+    m_top = m_column->contentsMargins().top();
     m_column->setSpacing(0);
 
     auto *titleRow = new QHBoxLayout;
@@ -115,7 +120,16 @@ void PageFrame::setBand(QWidget *band)
     if (band)
         m_bandSlot->addWidget(band);
     const QMargins padding = m_column->contentsMargins();
-    m_column->setContentsMargins(padding.left(), band ? 16 : 24, padding.right(), padding.bottom());
+    m_column->setContentsMargins(padding.left(), band ? 16 : m_top, padding.right(),
+                                 padding.bottom());
+}
+
+void PageFrame::setTopBar(QWidget *bar)
+{
+    retire(m_topBar);
+    m_topBar = bar;
+    if (bar)
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, bar);
 }
 
 void PageFrame::setBackAllowed(bool allowed)

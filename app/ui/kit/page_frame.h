@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/kit/spacing.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class FlowLayout;
 class QLabel;
@@ -16,6 +20,8 @@ struct PageFrameOptions
     int maxWidth = 900; // the column's widest, padding included; 0: the whole width
     bool header = true; // the title row and the space under it; false: the body only
     int spacing = 0;    // between the body's views
+    // The room around the column; none: 16 at the sides, 24 at the top, 110 at the bottom.
+    std::optional<Pad> padding = std::nullopt;
 };
 
 // The one page frame: a scrolling page whose column is centred and at most `maxWidth` wide,
@@ -43,6 +49,9 @@ public:
     // 16 under it. Replaces the one before (retired).
     void setBand(QWidget *band);
     QScrollArea *scrollArea() const { return m_scroll; }
+    // A view across the whole width above the scrolling page, which stays in place while the
+    // page scrolls (the sign-in screen's title bar). Replaces the one before (retired).
+    void setTopBar(QWidget *bar);
     // False hides the back arrow even on a page opened over the window (a step that must not be
     // left that way).
     void setBackAllowed(bool allowed);
@@ -65,6 +74,8 @@ private:
     QVBoxLayout *m_column;
     QVBoxLayout *m_body;
     QWidget *m_band = nullptr;
+    QWidget *m_topBar = nullptr;
+    int m_top; // the column's top padding without a band
     bool m_hasHeader;
     bool m_backAllowed = true;
     bool m_headerVisible;

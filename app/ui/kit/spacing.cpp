@@ -61,6 +61,20 @@ QMargins padding(Pad pad)
         return {20, 8, 20, 20};
     case Pad::headerBand:
         return {24, 24, 24, 28};
+    case Pad::card:
+        return {16, 16, 16, 16};
+    case Pad::listCard:
+        return {16, 12, 16, 12};
+    case Pad::lineCard:
+        return {12, 12, 12, 12};
+    case Pad::actionCard:
+        return {16, 12, 8, 12};
+    case Pad::ruleCard:
+        return {14, 10, 10, 10};
+    case Pad::requestCard:
+        return {14, 12, 14, 12};
+    case Pad::tile:
+        return {8, 12, 8, 12};
     case Pad::pill:
         return {10, 2, 10, 2};
     case Pad::badge:

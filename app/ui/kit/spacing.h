@@ -45,6 +45,15 @@ enum class Pad {
     sheetHeader, // 20, 0, 12, 8: the booking sheet's header
     sheetBody,   // 20, 8, 20, 20: the booking sheet's rows
     headerBand,  // 24, 24, 24, 28: the today screen's header band
+    // cards (QmCardOptions::padding)
+    card,        // 16: a card of its own (the card's default)
+    listCard,    // 16 by 12: a card in a list
+    lineCard,    // 12: a card of one line (a guest, a payment, a member, a menu entry)
+    actionCard,  // 16, 12, 8, 12: a list card ending in an icon button, whose own room makes up
+                 // the end
+    ruleCard,    // 14, 10, 10, 10: a pricing rule, ending in its delete button
+    requestCard, // 14 by 12: a help request and its answer
+    tile,        // 8 by 12: a tile of an icon over its caption
     // pills and badges (around their text)
     pill,       // 10 by 2: an outlined pill in a card
     badge,      // 10 by 3: a status badge

@@ -13,6 +13,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/more/support_card.h"
 
 #include <QComboBox>
@@ -220,7 +221,7 @@ QWidget *AgentHelpPage::requestCard(const HelpRequest &request, QWidget *parent)
         column->addWidget(response);
     }
     QmCardOptions options;
-    options.padding = QMargins(14, 12, 14, 12);
+    options.padding = padding(Pad::requestCard);
     auto *card = new QmCard(content, options, parent);
     card->setObjectName(QStringLiteral("help-") + request.id);
     return card;

@@ -10,6 +10,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
 #include "ui/kit/net_photo.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 
@@ -27,6 +28,22 @@ constexpr int kThumb = 72;
 QString kindKey(BrandKind kind)
 {
     return kind == BrandKind::logo ? QStringLiteral("LOGO") : QStringLiteral("COVER");
+}
+
+// What a failed change tells: a refused removal is told as a removal, not as a failed upload.
+QString failureText(const OpsStrings &ops, const MoreStrings &more, bool removal,
+                    const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        if (!removal || e.code == QLatin1String("NETWORK"))
+            return photoErrorText(more, e.code);
+        return more(QStringLiteral("brand_remove_failed"));
+    } catch (...) {
+    }
+    return removal ? more(QStringLiteral("brand_remove_failed"))
+                   : ops(QStringLiteral("brand_failed"));
 }
 
 // The thumbnail of a kind without an image: a subtle rounded square with a short text.
@@ -156,27 +173,19 @@ QCoro::Task<> PropertyBrandCard::run(BrandKind kind, Change change,
     const bool removal = change == Change::removal;
     m_busy = kind;
     rebuild();
-    QString message;
-    try {
-        co_await action();
+    const std::function<QString(const std::exception_ptr &)> describe =
+        [ops, more, removal](const std::exception_ptr &failure) {
+            return failureText(ops, more, removal, failure);
+        };
+    const bool done = co_await runWrite(this, std::move(action), std::nullopt, describe);
+    if (done) {
+        // The new image is in place when the message shows.
         if (self)
             co_await load();
-        message =
-            removal ? more(QStringLiteral("brand_removed")) : ops(QStringLiteral("brand_saved"));
-    } catch (const ApiException &e) {
-        // A refused removal is told as a removal, not as a failed upload.
-        if (removal)
-            message = e.code == QLatin1String("NETWORK")
-                          ? photoErrorText(more, e.code)
-                          : more(QStringLiteral("brand_remove_failed"));
-        else
-            message = photoErrorText(more, e.code);
-    } catch (...) {
-        message = removal ? more(QStringLiteral("brand_remove_failed"))
-                          : ops(QStringLiteral("brand_failed"));
+        if (window)
+            showMessage(window, removal ? more(QStringLiteral("brand_removed"))
+                                        : ops(QStringLiteral("brand_saved")));
     }
-    if (window)
-        showMessage(window, message);
     if (!self)
         co_return;
     m_busy.reset();

@@ -27,6 +27,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/other_labels.h"
 #include "ui/kit/retire.h"
+#include "ui/kit/spacing.h"
 #include "ui/more/agent_help_page.h"
 
 #include <QButtonGroup>
@@ -87,7 +88,7 @@ QmCard *tile(QWidget *parent, const QString &label, const QString &icon, const Q
     BidiText *text = ::label(label, QmTextStyle::titleSmall, 700, Wrap::yes, content);
     row->addWidget(text, 1);
     QmCardOptions options;
-    options.padding = QMargins(12, 12, 12, 12);
+    options.padding = padding(Pad::lineCard);
     options.onTap = std::move(onTap);
     auto *card = new QmCard(content, options, parent);
     if (!key.isEmpty())

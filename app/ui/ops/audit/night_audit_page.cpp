@@ -209,7 +209,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
             QLabel *line =
                 label(parts.join(QStringLiteral(" · ")), QmTextStyle::bodyMedium, 0, Wrap::yes);
             QmCardOptions options;
-            options.padding = QMargins(12, 12, 12, 12);
+            options.padding = padding(Pad::lineCard);
             options.borderName = s.border;
             column->addWidget(new QmCard(line, options));
         }

@@ -13,6 +13,7 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
+#include "ui/kit/run_write.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -32,6 +33,20 @@ constexpr int kMaxNote = 300;
 QString sentText(const OpsStrings &text, const QString &reason)
 {
     return text(u"cx_sent"_s, {{u"reason"_s, text(u"cx_reason_"_s + reason)}});
+}
+
+// The refusals the dialog names; anything else is a failed save.
+QString failureText(const OpsStrings &text, const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        const QString key = u"cx_err_"_s + e.code;
+        if (e.status != 0 && OpsStrings::has(key))
+            return text(key);
+    } catch (...) {
+    }
+    return text(u"brand_failed"_s);
 }
 
 } // namespace
@@ -138,13 +153,17 @@ bool ComplaintDialog::valid() const
 
 void ComplaintDialog::refresh()
 {
-    m_cancel->setEnabled(!requestRunning());
-    m_send->setEnabled(!requestRunning() && valid());
+    // Neither closed nor sent twice while the report is on its way.
+    setRequestRunning(m_sending);
+    m_send->setBusy(m_sending);
+    m_cancel->setEnabled(!m_sending);
+    m_send->setEnabled(!m_sending && valid());
+    m_error->setError(m_failure.value_or(QString()));
 }
 
 QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
 {
-    if (!self || self->requestRunning() || !self->valid())
+    if (!self || self->m_sending || !self->valid())
         co_return;
     const QString reason = self->m_reasons->checkedButton()->property("reason").toString();
     const QString note = self->m_note->toPlainText();
@@ -152,29 +171,16 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
     RuvoRadoApi *gaps = self->m_stay->api()->gaps();
     QPointer<QWidget> context(self->parentWidget());
     const OpsStrings text = OpsStrings::of(self);
-    self->setRequestRunning(true);
-    self->m_send->setBusy(true);
-    self->m_error->clearError();
-    self->refresh();
-    std::optional<QString> failure;
-    try {
-        co_await gaps->complain(bookingId, reason, note);
-    } catch (const ApiException &e) {
-        const QString key = u"cx_err_"_s + e.code;
-        failure = e.status != 0 && OpsStrings::has(key) ? text(key) : text(u"brand_failed"_s);
-    } catch (...) {
-        failure = text(u"brand_failed"_s);
-    }
-    if (!self)
+    const std::function<QCoro::Task<>()> action = [gaps, bookingId, reason, note] {
+        return gaps->complain(bookingId, reason, note);
+    };
+    const std::function<QString(const std::exception_ptr &)> describe =
+        [text](const std::exception_ptr &failure) { return failureText(text, failure); };
+    const std::function<void()> refresh = [self] { self->refresh(); };
+    co_await runWrite(self, self->m_sending, self->m_failure, action, describe, refresh);
+    if (!self || self->m_failure)
         co_return;
-    if (!failure) {
-        self->accept();
-        if (context)
-            showMessage(context, sentText(text, reason));
-        co_return;
-    }
-    self->setRequestRunning(false);
-    self->m_send->setBusy(false);
-    self->m_error->setError(*failure);
-    self->refresh();
+    self->accept();
+    if (context)
+        showMessage(context, sentText(text, reason));
 }

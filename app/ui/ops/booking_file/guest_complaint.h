@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+
 class BusyButton;
 class ErrorLine;
 class QButtonGroup;
@@ -43,4 +45,6 @@ private:
     ErrorLine *m_error;
     QPushButton *m_cancel;
     BusyButton *m_send;
+    bool m_sending = false;
+    std::optional<QString> m_failure;
 };

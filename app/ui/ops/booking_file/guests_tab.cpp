@@ -219,7 +219,7 @@ QWidget *GuestsTab::build(QWidget *current, const QList<GuestEntry> &guests)
                                  [self, guestId, key] { startStep(remove(self, guestId, key)); });
                 row->addWidget(del, 0, Qt::AlignTop);
             }
-            auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12)});
+            auto *card = new QmCard(content, QmCardOptions{.padding = padding(Pad::lineCard)});
             card->setObjectName(u"guest-"_s + at);
             return card;
         });

@@ -68,7 +68,7 @@ QWidget *paymentCard(const PaymentRow &p, const QString &language)
     QmThemeContext::setColorRole(amount, p.refund ? "danger" : "success");
     row->addWidget(method, 1);
     row->addWidget(amount);
-    auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12)});
+    auto *card = new QmCard(content, QmCardOptions{.padding = padding(Pad::lineCard)});
     card->setObjectName(u"payment-"_s + p.id);
     return card;
 }

@@ -113,7 +113,7 @@ void ChannelsPage::sync()
             if (!stay || !page)
                 return new QWidget;
             QmCardOptions options;
-            options.padding = QMargins(16, 16, 16, 16);
+            options.padding = padding(Pad::card);
             auto *channel = new UnitChannel(stay.data(), u.id, u.name);
             connect(channel, &UnitChannel::settled, page.data(), &ChannelsPage::showWhenSettled);
             auto *card = new QmCard(channel, options);

@@ -48,7 +48,7 @@ IcalConflictsBanner::IcalConflictsBanner(StayController *stay, QWidget *parent)
     setGaps(m_rows, Gap::small, Gap::none);
     column->addWidget(m_rows);
     QmCardOptions options;
-    options.padding = QMargins(16, 16, 16, 16);
+    options.padding = padding(Pad::card);
     m_card = new QmCard(content, options);
     m_card->setObjectName(QStringLiteral("ical-conflicts"));
     outer->addWidget(m_card);

@@ -411,7 +411,7 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     }
 
     QmCardOptions options;
-    options.padding = QMargins(16, 16, 16, 16);
+    options.padding = padding(Pad::card);
     auto *card = new QmCard(content, options);
     card->setObjectName(QStringLiteral("feed-") + f.id);
     return card;

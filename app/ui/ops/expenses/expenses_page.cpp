@@ -287,7 +287,7 @@ QWidget *ExpensesPage::expenseRow(const Expense &e)
     connect(del, &QToolButton::clicked, this, [this, id, del] { remove(id, del); });
     row->addWidget(del);
     QmCardOptions options;
-    options.padding = QMargins(16, 12, 8, 12);
+    options.padding = padding(Pad::actionCard);
     auto *card = new QmCard(content, options);
     card->setObjectName(QStringLiteral("expense-") + e.id);
     return card;

@@ -1,7 +1,6 @@
 #include "ui/ops/prices/prices_page.h"
 
 #include "data/start_step.h"
-#include "l10n/app_l10n.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
 #include "l10n/tables/ops_strings.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
+#include "ui/kit/run_write.h"
 #include "ui/kit/text_field.h"
 #include "ui/ops/smart_pricing/pricing_page.h"
 
@@ -36,6 +36,13 @@ constexpr int kPriceFieldWidth = 130;
 QString pageText(const QWidget *context, const char *key)
 {
     return PricesTexts::of(context)(QString::fromLatin1(key));
+}
+
+// The answer of a write for a page still shown: a page that was left shows nothing of it.
+QCoro::Task<ActionCode> whileShown(QPointer<QWidget> page, QCoro::Task<ActionCode> action)
+{
+    const ActionCode code = co_await std::move(action);
+    co_return page ? code : std::nullopt;
 }
 
 QWidget *fieldWithUnit(const QWidget *context, QLineEdit **edit, const QString &key,
@@ -320,18 +327,13 @@ void PricesPage::savePrice(const QString &unitId, const QString &text)
 QCoro::Task<> PricesPage::sendPrice(QPointer<PricesPage> self, StayController *stay, QString unitId,
                                     qint64 priceMinor)
 {
+    BusyKeys::Scope busy(*self->m_savingPrice, unitId);
     // The unit's price alone.
     const QJsonObject body{{QStringLiteral("priceMinor"), priceMinor}};
-    ActionCode code;
-    {
-        BusyKeys::Scope busy(*self->m_savingPrice, unitId);
-        auto saved = stay->saveUnit(unitId, body);
-        code = co_await std::move(saved);
-    }
-    // A page that was left shows nothing of the answer.
-    if (!self)
-        co_return;
-    showMessage(self, code ? errorText(AppL10n::of(self), *code) : pageText(self, "saved"));
+    auto saved = whileShown(self.data(), stay->saveUnit(unitId, body));
+    const bool done = co_await runWrite(self, std::move(saved));
+    if (self && done)
+        showMessage(self, pageText(self, "saved"));
 }
 
 void PricesPage::saveSettings()
@@ -356,16 +358,15 @@ void PricesPage::saveSettings()
 QCoro::Task<> PricesPage::sendSettings(QPointer<PricesPage> self, StayController *stay,
                                        SettingsToSave settings, QString depositText)
 {
-    const ActionCode code = co_await stay->saveSettings(settings.policy, settings.depositBp,
-                                                        settings.checkIn, settings.checkOut);
+    auto saved = whileShown(self.data(), stay->saveSettings(settings.policy, settings.depositBp,
+                                                            settings.checkIn, settings.checkOut));
+    const bool done = co_await runWrite(self, std::move(saved));
     if (!self)
         co_return;
     self->m_policySave->setBusy(false);
     self->updatePolicySave();
-    if (code) {
-        showMessage(self, errorText(AppL10n::of(self), *code));
+    if (!done)
         co_return;
-    }
     // What was sent is what the field now stands for.
     self->m_depositShown = DepositField{depositText, settings.depositBp};
     showMessage(self, pageText(self, "policy_saved"));

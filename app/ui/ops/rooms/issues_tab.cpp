@@ -306,7 +306,7 @@ QWidget *IssuesTab::card(const MaintenanceReport &report)
     }
 
     QmCardOptions options;
-    options.padding = QMargins(16, 12, 16, 12);
+    options.padding = padding(Pad::listCard);
     // An urgent report is framed in red until it is resolved.
     if (report.priority == QLatin1String("URGENT") && !resolved)
         options.borderName = QStringLiteral("danger");

@@ -14,6 +14,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_field.h"
 #include "ui/ops/rooms/rooms_common.h"
 
@@ -122,7 +123,7 @@ QWidget *TasksTab::card(const StayTask &task)
     }
 
     QmCardOptions options;
-    options.padding = QMargins(16, 12, 16, 12);
+    options.padding = padding(Pad::listCard);
     auto *card = new QmCard(content, options);
     card->setObjectName(QStringLiteral("task-") + task.id);
     return card;

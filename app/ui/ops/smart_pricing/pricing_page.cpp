@@ -426,7 +426,7 @@ QWidget *PricingPage::ruleCard(const PriceRule &rule, const LoadView<PricingData
     m_removing->bind(del, rule.id);
     connect(del, &QToolButton::clicked, this, [this, rule, reload] { removeRule(rule, reload); });
     row->addWidget(del);
-    auto *card = new QmCard(inner, {.padding = QMargins(14, 10, 10, 10)});
+    auto *card = new QmCard(inner, {.padding = padding(Pad::ruleCard)});
     card->setObjectName(QStringLiteral("rule-") + rule.id);
     return card;
 }

@@ -300,7 +300,7 @@ QWidget *StaffPage::staffRow(const StaffMember &m, const QString &myRole)
                 [this, member, button] { startStep(removeStep(this, member, button)); });
         row->addWidget(del, 0, Qt::AlignVCenter);
     }
-    auto *card = new QmCard(content, QmCardOptions{.padding = QMargins(12, 12, 12, 12)});
+    auto *card = new QmCard(content, QmCardOptions{.padding = padding(Pad::lineCard)});
     card->setObjectName(u"staff-"_s + m.userId);
     return card;
 }
