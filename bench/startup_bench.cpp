@@ -3,13 +3,14 @@
 //   startup_bare_window   a Qt Widgets window with one label, linked to Qt Widgets alone;
 //   startup_client        the program's own start (main window, desktop services, the secure
 //                         store, the module's start) on the libraries the program links.
-// Start-up: milliseconds from the process's start to its first painted frame (the sign-in screen
-// for the client; this machine's secure store holds no session), and the shared libraries
-// loaded by then. Memory: resident kilobytes after a wait (60 s, `--short`: 5 s), the client
-// signed in and on the today page of the development server's property grown to 300 units with
-// their bookings (the server runs in this process). Prints min, median and max of the runs
-// (BENCH_ROUNDS, 7 for the start, 3 for memory). Run it in a Release build on a quiet machine,
-// with a display (DISPLAY, or QT_QPA_PLATFORM=offscreen): it fails without one.
+// Start-up: milliseconds from the process's start to its first painted frame (the client's start
+// frame, drawn before its secure store is read), and the shared libraries loaded by then; for the
+// client also to its first screen (the sign-in screen; this machine's secure store holds no
+// session), beside the bare window's first frame. Memory: resident kilobytes after a wait (60 s,
+// `--short`: 5 s), the client signed in and on the today page of the development server's property
+// grown to 300 units with their bookings (the server runs in this process). Prints min, median and
+// max of the runs (BENCH_ROUNDS, 7 for the start, 3 for memory). Run it in a Release build on a
+// quiet machine, with a display (DISPLAY, or QT_QPA_PLATFORM=offscreen): it fails without one.
 #include "bench_property.h"
 #include "dev_server/dev_server.h"
 #include "domain/stay_days.h"
@@ -129,7 +130,7 @@ int main(int argc, char *argv[])
     const QString bare = folder + QStringLiteral("/startup_bare_window");
     const QString client = folder + QStringLiteral("/startup_client");
 
-    Spread bareStart, clientStart, bareLibraries, clientLibraries;
+    Spread bareStart, clientStart, bareLibraries, clientLibraries, clientScreen;
     for (int i = 0; i < rounds; ++i) {
         for (const auto &[program, start, libraries] :
              {std::tuple(bare, &bareStart, &bareLibraries),
@@ -141,6 +142,14 @@ int main(int argc, char *argv[])
             }
             start->values.push_back(figures->at(0));
             libraries->values.push_back(figures->at(1));
+            if (program == client) {
+                if (figures->size() < 3) {
+                    std::fprintf(stderr, "startup_bench: %s gave no first screen\n",
+                                 qPrintable(program));
+                    return 1;
+                }
+                clientScreen.values.push_back(figures->at(2));
+            }
         }
     }
 
@@ -181,6 +190,7 @@ int main(int argc, char *argv[])
                     target);
     };
     row("start to first frame (ms)", bareStart, clientStart, "<= 1.5");
+    row("start to first screen (ms)", bareStart, clientScreen, "");
     row("shared libraries at first frame", bareLibraries, clientLibraries, "");
     std::printf("%-34s", qPrintable(QStringLiteral("resident after %1 s (KiB)").arg(seconds)));
     std::printf(" %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %7.2f %7s\n", bareMemory.min(),

@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "config/env.h"
+#include "data/start_step.h"
 #include "main_window.h"
 #include "platform/asset_alert_sound.h"
 #include "platform/desktop_start.h"
@@ -12,18 +13,32 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
 std::unique_ptr<StayServices> g_services;
 
-QCoro::Task<> startInto(std::unique_ptr<StayServices> &target, QEventLoop &loop)
+// The stored session, the alert memory and the language are read once the start frame is on
+// screen (the secure store's read opens the keyring's libraries and reaches for D-Bus); then the
+// module's first screen takes the start frame's place. A window closed meanwhile ends it.
+QCoro::Task<> startInto(QPointer<QMainWindow> window)
 {
     auto starting = startStay();
-    target = co_await std::move(starting);
-    loop.quit();
+    std::unique_ptr<StayServices> services = co_await std::move(starting);
+    if (!window)
+        co_return;
+    g_services = std::move(services);
+    window->setCentralWidget(makeStayApp(*g_services, window));
+    // The alert tones wait for the first screen's frame: the audio system is the dearest part
+    // of a start.
+    if (auto sound = std::dynamic_pointer_cast<AssetAlertSound>(g_services->alertPlatform.sound)) {
+        afterFirstFrame(window, [weak = std::weak_ptr<AssetAlertSound>(sound)] {
+            if (const auto held = weak.lock())
+                held->prepare();
+        });
+    }
 }
 } // namespace
 
@@ -39,23 +54,11 @@ bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServ
     Q_UNUSED(launch);
     Q_UNUSED(services);
     Env::load();
-    // The stored session, the alert memory and the language are read before the window shows,
-    // so the first screen is the right one.
-    QEventLoop loop;
-    auto task = startInto(g_services, loop);
-    if (!g_services)
-        loop.exec();
-    if (!g_services)
-        return false;
-    window.setCentralWidget(makeStayApp(*g_services, &window));
+    // The window shows its start frame first; the first screen follows the stored session.
+    window.setCentralWidget(makeStartFrame(&window));
     startDesktopServices(&window);
-    // The alert tones wait for the first frame: the audio system is the dearest part of a start.
-    if (auto sound = std::dynamic_pointer_cast<AssetAlertSound>(g_services->alertPlatform.sound)) {
-        afterFirstFrame(&window, [weak = std::weak_ptr<AssetAlertSound>(sound)] {
-            if (const auto held = weak.lock())
-                held->prepare();
-        });
-    }
+    afterFirstFrame(&window,
+                    [target = QPointer<QMainWindow>(&window)] { startStep(startInto(target)); });
     return true;
 }
 
@@ -84,8 +87,7 @@ int runProgram(int argc, char *argv[], const QString &organization, const QStrin
         const std::unique_ptr<PlatformServices> services = createPlatformServices(&window);
         if (!startApplication(launchFor(std::move(arguments)), window, *services))
             return 1;
-        // Shown once the loop runs, after the module's first screen is in place, so the window
-        // never appears empty.
+        // Shown once the loop runs, with its start frame in place.
         QTimer::singleShot(0, &window, &QWidget::show);
         exitCode = QApplication::exec();
         stopApplication();

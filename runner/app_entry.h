@@ -21,9 +21,9 @@ struct AppLaunch
 // The launch of this process. Needs the QCoreApplication.
 AppLaunch launchFor(std::vector<std::string> arguments);
 
-// The application module's entry: builds its long-lived objects over the services and puts its
-// first screen into the window, which is still hidden. False when the module cannot start; the
-// program then ends with 1.
+// The application module's entry: puts its start frame into the window, which is still hidden;
+// once that frame is painted, builds its long-lived objects over the services and puts its first
+// screen in the frame's place. False when the module cannot start; the program then ends with 1.
 bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services);
 
 // Ends the module's services while the application object still exists.

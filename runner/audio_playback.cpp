@@ -1,24 +1,26 @@
 #include "audio_playback.h"
 
+#include "platform/tone_module.h"
+
 void QtAudioPlayback::play(const QUrl &source, double volume)
 {
-    if (!m_effect)
-        m_effect = std::make_unique<QSoundEffect>();
-    m_effect->stop();
-    if (m_effect->source() != source)
-        m_effect->setSource(source);
-    m_effect->setLoopCount(1);
-    m_effect->setVolume(volume);
-    m_effect->play();
+    if (m_voice)
+        m_voice->stop();
+    if (!m_voice || m_source != source) {
+        m_source = source;
+        m_voice = makeToneVoice(source, nullptr);
+    }
+    if (m_voice)
+        m_voice->play(float(volume));
 }
 
 void QtAudioPlayback::stop()
 {
-    if (m_effect)
-        m_effect->stop();
+    if (m_voice)
+        m_voice->stop();
 }
 
 bool QtAudioPlayback::failed() const
 {
-    return m_effect && m_effect->status() == QSoundEffect::Error;
+    return m_source.isValid() && (!m_voice || m_voice->status() == ToneVoice::Status::error);
 }

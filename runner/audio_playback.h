@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSoundEffect>
+#include "platform/tone_voice.h"
+
 #include <QUrl>
 
 #include <memory>
@@ -17,7 +18,7 @@ public:
     virtual bool failed() const = 0;
 };
 
-// The audio system is first touched by the first sound, not when this is made.
+// The audio system (the tone module) is first loaded by the first sound, not when this is made.
 class QtAudioPlayback : public AudioPlayback
 {
 public:
@@ -26,5 +27,7 @@ public:
     bool failed() const override;
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    QUrl m_source;
+    // None until the first sound, and when the tone module cannot be loaded.
+    std::unique_ptr<ToneVoice> m_voice;
 };

@@ -3,7 +3,8 @@
 # build/app/core_link_check (every object of app_core) may load no Qt GUI or Qt Widgets, and
 # build/tools/dev_server/dev_server_link_check (every object of the development server's
 # library) and quelmar_dev_server no Qt Widgets. The link of those programs already fails on a
-# call into the screens; this catches a library added to their link line without a call.
+# call into the screens; this catches a library added to their link line without a call. The
+# program itself links no Qt Multimedia: the alert tones' module loads it after the first frame.
 set -euo pipefail
 export LC_ALL=C
 build="$(cd "$(dirname "$0")/.." && pwd)/build"
@@ -29,4 +30,5 @@ check() {
 check app/core_link_check 'libQt6(Gui|Widgets|Multimedia|DBus)\.'
 check tools/dev_server/dev_server_link_check 'libQt6(Widgets|Multimedia|DBus|Test)\.'
 check quelmar_dev_server 'libQt6(Widgets|Multimedia|DBus|Test)\.'
+check quelmar_stay 'libQt6Multimedia\.'
 exit $status

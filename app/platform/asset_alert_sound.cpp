@@ -1,9 +1,8 @@
 #include "platform/asset_alert_sound.h"
 
 #include "data/shared_future.h"
+#include "platform/tone_module.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
@@ -23,15 +22,12 @@ AssetAlertSound::AssetAlertSound(QUrl folder, std::chrono::milliseconds unlockLe
 
 void AssetAlertSound::prepare()
 {
-    if (m_effects[0])
+    if (m_prepared)
         return;
+    m_prepared = true;
     initSoundResources();
-    for (AlertTone tone : {AlertTone::newOrder, AlertTone::reminder, AlertTone::connectionLost}) {
-        auto *sound = new QSoundEffect(this);
-        sound->setLoopCount(1); // nothing loops
-        sound->setSource(toneAsset(tone, m_folder));
-        m_effects[size_t(tone)] = sound;
-    }
+    for (AlertTone tone : {AlertTone::newOrder, AlertTone::reminder, AlertTone::connectionLost})
+        m_voices[size_t(tone)] = makeToneVoice(toneAsset(tone, m_folder), this);
 }
 
 QUrl AssetAlertSound::defaultFolder()
@@ -44,25 +40,26 @@ QUrl AssetAlertSound::toneAsset(AlertTone tone, const QUrl &folder)
     return folder.resolved(QUrl(alertToneFileName(tone) + QStringLiteral(".wav")));
 }
 
-QCoro::Task<QSoundEffect::Status> AssetAlertSound::loaded(AlertTone tone)
+QCoro::Task<ToneVoice::Status> AssetAlertSound::loaded(AlertTone tone)
 {
-    QSoundEffect *sound = effect(tone);
-    const auto settled = [sound] {
-        return sound->status() == QSoundEffect::Ready || sound->status() == QSoundEffect::Error;
-    };
+    ToneVoice *sound = voice(tone);
+    if (!sound)
+        co_return ToneVoice::Status::error;
+    const auto settled = [sound] { return sound->status() != ToneVoice::Status::loading; };
     if (!settled()) {
         SharedFuture<bool> done;
         QObject context;
-        connect(sound, &QSoundEffect::statusChanged, &context, [done, settled]() mutable {
+        sound->watchStatus(&context, [done, settled]() mutable {
             if (settled())
                 done.set(true);
         });
-        connect(sound, &QObject::destroyed, &context, [done]() mutable { done.set(false); });
+        // The voices go with the player.
+        connect(this, &QObject::destroyed, &context, [done]() mutable { done.set(false); });
         QTimer::singleShot(m_loadLimit, &context, [done]() mutable { done.set(false); });
         QPointer self(this);
         co_await done;
         if (!self)
-            co_return QSoundEffect::Error;
+            co_return ToneVoice::Status::error;
     }
     co_return sound->status();
 }
@@ -70,22 +67,20 @@ QCoro::Task<QSoundEffect::Status> AssetAlertSound::loaded(AlertTone tone)
 QCoro::Task<std::optional<QString>> AssetAlertSound::start(AlertTone tone, float volume)
 {
     QPointer self(this);
-    const QSoundEffect::Status status = co_await loaded(tone);
+    const ToneVoice::Status status = co_await loaded(tone);
     if (!self)
         co_return QStringLiteral("the player is gone");
-    if (status != QSoundEffect::Ready)
+    ToneVoice *sound = voice(tone);
+    if (!sound)
+        co_return QStringLiteral("no audio module");
+    if (status != ToneVoice::Status::ready)
         co_return QStringLiteral("the sound file could not be loaded");
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    if (!sound->hasOutput())
         co_return QStringLiteral("no audio output device");
 
     co_await stop();
-    QSoundEffect *sound = effect(tone);
-    if (sound->audioDevice() != device)
-        sound->setAudioDevice(device);
-    sound->setVolume(volume);
-    sound->play();
-    if (!sound->isPlaying() || sound->status() != QSoundEffect::Ready)
+    sound->play(volume);
+    if (!sound->isPlaying() || sound->status() != ToneVoice::Status::ready)
         co_return QStringLiteral("playback did not start");
     co_return std::nullopt;
 }
@@ -117,7 +112,7 @@ QCoro::Task<bool> AssetAlertSound::play(AlertTone tone)
 
 QCoro::Task<> AssetAlertSound::stop()
 {
-    for (QSoundEffect *sound : m_effects) {
+    for (const std::unique_ptr<ToneVoice> &sound : m_voices) {
         if (sound)
             sound->stop();
     }

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "platform/tone_voice.h"
 #include "state/alert_devices.h"
 
 #include <QObject>
-#include <QSoundEffect>
 #include <QUrl>
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // Plays the alert tones from the application's sound files. Each tone is loaded once, so a ring
-// starts at once; the audio system is first touched by prepare() or by the first ring, not when
-// this is made (it costs the program's start a good share of its first frame). A missing audio
-// device or a file that does not load makes unlock and play give false with one diagnostic line;
-// nothing is thrown.
+// starts at once; the audio system (the tone module) is first loaded by prepare() or by the first
+// ring, not when this is made (it costs the program's start a good share of its first frame). A
+// missing audio device or module, or a file that does not load, makes unlock and play give false
+// with one diagnostic line; nothing is thrown.
 class AssetAlertSound : public QObject, public AlertSound
 {
     Q_OBJECT
@@ -36,19 +37,21 @@ public:
     QCoro::Task<> stop() override;
 
     // Waits until the tone's file has loaded (or failed, or the load limit passed).
-    QCoro::Task<QSoundEffect::Status> loaded(AlertTone tone);
+    QCoro::Task<ToneVoice::Status> loaded(AlertTone tone);
 
 private:
     // Starts the tone; the reason when it cannot.
     QCoro::Task<std::optional<QString>> start(AlertTone tone, float volume);
-    QSoundEffect *effect(AlertTone tone)
+    // None when the tone module cannot be loaded.
+    ToneVoice *voice(AlertTone tone)
     {
         prepare();
-        return m_effects[size_t(tone)];
+        return m_voices[size_t(tone)].get();
     }
 
     QUrl m_folder;
-    std::array<QSoundEffect *, 3> m_effects{};
+    bool m_prepared = false;
+    std::array<std::unique_ptr<ToneVoice>, 3> m_voices;
     std::chrono::milliseconds m_unlockLength;
     std::chrono::milliseconds m_loadLimit;
 };

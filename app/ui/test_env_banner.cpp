@@ -3,6 +3,7 @@
 #include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/tables/auth_v2_strings.h"
+#include "platform/desktop_start.h"
 #include "theme/qm_colors.h"
 #include "theme/qm_style_sheet.h"
 #include "ui/kit/spacing.h"
@@ -77,7 +78,8 @@ void TestEnvBanner::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_requested) {
         m_requested = true;
-        startStep(load());
+        // The request, and the network stack it sets up, wait until the window has its frame.
+        afterFirstFrame(this, [this] { startStep(load()); });
     }
 }
 

@@ -1,6 +1,7 @@
 // The start-up bench's client: the program's own start (main window, desktop services, secure
 // store, the module's start) on the libraries the program links.
-//   startup_client                     prints "<ms to the first painted frame> <shared libraries>"
+//   startup_client                     prints "<ms to the first painted frame> <shared libraries>
+//                                      <ms to the first paint of the gate's screen>"
 //   startup_client --memory URL N      signs in at the server URL (any phone, code 123456), opens
 //                                      the today page and prints the resident kilobytes after N
 //                                      seconds (the session in memory: the bench's machine may
@@ -34,7 +35,8 @@ namespace {
 
 int firstFrame(int argc, char *argv[])
 {
-    startup::FirstPaint first;
+    // The gate holds the first screen (sign-in here) that follows the start frame.
+    startup::FirstPaint first(QStringLiteral("gate"));
     return runProgram(argc, argv, QStringLiteral("Quelmar Bench"),
                       QStringLiteral("Quelmar Stay Bench"), &first);
 }

@@ -5,31 +5,54 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 
 namespace startup {
 
-// Installed on the application: at the first paint of any widget prints "<ms since the process
-// started> <shared libraries>", then quits.
+// Installed on the application: at the first paint of any widget takes "<ms since the process
+// started> <shared libraries>". Without a screen key it prints them and quits; with one it goes on
+// to the first paint inside the widget of that name (the program's first screen after its start
+// frame) and prints its time as a third figure.
 class FirstPaint : public QObject
 {
 public:
+    explicit FirstPaint(QString screenKey = {}) : m_screenKey(std::move(screenKey)) {}
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done && watched->isWidgetType()) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::printf("%.1f %lld\n", sinceProcessStart(),
-                            static_cast<long long>(sharedLibraries()));
-                std::fflush(stdout);
-                QApplication::quit();
-            });
-        }
+        if (event->type() != QEvent::Paint || m_done || !watched->isWidgetType())
+            return false;
+        if (m_first.isEmpty())
+            m_first = QByteArray::number(sinceProcessStart(), 'f', 1) + ' ' +
+                      QByteArray::number(sharedLibraries());
+        if (!m_screenKey.isEmpty() && !inScreen(static_cast<QWidget *>(watched)))
+            return false;
+        m_done = true;
+        QTimer::singleShot(0, qApp, [this] {
+            QByteArray line = m_first;
+            if (!m_screenKey.isEmpty())
+                line += ' ' + QByteArray::number(sinceProcessStart(), 'f', 1);
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            QApplication::quit();
+        });
         return false;
     }
 
 private:
+    bool inScreen(const QWidget *widget) const
+    {
+        for (; widget; widget = widget->parentWidget()) {
+            if (widget->objectName() == m_screenKey)
+                return true;
+        }
+        return false;
+    }
+
+    QString m_screenKey;
+    QByteArray m_first;
     bool m_done = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/asset_alert_sound.h"
 #include "platform/prefs_alert_memory.h"
 
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 

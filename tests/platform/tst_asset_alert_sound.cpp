@@ -33,7 +33,7 @@ private slots:
         QFETCH(QString, asset);
         QCOMPARE(AssetAlertSound::toneAsset(tone).toString(), asset);
         AssetAlertSound sound;
-        QCOMPARE(testing::run(sound.loaded(tone)), QSoundEffect::Ready);
+        QCOMPARE(testing::run(sound.loaded(tone)), ToneVoice::Status::ready);
     }
 
     // Where the machine has no audio output (as under CI) playing is refused with one line;

@@ -6,8 +6,10 @@
 #include "data/stay_api.h"
 #include "data/token_store.h"
 #include "platform/prefs_alert_memory.h"
+#include "platform/theme_mode.h"
 #include "state/auth_controller.h"
 #include "state/locale_controller.h"
+#include "theme/qm_colors.h"
 #include "ui/gate/auth_session.h"
 #include "ui/gate/gate.h"
 #include "ui/gate/real_alert_platform.h"
@@ -72,4 +74,16 @@ StayApp *makeStayApp(StayServices &services, QWidget *parent)
         services.locale.get(), gate, [v2] { return loadMethods(v2); }, parent);
     services.app = app;
     return app;
+}
+
+QWidget *makeStartFrame(QWidget *parent)
+{
+    auto *frame = new QWidget(parent);
+    const QmColors &colors =
+        QmColors::of(systemPrefersDark() ? QmBrightness::dark : QmBrightness::light);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, colors.canvas);
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+    return frame;
 }

@@ -59,3 +59,7 @@ QCoro::Task<std::unique_ptr<StayServices>> startStay(StayStartOptions options = 
 
 // The gate and the root view over the services, placed in `parent` (the window).
 StayApp *makeStayApp(StayServices &services, QWidget *parent);
+
+// What the window shows while the services start: its background in the system's brightness,
+// nothing on it. The window's first frame, drawn before the secure store is read.
+QWidget *makeStartFrame(QWidget *parent);
