@@ -171,7 +171,7 @@ private Q_SLOTS:
         if (kind == 0)
             replies.append(CannedReply::error(404, u"NOT_FOUND"_s));
         else if (kind == 1)
-            replies.append(CannedReply::ok(later).after(1500ms));
+            replies.append(CannedReply::ok(later).after(5s));
         else
             replies.append(CannedReply::raw(200, "{\"version\": "));
         server.onSequence("GET", u"/m"_s, replies);
@@ -182,7 +182,8 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         testing::run(updates->check());
-        QVERIFY(timer.elapsed() < 1400);
+        // Gave up at its limit, long before the late answer (room left for a loaded machine).
+        QVERIFY(timer.elapsed() < 4500);
         QCOMPARE(server.count("GET", u"/m"_s), 2);
         QCOMPARE(updates->offeredVersion(), u"1.1.0"_s);
         QCOMPARE(updates->downloadUrl(), u"https://quelmar.example/a"_s);

@@ -400,16 +400,20 @@ private Q_SLOTS:
     {
         rig->http().onHandler("POST", "/auth/verify/status", [](const RecordedRequest &r) {
             if (requestIdOf(r) == u"req-1"_s)
-                return CannedReply::ok(status("EXPIRED")).after(250ms);
+                return CannedReply::ok(status("EXPIRED"));
             return CannedReply::ok(status("PENDING"));
         });
         rig->http().on("POST", "/auth/verify/switch",
                        CannedReply::ok(challengeJson(u"req-9"_s, 3, u"OOREDOO"_s)));
+        // The old request's answer comes only once the switch has landed, however slow the
+        // machine.
+        rig->http().holdNext("POST", "/auth/verify/status");
         ReverseVerifyView *view = open();
         QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 1);
         rig->click(u"rsms-other-network"_s);
         rig->click(u"rsms-op-OOREDOO"_s);
         QTRY_COMPARE(view->challenge().requestId, u"req-9"_s);
+        rig->http().releaseHeld();
         QVERIFY(testing::landed(rig->client.get()));
         QCOMPARE(view->outcome(), ReverseVerifyView::Outcome::Pending);
     }
