@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -398,15 +399,17 @@ private Q_SLOTS:
     // A status for a challenge since replaced is dropped.
     void staleStatusIgnored()
     {
-        rig->http().onHandler("POST", "/auth/verify/status", [](const RecordedRequest &r) {
-            if (requestIdOf(r) == u"req-1"_s)
+        // The old request's first poll is answered "expired", and that answer comes only once
+        // the switch has landed, however slow the machine; its overlapping polls meanwhile hear
+        // "pending".
+        auto asked = std::make_shared<int>(0);
+        rig->http().onHandler("POST", "/auth/verify/status", [asked](const RecordedRequest &r) {
+            if (requestIdOf(r) == u"req-1"_s && (*asked)++ == 0)
                 return CannedReply::ok(status("EXPIRED"));
             return CannedReply::ok(status("PENDING"));
         });
         rig->http().on("POST", "/auth/verify/switch",
                        CannedReply::ok(challengeJson(u"req-9"_s, 3, u"OOREDOO"_s)));
-        // The old request's answer comes only once the switch has landed, however slow the
-        // machine.
         rig->http().holdNext("POST", "/auth/verify/status");
         ReverseVerifyView *view = open();
         QTRY_VERIFY(rig->http().count("POST", "/auth/verify/status") >= 1);
