@@ -188,8 +188,9 @@ private slots:
             const QWidget *last = r.find("ib-last-" + key);
             return last ? last->accessibleName() : QString();
         };
-        QCOMPARE(said("bk-long-0"), "Hello 0");
-        QCOMPARE(said("bk-long-1"), "Hello 1");
+        // A long list makes even the rows in view over a few turns.
+        QTRY_COMPARE(said("bk-long-0"), "Hello 0");
+        QTRY_COMPARE(said("bk-long-1"), "Hello 1");
 
         QJsonObject again = longInbox(count - 1, "Hello");
         QJsonArray conversations = again.value("conversations").toArray();
@@ -203,7 +204,7 @@ private slots:
         QApplication::sendEvent(page, &languageChange);
         QTRY_COMPARE(rows->keys(), longInboxKeys(count - 1));
         QTRY_COMPARE(said("bk-long-0"), "Changed 0");
-        QCOMPARE(said("bk-long-1"), "Hello 1");
+        QTRY_COMPARE(said("bk-long-1"), "Hello 1");
         QCOMPARE(page->findChild<LazyRows *>(), rows);
     }
 
