@@ -4,6 +4,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/page_frame.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,8 @@ struct ListPage
     // A clock of the test's own, moved on by `cost` for each row made.
     qint64 clockNs = 0;
     qint64 costNs = 0;
+    // Rows with a picker before their action, as the iCal feed rows have.
+    bool pickers = false;
 
     explicit ListPage(LazyRows::Keep keep = LazyRows::Keep::near)
         : rows(new LazyRows(nullptr, 8, keep))
@@ -87,6 +90,12 @@ struct ListPage
         act->setObjectName(u"act-"_s + item.id);
         QObject::connect(act, &QPushButton::clicked, act, [this, id = item.id] { acted << id; });
         line->addWidget(text, 1);
+        if (pickers) {
+            auto *pick = new QComboBox;
+            pick->setObjectName(u"pick-"_s + item.id);
+            pick->addItems({u"Daily"_s, u"Hourly"_s});
+            line->addWidget(pick);
+        }
         line->addWidget(act);
         return row;
     }
@@ -128,6 +137,7 @@ private Q_SLOTS:
     void theLastRowIsReachedByScrolling();
     void keyboardWalksIntoRowsNotMadeYet();
     void actionOnARowFarDownActsOnThatRow();
+    void rowsWithPickersKeepTheTabChain();
     void aJumpMakesItsRowsOverTurnsWithinBudget_data();
     void aJumpMakesItsRowsOverTurnsWithinBudget();
     void rowsMeasuredFarDownMoveNoOtherRows();
@@ -229,6 +239,32 @@ void LazyRowsTest::actionOnARowFarDownActsOnThatRow()
     p.host.click(u"act-7777"_s);
     QCOMPARE(p.acted, QStringList{u"7777"_s});
     QVERIFY(!p.rows->reveal(u"no-such-row"_s));
+}
+
+// A combo box's list lies in a pop-up window: ordering a row's controls must not chain into it
+// (Qt refuses, and the controls after the picker were left out of place).
+void LazyRowsTest::rowsWithPickersKeepTheTabChain()
+{
+    QTest::failOnWarning(QRegularExpression(u"setTabOrder"_s));
+    ListPage p(LazyRows::Keep::made);
+    p.pickers = true;
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    // Rows made out of order, the last one first.
+    QVERIFY(p.rows->reveal(u"9999"_s));
+    QVERIFY(p.rows->reveal(u"5000"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    QWidget *pick = p.host.find(u"pick-9999"_s);
+    QWidget *act = p.host.find(u"act-9999"_s);
+    QVERIFY(pick && act);
+    p.after->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p.after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), act);
+    QTest::keyClick(act, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), pick);
+    QTest::keyClick(pick, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), act);
 }
 
 void LazyRowsTest::aJumpMakesItsRowsOverTurnsWithinBudget_data()

@@ -496,7 +496,8 @@ QList<QWidget *> LazyRows::focusables(QWidget *row) const
     if (takesTab(row))
         out << row;
     for (QWidget *w : row->findChildren<QWidget *>()) {
-        if (!takesTab(w))
+        // A combo box's list lies in a pop-up window of its own: not in the row's Tab chain.
+        if (!takesTab(w) || w->window() != row->window())
             continue;
         if (std::any_of(out.cbegin(), out.cend(),
                         [w, row](QWidget *o) { return o != row && o->isAncestorOf(w); }))
