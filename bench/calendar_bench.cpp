@@ -114,11 +114,6 @@ int main(int argc, char **argv)
                                           40 * 52);
     QApplication::processEvents();
 
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> paints;
-    for (int i = 0; i < kRuns; ++i)
-        paints.push_back(timeMs([&] { page.render(&frame); }));
-
     // The floor: what the window shows of the chart, drawn plainly with QPainter on an image of
     // the same size, nothing kept from one paint to the next but where things are: the day
     // header's numbers, the names of the rows in view, the row borders and the line between
@@ -170,9 +165,13 @@ int main(int argc, char **argv)
     lines.push_back(inWindow(QRect(GanttView::kLabelWidth - 1, 0, 1, gantt->height())));
     const QRect todayColumn = gantt->itemRect(QStringLiteral("today-column"));
     const QRect today = inWindow(QRect(todayColumn.x(), 0, todayColumn.width(), gantt->height()));
+    // The window's paint and the floor in turn, so that the machine's load weighs on both alike.
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     QImage plain(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> paints;
     std::vector<double> floor;
     for (int i = 0; i < kRuns; ++i) {
+        paints.push_back(timeMs([&] { page.render(&frame); }));
         floor.push_back(timeMs([&] {
             QPainter p(&plain);
             p.fillRect(plain.rect(), Qt::white);
