@@ -1,15 +1,16 @@
 // The back-office pages with long lists: the development server (on a thread of its own) with its
 // demo property grown to 300 units, each list answered with BENCH_ROWS rows (1000 and 10000 by
-// default; the demo's own rows copied under new ids), the home screen in a 1440 x 900 offscreen
-// window. For each page and size, over BENCH_ROUNDS runs (3): the time from the click to the
-// first screenful (the page's requests answered and every event they caused handled) and how
+// default; the demo's own rows copied under new ids; the demo's first unit is given one pricing
+// rule first, and the statement is the demo's for this month), the home screen in a 1440 x 900
+// offscreen window. For each page and size, over BENCH_ROUNDS runs (3): the time from the click to
+// the first screenful (the page's requests answered and every event they caused handled) and how
 // much of it came after the last reply; the longest main-thread stall while it loads, while it
 // is scrolled (twenty pages down, the thumb dragged to the end, Home, End: each an event of the
 // window's loop, as a person's key or drag is) and on a poll
 // (the live state's full reload with the page open); the resident memory before the page opens,
 // while it is open and scrolled, and after it has been closed and opened BENCH_CYCLES more times
 // (10). Memory is read after malloc_trim, so that what the allocator keeps but does not use is
-// not counted. BENCH_ONLY=<name>[,<name>] runs some pages only.
+// not counted. BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
 
 #include "alerts/alert_fakes.h"
 #include "bench_property.h"
@@ -23,6 +24,7 @@
 #include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
+#include "packages/partner_pay/partner_statement_page.h"
 #include "process_setup.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
@@ -134,12 +136,16 @@ QJsonValue copyRow(const QJsonValue &row, int n)
         if (isKeyField(it.key()) && it.value().isString() && it.key() != QLatin1String("unitId") &&
             it.key() != QLatin1String("orgId"))
             it.value() = it.value().toString() + QStringLiteral("-c%1").arg(n);
+        // A statement line's booking number: each copy a booking of its own.
+        else if (it.key() == QLatin1String("number") && it.value().isDouble())
+            it.value() = 1'000'000 + n;
     }
     return o;
 }
 
-// The demo's reply with its longest list (the reply itself, or one of its members) made `rows`
-// long from copies of its rows.
+// The demo's reply with its longest list (the reply itself, or one of its members, or a member of
+// one of its objects when no member is a list of rows with a key: the statement's lines) made
+// `rows` long from copies of its rows. `listName` is "[]", the member's name or "member.list".
 QJsonValue grow(const QJsonValue &reply, int rows, QString *listName)
 {
     const auto grown = [rows](const QJsonArray &a) {
@@ -168,27 +174,58 @@ QJsonValue grow(const QJsonValue &reply, int rows, QString *listName)
         }
     }
     *listName = longest;
-    if (!longest.isEmpty())
+    if (!longest.isEmpty()) {
         o.insert(longest, grown(o.value(longest).toArray()));
+        return o;
+    }
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        QJsonObject inner = it.value().toObject();
+        for (auto in = inner.begin(); in != inner.end(); ++in) {
+            if (in.value().isArray() && !in.value().toArray().isEmpty() &&
+                in.value().toArray().first().isObject()) {
+                *listName = it.key() + QLatin1Char('.') + in.key();
+                in.value() = grown(in.value().toArray());
+                it.value() = inner;
+                return o;
+            }
+        }
+    }
     return o;
 }
 
-QCoro::Task<QJsonValue> getWide(ApiClient *client, QString path)
+// How many rows the list that grow() made holds.
+int rowsIn(const QJsonValue &grown, const QString &listName)
 {
-    // Wide enough for every demo row; a route that refuses the range is asked without one.
-    QueryPairs wide;
-    wide.append({QStringLiteral("from"), QStringLiteral("2025-01-01")});
-    wide.append({QStringLiteral("to"), QStringLiteral("2027-12-31")});
-    bool refused = false;
-    QJsonValue reply;
-    try {
-        reply = co_await client->getJson(path, wide);
-    } catch (...) {
-        refused = true;
+    if (listName == QLatin1String("[]"))
+        return int(grown.toArray().size());
+    QJsonValue list = grown;
+    for (const QString &part : listName.split(QLatin1Char('.')))
+        list = list.toObject().value(part);
+    return int(list.toArray().size());
+}
+
+QCoro::Task<QJsonValue> getWide(ApiClient *client, QString path, QDate today)
+{
+    // Wide enough for every demo row; a route that refuses the range is asked for this month
+    // (the statement takes a month only), then without one.
+    const auto [first, last] = monthRange(today);
+    const QList<QueryPairs> ranges{{{QStringLiteral("from"), QStringLiteral("2025-01-01")},
+                                    {QStringLiteral("to"), QStringLiteral("2027-12-31")}},
+                                   {{QStringLiteral("from"), first}, {QStringLiteral("to"), last}},
+                                   {}};
+    for (int i = 0;; ++i) {
+        bool refused = false;
+        QJsonValue reply;
+        try {
+            reply = co_await client->getJson(path, ranges.at(i));
+        } catch (...) {
+            if (i + 1 == ranges.size())
+                throw;
+            refused = true;
+        }
+        if (!refused)
+            co_return reply;
     }
-    if (refused)
-        reply = co_await client->getJson(path);
-    co_return reply;
 }
 
 QScrollArea *deepestScroll(QWidget *root)
@@ -255,6 +292,7 @@ int main(int argc, char **argv)
     for (const QString &s : qEnvironmentVariable("BENCH_ROWS", QStringLiteral("1000,10000"))
                                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
         sizes << s.toInt();
+    // Pages by their name or its first word ("pricing rules" or "pricing").
     const QStringList only =
         qEnvironmentVariable("BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
 
@@ -289,6 +327,20 @@ int main(int argc, char **argv)
     const QString org = stay.current()->id;
     std::printf("property: %lld units\n", qlonglong(stay.units().size()));
 
+    // The demo's first unit has no pricing rule: one as a partner adds it, for the rules list to
+    // grow from.
+    const QString rulesPath = QStringLiteral("/organizations/") + org +
+                              QStringLiteral("/stay/units/") + stay.units().first().id +
+                              QStringLiteral("/price-rules");
+    const QDate today = QDate::fromString(stay.propertyToday(), Qt::ISODate);
+    testing::run(
+        client.postJson(rulesPath, QJsonObject{{"kind", "SEASON"},
+                                               {"priceMinor", 1650000},
+                                               {"from", today.toString(Qt::ISODate)},
+                                               {"to", today.addDays(30).toString(Qt::ISODate)},
+                                               {"minNights", 2},
+                                               {"label", "Summer"}}));
+
     // The demo's own replies, before any is replaced.
     const QStringList routes{
         "stay/expenses",     "stay/staff",
@@ -301,7 +353,7 @@ int main(int argc, char **argv)
     for (const QString &r : routes) {
         const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
         try {
-            demo.insert(r, testing::run(getWide(&client, path)));
+            demo.insert(r, testing::run(getWide(&client, path, today)));
         } catch (...) {
             std::printf("no demo reply for %s\n", qPrintable(r));
         }
@@ -369,7 +421,8 @@ int main(int argc, char **argv)
                 "RSS 0", "open", "after");
     for (const int rows : sizes) {
         for (const Case &c : cases) {
-            if (!only.isEmpty() && !only.contains(QString::fromLatin1(c.name).section(' ', 0, 0)))
+            const QString name = QString::fromLatin1(c.name);
+            if (!only.isEmpty() && !only.contains(name) && !only.contains(name.section(' ', 0, 0)))
                 continue;
             // The case's lists, `rows` long.
             int servedRows = c.routes.isEmpty() ? 300 : 0;
@@ -378,9 +431,7 @@ int main(int argc, char **argv)
                     continue;
                 QString listName;
                 const QJsonValue grown = grow(demo.value(r), rows, &listName);
-                servedRows = int(listName == QLatin1String("[]")
-                                     ? grown.toArray().size()
-                                     : grown.toObject().value(listName).toArray().size());
+                servedRows = rowsIn(grown, listName);
                 const CannedReply reply = CannedReply::ok(grown);
                 const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
                 served.onServer([&] { served.server->http().intercept("GET", path, reply); });

@@ -1,8 +1,11 @@
 // Paint cost of the calendar page on a large property: 200 units and 3 000 stays spread over the
 // 62 days around the shown month, loaded by the live state from the scripted server. Offscreen.
 // Prints the median time of one full paint of a 1440 x 900 window showing the chart, its ratio to
-// painting the bars the window shows as plain rectangles with QPainter on an image of the same
-// size, and, for information, the first paint after new data and one paint of the whole chart.
+// a floor that draws what the window shows of the chart plainly with QPainter on an image of the
+// same size (the bars in view as rectangles with their guests' names, the names of the rows in
+// view, the day numbers in view, the row borders and the line between names and days, today's
+// tint; no text kept from one paint to the next), and, for information, the first paint after new
+// data and one paint of the whole chart.
 
 #include "alerts/alert_fakes.h"
 #include "bench_timing.h"
@@ -111,32 +114,83 @@ int main(int argc, char **argv)
                                           40 * 52);
     QApplication::processEvents();
 
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> paints;
-    for (int i = 0; i < kRuns; ++i)
-        paints.push_back(timeMs([&] { page.render(&frame); }));
-
-    // The floor: the bars the window shows (those of the rows in view, cut to the chart's part
-    // of the window), each drawn as a plain rectangle where it is, over an image of the same size.
-    std::vector<QRect> shown;
+    // The floor: what the window shows of the chart, drawn plainly with QPainter on an image of
+    // the same size, nothing kept from one paint to the next but where things are: the day
+    // header's numbers, the names of the rows in view, the row borders and the line between
+    // names and days, today's tint, and the bars as rectangles with their guest's name. Each
+    // item is cut to the chart's part of the window, as the chart's own paint is.
     const QRect chartInWindow(gantt->mapTo(&page, gantt->visibleRegion().boundingRect().topLeft()),
                               gantt->visibleRegion().boundingRect().size());
+    const auto inWindow = [&](const QRect &inChart) {
+        return QRect(gantt->mapTo(&page, inChart.topLeft()), inChart.size()) & chartInWindow;
+    };
+    struct Text
+    {
+        QRect box;
+        QString text;
+    };
+    struct Bar
+    {
+        QRect box;
+        Text label;
+        bool blocked;
+    };
+    std::vector<Text> days;
+    for (int c = 0; c < gantt->daysInMonth(); ++c) {
+        const int x = GanttView::kLabelWidth + c * gantt->dayWidth() - gantt->scrollBar()->value();
+        const QRect cell = x < GanttView::kLabelWidth
+                               ? QRect()
+                               : inWindow(QRect(x, 0, gantt->dayWidth(), GanttView::kHeaderHeight));
+        if (!cell.isEmpty())
+            days.push_back({cell, QString::number(c + 1)});
+    }
+    std::vector<Text> names;
+    std::vector<QRect> lines;
+    std::vector<Bar> bars;
     for (const StayUnit &u : stay.units()) {
+        const QRect label = gantt->itemRect(QStringLiteral("row-label-") + u.id);
+        const QRect name = inWindow(label);
+        const QRect border = inWindow(QRect(0, label.top(), gantt->width(), 1));
+        if (!name.isEmpty())
+            names.push_back({name.adjusted(12, 0, -12, 0), gantt->rowName(u.id)});
+        if (!border.isEmpty())
+            lines.push_back(border);
         for (const GanttView::DrawnBar &bar : gantt->barsOf(u.id)) {
-            const QRect box =
-                QRect(gantt->mapTo(&page, bar.rect.topLeft()), bar.rect.size()) & chartInWindow;
+            const QRect box = inWindow(bar.rect);
             if (!box.isEmpty())
-                shown.push_back(box);
+                bars.push_back(
+                    {box, {inWindow(bar.labelRect).adjusted(8, 0, -8, 0), bar.label}, bar.blocked});
         }
     }
+    lines.push_back(inWindow(QRect(GanttView::kLabelWidth - 1, 0, 1, gantt->height())));
+    const QRect todayColumn = gantt->itemRect(QStringLiteral("today-column"));
+    const QRect today = inWindow(QRect(todayColumn.x(), 0, todayColumn.width(), gantt->height()));
+    // The window's paint and the floor in turn, so that the machine's load weighs on both alike.
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     QImage plain(page.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> rects;
+    std::vector<double> paints;
+    std::vector<double> floor;
     for (int i = 0; i < kRuns; ++i) {
-        rects.push_back(timeMs([&] {
+        paints.push_back(timeMs([&] { page.render(&frame); }));
+        floor.push_back(timeMs([&] {
             QPainter p(&plain);
             p.fillRect(plain.rect(), Qt::white);
-            for (size_t r = 0; r < shown.size(); ++r)
-                p.fillRect(shown[r], r % 3 ? QColor(0xFF6B3FD4) : QColor(0xFF0B7F8A));
+            p.fillRect(today, QColor(0xFFE8E0F8));
+            p.setPen(QColor(0xFF6B6B7B));
+            for (const Text &d : days)
+                p.drawText(d.box, Qt::AlignCenter, d.text);
+            p.setPen(Qt::black);
+            for (const Text &n : names)
+                p.drawText(n.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, n.text);
+            for (const QRect &l : lines)
+                p.fillRect(l, QColor(0xFFDDDDE3));
+            for (size_t b = 0; b < bars.size(); ++b) {
+                p.fillRect(bars[b].box, bars[b].blocked ? QColor(0xFFF0F0F4)
+                                        : b % 3         ? QColor(0xFF6B3FD4)
+                                                        : QColor(0xFF0B7F8A));
+                p.setPen(bars[b].blocked ? Qt::black : Qt::white);
+                p.drawText(bars[b].label.box, Qt::AlignLeft | Qt::AlignVCenter, bars[b].label.text);
+            }
         }));
     }
 
@@ -205,7 +259,7 @@ int main(int argc, char **argv)
         chart.push_back(timeMs([&] { gantt->render(&whole); }));
 
     const double paint = median(paints);
-    const double base = median(rects);
+    const double base = median(floor);
     std::printf(
         "bars in the month: %lld drawn over %d rows\n",
         [&] {
@@ -216,8 +270,9 @@ int main(int argc, char **argv)
         }(),
         kUnits);
     std::printf("one full paint of the window (1440x900): median %.2f ms\n", paint);
-    std::printf("the %zu bars in view as plain rectangles on the same image: median %.2f ms\n",
-                shown.size(), base);
+    std::printf("the same in view drawn plainly on the same image (%zu bars with their names, %zu "
+                "row names, %zu day numbers, %zu lines): median %.2f ms\n",
+                bars.size(), names.size(), days.size(), lines.size(), base);
     std::printf("ratio: %.2f (target at most 3; one paint under 16 ms)\n", paint / base);
     std::printf("new data (500 guests renamed) laid out and painted: median %.2f ms\n",
                 median(fresh));

@@ -3,12 +3,15 @@
 #include "domain/stay_days.h"
 #include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
+#include "ui/format.h"
 #include "ui/home/home_pages.h"
 #include "ui/ops/guests/guest_reviews_tab.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/reports/stay_reports_page.h"
 
 #include <QAccessible>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -394,6 +397,48 @@ private Q_SLOTS:
             QVERIFY(r.waitShown(u"iv-month"_s));
         }
         QCOMPARE(rangeOf(r.http().requestsTo("GET", kStay + u"/invoices"_s).last()), asked);
+    }
+
+    // An invoice's card shows its code, booking number and guest, and its total; a month with a
+    // row that lacks its total shows the error view and none of its rows.
+    void invoiceRows_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QStringList>("headings"); // by card, in order; empty: the error view
+        QTest::newRow("read")
+            << R"([{"id": "iv-1", "code": "F-1", "bookingNumber": 1042, "guestName": "Amina",
+                    "totalMinor": 125000, "bookingId": "b-1"},
+                   {"id": "iv-2", "code": "F-2", "bookingNumber": 7, "guestName": null,
+                    "totalMinor": 0}])"
+            << QStringList{u"iv-1|F-1 · #1042 · Amina|125000"_s, u"iv-2|F-2 · #7 · |0"_s};
+        QTest::newRow("a row without its total")
+            << R"([{"id": "iv-1", "code": "F-1", "bookingNumber": 1, "totalMinor": 100},
+                   {"id": "iv-2", "code": "F-2", "bookingNumber": 2}])"
+            << QStringList{};
+    }
+
+    void invoiceRows()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QStringList, headings);
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kStay + u"/invoices"_s,
+                           CannedReply::ok(QJsonDocument::fromJson(rows.toUtf8()).array()));
+        GuestsHub *hub = showHub(r, GuestsHub::invoices);
+        if (headings.isEmpty()) {
+            QVERIFY(r.waitShown(u"ops-load-error"_s));
+            QVERIFY(!r.shown(u"invoice-iv-1"_s));
+            return;
+        }
+        for (const QString &expected : headings) {
+            const QStringList parts = expected.split(u'|');
+            QVERIFY(r.waitShown(u"invoice-"_s + parts[0]));
+            const QList<QLabel *> labels =
+                r.find(u"invoice-"_s + parts[0])->findChildren<QLabel *>();
+            QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                                [&](const QLabel *l) { return l->text() == parts[1]; }));
+            QCOMPARE(r.text(u"invoice-total-"_s + parts[0]), money(hub, parts[2].toLongLong()));
+        }
     }
 
     // Printing fetches the booking's invoice: test mode does not print and says so; a refused

@@ -13,12 +13,16 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/spacing.h"
 
+#include <QCoro/QCoroFuture>
 #include <QEvent>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 std::pair<QString, QString> monthRange(const QDate &date)
 {
@@ -36,6 +40,39 @@ struct KeyedLine
     StatementLine line;
     bool last = false;
 };
+} // namespace
+
+// The statement as the page shows it: its lines keyed, the totals apart.
+struct KeyedStatement
+{
+    QList<KeyedLine> lines;
+    PartnerStatement totals; // without its lines
+};
+
+namespace {
+KeyedStatement keyed(PartnerStatement statement)
+{
+    KeyedStatement out;
+    const QStringList keys = statementLineKeys(statement.lines);
+    out.lines.reserve(statement.lines.size());
+    for (int i = 0; i < statement.lines.size(); ++i)
+        out.lines.append({keys.at(i), statement.lines.at(i), i + 1 == statement.lines.size()});
+    statement.lines = {};
+    out.totals = std::move(statement);
+    return out;
+}
+
+// The lines are keyed on a worker thread: for a month of ten thousand lines, keying them held the
+// window's thread longer than a frame.
+QCoro::Task<KeyedStatement> loadStatement(PartnerStatementApi *api, QString orgId, QString from,
+                                          QString to)
+{
+    PartnerStatement statement = co_await api->statement(orgId, from, to);
+    QFuture<KeyedStatement> keying = QtConcurrent::run(
+        [statement = std::move(statement)]() mutable { return keyed(std::move(statement)); });
+    co_await keying;
+    co_return keying.takeResult();
+}
 } // namespace
 
 QStringList statementLineKeys(const QList<StatementLine> &lines)
@@ -88,13 +125,13 @@ PartnerStatementPage::PartnerStatementPage(PartnerStatementApi *api, QString org
     row->addWidget(m_next);
     addBody(bar);
     // Each load asks for the month shown when it starts.
-    m_view = new LoadView<PartnerStatement>(
+    m_view = new LoadView<KeyedStatement>(
         nullptr,
         [this] {
             const auto [from, to] = monthRange(m_month);
-            return m_api->statement(m_orgId, from, to);
+            return loadStatement(m_api, m_orgId, from, to);
         },
-        [this](QWidget *, const PartnerStatement &statement, const std::function<void()> &) {
+        [this](QWidget *, const KeyedStatement &statement, const std::function<void()> &) {
             return buildStatement(statement);
         });
     m_view->setOwnTexts(
@@ -187,8 +224,9 @@ QWidget *PartnerStatementPage::lineRow(const QString &key, const StatementLine &
     return last ? row : overDivider(row, 6);
 }
 
-QWidget *PartnerStatementPage::buildStatement(const PartnerStatement &s)
+QWidget *PartnerStatementPage::buildStatement(const KeyedStatement &keyed)
 {
+    const PartnerStatement &s = keyed.totals;
     const PartnerPayStrings t = PartnerPayStrings::of(this);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("st-body"));
@@ -196,7 +234,7 @@ QWidget *PartnerStatementPage::buildStatement(const PartnerStatement &s)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(8);
 
-    if (s.lines.isEmpty()) {
+    if (keyed.lines.isEmpty()) {
         QLabel *empty = label(t(QStringLiteral("stEmpty")));
         empty->setObjectName(QStringLiteral("st-empty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -207,15 +245,10 @@ QWidget *PartnerStatementPage::buildStatement(const PartnerStatement &s)
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(6);
         // Rows made as they scroll into view: a busy month runs to thousands of lines.
-        const QStringList keys = statementLineKeys(s.lines);
-        QList<KeyedLine> items;
-        items.reserve(s.lines.size());
-        for (int i = 0; i < s.lines.size(); ++i)
-            items.append({keys.at(i), s.lines.at(i), i + 1 == s.lines.size()});
         auto *lazy = new LazyRows(nullptr, 6);
         lazy->setObjectName(QStringLiteral("st-lines"));
         lazy->sync<KeyedLine>(
-            items, [](const KeyedLine &l) { return l.key; },
+            keyed.lines, [](const KeyedLine &l) { return l.key; },
             [this](const KeyedLine &l) { return lineRow(l.key, l.line, l.last); });
         rows->addWidget(lazy);
         box->addWidget(new QmCard(list));

@@ -9,6 +9,7 @@
 #include <utility>
 
 class PartnerStatementApi;
+struct KeyedStatement;
 class QLabel;
 class QToolButton;
 template <typename T> class LoadView;
@@ -45,7 +46,7 @@ protected:
 
 private:
     void retext();
-    QWidget *buildStatement(const PartnerStatement &statement);
+    QWidget *buildStatement(const KeyedStatement &statement);
     QWidget *lineRow(const QString &key, const StatementLine &l, bool last);
 
     PartnerStatementApi *m_api;
@@ -59,5 +60,5 @@ private:
     QToolButton *m_prev;
     QLabel *m_monthLabel;
     QToolButton *m_next;
-    LoadView<PartnerStatement> *m_view;
+    LoadView<KeyedStatement> *m_view;
 };

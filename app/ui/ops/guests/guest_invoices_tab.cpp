@@ -19,10 +19,16 @@
 #include "ui/kit/load_view.h"
 #include "ui/ops/print_export.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 namespace {
 QString dayKey(const QDate &date)
@@ -30,15 +36,51 @@ QString dayKey(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The month's invoices; a row without its total does not read.
-QCoro::Task<QList<QJsonObject>> loadInvoices(OpsApi *ops, QString orgId, QString from, QString to)
+// What an invoice's card shows, read from its row.
+InvoiceRow rowOf(const QJsonObject &invoice)
+{
+    const QString guest = invoice.value(QLatin1String("guestName")).isString()
+                              ? invoice.value(QLatin1String("guestName")).toString()
+                              : QString();
+    return {
+        textForm(invoice.value(QLatin1String("id"))),
+        textForm(invoice.value(QLatin1String("code"))) + QStringLiteral(" · #") +
+            textForm(invoice.value(QLatin1String("bookingNumber"))) + QStringLiteral(" · ") + guest,
+        json::requiredNumber(invoice, "totalMinor"), json::optionalString(invoice, "bookingId")};
+}
+
+struct ReadRows
+{
+    QList<InvoiceRow> rows;
+    std::exception_ptr failure;
+};
+
+// The month's invoices; a row without its total does not read. The rows are read on a worker
+// thread: for ten thousand invoices, reading them and keying them after held the window's
+// thread longer than a frame.
+QCoro::Task<QList<InvoiceRow>> loadInvoices(OpsApi *ops, QString orgId, QString from, QString to)
 {
     if (!ops)
         throw FormatError(QStringLiteral("no live state"));
     QList<QJsonObject> invoices = co_await ops->invoices(orgId, from, to);
-    for (const QJsonObject &row : std::as_const(invoices))
-        json::requiredNumber(row, "totalMinor");
-    co_return invoices;
+    QFuture<ReadRows> reading = QtConcurrent::run([invoices = std::move(invoices)]() mutable {
+        ReadRows read;
+        try {
+            read.rows.reserve(invoices.size());
+            for (const QJsonObject &invoice : std::as_const(invoices))
+                read.rows.append(rowOf(invoice));
+        } catch (...) {
+            read.failure = std::current_exception();
+        }
+        // The replies' objects go here, not on the window's thread.
+        invoices = {};
+        return read;
+    });
+    co_await reading;
+    ReadRows read = reading.takeResult();
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    co_return std::move(read.rows);
 }
 
 QCoro::Task<QString> invoicePage(OpsApi *ops, QString orgId, QString bookingId, QString lang)
@@ -56,9 +98,9 @@ GuestInvoicesTab::GuestInvoicesTab(StayController *stay, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     QPointer<GuestInvoicesTab> self(this);
-    m_view = new LoadView<QList<QJsonObject>>(
+    m_view = new LoadView<QList<InvoiceRow>>(
         stay,
-        [self]() -> QCoro::Task<QList<QJsonObject>> {
+        [self]() -> QCoro::Task<QList<InvoiceRow>> {
             StayController *s = self ? self->m_stay.data() : nullptr;
             const QDate month = self ? self->m_month : QDate();
             // Up to the month's last day, both days included.
@@ -66,7 +108,7 @@ GuestInvoicesTab::GuestInvoicesTab(StayController *stay, QWidget *parent)
                                 s && s->current() ? s->current()->id : QString(), dayKey(month),
                                 dayKey(month.addMonths(1).addDays(-1)));
         },
-        [self](QWidget *current, const QList<QJsonObject> &invoices, const auto &) {
+        [self](QWidget *current, const QList<InvoiceRow> &invoices, const auto &) {
             return self ? self->build(invoices) : current;
         });
     column->addWidget(m_view);
@@ -79,7 +121,7 @@ void GuestInvoicesTab::showMonth(QDate month)
     m_view->setKey(dayKey(month));
 }
 
-QWidget *GuestInvoicesTab::build(const QList<QJsonObject> &invoices)
+QWidget *GuestInvoicesTab::build(const QList<InvoiceRow> &invoices)
 {
     const OpsStrings t = OpsStrings::of(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -123,33 +165,24 @@ QWidget *GuestInvoicesTab::build(const QList<QJsonObject> &invoices)
     // Rows made as they scroll into view: a busy month runs to thousands of invoices.
     auto *rows = new LazyRows;
     rows->setObjectName(QStringLiteral("iv-rows"));
-    rows->sync<QJsonObject>(
-        invoices,
-        [](const QJsonObject &invoice) { return textForm(invoice.value(QLatin1String("id"))); },
-        [this](const QJsonObject &invoice) { return card(invoice); });
+    rows->sync<InvoiceRow>(
+        invoices, [](const InvoiceRow &invoice) { return invoice.id; },
+        [this](const InvoiceRow &invoice) { return card(invoice); });
     column->addWidget(rows);
     if (invoices.isEmpty())
         rows->hide();
     return body;
 }
 
-QWidget *GuestInvoicesTab::card(const QJsonObject &invoice)
+QWidget *GuestInvoicesTab::card(const InvoiceRow &invoice)
 {
-    const QString id = textForm(invoice.value(QLatin1String("id")));
+    const QString &id = invoice.id;
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    const QString guest = invoice.value(QLatin1String("guestName")).isString()
-                              ? invoice.value(QLatin1String("guestName")).toString()
-                              : QString();
-    row->addWidget(label(textForm(invoice.value(QLatin1String("code"))) + QStringLiteral(" · #") +
-                             textForm(invoice.value(QLatin1String("bookingNumber"))) +
-                             QStringLiteral(" · ") + guest,
-                         QmTextStyle::bodyMedium, 600, Wrap::yes),
-                   1);
-    QLabel *total = label(money(this, json::requiredNumber(invoice, "totalMinor")),
-                          QmTextStyle::bodyMedium, 700);
+    row->addWidget(label(invoice.heading, QmTextStyle::bodyMedium, 600, Wrap::yes), 1);
+    QLabel *total = label(money(this, invoice.totalMinor), QmTextStyle::bodyMedium, 700);
     total->setObjectName(QStringLiteral("invoice-total-") + id);
     row->addWidget(total);
 
@@ -157,7 +190,7 @@ QWidget *GuestInvoicesTab::card(const QJsonObject &invoice)
     printButton->setIcon(materialIcon(QStringLiteral("print"), QmThemeContext::qm(this).ink, 22));
     printButton->setAccessibleName(OpsStrings::of(this)(QStringLiteral("rp_pdf")));
     printButton->setToolTip(printButton->accessibleName());
-    const std::optional<QString> bookingId = json::optionalString(invoice, "bookingId");
+    const std::optional<QString> bookingId = invoice.bookingId;
     QPointer<GuestInvoicesTab> self(this);
     QPointer<QWidget> button(printButton);
     connect(printButton, &QPushButton::clicked, printButton, [self, button, bookingId] {

@@ -2,13 +2,25 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 template <typename T> class LoadView;
 class StayController;
+
+// What an invoice's card shows: its id, its code, booking number and guest, its total, and the
+// booking whose invoice is printed (none: nothing to print).
+struct InvoiceRow
+{
+    QString id;
+    QString heading;
+    qint64 totalMinor = 0;
+    std::optional<QString> bookingId;
+    bool operator==(const InvoiceRow &) const = default;
+};
 
 // The invoices issued in one month, each printable; opens on the property's current month.
 class GuestInvoicesTab : public QWidget
@@ -24,10 +36,10 @@ private:
     static QCoro::Task<> print(QPointer<GuestInvoicesTab> self, QPointer<QWidget> button,
                                QString bookingId);
     void showMonth(QDate month);
-    QWidget *build(const QList<QJsonObject> &invoices);
-    QWidget *card(const QJsonObject &invoice);
+    QWidget *build(const QList<InvoiceRow> &invoices);
+    QWidget *card(const InvoiceRow &invoice);
 
     QPointer<StayController> m_stay;
     QDate m_month;
-    LoadView<QList<QJsonObject>> *m_view;
+    LoadView<QList<InvoiceRow>> *m_view;
 };
