@@ -17,20 +17,51 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <typeinfo>
+
 namespace {
 std::unique_ptr<StayServices> g_services;
 
 // The stored session, the alert memory and the language are read once the start frame is on
 // screen (the secure store's read opens the keyring's libraries and reaches for D-Bus); then the
 // module's first screen takes the start frame's place. A window closed meanwhile ends it.
-QCoro::Task<> startInto(QPointer<QMainWindow> window)
+QCoro::Task<> startInto(QPointer<QMainWindow> window, StartServices start)
 {
-    auto starting = startStay();
-    std::unique_ptr<StayServices> services = co_await std::move(starting);
+    std::unique_ptr<StayServices> services;
+    try {
+        auto starting = start();
+        services = co_await std::move(starting);
+    } catch (const std::exception &e) {
+        // The type only: a message may carry what a store or the server said.
+        qWarning("[start] the services did not start: %s", typeid(e).name());
+    } catch (...) {
+        qWarning("[start] the services did not start");
+    }
     if (!window)
         co_return;
+    QWidget *app = nullptr;
+    if (services) {
+        try {
+            app = makeStayApp(*services, window);
+        } catch (const std::exception &e) {
+            qWarning("[start] the first screen was not made: %s", typeid(e).name());
+        } catch (...) {
+            qWarning("[start] the first screen was not made");
+        }
+    }
+    if (!app) {
+        // Never left on a bare frame: the failure shows, and Retry starts again.
+        services.reset();
+        if (auto *frame = qobject_cast<StartFrame *>(window->centralWidget())) {
+            frame->showFailure([window, start] {
+                if (window)
+                    startStep(startInto(window, start));
+            });
+        }
+        co_return;
+    }
     g_services = std::move(services);
-    window->setCentralWidget(makeStayApp(*g_services, window));
+    window->setCentralWidget(app);
     // The alert tones wait for the first screen's frame: the audio system is the dearest part
     // of a start.
     if (auto sound = std::dynamic_pointer_cast<AssetAlertSound>(g_services->alertPlatform.sound)) {
@@ -54,12 +85,18 @@ bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServ
     Q_UNUSED(launch);
     Q_UNUSED(services);
     Env::load();
+    startDesktopServices(&window);
+    startModule(window, [] { return startStay(); });
+    return true;
+}
+
+void startModule(QMainWindow &window, StartServices start)
+{
     // The window shows its start frame first; the first screen follows the stored session.
     window.setCentralWidget(makeStartFrame(&window));
-    startDesktopServices(&window);
-    afterFirstFrame(&window,
-                    [target = QPointer<QMainWindow>(&window)] { startStep(startInto(target)); });
-    return true;
+    afterFirstFrame(&window, [target = QPointer<QMainWindow>(&window), start = std::move(start)] {
+        startStep(startInto(target, start));
+    });
 }
 
 void stopApplication()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QMainWindow;
 class QObject;
 struct PlatformServices;
+struct StayServices;
 
 // What the program hands to the application module when it starts it.
 struct AppLaunch
@@ -25,6 +29,15 @@ AppLaunch launchFor(std::vector<std::string> arguments);
 // once that frame is painted, builds its long-lived objects over the services and puts its first
 // screen in the frame's place. False when the module cannot start; the program then ends with 1.
 bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services);
+
+// How the module's long-lived objects are built: over the desktop's stores and devices in the
+// program, over a test's own in its tests.
+using StartServices = std::function<QCoro::Task<std::unique_ptr<StayServices>>()>;
+
+// Puts the start frame into the window; once it is painted, runs `start` and puts the first
+// screen in the frame's place. A start that fails (it throws) shows the failure on the frame,
+// with Retry, which runs `start` again.
+void startModule(QMainWindow &window, StartServices start);
 
 // Ends the module's services while the application object still exists.
 void stopApplication();

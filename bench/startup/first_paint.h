@@ -30,10 +30,12 @@ public:
         if (!m_screenKey.isEmpty() && !inScreen(static_cast<QWidget *>(watched)))
             return false;
         m_done = true;
-        QTimer::singleShot(0, qApp, [this] {
-            QByteArray line = m_first;
-            if (!m_screenKey.isEmpty())
-                line += ' ' + QByteArray::number(sinceProcessStart(), 'f', 1);
+        // Taken at the paint, as the first frame's: what the next turns run (the alert tones'
+        // module, after the first screen's frame) is not the screen's.
+        QByteArray line = m_first;
+        if (!m_screenKey.isEmpty())
+            line += ' ' + QByteArray::number(sinceProcessStart(), 'f', 1);
+        QTimer::singleShot(0, qApp, [line] {
             std::printf("%s\n", line.constData());
             std::fflush(stdout);
             QApplication::quit();

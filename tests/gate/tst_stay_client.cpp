@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -271,6 +272,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!reason);
         QVERIFY(!visibleButton(QStringLiteral("sheet-decline")));
         QCOMPARE(server->market().findStay(request.id)->status, QStringLiteral("REQUESTED"));
+    }
+
+    // The sign-in screen and the test-environment strip share one request for the sign-in
+    // methods, and each shows what it shows from that answer.
+    void methodsAskedOnce()
+    {
+        server->http().setLogging(true);
+        server->http().intercept(
+            "GET", QStringLiteral("/auth/methods"),
+            CannedReply::ok(QJsonObject{{"verification", "otp"}, {"environment", "test"}}));
+        startClient();
+        QTRY_VERIFY_WITH_TIMEOUT(gate()->screen() == Gate::Screen::login, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->banner()->isOn(), 5000);
+        QVERIFY(child<QWidget>(app(), QStringLiteral("test-env-banner"))->isVisible());
+        QVERIFY(child<QLineEdit>(gate(), QStringLiteral("login-phone"))->isVisible());
+        QCOMPARE(server->http().count("GET", QStringLiteral("/auth/methods")), 1);
     }
 
     // A stored session goes straight to the home screen.

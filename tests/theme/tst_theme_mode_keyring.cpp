@@ -1,12 +1,17 @@
 // Runs inside a private D-Bus session (the _keyring suffix), where it plays the desktop portal.
+#include "platform/desktop_start.h"
 #include "platform/theme_mode.h"
+#include "theme/qm_colors.h"
+#include "ui/gate/stay_start.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -23,10 +28,15 @@ public:
     std::atomic<int> scheme = 0;
     std::atomic<bool> nested = true; // older portals wrap the value twice
     std::atomic<bool> fail = false;
+    // A slow desktop: the answer waits until the test lets it go.
+    std::atomic<bool> hold = false;
+    QSemaphore letGo;
 
 public Q_SLOTS:
     QDBusVariant Read(const QString &space, const QString &key)
     {
+        if (hold)
+            letGo.tryAcquire(1, 20000);
         if (fail || space != u"org.freedesktop.appearance" || key != u"color-scheme") {
             sendErrorReply(QDBusError::InvalidArgs, u"no such setting"_s);
             return {};
@@ -97,7 +107,49 @@ private Q_SLOTS:
         QCOMPARE(systemPrefersDark(), dark);
         QVERIFY(m_bus.unregisterService(u"org.freedesktop.portal.Desktop"_s));
     }
+
+    void startFrameDoesNotWait_data()
+    {
+        QTest::addColumn<bool>("portal");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("slow portal, prefer dark") << true << true;
+        QTest::newRow("slow portal, prefer light") << true << false;
+        QTest::newRow("no portal") << false << false;
+    }
+    // The start frame is painted while the desktop has not answered, then takes the answer's
+    // brightness.
+    void startFrameDoesNotWait()
+    {
+        QFETCH(bool, portal);
+        QFETCH(bool, dark);
+        if (portal)
+            QVERIFY(m_bus.registerService(u"org.freedesktop.portal.Desktop"_s));
+        m_portal->scheme = dark ? 1 : 2;
+        m_portal->nested = true;
+        m_portal->fail = false;
+        m_portal->hold = true;
+        const QColor before = QmColors::of(knownPrefersDark().value_or(false) ? QmBrightness::dark
+                                                                              : QmBrightness::light)
+                                  .canvas;
+        const QColor after = QmColors::of(dark ? QmBrightness::dark : QmBrightness::light).canvas;
+
+        StartFrame frame;
+        frame.resize(320, 200);
+        bool painted = false;
+        afterFirstFrame(&frame, [&painted] { painted = true; });
+        frame.show();
+        QTRY_VERIFY(painted);
+        QCOMPARE(frame.palette().color(QPalette::Window), before);
+        m_portal->letGo.release();
+        QTRY_COMPARE(frame.palette().color(QPalette::Window), after);
+        QCOMPARE(knownPrefersDark(), std::optional<bool>(dark));
+
+        m_portal->hold = false;
+        m_portal->letGo.tryAcquire(m_portal->letGo.available());
+        if (portal)
+            QVERIFY(m_bus.unregisterService(u"org.freedesktop.portal.Desktop"_s));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestThemeMode)
+QTEST_MAIN(TestThemeMode)
 #include "tst_theme_mode_keyring.moc"

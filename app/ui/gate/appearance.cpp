@@ -9,16 +9,30 @@
 
 Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefersDark,
                        QObject *parent)
-    : QObject(parent), m_locale(locale), m_root(root),
-      m_prefersDark(prefersDark ? std::move(prefersDark) : DarkQuery(systemPrefersDark))
+    : QObject(parent), m_locale(locale), m_root(root), m_prefersDark(std::move(prefersDark)),
+      m_asksDesktop(!m_prefersDark)
 {
+    if (m_asksDesktop)
+        m_prefersDark = [] { return knownPrefersDark().value_or(false); };
     // The mouse's rules belong to the whole application, as its look does.
     installWheelGuard();
-    connect(m_locale, &LocaleController::changed, this, &Appearance::apply);
+    connect(m_locale, &LocaleController::changed, this, &Appearance::applyNow);
     apply();
 }
 
 void Appearance::apply()
+{
+    applyNow();
+    if (!m_asksDesktop)
+        return;
+    QPointer<Appearance> self(this);
+    askSystemPrefersDark(this, [self](bool dark) {
+        if (self && dark != (self->m_brightness == QmBrightness::dark))
+            self->applyNow();
+    });
+}
+
+void Appearance::applyNow()
 {
     const QString language = m_locale->language();
     const QmBrightness before = m_brightness;

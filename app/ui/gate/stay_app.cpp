@@ -23,16 +23,24 @@ StayApp::StayApp(LocaleController *locale, Gate *gate, TestEnvBanner::LoadMethod
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_banner);
     connect(m_locale, &LocaleController::changed, this, &StayApp::applyLanguage);
+    // Made in its window: the screens are polished once, with the theme, when they are shown.
+    if (parent)
+        applyAppearance();
 }
 
 void StayApp::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_appearance) {
-        // The theme belongs to the whole window; it is set once the app is placed in it.
-        m_appearance = new Appearance(m_locale, window(), {}, this);
-        applyLanguage();
-    }
+    applyAppearance();
+}
+
+void StayApp::applyAppearance()
+{
+    if (m_appearance)
+        return;
+    // The theme belongs to the whole window; it is set once the app is placed in it.
+    m_appearance = new Appearance(m_locale, window(), {}, this);
+    applyLanguage();
 }
 
 void StayApp::changeEvent(QEvent *event)

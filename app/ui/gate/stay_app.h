@@ -29,6 +29,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void applyAppearance();
     void applyLanguage();
 
     LocaleController *m_locale;

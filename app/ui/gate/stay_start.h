@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,6 @@ class AuthController;
 class LocaleController;
 class PersistentTokenStore;
 class PrefsAlertMemory;
-class QWidget;
 class SecureStore;
 class StayApi;
 class StayApp;
@@ -61,5 +61,25 @@ QCoro::Task<std::unique_ptr<StayServices>> startStay(StayStartOptions options = 
 StayApp *makeStayApp(StayServices &services, QWidget *parent);
 
 // What the window shows while the services start: its background in the system's brightness,
-// nothing on it. The window's first frame, drawn before the secure store is read.
-QWidget *makeStartFrame(QWidget *parent);
+// nothing on it. The window's first frame, drawn before the secure store is read and before the
+// desktop is asked for its brightness (the last one known, else light; it follows the answer).
+// A start that failed shows why on it, with Retry.
+class StartFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StartFrame(QWidget *parent = nullptr);
+
+    // Shows the failure ("start-failed", its text "start-failed-text") and Retry ("start-retry"),
+    // which hides them and runs `retry`.
+    void showFailure(std::function<void()> retry);
+    bool failureShown() const;
+
+private:
+    void paintIn(bool dark);
+
+    QWidget *m_failure = nullptr;
+    std::function<void()> m_retry;
+};
+
+StartFrame *makeStartFrame(QWidget *parent);
