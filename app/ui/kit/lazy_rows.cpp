@@ -124,6 +124,11 @@ void LazyRows::letGo(int i)
     if (!old)
         return;
     m_entries[i].widget = nullptr;
+    if (m_entries[i].stale) {
+        // Gone before it was measured at the new width: it counts as the rows measured anew.
+        m_entries[i].stale = false;
+        m_entries[i].height = -1;
+    }
     // A row that goes with the focus takes it along rather than passing it on while the list
     // is being changed.
     if (QWidget *focus = QApplication::focusWidget();
