@@ -313,6 +313,64 @@ private Q_SLOTS:
                  QStringLiteral("No connection. Retrying automatically."));
     }
 
+    // A strip that only says something is not a stop of the Tab chain; the strip that offers
+    // sound alerts back is, and Enter or Space presses it.
+    void onlyStripsThatActTakeTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("strip");
+        QTest::newRow("offline") << "offline-banner";
+        QTest::newRow("rights refused") << "rights-banner";
+        QTest::newRow("session not kept") << "session-not-kept";
+    }
+
+    void onlyStripsThatActTakeTheKeyboard()
+    {
+        QFETCH(QString, strip);
+        script1(member(kAll));
+        if (strip == QLatin1String("rights-banner"))
+            script->broken["me"] = CannedReply::error(403, "FORBIDDEN");
+        testrig::Options options;
+        options.poll = 100ms;
+        options.storedSession = strip == QLatin1String("session-not-kept");
+        open(1200, options);
+        if (strip == QLatin1String("offline-banner"))
+            script->offline = true;
+        if (options.storedSession) {
+            rig->backend->failWrites = true;
+            rig->store->write(Tokens{QStringLiteral("acc-2"), QStringLiteral("ref-2")});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(key(strip)->isVisible(), 5000);
+        auto *enable = key<BannerStrip>(QStringLiteral("enable-alerts"));
+        const auto soundFails = [this, enable] {
+            rig->sound->playOutcome = Outcome::fails;
+            testing::run(rig->alerts->testSound());
+            QTRY_VERIFY(enable->isVisible());
+            rig->sound->playOutcome = Outcome::yes;
+        };
+        soundFails();
+        rig->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
+
+        // Once round the window from the strip that acts, back to it.
+        enable->setFocus(Qt::TabFocusReason);
+        QStringList chain;
+        for (int i = 0; i < 300; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == enable)
+                break;
+            chain << now->objectName();
+        }
+        QCOMPARE(QApplication::focusWidget(), enable);
+        QVERIFY2(!chain.contains(strip), qPrintable(chain.join(u", ")));
+
+        QTest::keyClick(enable, Qt::Key_Return);
+        QTRY_VERIFY(!enable->isVisible());
+        soundFails();
+        QTest::keyClick(enable, Qt::Key_Space);
+        QTRY_VERIFY(!enable->isVisible());
+    }
+
     // Until the member's own record has answered nothing that needs a permission is offered;
     // a refused record leaves the member with no rights, and the screen says so.
     void rightsNotKnownOfferNothing_data()

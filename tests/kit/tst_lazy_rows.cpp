@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <climits>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -40,6 +43,21 @@ QList<Item> items(int count, const QString &suffix = {})
     return out;
 }
 
+// A row whose measuring is counted (a width change measures every row made again).
+class Row : public QWidget
+{
+public:
+    explicit Row(std::function<void()> measured) : m_measured(std::move(measured)) {}
+    int heightForWidth(int width) const override
+    {
+        m_measured();
+        return QWidget::heightForWidth(width);
+    }
+
+private:
+    std::function<void()> m_measured;
+};
+
 // A page with a button above and below a list whose rows each hold a text and an action
 // button; what the actions were pressed for is kept in `acted`.
 struct ListPage
@@ -51,9 +69,12 @@ struct ListPage
     QPushButton *after = new QPushButton(u"After"_s);
     QStringList acted;
     int made = 0;
-    // A clock of the test's own, moved on by `cost` for each row made.
+    int measured = 0;
+    // A clock of the test's own, moved on by `cost` for each row made and `measureCost` for
+    // each row measured.
     qint64 clockNs = 0;
     qint64 costNs = 0;
+    qint64 measureCostNs = 0;
     // Rows with a picker before their action, as the iCal feed rows have.
     bool pickers = false;
 
@@ -77,11 +98,21 @@ struct ListPage
         rows->setTurnBudget(budget, [this] { return clockNs; });
     }
 
+    // Each row measured costs `cost` of the list's budget per turn.
+    void costPerMeasure(qint64 cost, qint64 budget)
+    {
+        measureCostNs = cost;
+        rows->setTurnBudget(budget, [this] { return clockNs; });
+    }
+
     QWidget *makeRow(const Item &item)
     {
         ++made;
         clockNs += costNs;
-        auto *row = new QWidget;
+        auto *row = new Row([this] {
+            ++measured;
+            clockNs += measureCostNs;
+        });
         row->setObjectName(u"row-"_s + item.id);
         auto *line = new QHBoxLayout(row);
         auto *text = label(item.text, Wrap::yes);
@@ -123,7 +154,51 @@ struct ListPage
         const QRect at(w->mapTo(viewport, QPoint()), w->size());
         return viewport->rect().intersects(at);
     }
+    // Where the row of the key is, from the top of the scroll area's view.
+    int yInView(const QString &key) const
+    {
+        QWidget *w = rows->row(key);
+        return w ? w->mapTo(page->scrollArea()->viewport(), QPoint()).y() : INT_MIN;
+    }
+    // The first row seen, even in part.
+    QString firstInView() const
+    {
+        for (const QString &key : rows->keys()) {
+            QWidget *w = rows->row(key);
+            if (w && w->isVisible() && yInView(key) + w->height() > 0)
+                return key;
+        }
+        return {};
+    }
+    // Until the list has made what it makes and the scroll area knows its height.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QTRY_VERIFY(!rows->filling());
+            for (int pass = 0; pass < 5; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        QTRY_VERIFY(!rows->filling());
+    }
 };
+
+// Rows from the hundredth on are `height` tall, unlike the first ones the list guesses from.
+void syncUneven(ListPage &p, int count, int height)
+{
+    p.rows->sync<Item>(items(count), keyOf, [&p, height](const Item &item) {
+        QWidget *row = p.makeRow(item);
+        if (item.id.toInt() >= 100)
+            row->setFixedHeight(height);
+        return row;
+    });
+}
+
+void unevenRows()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("taller than guessed") << 160;
+    QTest::newRow("shorter than guessed") << 18;
+}
 
 } // namespace
 
@@ -141,6 +216,11 @@ private Q_SLOTS:
     void aJumpMakesItsRowsOverTurnsWithinBudget_data();
     void aJumpMakesItsRowsOverTurnsWithinBudget();
     void rowsMeasuredFarDownMoveNoOtherRows();
+    void rowsMadeAboveTheViewMoveNothingInIt_data() { unevenRows(); }
+    void rowsMadeAboveTheViewMoveNothingInIt();
+    void aRevealedRowStaysWhereItWasShown_data() { unevenRows(); }
+    void aRevealedRowStaysWhereItWasShown();
+    void aWidthChangeMeasuresRowsAgainOverTurns();
     void syncKeepsEqualRowsAndTheFocus();
     void keptRowsStayOnceMade();
     void tallRowsAreMadeNoFurtherThanNearTheView();
@@ -354,6 +434,103 @@ void LazyRowsTest::rowsMeasuredFarDownMoveNoOtherRows()
     const int grown = p.rows->sizeHint().height() - before;
     QVERIFY2(grown <= (p.made - made) * tall,
              qPrintable(u"%1 px for %2 rows of %3"_s.arg(grown).arg(p.made - made).arg(tall)));
+}
+
+// Scrolling up through rows whose height differs from the guess: the rows made above the view
+// push nothing in it, so the row looked at moves only by the scroll.
+void LazyRowsTest::rowsMadeAboveTheViewMoveNothingInIt()
+{
+    QFETCH(int, height);
+    ListPage p;
+    syncUneven(p, 3000, height);
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(p.bar()->maximum() > 3000 * 10);
+    p.bar()->setValue(p.bar()->maximum() / 2);
+    p.settle();
+    const int step = p.page->scrollArea()->viewport()->height() / 3;
+    int steps = 0;
+    for (; steps < 12 && p.bar()->value() > 2 * step; ++steps) {
+        const QString key = p.firstInView();
+        const int y = p.yInView(key);
+        p.bar()->setValue(p.bar()->value() - step);
+        p.settle();
+        QCOMPARE(p.yInView(key), y + step);
+    }
+    QCOMPARE(steps, 12);
+    // At the very top nothing is held: the first row is at the list's start.
+    p.bar()->setValue(0);
+    p.settle();
+    QCOMPARE(p.bar()->value(), 0);
+    QVERIFY(p.inView(u"act-0"_s));
+}
+
+// A row asked for by key, among rows whose height differs from the guess, stays where the list
+// scrolled it to while the rows around it are made, down the list and back up.
+void LazyRowsTest::aRevealedRowStaysWhereItWasShown()
+{
+    QFETCH(int, height);
+    ListPage p;
+    syncUneven(p, 3000, height);
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    for (const QString &key : {u"2400"_s, u"1200"_s, u"1260"_s}) {
+        QVERIFY(p.rows->reveal(key));
+        QVERIFY(p.inView(u"act-"_s + key));
+        const int y = p.yInView(key);
+        p.settle();
+        QVERIFY(p.inView(u"act-"_s + key));
+        QCOMPARE(p.yInView(key), y);
+    }
+    p.host.click(u"act-1260"_s);
+    QCOMPARE(p.acted, QStringList{u"1260"_s});
+}
+
+// A narrower list whose rows are all kept measures them again at the new width a few per turn,
+// those in view first, and the row at the top of the view stays where it was.
+void LazyRowsTest::aWidthChangeMeasuresRowsAgainOverTurns()
+{
+    ListPage p(LazyRows::Keep::made);
+    constexpr int count = 300;
+    p.sync(items(count,
+                 u" and a note long enough to wrap more when the list is narrower"_s.repeated(3)));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    // Every row made, a screen at a time.
+    const int screen = p.page->scrollArea()->viewport()->height();
+    for (int value = 0; value < p.bar()->maximum() + screen; value += screen) {
+        p.bar()->setValue(value);
+        p.settle();
+    }
+    QCOMPARE(p.rows->madeCount(), count);
+    p.bar()->setValue(p.bar()->maximum() / 2);
+    p.settle();
+    const QString key = p.firstInView();
+    const int y = p.yInView(key);
+    const int rowHeight = p.rows->row(key)->height();
+
+    constexpr qint64 cost = 1'000'000;
+    constexpr qint64 budget = 6'000'000;
+    p.costPerMeasure(cost, budget);
+    int before = p.measured;
+    p.host.window->resize(p.host.window->width() / 2, p.host.window->height());
+    QList<int> turns{p.measured - before};
+    for (int i = 0; i < 1000 && p.rows->filling(); ++i) {
+        before = p.measured;
+        QCoreApplication::sendPostedEvents(p.rows, QEvent::MetaCall);
+        turns << p.measured - before;
+    }
+    QVERIFY(!p.rows->filling());
+    QVERIFY2(turns.size() >= 3, qPrintable(QString::number(turns.size())));
+    const int most = int(budget / cost) + 1;
+    for (qsizetype t = 0; t < turns.size(); ++t)
+        QVERIFY2(turns.at(t) <= most, qPrintable(u"turn %1 measured %2"_s.arg(t).arg(turns.at(t))));
+    QVERIFY(std::accumulate(turns.cbegin(), turns.cend(), 0) >= count);
+
+    p.settle();
+    QVERIFY2(p.rows->row(key)->height() > rowHeight,
+             qPrintable(u"%1 against %2"_s.arg(p.rows->row(key)->height()).arg(rowHeight)));
+    QCOMPARE(p.firstInView(), key);
+    QCOMPARE(p.yInView(key), y);
 }
 
 void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()

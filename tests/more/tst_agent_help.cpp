@@ -289,8 +289,11 @@ private Q_SLOTS:
         QTest::keyClicks(message, QStringLiteral("Please call me"));
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("help-send")), Qt::LeftButton);
         QTRY_COMPARE(f.message(), QStringLiteral("Request sent."));
-        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
-        QCOMPARE(QApplication::focusWidget(), message);
+        // The send button hands the focus back a turn after the answer, once the emptied form
+        // has disabled it: until then the focus is wherever the disabled button passed it (the
+        // page's scroll area), so the field is waited for rather than expected with the message.
+        QTRY_COMPARE(QApplication::focusWidget(), message);
+        QVERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(closed->done);

@@ -11,6 +11,7 @@
 #include "ui/kit/spacing.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,10 +87,12 @@ QPixmap iconPixmap(BannerIcon icon, const QColor &color, qreal ratio)
 }
 } // namespace
 
-BannerStrip::BannerStrip(const QString &key, QWidget *parent) : QPushButton(parent)
+BannerStrip::BannerStrip(const QString &key, bool acts, QWidget *parent) : QPushButton(parent)
 {
     setObjectName(key);
-    setCursor(Qt::PointingHandCursor);
+    setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!acts)
+        setFocusPolicy(Qt::NoFocus);
     setFlat(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
@@ -156,6 +159,17 @@ void BannerStrip::paintEvent(QPaintEvent *)
     }
 }
 
+void BannerStrip::keyPressEvent(QKeyEvent *event)
+{
+    // Outside a dialog a push button leaves Enter alone; a strip is pressed with it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, AuthController *auth,
                          OpenPage open, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_alerts(alerts), m_auth(auth), m_open(std::move(open))
@@ -163,18 +177,14 @@ HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, AuthCont
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_offline = new BannerStrip(QStringLiteral("offline-banner"), this);
-    m_offline->setCursor(Qt::ArrowCursor);
-    m_loadFailed = new BannerStrip(QStringLiteral("load-error-banner"), this);
-    m_loadFailed->setCursor(Qt::ArrowCursor);
-    m_rights = new BannerStrip(QStringLiteral("rights-banner"), this);
-    m_rights->setCursor(Qt::ArrowCursor);
-    m_notKept = new BannerStrip(QStringLiteral("session-not-kept"), this);
-    m_notKept->setCursor(Qt::ArrowCursor);
-    m_alert = new BannerStrip(QStringLiteral("alert-banner"), this);
-    m_location = new BannerStrip(QStringLiteral("location-banner"), this);
-    m_policy = new BannerStrip(QStringLiteral("policy-banner"), this);
-    m_enableAlerts = new BannerStrip(QStringLiteral("enable-alerts"), this);
+    m_offline = new BannerStrip(QStringLiteral("offline-banner"), false, this);
+    m_loadFailed = new BannerStrip(QStringLiteral("load-error-banner"), false, this);
+    m_rights = new BannerStrip(QStringLiteral("rights-banner"), false, this);
+    m_notKept = new BannerStrip(QStringLiteral("session-not-kept"), false, this);
+    m_alert = new BannerStrip(QStringLiteral("alert-banner"), true, this);
+    m_location = new BannerStrip(QStringLiteral("location-banner"), true, this);
+    m_policy = new BannerStrip(QStringLiteral("policy-banner"), true, this);
+    m_enableAlerts = new BannerStrip(QStringLiteral("enable-alerts"), true, this);
     for (BannerStrip *strip : {m_offline, m_loadFailed, m_rights, m_notKept, m_alert, m_location,
                                m_policy, m_enableAlerts})
         column->addWidget(strip);

@@ -15,12 +15,14 @@ class StayController;
 
 enum class BannerIcon { none, bell, pin, policy, speaker };
 
-// One full-width tappable strip: an optional icon, a text and an underlined action word.
+// One full-width tappable strip: an optional icon, a text and an underlined action word. A strip
+// that `acts` is pressed with the mouse, Enter or Space; one that only says something is left
+// out of the Tab chain.
 class BannerStrip : public QPushButton
 {
     Q_OBJECT
 public:
-    BannerStrip(const QString &key, QWidget *parent = nullptr);
+    BannerStrip(const QString &key, bool acts, QWidget *parent = nullptr);
 
     void set(BannerIcon icon, const QString &text, const QString &action, const QColor &background,
              const QColor &foreground, bool centred = false);
@@ -31,6 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // What the strip was last set to: the same again touches nothing (a pixmap or a style sheet

@@ -110,6 +110,7 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
         }
     }
     computeTops();
+    keepAnchor();
     updateGeometry();
     if (isVisible())
         fill();
@@ -123,6 +124,11 @@ void LazyRows::letGo(int i)
     if (!old)
         return;
     m_entries[i].widget = nullptr;
+    if (m_entries[i].stale) {
+        // Gone before it was measured at the new width: it counts as the rows measured anew.
+        m_entries[i].stale = false;
+        m_entries[i].height = -1;
+    }
     // A row that goes with the focus takes it along rather than passing it on while the list
     // is being changed.
     if (QWidget *focus = QApplication::focusWidget();
@@ -179,6 +185,7 @@ void LazyRows::measure(int i)
     h = std::clamp(std::max(h, w->minimumSizeHint().height()), w->minimumHeight(),
                    w->maximumHeight());
     e.height = h;
+    e.stale = false;
     m_hintWidth = std::max(m_hintWidth, w->minimumSizeHint().width());
 }
 
@@ -294,28 +301,36 @@ void LazyRows::fill()
     const auto now = [&] { return m_clock ? m_clock() : steady.nsecsElapsed(); };
     const qint64 start = now();
     const auto spent = [&] { return now() - start > m_budgetNs; };
-    const QRect view = seen();
+    QRect view = seen();
     bool more = false;
     if (!view.isEmpty() && width() > 0 && !m_entries.empty() && m_make) {
-        if (width() != m_widthMeasured) {
-            // Heights measured at another width no longer hold.
-            m_widthMeasured = width();
-            for (Entry &e : m_entries)
-                e.height = -1;
-            m_guessHeld = false;
-        }
-        for (int i = 0; i < int(m_entries.size()); ++i) {
-            if (m_entries[i].widget && m_entries[i].height < 0)
-                measure(i);
-        }
-        computeTops();
-        // Rows a screen above and below the view are made too, so that scrolling shows rows
-        // already there.
-        const int margin = std::max(view.height(), 200);
         // A short list is made near the view in one go, as a list of widgets always was; a long
         // one a few milliseconds per turn, those in view too (a jump to the end of thousands of
         // rows makes a screenful of new ones).
         const bool spread = m_entries.size() > kSpreadFrom;
+        // Rows moved: what is in view is kept where it is, and the view is read again.
+        const auto settle = [&] {
+            computeTops();
+            keepAnchor();
+            view = seen();
+        };
+        if (width() != m_widthMeasured) {
+            // Heights measured at another width no longer hold. The rows made keep theirs until
+            // they are measured again; the others count as the rows measured anew.
+            m_widthMeasured = width();
+            for (Entry &e : m_entries) {
+                if (e.widget)
+                    e.stale = true;
+                else
+                    e.height = -1;
+            }
+            m_guessHeld = false;
+        }
+        more = !measureStale(view, [&] { return spread && spent(); });
+        settle();
+        // Rows a screen above and below the view are made too, so that scrolling shows rows
+        // already there.
+        const int margin = std::max(view.height(), 200);
         for (int pass = 0; pass < 4 && !more; ++pass) {
             const int from = rowAt(view.top() - margin);
             const int to = rowAt(view.bottom() + margin);
@@ -327,7 +342,7 @@ void LazyRows::fill()
             for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
                     made = make(i) != nullptr;
-                    computeTops();
+                    settle();
                     more = spread && spent();
                 }
                 if (topOf(i) > view.bottom() + margin)
@@ -341,7 +356,7 @@ void LazyRows::fill()
             }
             if (!made)
                 break;
-            computeTops();
+            settle();
         }
         if (!more && !m_broken)
             m_guessHeld = true;
@@ -364,6 +379,30 @@ void LazyRows::fill()
         fillLater();
 }
 
+bool LazyRows::measureStale(const QRect &view, const std::function<bool()> &spent)
+{
+    std::vector<int> due;
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const Entry &e = m_entries[i];
+        if (e.widget && (e.stale || e.height < 0))
+            due.push_back(i);
+    }
+    if (due.empty())
+        return true;
+    const int first = rowAt(view.top());
+    const int last = rowAt(view.bottom());
+    const auto away = [first, last](int i) {
+        return i < first ? first - i : std::max(0, i - last);
+    };
+    std::stable_sort(due.begin(), due.end(), [&](int a, int b) { return away(a) < away(b); });
+    for (size_t k = 0; k < due.size(); ++k) {
+        measure(due[k]);
+        if (spent())
+            return k + 1 == due.size();
+    }
+    return true;
+}
+
 void LazyRows::place()
 {
     for (int i = 0; i < int(m_entries.size()); ++i) {
@@ -371,8 +410,14 @@ void LazyRows::place()
         if (!w)
             continue;
         const QRect at(0, topOf(i), width(), heightOf(i));
-        if (w->geometry() != at)
+        if (m_entries[i].stale) {
+            // Laid out at the new width once measured at it: until then only moved, which
+            // costs nothing however many rows a list keeps.
+            if (w->pos() != at.topLeft())
+                w->move(at.topLeft());
+        } else if (w->geometry() != at) {
             w->setGeometry(at);
+        }
         if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
             w->show();
     }
@@ -385,7 +430,8 @@ bool LazyRows::event(QEvent *event)
         bool moved = false;
         for (int i = 0; i < int(m_entries.size()); ++i) {
             Entry &e = m_entries[i];
-            if (!e.widget)
+            // Rows measured at another width wait for their turn in `fill`.
+            if (!e.widget || e.stale)
                 continue;
             const int before = e.height;
             measure(i);
@@ -393,6 +439,7 @@ bool LazyRows::event(QEvent *event)
         }
         if (moved) {
             computeTops();
+            keepAnchor();
             place();
             fillLater();
         }
@@ -430,17 +477,96 @@ void LazyRows::watchScrollAreas()
             disconnect(bar, nullptr, this, nullptr);
     }
     m_bars.clear();
+    const QPointer<QScrollArea> before = m_area;
+    m_area = nullptr;
     for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
         auto *area = qobject_cast<QAbstractScrollArea *>(p);
         if (!area)
             continue;
         for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
-            connect(bar, &QScrollBar::valueChanged, this, [this] { fill(); });
+            connect(bar, &QScrollBar::valueChanged, this, [this] {
+                if (m_shifting) {
+                    // The list keeping its anchor: the same rows are in view.
+                    fillLater();
+                    return;
+                }
+                // Scrolled by a person (or a page): what is seen now is what is kept.
+                takeAnchor();
+                fill();
+            });
             m_bars << bar;
         }
         area->viewport()->removeEventFilter(this);
         area->viewport()->installEventFilter(this);
+        auto *scroll = qobject_cast<QScrollArea *>(area);
+        if (!m_area && scroll && scroll->widget() && scroll->widget()->isAncestorOf(this)) {
+            m_area = scroll;
+            // The list grown taller lets the anchor be reached at last.
+            connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                    [this] { keepAnchor(); });
+        }
     }
+    if (m_area != before)
+        m_anchorKey.clear();
+}
+
+std::optional<int> LazyRows::viewTop() const
+{
+    if (!m_area || !isVisible() || !m_area->viewport()->isAncestorOf(this))
+        return std::nullopt;
+    return -mapTo(m_area->viewport(), QPoint()).y();
+}
+
+void LazyRows::takeAnchor(int i)
+{
+    m_anchorKey.clear();
+    const std::optional<int> top = viewTop();
+    // At the very top (or with the list's top in view) nothing above the view can move it.
+    if (!top || *top <= 0 || m_entries.empty())
+        return;
+    const QScrollBar *bar = m_area->verticalScrollBar();
+    if (bar->value() <= bar->minimum())
+        return;
+    if (i < 0) {
+        // The first row seen, not one whose spacing only is.
+        i = rowAt(*top);
+        if (topOf(i) + heightOf(i) <= *top && i + 1 < int(m_entries.size()))
+            ++i;
+    }
+    m_anchorKey = m_entries[i].key;
+    m_anchorY = topOf(i) - *top;
+}
+
+void LazyRows::keepAnchor()
+{
+    if (m_anchorKey.isEmpty())
+        return;
+    const auto found = m_index.constFind(m_anchorKey);
+    const std::optional<int> top = viewTop();
+    if (found == m_index.cend() || !top) {
+        m_anchorKey.clear();
+        return;
+    }
+    const int shift = topOf(*found) - m_anchorY - *top;
+    if (shift == 0)
+        return;
+    QScrollBar *bar = m_area->verticalScrollBar();
+    const bool was = m_shifting;
+    m_shifting = true;
+    bar->setValue(bar->value() + shift);
+    m_shifting = was;
+}
+
+void LazyRows::scrollToRow(int i)
+{
+    // What was kept before the jump is no longer seen; the row scrolled to is kept instead,
+    // once it is where the scroll put it.
+    m_anchorKey.clear();
+    const bool was = m_shifting;
+    m_shifting = true;
+    scrollTo(topOf(i), heightOf(i));
+    m_shifting = was;
+    takeAnchor(i);
 }
 
 void LazyRows::scrollTo(int top, int height)
@@ -473,7 +599,7 @@ QWidget *LazyRows::reveal(const QString &key)
     // The list may fill while it is scrolled there (its new height laid out first): the row
     // stays meanwhile.
     m_revealing = i;
-    scrollTo(topOf(i), heightOf(i));
+    scrollToRow(i);
     fill();
     m_revealing = -1;
     return m_entries[i].widget;
@@ -619,7 +745,7 @@ bool LazyRows::focusNextPrevChild(bool next)
     const int row = rowIndexOf(target);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     if (row >= 0)
-        scrollTo(topOf(row), heightOf(row));
+        scrollToRow(row);
     fill();
     return true;
 }

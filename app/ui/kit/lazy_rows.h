@@ -11,8 +11,10 @@
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QScrollArea;
 class QScrollBar;
 
 // `row` over a divider, `spacing` apart: a row of a list that draws a line between its rows.
@@ -26,6 +28,11 @@ QWidget *overDivider(QWidget *row, int spacing);
 // milliseconds and goes on in the next turn of the event loop, so that no turn holds the window
 // long whatever the length of the list or how far it jumped. A row asked for by key (`reveal`, Tab)
 // is made at once.
+//
+// What is in view stays where it is: when rows above it are made or measured again and their
+// height differs from what they counted for, the list scrolls by the difference (but at the very
+// top), as a browser keeps its scroll anchor. After a width change the rows made are measured
+// again over turns, those in view first.
 //
 // `sync` touches only what changed: an equal item keeps its row as it is, a changed one is
 // updated in place (when an updater is given) or made again, rows of keys no longer present go.
@@ -71,6 +78,7 @@ public:
                 Entry &old = m_entries[*found];
                 entry.widget = old.widget;
                 entry.height = old.height;
+                entry.stale = old.stale;
                 old.widget = nullptr;
                 entry.changed = true;
                 if constexpr (std::equality_comparable<Item>) {
@@ -116,7 +124,8 @@ private:
         QString key;
         std::any item;
         QWidget *widget = nullptr;
-        int height = -1; // measured at the current width; -1: not yet
+        int height = -1;    // measured at the current width; -1: not yet
+        bool stale = false; // `height` was measured at another width: to be measured again
         bool changed = false;
     };
 
@@ -129,6 +138,9 @@ private:
     QWidget *make(int i);
     void failed(std::exception_ptr failure);
     void measure(int i);
+    // Measures the rows made at another width (or changed in place) again, those in view first;
+    // false when a long list ran out of its budget before the last of them.
+    bool measureStale(const QRect &view, const std::function<bool()> &spent);
     // Takes the widget of row `i` out of the list (the row stays, without a widget).
     void letGo(int i);
     void place();
@@ -145,6 +157,14 @@ private:
     int rowIndexOf(const QWidget *w) const;
     QList<QWidget *> focusables(QWidget *row) const;
     void scrollTo(int top, int height);
+    // The row kept where it is seen: the first one in view, or the one scrolled to.
+    void takeAnchor(int i = -1);
+    // Scrolls by what the rows above the anchor grew or shrank by.
+    void keepAnchor();
+    // Where the view's top is in the list (above its top: negative), unclipped.
+    std::optional<int> viewTop() const;
+    // Scrolls to a row as `scrollTo` does, the row then kept where it lands.
+    void scrollToRow(int i);
 
     std::vector<Entry> m_entries;
     QHash<QString, int> m_index;
@@ -166,4 +186,9 @@ private:
     bool m_broken = false; // a maker threw: no row is made until the next sync
     int m_revealing = -1;  // the row `reveal` is scrolling to
     QList<QPointer<QScrollBar>> m_bars;
+    // The scroll area that scrolls this list up and down (the nearest holding it).
+    QPointer<QScrollArea> m_area;
+    QString m_anchorKey;     // none: nothing to keep (at the top, or nothing seen)
+    int m_anchorY = 0;       // the anchor's top below the view's top
+    bool m_shifting = false; // the list itself is moving the scroll bar
 };
