@@ -134,8 +134,9 @@ template <typename T> QCoro::Task<T> noProperty()
     co_return T{};
 }
 
-// After a load took new records, the allocator keeps the pages its parse and the replaced records
-// freed (a third of the heap after the first load of a large property); this gives them back.
+// The allocator keeps the pages a load's replies, its parse and the records it replaced freed
+// (a third of the heap after the first load of a large property, and more with every poll's
+// replies); this gives them back.
 void releaseFreePages()
 {
 #ifdef __GLIBC__
@@ -653,8 +654,7 @@ QCoro::Task<bool> StayController::reload(bool always)
     m_reloadDue = false;
     if (always || changed)
         notify(!changed);
-    if (m_applied != appliedBefore)
-        m_trimTimer->start();
+    m_trimTimer->start();
     co_return true;
 }
 
