@@ -22,19 +22,39 @@ template <typename T> struct AsideOutcome
     std::exception_ptr failure;
 };
 
-// Parses and reads `body` on a worker thread. (Started outside the coroutine below: with the
-// lambda made inside the co_await expression, GCC 12's build corrupted the heap.)
-template <typename T, typename Read> QFuture<AsideOutcome<T>> readAside(QByteArray body, Read read)
+// Runs `work` on a worker thread, its failure kept for the caller. (Started outside any
+// coroutine: with the lambda made inside the co_await expression, GCC 12's build corrupted the
+// heap.)
+template <typename T, typename Work> QFuture<AsideOutcome<T>> startAside(Work work)
 {
-    return QtConcurrent::run([body = std::move(body), read]() {
+    return QtConcurrent::run([work = std::move(work)]() mutable {
         AsideOutcome<T> o;
         try {
-            o.value = read(ApiClient::parseBody(body));
+            o.value = work();
         } catch (...) {
             o.failure = std::current_exception();
         }
         return o;
     });
+}
+
+// What a worker's run gave, here on the caller's thread: its value, or its failure thrown.
+template <typename T> QCoro::Task<T> awaitAside(QFuture<AsideOutcome<T>> pending)
+{
+    co_await pending;
+    // Taken out of the future: a copy left in it would be freed on this thread, a list of
+    // thousands of records at once, when the future's watcher goes.
+    AsideOutcome<T> done = pending.takeResult();
+    if (done.failure)
+        std::rethrow_exception(done.failure);
+    co_return std::move(*done.value);
+}
+
+// Parses and reads `body` on a worker thread.
+template <typename T, typename Read> QFuture<AsideOutcome<T>> readAside(QByteArray body, Read read)
+{
+    return startAside<T>(
+        [body = std::move(body), read]() { return read(ApiClient::parseBody(body)); });
 }
 
 // The value in a fresh body, read by `read` (a function of the parsed JSON that throws
@@ -48,14 +68,8 @@ QCoro::Task<Fresh<T>> readFreshAside(Fresh<QByteArray> reply, Read read)
     if (reply.value && reply.value->size() < kAsideReadBytes) {
         out.value = read(ApiClient::parseBody(*reply.value));
     } else if (reply.value) {
-        QFuture<AsideOutcome<T>> pending = readAside<T>(*reply.value, read);
-        co_await pending;
-        // Taken out of the future: a copy left in it would be freed on this thread, a list of
-        // thousands of records at once, when the future's watcher goes.
-        AsideOutcome<T> done = pending.takeResult();
-        if (done.failure)
-            std::rethrow_exception(done.failure);
-        out.value = std::move(done.value);
+        auto reading = awaitAside(readAside<T>(*reply.value, read));
+        out.value = co_await std::move(reading);
     }
     out.mark = std::move(reply.mark);
     co_return out;

@@ -1,5 +1,6 @@
 #include "packages/partner_pay/partner_statement_page.h"
 
+#include "data/aside_read.h"
 #include "data/partner_pay_api.h"
 #include "data/start_step.h"
 #include "domain/stay_days.h"
@@ -13,16 +14,12 @@
 #include "ui/kit/load_view.h"
 #include "ui/kit/spacing.h"
 
-#include <QCoro/QCoroFuture>
 #include <QEvent>
-#include <QFuture>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <QtConcurrent/QtConcurrentRun>
 
 std::pair<QString, QString> monthRange(const QDate &date)
 {
@@ -68,10 +65,9 @@ QCoro::Task<KeyedStatement> loadStatement(PartnerStatementApi *api, QString orgI
                                           QString to)
 {
     PartnerStatement statement = co_await api->statement(orgId, from, to);
-    QFuture<KeyedStatement> keying = QtConcurrent::run(
-        [statement = std::move(statement)]() mutable { return keyed(std::move(statement)); });
-    co_await keying;
-    co_return keying.takeResult();
+    auto keying = awaitAside(startAside<KeyedStatement>(
+        [statement = std::move(statement)]() mutable { return keyed(std::move(statement)); }));
+    co_return co_await std::move(keying);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/ops/guests/guest_invoices_tab.h"
 
+#include "data/aside_read.h"
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "domain/documents.h"
@@ -19,16 +20,11 @@
 #include "ui/kit/load_view.h"
 #include "ui/ops/print_export.h"
 
-#include <QCoro/QCoroFuture>
-#include <QFuture>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <QtConcurrent/QtConcurrentRun>
-#include <exception>
 
 namespace {
 QString dayKey(const QDate &date)
@@ -49,12 +45,6 @@ InvoiceRow rowOf(const QJsonObject &invoice)
         json::requiredNumber(invoice, "totalMinor"), json::optionalString(invoice, "bookingId")};
 }
 
-struct ReadRows
-{
-    QList<InvoiceRow> rows;
-    std::exception_ptr failure;
-};
-
 // The month's invoices; a row without its total does not read. The rows are read on a worker
 // thread: for ten thousand invoices, reading them and keying them after held the window's
 // thread longer than a frame.
@@ -63,24 +53,17 @@ QCoro::Task<QList<InvoiceRow>> loadInvoices(OpsApi *ops, QString orgId, QString 
     if (!ops)
         throw FormatError(QStringLiteral("no live state"));
     QList<QJsonObject> invoices = co_await ops->invoices(orgId, from, to);
-    QFuture<ReadRows> reading = QtConcurrent::run([invoices = std::move(invoices)]() mutable {
-        ReadRows read;
-        try {
-            read.rows.reserve(invoices.size());
-            for (const QJsonObject &invoice : std::as_const(invoices))
-                read.rows.append(rowOf(invoice));
-        } catch (...) {
-            read.failure = std::current_exception();
-        }
+    auto rows = startAside<QList<InvoiceRow>>([invoices = std::move(invoices)]() mutable {
+        QList<InvoiceRow> read;
+        read.reserve(invoices.size());
+        for (const QJsonObject &invoice : std::as_const(invoices))
+            read.append(rowOf(invoice));
         // The replies' objects go here, not on the window's thread.
         invoices = {};
         return read;
     });
-    co_await reading;
-    ReadRows read = reading.takeResult();
-    if (read.failure)
-        std::rethrow_exception(read.failure);
-    co_return std::move(read.rows);
+    auto reading = awaitAside(std::move(rows));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QString> invoicePage(OpsApi *ops, QString orgId, QString bookingId, QString lang)
