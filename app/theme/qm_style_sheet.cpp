@@ -18,9 +18,10 @@ QString qssColor(const QColor &color)
 
 namespace {
 
-// Written with @names that are filled in from the palette and the type scale.
+// Written with @names that are filled in from the palette and the type scale. Text colour and
+// font families come from the application's palette and font (QmThemeContext::install): a rule
+// that matched every widget would give each its own copy of both.
 constexpr char kTemplate[] = R"qss(
-QWidget { color: @ink; font-family: @families; }
 QDialog, QMenu, QToolTip { font-size: @bodyMediumSize; }
 QMainWindow, QStackedWidget, QScrollArea, QScrollArea > QWidget > QWidget { background-color: @canvas; }
 QScrollArea { border: none; }
@@ -118,10 +119,6 @@ QString qmStyleSheet(const QmColors &c, const QString &language)
     const auto weight = [&](QmTextStyle s) {
         return QString::number(qmTextSpec(s, language).weight);
     };
-    QStringList quoted;
-    for (const QString &family : qmFontFamilies(language))
-        quoted << QLatin1Char('"') + family + QLatin1Char('"');
-    const QString families = quoted.join(QLatin1String(", "));
     QHash<QString, QString> values{
         {QStringLiteral("brandHover"), qssColor(c.brand.darker(106))},
         {QStringLiteral("labelLargeSize"), size(QmTextStyle::labelLarge)},
@@ -129,7 +126,6 @@ QString qmStyleSheet(const QmColors &c, const QString &language)
         {QStringLiteral("labelMediumSize"), size(QmTextStyle::labelMedium)},
         {QStringLiteral("labelMediumWeight"), weight(QmTextStyle::labelMedium)},
         {QStringLiteral("bodyMediumSize"), size(QmTextStyle::bodyMedium)},
-        {QStringLiteral("families"), families},
         {QStringLiteral("chevron"), c.brightness == QmBrightness::dark
                                         ? QStringLiteral("chevron-dark")
                                         : QStringLiteral("chevron-light")},

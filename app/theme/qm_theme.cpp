@@ -3,6 +3,7 @@
 #include "l10n/language.h"
 #include "theme/qm_style_sheet.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QStyle>
 #include <QVariant>
@@ -56,6 +57,35 @@ QPalette paletteFrom(const QmColors &c)
     return p;
 }
 
+// The text colour of every widget without one of its own, windows, menus and tooltips included
+// (they inherit nothing from the root): set on the application rather than by a sheet rule on
+// every widget, which would give each widget its own palette.
+void applyApplicationInk(const QmColors &c)
+{
+    QPalette palette = QApplication::palette();
+    QColor placeholder = c.ink;
+    placeholder.setAlpha((placeholder.alpha() + 1) / 2);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, c.ink);
+        palette.setColor(group, QPalette::Text, c.ink);
+        palette.setColor(group, QPalette::ButtonText, c.ink);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    }
+    if (palette != QApplication::palette())
+        QApplication::setPalette(palette);
+}
+
+// The font families of every text without families of its own, as with the colour above.
+void applyApplicationFamilies(const QString &language)
+{
+    QFont font = QApplication::font();
+    if (font.families() == qmFontFamilies(language))
+        return;
+    font.setFamilies(qmFontFamilies(language));
+    QApplication::setFont(font);
+}
+
 void applyTextStyle(QWidget *widget, const QString &language)
 {
     const QVariant style = widget->property(kTextStyleProperty);
@@ -83,9 +113,11 @@ void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QStri
     const QmColors &colors = QmColors::of(brightness);
     root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
     root->setProperty(kLanguageProperty, language);
+    applyApplicationInk(colors);
+    applyApplicationFamilies(language);
     root->setPalette(paletteFrom(colors));
     // Clearing first lets the widgets drop the fonts the previous sheet gave them; a sheet that
-    // replaces another directly leaves its font families in place.
+    // replaces another directly leaves them in place.
     root->setStyleSheet(QString());
     root->setStyleSheet(qmStyleSheet(colors, language));
     QFont base = qmFont(QmTextStyle::bodyMedium, language);

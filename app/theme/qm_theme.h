@@ -18,7 +18,8 @@ public:
 
     // Themes `root` and everything in it, child windows included: palette, font families of the
     // language, the generated style sheet, and the type scale of the widgets that named a text
-    // style. Called again on every language or light/dark change.
+    // style. The text colour and font families are the application's, so popups and windows
+    // outside the root have them too. Called again on every language or light/dark change.
     static void install(QWidget *root, QmBrightness brightness, const QString &language);
 
     // Gives a widget one style of the type scale, in the language of its window; the style is

@@ -6,12 +6,24 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+// The tooltip shown now, if any.
+static QWidget *shownTip()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
 
 class TestTheme : public QObject
 {
@@ -164,7 +176,6 @@ private Q_SLOTS:
         QVERIFY(qss.contains(c.outline.name()));
         QVERIFY(qss.contains(
             u"font-size: %1px"_s.arg(qmTextSpec(QmTextStyle::bodyMedium, language).size)));
-        QVERIFY(qss.contains(u"\"%1\""_s.arg(qmFontFamilies(language).first())));
     }
 
     void textStylesFollowTheLanguage()
@@ -178,6 +189,56 @@ private Q_SLOTS:
         QCOMPARE(title->font().pixelSize(), 26);
         QCOMPARE(title->font().weight(), QFont::Bold);
         QCOMPARE(title->font().families().first(), u"Cairo"_s);
+    }
+
+    // Text takes the theme's ink and the language's families in the root and in the windows over
+    // it, which inherit nothing from the root (a dialog, a menu, a tooltip), also after the
+    // theme was installed in the other brightness and language and switched.
+    void textReachesEveryWindow_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("light en") << int(QmBrightness::light) << u"en"_s;
+        QTest::newRow("dark en") << int(QmBrightness::dark) << u"en"_s;
+        QTest::newRow("light ar") << int(QmBrightness::light) << u"ar"_s;
+        QTest::newRow("dark ar") << int(QmBrightness::dark) << u"ar"_s;
+    }
+
+    void textReachesEveryWindow()
+    {
+        QFETCH(int, brightness);
+        QFETCH(QString, language);
+        const auto shown = static_cast<QmBrightness>(brightness);
+        QWidget root;
+        root.resize(300, 200);
+        auto *inRoot = new QLabel(u"Room 101"_s, &root);
+        auto *dialog = new QDialog(&root);
+        auto *inDialog = new QLabel(u"Room 101"_s, dialog);
+        auto *menu = new QMenu(&root);
+        menu->addAction(u"Check in"_s);
+        QmThemeContext::install(&root,
+                                shown == QmBrightness::dark ? QmBrightness::light
+                                                            : QmBrightness::dark,
+                                language == u"ar"_s ? u"en"_s : u"ar"_s);
+        root.show();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QmThemeContext::install(&root, shown, language);
+        auto *madeLater = new QLabel(u"Room 102"_s, dialog);
+        madeLater->show();
+        QToolTip::showText(root.mapToGlobal(QPoint(10, 10)), u"Room 101"_s, &root);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = shownTip()) != nullptr);
+
+        const QColor ink = QmColors::of(shown).ink;
+        const QString family = qmFontFamilies(language).first();
+        for (QWidget *w : std::initializer_list<QWidget *>{inRoot, inDialog, madeLater, menu}) {
+            w->ensurePolished();
+            QCOMPARE(w->palette().color(QPalette::WindowText), ink);
+            QCOMPARE(w->font().families().value(0), family);
+        }
+        QCOMPARE(tip->font().families().value(0), family);
+        QToolTip::hideText();
     }
 
     void checkMarkIsBundled()
