@@ -216,10 +216,9 @@ private Q_SLOTS:
         auto *inDialog = new QLabel(u"Room 101"_s, dialog);
         auto *menu = new QMenu(&root);
         menu->addAction(u"Check in"_s);
-        QmThemeContext::install(&root,
-                                shown == QmBrightness::dark ? QmBrightness::light
-                                                            : QmBrightness::dark,
-                                language == u"ar"_s ? u"en"_s : u"ar"_s);
+        QmThemeContext::install(
+            &root, shown == QmBrightness::dark ? QmBrightness::light : QmBrightness::dark,
+            language == u"ar"_s ? u"en"_s : u"ar"_s);
         root.show();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
