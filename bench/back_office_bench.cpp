@@ -10,7 +10,9 @@
 // (the live state's full reload with the page open); the resident memory before the page opens,
 // while it is open and scrolled, and after it has been closed and opened BENCH_CYCLES more times
 // (10). Memory is read after malloc_trim, so that what the allocator keeps but does not use is
-// not counted. BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
+// not counted; before and after, the server holds only the demo's own lists (the open figure
+// also holds its copy of the page's grown reply). BENCH_ONLY=<name>[,<name>] runs some pages only
+// (a name or its first word).
 
 #include "alerts/alert_fakes.h"
 #include "bench_property.h"
@@ -424,6 +426,9 @@ int main(int argc, char **argv)
             const QString name = QString::fromLatin1(c.name);
             if (!only.isEmpty() && !only.contains(name) && !only.contains(name.section(' ', 0, 0)))
                 continue;
+            // Before the server holds the page's grown lists: their copy on the server is no
+            // memory of the client's.
+            const double rss0 = rssMb();
             // The case's lists, `rows` long.
             int servedRows = c.routes.isEmpty() ? 300 : 0;
             for (const QString &r : c.routes) {
@@ -437,7 +442,6 @@ int main(int argc, char **argv)
                 served.onServer([&] { served.server->http().intercept("GET", path, reply); });
             }
             Sorted first, afterData, load, scroll, poll;
-            const double rss0 = rssMb();
             double rssOpen = 0;
             int widgets = 0;
             for (int round = 0; round < rounds; ++round) {
@@ -497,14 +501,8 @@ int main(int argc, char **argv)
                 c.close();
                 settle(client, QElapsedTimer());
             }
-            const double rssAfter = rssMb();
-            std::printf("%-15s %6d %7d | %-17s %-17s | %-17s %-17s %-17s | %7.1f %7.1f %7.1f\n",
-                        c.name, servedRows, widgets, qPrintable(first.text()),
-                        qPrintable(afterData.text()), qPrintable(load.text()),
-                        qPrintable(scroll.text()), qPrintable(poll.text()), rss0, rssOpen,
-                        rssAfter);
-            // The server answers the demo's own lists again: the grown ones it kept would count
-            // in the next page's memory.
+            // The server answers the demo's own lists again, and drops the grown ones, before the
+            // memory is read: as before the page, the figure is the client's.
             for (const QString &r : c.routes) {
                 if (!demo.contains(r))
                     continue;
@@ -512,6 +510,12 @@ int main(int argc, char **argv)
                 const QString path = QStringLiteral("/organizations/") + org + QLatin1Char('/') + r;
                 served.onServer([&] { served.server->http().intercept("GET", path, reply); });
             }
+            const double rssAfter = rssMb();
+            std::printf("%-15s %6d %7d | %-17s %-17s | %-17s %-17s %-17s | %7.1f %7.1f %7.1f\n",
+                        c.name, servedRows, widgets, qPrintable(first.text()),
+                        qPrintable(afterData.text()), qPrintable(load.text()),
+                        qPrintable(scroll.text()), qPrintable(poll.text()), rss0, rssOpen,
+                        rssAfter);
         }
     }
     std::printf("(milliseconds min/median/max over %d runs; resident memory in MB before, open "

@@ -6,9 +6,24 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace {
 const QString kFamily = QStringLiteral("Material Icons");
+
+// One picture for each icon, colour and size, shared by every control that shows it. Qt's pixmap
+// cache keeps what an icon is drawn with (a scaled or greyed copy, the picture itself) under the
+// picture's own key: a picture made afresh for each row filled that cache, up to its limit, with
+// the icons of pages long closed.
+template <typename Draw> QPixmap shared(const QString &key, Draw draw)
+{
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = draw();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
 } // namespace
 
 bool hasMaterialIcons()
@@ -19,22 +34,30 @@ bool hasMaterialIcons()
 
 QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal ratio)
 {
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    if (!hasMaterialIcons())
+    const QString key = QStringLiteral("qm-icon %1 %2 %3 %4")
+                            .arg(name)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(size)
+                            .arg(ratio);
+    return shared(key, [&] {
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        if (!hasMaterialIcons())
+            return pixmap;
+        QFont font(kFamily);
+        font.setPixelSize(size);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(color);
+        // The ligature is one glyph read left to right, whatever the window's direction.
+        painter.setLayoutDirection(Qt::LeftToRight);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+        painter.end();
         return pixmap;
-    QFont font(kFamily);
-    font.setPixelSize(size);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(color);
-    // The ligature is one glyph read left to right, whatever the window's direction.
-    painter.setLayoutDirection(Qt::LeftToRight);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
-    return pixmap;
+    });
 }
 
 QIcon materialIcon(const QString &name, const QColor &color, int size)
