@@ -7,6 +7,7 @@
 #include "platform/desktop_start.h"
 #include "platform_services.h"
 #include "process_setup.h"
+#include "start_warmup.h"
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
 
@@ -109,10 +110,12 @@ int runProgram(int argc, char *argv[], const QString &organization, const QStrin
 {
     prepareProcess();
     std::vector<std::string> arguments = programArguments(argc, argv);
+    StartWarmUp warmUp;
 
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        const StartWarmUp::WithApplication warmUpWithApplication(warmUp);
         QApplication::setOrganizationName(organization);
         QApplication::setApplicationName(application);
         if (watcher)
