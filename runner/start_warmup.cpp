@@ -1,6 +1,10 @@
 #include "start_warmup.h"
 
+#include "theme/qm_type_scale.h"
+
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 
 #if defined(Q_OS_LINUX)
 #include <QDBusConnection>
@@ -8,6 +12,14 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #endif
+
+namespace {
+// Latin and Arabic, the scripts of the sign-in screen in either language.
+QString sampleText()
+{
+    return QStringLiteral("Quelmar \u0642\u0644\u0645\u0627\u0631 1");
+}
+} // namespace
 
 StartWarmUp::StartWarmUp()
 {
@@ -40,6 +52,17 @@ StartWarmUp::WithApplication::WithApplication(StartWarmUp &warmUp)
         if (first.joinable())
             first.join();
         QFontDatabase::families();
+        // The fallback families Qt finds for a family and a script are kept for every thread
+        // (each fontconfig sort costs a millisecond or more): found here for the application's
+        // font and the theme's families, they are ready when the first screen's text is laid
+        // out. The font engines made here are this thread's own and go with it.
+        const QString sample = sampleText();
+        QFontMetrics(QFont()).horizontalAdvance(sample);
+        for (const char *language : {"ar", "en"}) {
+            QFont font;
+            font.setFamilies(qmFontFamilies(QString::fromLatin1(language)));
+            QFontMetrics(font).horizontalAdvance(sample);
+        }
     });
 }
 

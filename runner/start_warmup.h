@@ -6,8 +6,9 @@
 // start frame and the first screen, run on a thread of its own from the process's start so that
 // it overlaps the window's set-up: fontconfig's configuration and font caches and the keyring's
 // libraries (the secure store's first read opens them); once the application object exists, the
-// session bus's connection (the desktop's brightness is asked there after the start frame) and
-// Qt's list of the installed fonts. Each is only made earlier; what uses them is unchanged.
+// session bus's connection (the desktop's brightness is asked there after the start frame), Qt's
+// list of the installed fonts and the fallback families of the fonts the first screen uses. Each
+// is only made earlier; what uses them is unchanged.
 class StartWarmUp
 {
 public:
@@ -20,8 +21,8 @@ public:
     StartWarmUp &operator=(const StartWarmUp &) = delete;
 
     // Made right after the application object and gone before it: connects the session bus and
-    // reads Qt's font list on a thread, the font list once fontconfig is loaded; going, waits for
-    // that thread (and the first).
+    // reads Qt's font list and fallback families on a thread, the fonts once fontconfig is
+    // loaded; going, waits for that thread (and the first).
     class WithApplication
     {
     public:
