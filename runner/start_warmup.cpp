@@ -1,7 +1,5 @@
 #include "start_warmup.h"
 
-#include "theme/qm_type_scale.h"
-
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -53,16 +51,11 @@ StartWarmUp::WithApplication::WithApplication(StartWarmUp &warmUp)
             first.join();
         QFontDatabase::families();
         // The fallback families Qt finds for a family and a script are kept for every thread
-        // (each fontconfig sort costs a millisecond or more): found here for the application's
-        // font and the theme's families, they are ready when the first screen's text is laid
-        // out. The font engines made here are this thread's own and go with it.
-        const QString sample = sampleText();
-        QFontMetrics(QFont()).horizontalAdvance(sample);
-        for (const char *language : {"ar", "en"}) {
-            QFont font;
-            font.setFamilies(qmFontFamilies(QString::fromLatin1(language)));
-            QFontMetrics(font).horizontalAdvance(sample);
-        }
+        // (each is a fontconfig sort of a millisecond or more): found here for the application's
+        // font, they are ready when the first screen's text is laid out. The theme's own
+        // families are left to the window's thread: sorting them here too held the font
+        // database while that thread waited for it. The engines made here go with this thread.
+        QFontMetrics(QFont()).horizontalAdvance(sampleText());
     });
 }
 

@@ -7,7 +7,7 @@
 // it overlaps the window's set-up: fontconfig's configuration and font caches and the keyring's
 // libraries (the secure store's first read opens them); once the application object exists, the
 // session bus's connection (the desktop's brightness is asked there after the start frame), Qt's
-// list of the installed fonts and the fallback families of the fonts the first screen uses. Each
+// list of the installed fonts and the fallback families of the application's font. Each
 // is only made earlier; what uses them is unchanged.
 class StartWarmUp
 {
