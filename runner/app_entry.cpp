@@ -110,12 +110,12 @@ int runProgram(int argc, char *argv[], const QString &organization, const QStrin
 {
     prepareProcess();
     std::vector<std::string> arguments = programArguments(argc, argv);
-    StartWarmUp warmUp;
+    // Joined once the application object has gone, whenever the program ends.
+    const StartWarmUp warmUp;
 
     int exitCode = 0;
     {
         QApplication app(argc, argv);
-        const StartWarmUp::WithApplication warmUpWithApplication(warmUp);
         QApplication::setOrganizationName(organization);
         QApplication::setApplicationName(application);
         if (watcher)

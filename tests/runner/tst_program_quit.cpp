@@ -1,6 +1,6 @@
 // The whole program ends cleanly (exit code 0, no hang, no crash) when it is quit at any point of
-// its start: the start's warm-up thread may still be loading fonts, libraries or the session bus
-// while the application object goes. Each row runs the program in a process of its own (this
+// its start: the start's warm-up thread may still be loading fontconfig or the keyring's
+// libraries when the program ends. Each row runs the program in a process of its own (this
 // test's own program, with --run-program), as the program runs.
 #include "app_entry.h"
 
