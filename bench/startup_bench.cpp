@@ -3,10 +3,11 @@
 //   startup_bare_window   a Qt Widgets window with one label, linked to Qt Widgets alone;
 //   startup_client        the program's own start (main window, desktop services, the secure
 //                         store, the module's start) on the libraries the program links.
-// Start-up: milliseconds from the process's start to its first painted frame (the client's start
-// frame, drawn before its secure store is read), and the shared libraries loaded by then; for the
-// client also to its first screen (the sign-in screen; this machine's secure store holds no
-// session), beside the bare window's first frame. Memory: resident kilobytes after a wait (60 s,
+// Start-up: milliseconds from the process's start (the bench's stamp as it starts the child) to
+// its first painted frame (the client's start frame, drawn before its secure store is read), and
+// the shared libraries loaded by then; for the client also to its first screen (the sign-in screen;
+// this machine's secure store holds no session), beside the bare window's first frame. Memory:
+// resident kilobytes after a wait (60 s,
 // `--short`: 5 s), the client signed in and on the today page of the development server's property
 // grown to 300 units with their bookings (the server runs in this process). Prints min, median and
 // max of the runs (BENCH_ROUNDS, 7 for the start, 3 for memory). Run it in a Release build on a
@@ -14,6 +15,7 @@
 #include "bench_property.h"
 #include "dev_server/dev_server.h"
 #include "domain/stay_days.h"
+#include "startup/startup_probe.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -50,7 +52,11 @@ std::optional<QList<double>> child(const QString &program, const QStringList &ar
                                    const QProcessEnvironment &environment)
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    QProcessEnvironment stamped = environment;
+    // The child counts its start from here, to the microsecond (see startup_probe.h).
+    stamped.insert(QString::fromLatin1(startup::kStartedAtVariable),
+                   QString::number(startup::monotonicMicroseconds()));
+    process.setProcessEnvironment(stamped);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);

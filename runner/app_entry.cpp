@@ -7,6 +7,7 @@
 #include "platform/desktop_start.h"
 #include "platform_services.h"
 #include "process_setup.h"
+#include "start_warmup.h"
 #include "ui/gate/stay_app.h"
 #include "ui/gate/stay_start.h"
 
@@ -109,6 +110,8 @@ int runProgram(int argc, char *argv[], const QString &organization, const QStrin
 {
     prepareProcess();
     std::vector<std::string> arguments = programArguments(argc, argv);
+    // Joined once the application object has gone, whenever the program ends.
+    const StartWarmUp warmUp;
 
     int exitCode = 0;
     {

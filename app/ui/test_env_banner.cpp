@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,9 +49,19 @@ protected:
         elide();
     }
 
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        elide();
+    }
+
 private:
     void elide()
     {
+        // Hidden until the environment is known to be a test one: its line is measured (its
+        // font loaded) once it shows, not while the first screen is being made.
+        if (!isVisible())
+            return;
         const int room = std::max(0, contentsRect().width());
         setText(fontMetrics().elidedText(m_full, Qt::ElideRight, room));
     }

@@ -408,6 +408,8 @@ private Q_SLOTS:
         if (on) {
             auto *strip = rig->find<QLabel>(u"test-env-banner"_s);
             QCOMPARE(strip->accessibleName(), u"Test version: the data is for testing only"_s);
+            // Shown after the window was, in a window wide enough: the whole line.
+            QCOMPARE(strip->text(), strip->accessibleName());
             QCOMPARE(strip->height(), TestEnvBanner::kHeight);
             QCOMPARE(child->y(), TestEnvBanner::kHeight);
             // Too narrow a window cuts the line with an ellipsis.

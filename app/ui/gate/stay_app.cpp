@@ -8,24 +8,27 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-StayApp::StayApp(LocaleController *locale, Gate *gate, TestEnvBanner::LoadMethods loadMethods,
-                 QWidget *parent)
-    : QWidget(parent), m_locale(locale), m_gate(gate)
+StayApp::StayApp(LocaleController *locale, const std::function<Gate *(QWidget *)> &makeGate,
+                 TestEnvBanner::LoadMethods loadMethods, QWidget *parent)
+    : QWidget(parent), m_locale(locale)
 {
     setObjectName(QStringLiteral("stay-app"));
+    // Made in its window: the theme and the language are set, and the gate is made in its place,
+    // before the first screen is made, so that the screen's widgets are polished and laid out
+    // once, in their own look and direction.
+    if (parent)
+        applyAppearance();
     m_host = new QWidget;
     m_host->setObjectName(QStringLiteral("page-host"));
     auto *hostColumn = new QVBoxLayout(m_host);
     hostColumn->setContentsMargins(0, 0, 0, 0);
-    hostColumn->addWidget(gate);
     m_banner = new TestEnvBanner(std::move(loadMethods), m_host, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_banner);
+    m_gate = makeGate(m_host);
+    hostColumn->addWidget(m_gate);
     connect(m_locale, &LocaleController::changed, this, &StayApp::applyLanguage);
-    // Made in its window: the screens are polished once, with the theme, when they are shown.
-    if (parent)
-        applyAppearance();
 }
 
 void StayApp::showEvent(QShowEvent *event)

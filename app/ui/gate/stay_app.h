@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class Appearance;
 class Gate;
 class LocaleController;
@@ -15,9 +17,10 @@ class StayApp : public QWidget
 {
     Q_OBJECT
 public:
-    // `gate` is taken over. The window the app is placed in gets the theme and the title.
-    StayApp(LocaleController *locale, Gate *gate, TestEnvBanner::LoadMethods loadMethods,
-            QWidget *parent = nullptr);
+    // The gate is made by `makeGate` in the place given to it, and taken over. The window the
+    // app is placed in gets the theme and the title.
+    StayApp(LocaleController *locale, const std::function<Gate *(QWidget *)> &makeGate,
+            TestEnvBanner::LoadMethods loadMethods, QWidget *parent = nullptr);
 
     Gate *gate() const { return m_gate; }
     TestEnvBanner *banner() const { return m_banner; }
@@ -33,7 +36,7 @@ private:
     void applyLanguage();
 
     LocaleController *m_locale;
-    Gate *m_gate;
+    Gate *m_gate = nullptr;
     QWidget *m_host;
     TestEnvBanner *m_banner;
     QPointer<Appearance> m_appearance;

@@ -78,11 +78,13 @@ QCoro::Task<std::unique_ptr<StayServices>> startStay(StayStartOptions options)
 
 StayApp *makeStayApp(StayServices &services, QWidget *parent)
 {
-    auto *gate = new Gate(services.auth(), services.locale.get(), services.stayApi.get(),
-                          services.alertPlatform);
+    const auto makeGate = [&services](QWidget *place) {
+        return new Gate(services.auth(), services.locale.get(), services.stayApi.get(),
+                        services.alertPlatform, place);
+    };
     const QPointer<AuthController> auth(services.auth());
     auto *app = new StayApp(
-        services.locale.get(), gate, [auth] { return loadMethods(auth); }, parent);
+        services.locale.get(), makeGate, [auth] { return loadMethods(auth); }, parent);
     services.app = app;
     return app;
 }
