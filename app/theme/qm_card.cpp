@@ -77,6 +77,12 @@ protected:
         painter->setOpacity(painter->opacity() * alpha);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         const QPointF at = box.topLeft() + offset() - QPointF(margin(), margin());
+        // The card paints its opaque box over the shadow: only the rim around it is drawn, not
+        // the many times larger middle that would be covered at once.
+        const QRectF all(at, box.size() + QSizeF(2 * margin(), 2 * margin()));
+        const QRegion covered = coveredBy(box);
+        if (!covered.isEmpty())
+            painter->setClipRegion(QRegion(all.toAlignedRect()) - covered, Qt::IntersectClip);
         if (shape == box.size()) {
             painter->drawImage(at, *shadow);
         } else {
@@ -111,6 +117,28 @@ protected:
 
 private:
     qreal margin() const { return std::ceil(blurRadius()) + 2; }
+
+    // Whole pixels the card's rounded box surely covers (its edges and corners left out): a
+    // cross of its straight middles.
+    QRegion coveredBy(const QRectF &box) const
+    {
+        const qreal inset = m_card->borderWidth() / 2;
+        const qreal corner = kRadius + inset + 1;
+        const auto inner = [](const QRectF &r) {
+            const int left = int(std::ceil(r.left()));
+            const int top = int(std::ceil(r.top()));
+            const int right = int(std::floor(r.right()));
+            const int bottom = int(std::floor(r.bottom()));
+            return right > left && bottom > top
+                       ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                       : QRect();
+        };
+        const QRectF body = box.adjusted(inset + 1, inset + 1, -inset - 1, -inset - 1);
+        QRegion out;
+        out += inner(body.adjusted(corner, 0, -corner, 0));
+        out += inner(body.adjusted(0, corner, 0, -corner));
+        return out;
+    }
 
     // The blurred outline of a box of `size` in the tint's colour, opaque before the tint's own
     // alpha.

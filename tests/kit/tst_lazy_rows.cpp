@@ -212,6 +212,8 @@ private Q_SLOTS:
     void theLastRowIsReachedByScrolling();
     void keyboardWalksIntoRowsNotMadeYet();
     void actionOnARowFarDownActsOnThatRow();
+    void rowsShowTheirOwnItemAfterASyncThatMovesThem_data();
+    void rowsShowTheirOwnItemAfterASyncThatMovesThem();
     void rowsWithPickersKeepTheTabChain();
     void aJumpMakesItsRowsOverTurnsWithinBudget_data();
     void aJumpMakesItsRowsOverTurnsWithinBudget();
@@ -319,6 +321,54 @@ void LazyRowsTest::actionOnARowFarDownActsOnThatRow()
     p.host.click(u"act-7777"_s);
     QCOMPARE(p.acted, QStringList{u"7777"_s});
     QVERIFY(!p.rows->reveal(u"no-such-row"_s));
+}
+
+void LazyRowsTest::rowsShowTheirOwnItemAfterASyncThatMovesThem_data()
+{
+    QTest::addColumn<int>("added");     // new rows after the third
+    QTest::addColumn<int>("dropped");   // rows taken out from the tenth on
+    QTest::addColumn<bool>("repeated"); // the first key given again, with another text, second
+    QTest::newRow("same places") << 0 << 0 << false;
+    QTest::newRow("rows added above the far ones") << 40 << 0 << false;
+    QTest::newRow("rows taken out above the far ones") << 0 << 40 << false;
+    QTest::newRow("a key given twice") << 0 << 0 << true;
+    QTest::newRow("all at once") << 40 << 40 << true;
+}
+
+// A row is made from its own item however the items moved in the list since the last sync: the
+// rows made later (far down), the rows kept (equal) and the rows changed.
+void LazyRowsTest::rowsShowTheirOwnItemAfterASyncThatMovesThem()
+{
+    QFETCH(int, added);
+    QFETCH(int, dropped);
+    QFETCH(bool, repeated);
+    ListPage p;
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-2"_s));
+    QWidget *row1 = p.rows->row(u"1"_s);
+    QVERIFY(row1);
+
+    QList<Item> next = items(10000);
+    next[2].text = u"Changed"_s;
+    next.remove(10, dropped);
+    for (int i = 0; i < added; ++i)
+        next.insert(3, {u"new-"_s + QString::number(i), u"New "_s + QString::number(i)});
+    if (repeated)
+        next.insert(1, {u"0"_s, u"Other"_s});
+    p.sync(next);
+    QCOMPARE(p.rows->count(), 10000 + added - dropped);
+    QCOMPARE(p.rows->row(u"1"_s), row1);
+    QTRY_COMPARE(p.host.text(u"text-2"_s), u"Changed"_s);
+    QTRY_COMPARE(p.host.text(u"text-0"_s), u"Row 0"_s);
+    if (added > 0) {
+        QVERIFY(p.rows->reveal(u"new-39"_s));
+        QTRY_COMPARE(p.host.text(u"text-new-39"_s), u"New 39"_s);
+    }
+    QVERIFY(p.rows->reveal(u"7777"_s));
+    QTRY_VERIFY(p.inView(u"act-7777"_s));
+    QCOMPARE(p.host.text(u"text-7777"_s), u"Row 7777"_s);
+    p.host.click(u"act-7777"_s);
+    QCOMPARE(p.acted, QStringList{u"7777"_s});
 }
 
 // A combo box's list lies in a pop-up window: ordering a row's controls must not chain into it

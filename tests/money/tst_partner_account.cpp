@@ -274,7 +274,7 @@ private Q_SLOTS:
         auto *rows = r.find<LazyRows>(QStringLiteral("pay-proofs"));
         QVERIFY(rows);
         QCOMPARE(rows->keys(), keys);
-        QCOMPARE(r.text(QStringLiteral("pay-proof-status-p-0")), en("payConfirmed"));
+        QTRY_COMPARE(r.text(QStringLiteral("pay-proof-status-p-0")), en("payConfirmed"));
         QVERIFY(rows->reveal(last));
         QTRY_COMPARE(r.text(QStringLiteral("pay-proof-status-") + last), en("payPending"));
 

@@ -76,6 +76,9 @@ int LazyRows::madeCount() const
 void LazyRows::clear()
 {
     adopt({}, {});
+    m_items.reset();
+    m_make = {};
+    m_update = {};
 }
 
 void LazyRows::setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs)
@@ -102,7 +105,7 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
         if (!e.widget)
             continue;
         if (m_update) {
-            m_update(e.widget, e.item);
+            m_update(e.widget, e.at);
             e.height = -1;
         } else {
             letGo(i); // made again below while it is in view
@@ -145,7 +148,7 @@ QWidget *LazyRows::make(int i)
     Entry &e = m_entries[i];
     QWidget *w = nullptr;
     try {
-        w = m_make(e.item);
+        w = m_make(e.at);
     } catch (...) {
         failed(std::current_exception());
         return nullptr;
@@ -460,7 +463,13 @@ void LazyRows::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     watchScrollAreas();
-    fill();
+    // A long list shown with the page it lands in is placed by the layouts waiting to run: its
+    // rows are made in a later turn, at the width they get, not in this one (with the rest of
+    // the landing) at a width that is about to change.
+    if (m_entries.size() > kSpreadFrom)
+        fillLater();
+    else
+        fill();
 }
 
 bool LazyRows::eventFilter(QObject *watched, QEvent *event)

@@ -57,24 +57,21 @@ public:
               const std::function<QWidget *(const Item &)> &make,
               const std::function<void(QWidget *, const Item &)> &update = {})
     {
-        m_make = [make](const std::any &item) { return make(std::any_cast<const Item &>(item)); };
-        if (update)
-            m_update = [update](QWidget *row, const std::any &item) {
-                update(row, std::any_cast<const Item &>(item));
-            };
-        else
-            m_update = {};
+        // The caller's list is held as it is (shared, not copied): a copy of each item, ten
+        // thousand of them, held the window's thread for milliseconds when a long list landed.
+        const QList<Item> *before = std::any_cast<QList<Item>>(&m_items);
         std::vector<Entry> fresh;
         fresh.reserve(items.size());
         QHash<QString, int> index;
         index.reserve(items.size());
-        for (const Item &item : items) {
+        for (qsizetype at = 0; at < items.size(); ++at) {
+            const Item &item = items.at(at);
             QString key = keyOf(item);
             if (index.contains(key))
                 continue; // one row per key
             index.insert(key, int(fresh.size()));
-            Entry entry{key, std::any(item)};
-            if (const auto found = m_index.constFind(key); found != m_index.cend()) {
+            Entry entry{std::move(key), int(at)};
+            if (const auto found = m_index.constFind(entry.key); found != m_index.cend()) {
                 Entry &old = m_entries[*found];
                 entry.widget = old.widget;
                 entry.height = old.height;
@@ -82,12 +79,20 @@ public:
                 old.widget = nullptr;
                 entry.changed = true;
                 if constexpr (std::equality_comparable<Item>) {
-                    const Item *before = std::any_cast<Item>(&old.item);
-                    entry.changed = !before || !(*before == item);
+                    entry.changed = !before || old.at < 0 || old.at >= before->size() ||
+                                    !(before->at(old.at) == item);
                 }
             }
             fresh.push_back(std::move(entry));
         }
+        const QList<Item> held = items;
+        m_make = [make, held](int at) { return make(held.at(at)); };
+        if (update)
+            m_update = [update, held](QWidget *row, int at) { update(row, held.at(at)); };
+        else
+            m_update = {};
+        // After the comparisons above: the items compared with go with it.
+        m_items = held;
         adopt(std::move(fresh), std::move(index));
     }
 
@@ -122,7 +127,7 @@ private:
     struct Entry
     {
         QString key;
-        std::any item;
+        int at = -1; // the item's place in the list held
         QWidget *widget = nullptr;
         int height = -1;    // measured at the current width; -1: not yet
         bool stale = false; // `height` was measured at another width: to be measured again
@@ -168,8 +173,9 @@ private:
 
     std::vector<Entry> m_entries;
     QHash<QString, int> m_index;
-    std::function<QWidget *(const std::any &)> m_make;
-    std::function<void(QWidget *, const std::any &)> m_update;
+    std::any m_items; // the list last synced, as given
+    std::function<QWidget *(int at)> m_make;
+    std::function<void(QWidget *, int at)> m_update;
     std::vector<int> m_tops; // one more than the rows: the last is the total height
     int m_spacing;
     Keep m_keep;
