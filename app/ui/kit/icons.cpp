@@ -10,20 +10,6 @@
 
 namespace {
 const QString kFamily = QStringLiteral("Material Icons");
-
-// One picture for each icon, colour and size, shared by every control that shows it. Qt's pixmap
-// cache keeps what an icon is drawn with (a scaled or greyed copy, the picture itself) under the
-// picture's own key: a picture made afresh for each row filled that cache, up to its limit, with
-// the icons of pages long closed.
-template <typename Draw> QPixmap shared(const QString &key, Draw draw)
-{
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = draw();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
-}
 } // namespace
 
 bool hasMaterialIcons()
@@ -32,6 +18,10 @@ bool hasMaterialIcons()
     return present;
 }
 
+// One picture for each icon, colour and size, shared by every control that shows it. Qt's pixmap
+// cache keeps what an icon is drawn with (a scaled or greyed copy, the picture itself) under the
+// picture's own key: a picture made afresh for each row filled that cache, up to its limit, with
+// the icons of pages long closed.
 QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal ratio)
 {
     const QString key = QStringLiteral("qm-icon %1 %2 %3 %4")
@@ -39,12 +29,13 @@ QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal
                             .arg(color.rgba(), 0, 16)
                             .arg(size)
                             .arg(ratio);
-    return shared(key, [&] {
-        QPixmap pixmap(QSize(size, size) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        if (!hasMaterialIcons())
-            return pixmap;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    if (hasMaterialIcons()) {
         QFont font(kFamily);
         font.setPixelSize(size);
         font.setStyleStrategy(QFont::NoFontMerging);
@@ -55,9 +46,9 @@ QPixmap materialPixmap(const QString &name, const QColor &color, int size, qreal
         // The ligature is one glyph read left to right, whatever the window's direction.
         painter.setLayoutDirection(Qt::LeftToRight);
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
-        painter.end();
-        return pixmap;
-    });
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QIcon materialIcon(const QString &name, const QColor &color, int size)
