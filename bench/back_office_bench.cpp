@@ -34,6 +34,7 @@
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
+#include "theme/qm_theme.h"
 #include "ui/home/home_screen.h"
 #include "ui/home/stay_page.h"
 #include "ui/kit/navigator.h"
@@ -362,6 +363,9 @@ int main(int argc, char **argv)
     }
 
     QWidget window;
+    // Themed as the program's window is: the style sheet's cost (and its cheap scroll bar) is
+    // part of every page's.
+    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
     auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);

@@ -27,6 +27,7 @@
 #include "state/stay_controller.h"
 #include "stay/stay_script.h"
 #include "support/fake_server.h"
+#include "theme/qm_theme.h"
 #include "ui/home/home_screen.h"
 #include "ui/home/stay_page.h"
 
@@ -202,6 +203,9 @@ int main(int argc, char **argv)
     };
 
     QWidget window;
+    // Themed as the program's window is: the style sheet's cost (and its cheap scroll bar) is
+    // part of every page's.
+    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
     window.setLocale(QLocale(QStringLiteral("en")));
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
