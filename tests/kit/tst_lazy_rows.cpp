@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -210,6 +211,7 @@ private Q_SLOTS:
     void firstRowsShowAtOnceWhateverTheLength_data();
     void firstRowsShowAtOnceWhateverTheLength();
     void theLastRowIsReachedByScrolling();
+    void aRowLetGoFarAwayIsNotFoundOnItsWayOut();
     void keyboardWalksIntoRowsNotMadeYet();
     void actionOnARowFarDownActsOnThatRow();
     void rowsShowTheirOwnItemAfterASyncThatMovesThem_data();
@@ -274,6 +276,36 @@ void LazyRowsTest::theLastRowIsReachedByScrolling()
     // Scrolling back to the top makes the first rows again.
     p.bar()->setValue(0);
     QTRY_VERIFY(p.inView(u"act-0"_s));
+}
+
+void LazyRowsTest::aRowLetGoFarAwayIsNotFoundOnItsWayOut()
+{
+    ListPage p;
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    p.settle();
+    QPointer<QWidget> first = p.rows->row(u"0"_s);
+    QVERIFY(first);
+    // To the end and straight back, in one turn: the first row is let go, then made again
+    // before its old widget is deleted.
+    p.bar()->setValue(p.bar()->maximum());
+    QVERIFY(!p.rows->row(u"0"_s));
+    p.bar()->setValue(0);
+    QWidget *again = p.rows->row(u"0"_s);
+    QVERIFY(again);
+    QVERIFY(again != first);
+    // What looks the row's controls up by name finds the row shown, not the one going.
+    auto *act = p.page->findChild<QPushButton *>(u"act-0"_s);
+    QVERIFY(act);
+    QVERIFY(again->isAncestorOf(act));
+    QCOMPARE(p.page->findChildren<QLabel *>(u"text-0"_s).size(), 1);
+    p.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p.before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), act);
+    QTest::keyClick(act, Qt::Key_Space);
+    QCOMPARE(p.acted, QStringList{u"0"_s});
+    // And the old one is gone once the loop has turned.
+    QTRY_VERIFY(!first);
 }
 
 void LazyRowsTest::keyboardWalksIntoRowsNotMadeYet()

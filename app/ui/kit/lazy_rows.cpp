@@ -121,7 +121,7 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
         place();
 }
 
-void LazyRows::letGo(int i)
+void LazyRows::letGo(int i, Far far)
 {
     QWidget *old = m_entries[i].widget;
     if (!old)
@@ -138,7 +138,19 @@ void LazyRows::letGo(int i)
         focus && (focus == old || old->isAncestorOf(focus)))
         focus->clearFocus();
     old->removeEventFilter(this);
-    retire(old);
+    if (far == Far::no) {
+        retire(old);
+        return;
+    }
+    // Leaving the themed window restyles every widget of the row (a quarter of a millisecond a
+    // row, dozens a jump); deleted in a moment anyway, it stays where it is, hidden, without its
+    // key and its names, so that nothing finds it meanwhile, not even a row made again for its key.
+    old->hide();
+    old->setProperty(kKeyProperty, QVariant());
+    old->setObjectName(QString());
+    for (QObject *part : old->findChildren<QObject *>())
+        part->setObjectName(QString());
+    old->deleteLater();
 }
 
 QWidget *LazyRows::make(int i)
@@ -373,7 +385,7 @@ void LazyRows::fill()
                 continue;
             if (focus && (focus == w || w->isAncestorOf(focus)))
                 continue;
-            letGo(i);
+            letGo(i, Far::yes);
         }
     }
     place();

@@ -146,8 +146,11 @@ private:
     // Measures the rows made at another width (or changed in place) again, those in view first;
     // false when a long list ran out of its budget before the last of them.
     bool measureStale(const QRect &view, const std::function<bool()> &spent);
-    // Takes the widget of row `i` out of the list (the row stays, without a widget).
-    void letGo(int i);
+    // Takes the widget of row `i` out of the list (the row stays, without a widget). A row let go
+    // because it is far from the view is only hidden and nameless until it is deleted: taken out
+    // of the window, it would be restyled first.
+    enum class Far { no, yes };
+    void letGo(int i, Far far = Far::no);
     void place();
     // Tops of every row from the heights known (and the average for the others).
     void computeTops();
