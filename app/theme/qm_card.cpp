@@ -28,6 +28,67 @@ QPainterPath cardOutline(const QRectF &rect, qreal borderWidth)
     return shape;
 }
 
+// A card's rounded box: half its border inside its rectangle.
+QPainterPath frameShape(const QRectF &rect, qreal borderWidth)
+{
+    const qreal inset = borderWidth / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    return shape;
+}
+
+void strokeFrame(QPainter &p, const QPainterPath &shape, const QColor &line, qreal borderWidth)
+{
+    if (borderWidth <= 0)
+        return;
+    p.setPen(QPen(line, borderWidth));
+    p.drawPath(shape);
+}
+
+// What a card's frame picture depends on.
+struct FrameKey
+{
+    QSize size;
+    int dpr;
+    qreal border;
+    QRgb fill;
+    QRgb line;
+
+    bool operator==(const FrameKey &other) const
+    {
+        return size == other.size && dpr == other.dpr && border == other.border &&
+               fill == other.fill && line == other.line;
+    }
+};
+
+size_t qHash(const FrameKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.size.width(), key.size.height(), key.dpr, key.border, key.fill,
+                      key.line);
+}
+
+// What a shadow's picture depends on; read at every paint, so no text is made for it.
+struct ShadowKey
+{
+    QSizeF shape;
+    qreal dpr;
+    qreal blur;
+    qreal border;
+    QRgb tint;
+
+    bool operator==(const ShadowKey &other) const
+    {
+        return shape == other.shape && dpr == other.dpr && blur == other.blur &&
+               border == other.border && tint == other.tint;
+    }
+};
+
+size_t qHash(const ShadowKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.shape.width(), key.shape.height(), key.dpr, key.blur, key.border,
+                      key.tint);
+}
+
 // A card is opaque inside its rounded box, so its shadow depends on its size alone, not on what
 // it shows. Qt's drop shadow paints the whole card into a picture and blurs it at every paint,
 // which makes a long list whose rows change slow to repaint; this one blurs each size of box
@@ -55,15 +116,9 @@ protected:
         // middle stretched: a card as tall as a list of thousands costs a small picture.
         const qreal reach = 2 * (kRadius + m_card->borderWidth() + 2 * margin()) + 4;
         const QSizeF shape(std::min(box.width(), reach), std::min(box.height(), reach));
-        const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
-                                .arg(shape.width())
-                                .arg(shape.height())
-                                .arg(dpr)
-                                .arg(blurRadius())
-                                .arg(m_card->borderWidth())
-                                .arg(tint.rgba());
+        const ShadowKey key{shape, dpr, blurRadius(), m_card->borderWidth(), tint.rgba()};
         // Cards share their few sizes: one picture a size, for every card.
-        static QCache<QString, QImage> shadows(8 * 1024 * 1024);
+        static QCache<ShadowKey, QImage> shadows(8 * 1024 * 1024);
         QImage *shadow = shadows.object(key);
         if (!shadow) {
             shadow = new QImage(shadowOf(shape, dpr, tint));
@@ -80,33 +135,51 @@ protected:
         // The card paints its opaque box over the shadow: only the rim around it is drawn, not
         // the many times larger middle that would be covered at once.
         const QRectF all(at, box.size() + QSizeF(2 * margin(), 2 * margin()));
-        const QRegion covered = coveredBy(box);
-        if (!covered.isEmpty())
-            painter->setClipRegion(QRegion(all.toAlignedRect()) - covered, Qt::IntersectClip);
+        const std::array<QRect, 2> covered = coveredBy(box);
+        if (!covered[0].isEmpty() || !covered[1].isEmpty()) {
+            // The same for every paint of a card of one size: made once.
+            if (all != m_clipAround || covered != m_clipCovered) {
+                m_clipAround = all;
+                m_clipCovered = covered;
+                m_clip = QRegion(all.toAlignedRect()) - covered[0] - covered[1];
+            }
+            painter->setClipRegion(m_clip, Qt::IntersectClip);
+        }
         if (shape == box.size()) {
             painter->drawImage(at, *shadow);
         } else {
             // Nine parts: the corners as they are, the straight middle stretched.
+            using Span = std::array<qreal, 4>; // target from, to; picture from, to
+            struct Spans
+            {
+                std::array<Span, 3> parts;
+                int count;
+            };
             const auto spans = [dpr](qreal start, qreal length, qreal pixels, bool stretched) {
-                QList<std::array<qreal, 4>> out; // target from, to; picture from, to
                 if (!stretched)
-                    return out << std::array<qreal, 4>{start, start + length, 0, pixels};
+                    return Spans{{Span{start, start + length, 0, pixels}}, 1};
                 const qreal half = std::floor(pixels / 2);
                 const qreal head = half / dpr;
                 const qreal tail = (pixels - half - 1) / dpr;
-                out << std::array<qreal, 4>{start, start + head, 0, half}
-                    << std::array<qreal, 4>{start + head, start + length - tail, half, half + 1}
-                    << std::array<qreal, 4>{start + length - tail, start + length, half + 1,
-                                            pixels};
-                return out;
+                return Spans{{Span{start, start + head, 0, half},
+                              Span{start + head, start + length - tail, half, half + 1},
+                              Span{start + length - tail, start + length, half + 1, pixels}},
+                             3};
             };
             const qreal pad = 2 * margin();
-            const auto xs = spans(at.x(), box.width() + pad, shadow->width(), box.width() > reach);
-            const auto ys =
+            const Spans xs = spans(at.x(), box.width() + pad, shadow->width(), box.width() > reach);
+            const Spans ys =
                 spans(at.y(), box.height() + pad, shadow->height(), box.height() > reach);
-            for (const auto &y : ys) {
-                for (const auto &x : xs) {
-                    painter->drawImage(QRectF(QPointF(x[0], y[0]), QPointF(x[1], y[1])), *shadow,
+            for (int j = 0; j < ys.count; ++j) {
+                const Span &y = ys.parts[j];
+                for (int i = 0; i < xs.count; ++i) {
+                    const Span &x = xs.parts[i];
+                    const QRectF target(QPointF(x[0], y[0]), QPointF(x[1], y[1]));
+                    // A part the card hides whole (the stretched middle) is not drawn at all.
+                    const QRect touched = target.toAlignedRect();
+                    if (covered[0].contains(touched) || covered[1].contains(touched))
+                        continue;
+                    painter->drawImage(target, *shadow,
                                        QRectF(QPointF(x[2], y[2]), QPointF(x[3], y[3])));
                 }
             }
@@ -120,7 +193,7 @@ private:
 
     // Whole pixels the card's rounded box surely covers (its edges and corners left out): a
     // cross of its straight middles.
-    QRegion coveredBy(const QRectF &box) const
+    std::array<QRect, 2> coveredBy(const QRectF &box) const
     {
         const qreal inset = m_card->borderWidth() / 2;
         const qreal corner = kRadius + inset + 1;
@@ -134,10 +207,8 @@ private:
                        : QRect();
         };
         const QRectF body = box.adjusted(inset + 1, inset + 1, -inset - 1, -inset - 1);
-        QRegion out;
-        out += inner(body.adjusted(corner, 0, -corner, 0));
-        out += inner(body.adjusted(0, corner, 0, -corner));
-        return out;
+        return {inner(body.adjusted(corner, 0, -corner, 0)),
+                inner(body.adjusted(0, corner, 0, -corner))};
     }
 
     // The blurred outline of a box of `size` in the tint's colour, opaque before the tint's own
@@ -174,6 +245,9 @@ private:
     }
 
     QmCard *m_card;
+    QRectF m_clipAround;
+    std::array<QRect, 2> m_clipCovered;
+    QRegion m_clip;
 };
 } // namespace
 
@@ -248,26 +322,93 @@ void QmCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_options.borderWidth / 2;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(shape, backgroundColor());
-    if (m_pressed) {
-        // Pressed feedback stays inside the rounded shape.
-        QColor veil = QmThemeContext::qm(this).ink;
-        veil.setAlpha(24);
-        p.fillPath(shape, veil);
-    }
-    if (m_options.borderWidth > 0) {
-        p.setPen(QPen(borderColor(), m_options.borderWidth));
-        p.drawPath(shape);
+    const QColor fill = backgroundColor();
+    const QColor line = m_options.borderWidth > 0 ? borderColor() : QColor();
+    const qreal dpr = p.device()->devicePixelRatio();
+    if (!m_pressed && dpr == std::round(dpr) &&
+        p.worldTransform().type() <= QTransform::TxTranslate) {
+        paintFrameFromTemplate(p, fill, line, int(dpr));
+    } else {
+        const QPainterPath shape = frameShape(rect(), m_options.borderWidth);
+        p.fillPath(shape, fill);
+        if (m_pressed) {
+            // Pressed feedback stays inside the rounded shape.
+            QColor veil = QmThemeContext::qm(this).ink;
+            veil.setAlpha(24);
+            p.fillPath(shape, veil);
+        }
+        strokeFrame(p, shape, line, m_options.borderWidth);
     }
     // As Qt's own styles: a ring once the keyboard has moved the focus, none for the focus a
     // window gives its first control when it opens.
     if (hasFocus() && m_options.onTap && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(QmThemeContext::qm(this).focus, 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    }
+}
+
+// Stroking the rounded border costs several times filling the card, and a screen of cards is the
+// largest share of a list's repaint. The frame (surface and border) of a card of at most
+// 2 * reach + 1 pixels a side is drawn once and kept; a larger card is that picture with its
+// straight middle row and column stretched, which is what stroking the larger box draws.
+void QmCard::paintFrameFromTemplate(QPainter &p, const QColor &fill, const QColor &line, int dpr)
+{
+    const qreal border = m_options.borderWidth;
+    const int reach = int(std::ceil(kRadius + border)) + 2;
+    const int most = 2 * reach + 1;
+    const QSize size(std::min(width(), most), std::min(height(), most));
+    const FrameKey key{size, dpr, border, fill.rgba(), line.rgba()};
+    static QCache<FrameKey, QImage> frames(1024 * 1024);
+    QImage *frame = frames.object(key);
+    if (!frame) {
+        frame = new QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        frame->setDevicePixelRatio(dpr);
+        frame->fill(Qt::transparent);
+        {
+            QPainter q(frame);
+            q.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath shape = frameShape(QRectF(QPointF(0, 0), size), border);
+            q.fillPath(shape, fill);
+            strokeFrame(q, shape, line, border);
+        }
+        if (!frames.insert(key, frame, frame->sizeInBytes())) {
+            const QPainterPath shape = frameShape(rect(), border);
+            p.fillPath(shape, fill);
+            strokeFrame(p, shape, line, border);
+            return;
+        }
+    }
+    struct Span
+    {
+        int from, to, pictureFrom, pictureTo; // the picture's in its own pixels
+    };
+    const auto spans = [dpr, reach](int length, int picture) {
+        std::array<Span, 3> out{};
+        if (length == picture) {
+            out[0] = {0, length, 0, picture * dpr};
+            return std::pair{out, 1};
+        }
+        out[0] = {0, reach, 0, reach * dpr};
+        out[1] = {reach, length - reach, reach * dpr, (reach + 1) * dpr};
+        out[2] = {length - reach, length, (picture - reach) * dpr, picture * dpr};
+        return std::pair{out, 3};
+    };
+    const auto [xs, columns] = spans(width(), size.width());
+    const auto [ys, rows] = spans(height(), size.height());
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const Span &x = xs[i];
+            const Span &y = ys[j];
+            const QRect target(QPoint(x.from, y.from), QPoint(x.to - 1, y.to - 1));
+            // The middle of a large card is its surface alone.
+            if (i == 1 && j == 1 && fill.alpha() == 255) {
+                p.fillRect(target, fill);
+                continue;
+            }
+            p.drawImage(target, *frame,
+                        QRect(QPoint(x.pictureFrom, y.pictureFrom),
+                              QPoint(x.pictureTo - 1, y.pictureTo - 1)));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QGraphicsDropShadowEffect;
+class QPainter;
 
 struct QmCardOptions
 {
@@ -48,6 +49,7 @@ protected:
 
 private:
     void refreshShadow();
+    void paintFrameFromTemplate(QPainter &p, const QColor &fill, const QColor &line, int dpr);
 
     QWidget *m_content;
     QmCardOptions m_options;

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -185,6 +187,73 @@ private Q_SLOTS:
         const QRect g = ours->geometry();
         QVERIFY(qGray(window.pixel(g.center().x(), g.bottom() + 1)) <
                 qGray(window.pixel(g.right() + 5, g.center().y())));
+    }
+
+    // A card's frame is drawn from a kept picture, its middle stretched: it must be the stroked
+    // border and filled surface it stands for, on both brightnesses, at every width, stretched
+    // or not.
+    void cardFrameAsAPenDrawsIt_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<qreal>("border");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light, a list card") << false << 1.0 << QSize(1100, 120);
+        QTest::newRow("dark, a list card") << true << 1.0 << QSize(1100, 120);
+        QTest::newRow("thick") << false << 3.0 << QSize(300, 90);
+        QTest::newRow("half-pixel width") << true << 1.5 << QSize(300, 90);
+        QTest::newRow("small") << false << 2.0 << QSize(40, 36);
+        QTest::newRow("no border") << true << 0.0 << QSize(200, 60);
+    }
+
+    void cardFrameAsAPenDrawsIt()
+    {
+        QFETCH(bool, dark);
+        QFETCH(qreal, border);
+        QFETCH(QSize, size);
+        Fixture f(u"en"_s, dark);
+        QmCardOptions options;
+        options.borderWidth = border;
+        options.borderName = u"danger"_s; // far from the surface: a missing border shows
+        auto *card = new QmCard(new QWidget, options);
+        card->setFixedSize(size);
+        card->setGraphicsEffect(nullptr); // the card alone, without its shadow
+        f.column->addWidget(card, 0, Qt::AlignLeft);
+        f.column->addStretch();
+        f.show();
+        const QImage ours = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The card as a pen would draw it, on what lies behind it.
+        QImage stroked(ours.size(), QImage::Format_RGB32);
+        stroked.fill(ours.pixel(0, 0));
+        {
+            QPainter p(&stroked);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal inset = border / 2;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPoint(0, 0), size).adjusted(inset, inset, -inset, -inset),
+                                 16, 16);
+            p.fillPath(shape, card->backgroundColor());
+            if (border > 0) {
+                p.setPen(QPen(card->borderColor(), border));
+                p.drawPath(shape);
+            }
+        }
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = stroked.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        // Through a picture the corners' edge pixels round a level apart; a filled ring instead
+        // of the stroke differs there by tens of levels, a shifted border by far more.
+        QVERIFY2(worst <= 2, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
+        // The straight edges are the border's colour, the middle the surface's.
+        const QColor line = card->borderColor();
+        QCOMPARE(ours.pixelColor(size.width() / 2, 0).rgb() == line.rgb(), border >= 1);
+        QCOMPARE(ours.pixelColor(0, size.height() / 2).rgb() == line.rgb(), border >= 1);
+        QCOMPARE(ours.pixelColor(size.width() / 2, size.height() / 2).rgb(),
+                 card->backgroundColor().rgb());
     }
 
     // A card around a list of thousands of rows is as tall as the list: each paint costs about
