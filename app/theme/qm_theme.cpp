@@ -27,8 +27,9 @@ constexpr char kLanguageProperty[] = "qmLanguage";
 // leaves the table when it is destroyed, so a new widget at its address is not taken for it.
 QHash<const QWidget *, QmBrightness> &themedRoots()
 {
-    static QHash<const QWidget *, QmBrightness> roots;
-    return roots;
+    // Never destroyed: a root may outlive the statics, at the program's end.
+    static auto *roots = new QHash<const QWidget *, QmBrightness>;
+    return *roots;
 }
 
 // The language the nearest themed ancestor was installed with, else the view's own.
