@@ -1,6 +1,7 @@
 #include "theme/qm_card.h"
 
 #include "theme/qm_theme.h"
+#include "theme/rounded_frame.h"
 
 #include <QCache>
 #include <QGraphicsBlurEffect>
@@ -26,45 +27,6 @@ QPainterPath cardOutline(const QRectF &rect, qreal borderWidth)
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);
     return shape;
-}
-
-// A card's rounded box: half its border inside its rectangle.
-QPainterPath frameShape(const QRectF &rect, qreal borderWidth)
-{
-    const qreal inset = borderWidth / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
-    return shape;
-}
-
-void strokeFrame(QPainter &p, const QPainterPath &shape, const QColor &line, qreal borderWidth)
-{
-    if (borderWidth <= 0)
-        return;
-    p.setPen(QPen(line, borderWidth));
-    p.drawPath(shape);
-}
-
-// What a card's frame picture depends on.
-struct FrameKey
-{
-    QSize size;
-    int dpr;
-    qreal border;
-    QRgb fill;
-    QRgb line;
-
-    bool operator==(const FrameKey &other) const
-    {
-        return size == other.size && dpr == other.dpr && border == other.border &&
-               fill == other.fill && line == other.line;
-    }
-};
-
-size_t qHash(const FrameKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.size.width(), key.size.height(), key.dpr, key.border, key.fill,
-                      key.line);
 }
 
 // What a shadow's picture depends on; read at every paint, so no text is made for it.
@@ -324,12 +286,13 @@ void QmCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = backgroundColor();
     const QColor line = m_options.borderWidth > 0 ? borderColor() : QColor();
-    const qreal dpr = p.device()->devicePixelRatio();
-    if (!m_pressed && dpr == std::round(dpr) &&
-        p.worldTransform().type() <= QTransform::TxTranslate) {
-        paintFrameFromTemplate(p, fill, line, int(dpr));
+    if (!m_pressed && canDrawRoundedFrame(p)) {
+        drawRoundedFrame(p, size(), kRadius, m_options.borderWidth, fill, line);
     } else {
-        const QPainterPath shape = frameShape(rect(), m_options.borderWidth);
+        const qreal inset = m_options.borderWidth / 2;
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius,
+                             kRadius);
         p.fillPath(shape, fill);
         if (m_pressed) {
             // Pressed feedback stays inside the rounded shape.
@@ -337,78 +300,16 @@ void QmCard::paintEvent(QPaintEvent *)
             veil.setAlpha(24);
             p.fillPath(shape, veil);
         }
-        strokeFrame(p, shape, line, m_options.borderWidth);
+        if (m_options.borderWidth > 0) {
+            p.setPen(QPen(line, m_options.borderWidth));
+            p.drawPath(shape);
+        }
     }
     // As Qt's own styles: a ring once the keyboard has moved the focus, none for the focus a
     // window gives its first control when it opens.
     if (hasFocus() && m_options.onTap && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(QmThemeContext::qm(this).focus, 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
-    }
-}
-
-// Stroking the rounded border costs several times filling the card, and a screen of cards is the
-// largest share of a list's repaint. The frame (surface and border) of a card of at most
-// 2 * reach + 1 pixels a side is drawn once and kept; a larger card is that picture with its
-// straight middle row and column stretched, which is what stroking the larger box draws.
-void QmCard::paintFrameFromTemplate(QPainter &p, const QColor &fill, const QColor &line, int dpr)
-{
-    const qreal border = m_options.borderWidth;
-    const int reach = int(std::ceil(kRadius + border)) + 2;
-    const int most = 2 * reach + 1;
-    const QSize size(std::min(width(), most), std::min(height(), most));
-    const FrameKey key{size, dpr, border, fill.rgba(), line.rgba()};
-    static QCache<FrameKey, QImage> frames(1024 * 1024);
-    QImage *frame = frames.object(key);
-    if (!frame) {
-        frame = new QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
-        frame->setDevicePixelRatio(dpr);
-        frame->fill(Qt::transparent);
-        {
-            QPainter q(frame);
-            q.setRenderHint(QPainter::Antialiasing);
-            const QPainterPath shape = frameShape(QRectF(QPointF(0, 0), size), border);
-            q.fillPath(shape, fill);
-            strokeFrame(q, shape, line, border);
-        }
-        if (!frames.insert(key, frame, frame->sizeInBytes())) {
-            const QPainterPath shape = frameShape(rect(), border);
-            p.fillPath(shape, fill);
-            strokeFrame(p, shape, line, border);
-            return;
-        }
-    }
-    struct Span
-    {
-        int from, to, pictureFrom, pictureTo; // the picture's in its own pixels
-    };
-    const auto spans = [dpr, reach](int length, int picture) {
-        std::array<Span, 3> out{};
-        if (length == picture) {
-            out[0] = {0, length, 0, picture * dpr};
-            return std::pair{out, 1};
-        }
-        out[0] = {0, reach, 0, reach * dpr};
-        out[1] = {reach, length - reach, reach * dpr, (reach + 1) * dpr};
-        out[2] = {length - reach, length, (picture - reach) * dpr, picture * dpr};
-        return std::pair{out, 3};
-    };
-    const auto [xs, columns] = spans(width(), size.width());
-    const auto [ys, rows] = spans(height(), size.height());
-    for (int j = 0; j < rows; ++j) {
-        for (int i = 0; i < columns; ++i) {
-            const Span &x = xs[i];
-            const Span &y = ys[j];
-            const QRect target(QPoint(x.from, y.from), QPoint(x.to - 1, y.to - 1));
-            // The middle of a large card is its surface alone.
-            if (i == 1 && j == 1 && fill.alpha() == 255) {
-                p.fillRect(target, fill);
-                continue;
-            }
-            p.drawImage(target, *frame,
-                        QRect(QPoint(x.pictureFrom, y.pictureFrom),
-                              QPoint(x.pictureTo - 1, y.pictureTo - 1)));
-        }
     }
 }
 

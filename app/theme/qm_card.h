@@ -9,7 +9,6 @@
 #include <optional>
 
 class QGraphicsDropShadowEffect;
-class QPainter;
 
 struct QmCardOptions
 {
@@ -49,7 +48,6 @@ protected:
 
 private:
     void refreshShadow();
-    void paintFrameFromTemplate(QPainter &p, const QColor &fill, const QColor &line, int dpr);
 
     QWidget *m_content;
     QmCardOptions m_options;

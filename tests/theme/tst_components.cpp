@@ -423,6 +423,50 @@ private Q_SLOTS:
             QVERIFY(pill->geometry().right() > f.root.width() / 2);
     }
 
+    // The pill's frame is drawn from a kept picture, its straight middle stretched: around its
+    // text it is what the pen draws.
+    void pillFrameAsAPenDrawsIt_data() { shared_data(); }
+    void pillFrameAsAPenDrawsIt()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        Fixture f(language, dark);
+        const QColor violet = QColor::fromRgba(0xFF6B3FD4);
+        auto *pill = new OutlinePill(u"Confirmed for three nights"_s, violet, f.colors().surface);
+        f.column->addWidget(pill, 0, Qt::AlignLeading);
+        f.column->addStretch();
+        f.show();
+        // Drawn over nothing: the pill leaves its corners see-through.
+        const QImage ours =
+            pill->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(ours.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal border = 1.5;
+            const QRectF box = QRectF(QPoint(0, 0), ours.size())
+                                   .adjusted(border / 2, border / 2, -border / 2, -border / 2);
+            p.setPen(QPen(violet, border));
+            p.setBrush(f.colors().surface);
+            p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        }
+        QVERIFY(ours.width() > 3 * ours.height()); // its middle is stretched
+        const QRect text = pill->contentsRect();
+        QVERIFY(text.left() > 0 && text.top() > 0);
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                if (text.contains(x, y))
+                    continue;
+                const QRgb a = ours.pixel(x, y), b = drawn.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
+    }
+
     void messageBar_data() { shared_data(); }
     void messageBar()
     {
