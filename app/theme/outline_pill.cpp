@@ -2,6 +2,7 @@
 
 #include "theme/qm_style_sheet.h"
 #include "theme/qm_theme.h"
+#include "theme/rounded_frame.h"
 
 #include <QPainter>
 
@@ -27,12 +28,11 @@ void OutlinePill::paintEvent(QPaintEvent *event)
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box =
-            QRectF(rect()).adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2);
-        const qreal radius = box.height() / 2;
-        p.setPen(QPen(m_color, kBorder));
-        p.setBrush(m_fill);
-        p.drawRoundedRect(box, radius, radius);
+        const qreal radius = (height() - kBorder) / 2;
+        if (canDrawRoundedFrame(p))
+            drawRoundedFrame(p, size(), radius, kBorder, m_fill, m_color);
+        else
+            paintRoundedFrame(p, rect(), radius, kBorder, m_fill, m_color);
     }
     QLabel::paintEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "theme/qm_card.h"
 
 #include "theme/qm_theme.h"
+#include "theme/rounded_frame.h"
 
 #include <QCache>
 #include <QGraphicsBlurEffect>
@@ -26,6 +27,28 @@ QPainterPath cardOutline(const QRectF &rect, qreal borderWidth)
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);
     return shape;
+}
+
+// What a shadow's picture depends on; read at every paint, so no text is made for it.
+struct ShadowKey
+{
+    QSizeF shape;
+    qreal dpr;
+    qreal blur;
+    qreal border;
+    QRgb tint;
+
+    bool operator==(const ShadowKey &other) const
+    {
+        return shape == other.shape && dpr == other.dpr && blur == other.blur &&
+               border == other.border && tint == other.tint;
+    }
+};
+
+size_t qHash(const ShadowKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.shape.width(), key.shape.height(), key.dpr, key.blur, key.border,
+                      key.tint);
 }
 
 // A card is opaque inside its rounded box, so its shadow depends on its size alone, not on what
@@ -55,15 +78,9 @@ protected:
         // middle stretched: a card as tall as a list of thousands costs a small picture.
         const qreal reach = 2 * (kRadius + m_card->borderWidth() + 2 * margin()) + 4;
         const QSizeF shape(std::min(box.width(), reach), std::min(box.height(), reach));
-        const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
-                                .arg(shape.width())
-                                .arg(shape.height())
-                                .arg(dpr)
-                                .arg(blurRadius())
-                                .arg(m_card->borderWidth())
-                                .arg(tint.rgba());
+        const ShadowKey key{shape, dpr, blurRadius(), m_card->borderWidth(), tint.rgba()};
         // Cards share their few sizes: one picture a size, for every card.
-        static QCache<QString, QImage> shadows(8 * 1024 * 1024);
+        static QCache<ShadowKey, QImage> shadows(8 * 1024 * 1024);
         QImage *shadow = shadows.object(key);
         if (!shadow) {
             shadow = new QImage(shadowOf(shape, dpr, tint));
@@ -80,33 +97,51 @@ protected:
         // The card paints its opaque box over the shadow: only the rim around it is drawn, not
         // the many times larger middle that would be covered at once.
         const QRectF all(at, box.size() + QSizeF(2 * margin(), 2 * margin()));
-        const QRegion covered = coveredBy(box);
-        if (!covered.isEmpty())
-            painter->setClipRegion(QRegion(all.toAlignedRect()) - covered, Qt::IntersectClip);
+        const std::array<QRect, 2> covered = coveredBy(box);
+        if (!covered[0].isEmpty() || !covered[1].isEmpty()) {
+            // The same for every paint of a card of one size: made once.
+            if (all != m_clipAround || covered != m_clipCovered) {
+                m_clipAround = all;
+                m_clipCovered = covered;
+                m_clip = QRegion(all.toAlignedRect()) - covered[0] - covered[1];
+            }
+            painter->setClipRegion(m_clip, Qt::IntersectClip);
+        }
         if (shape == box.size()) {
             painter->drawImage(at, *shadow);
         } else {
             // Nine parts: the corners as they are, the straight middle stretched.
+            using Span = std::array<qreal, 4>; // target from, to; picture from, to
+            struct Spans
+            {
+                std::array<Span, 3> parts;
+                int count;
+            };
             const auto spans = [dpr](qreal start, qreal length, qreal pixels, bool stretched) {
-                QList<std::array<qreal, 4>> out; // target from, to; picture from, to
                 if (!stretched)
-                    return out << std::array<qreal, 4>{start, start + length, 0, pixels};
+                    return Spans{{Span{start, start + length, 0, pixels}}, 1};
                 const qreal half = std::floor(pixels / 2);
                 const qreal head = half / dpr;
                 const qreal tail = (pixels - half - 1) / dpr;
-                out << std::array<qreal, 4>{start, start + head, 0, half}
-                    << std::array<qreal, 4>{start + head, start + length - tail, half, half + 1}
-                    << std::array<qreal, 4>{start + length - tail, start + length, half + 1,
-                                            pixels};
-                return out;
+                return Spans{{Span{start, start + head, 0, half},
+                              Span{start + head, start + length - tail, half, half + 1},
+                              Span{start + length - tail, start + length, half + 1, pixels}},
+                             3};
             };
             const qreal pad = 2 * margin();
-            const auto xs = spans(at.x(), box.width() + pad, shadow->width(), box.width() > reach);
-            const auto ys =
+            const Spans xs = spans(at.x(), box.width() + pad, shadow->width(), box.width() > reach);
+            const Spans ys =
                 spans(at.y(), box.height() + pad, shadow->height(), box.height() > reach);
-            for (const auto &y : ys) {
-                for (const auto &x : xs) {
-                    painter->drawImage(QRectF(QPointF(x[0], y[0]), QPointF(x[1], y[1])), *shadow,
+            for (int j = 0; j < ys.count; ++j) {
+                const Span &y = ys.parts[j];
+                for (int i = 0; i < xs.count; ++i) {
+                    const Span &x = xs.parts[i];
+                    const QRectF target(QPointF(x[0], y[0]), QPointF(x[1], y[1]));
+                    // A part the card hides whole (the stretched middle) is not drawn at all.
+                    const QRect touched = target.toAlignedRect();
+                    if (covered[0].contains(touched) || covered[1].contains(touched))
+                        continue;
+                    painter->drawImage(target, *shadow,
                                        QRectF(QPointF(x[2], y[2]), QPointF(x[3], y[3])));
                 }
             }
@@ -120,7 +155,7 @@ private:
 
     // Whole pixels the card's rounded box surely covers (its edges and corners left out): a
     // cross of its straight middles.
-    QRegion coveredBy(const QRectF &box) const
+    std::array<QRect, 2> coveredBy(const QRectF &box) const
     {
         const qreal inset = m_card->borderWidth() / 2;
         const qreal corner = kRadius + inset + 1;
@@ -134,10 +169,8 @@ private:
                        : QRect();
         };
         const QRectF body = box.adjusted(inset + 1, inset + 1, -inset - 1, -inset - 1);
-        QRegion out;
-        out += inner(body.adjusted(corner, 0, -corner, 0));
-        out += inner(body.adjusted(0, corner, 0, -corner));
-        return out;
+        return {inner(body.adjusted(corner, 0, -corner, 0)),
+                inner(body.adjusted(0, corner, 0, -corner))};
     }
 
     // The blurred outline of a box of `size` in the tint's colour, opaque before the tint's own
@@ -174,6 +207,9 @@ private:
     }
 
     QmCard *m_card;
+    QRectF m_clipAround;
+    std::array<QRect, 2> m_clipCovered;
+    QRegion m_clip;
 };
 } // namespace
 
@@ -248,20 +284,26 @@ void QmCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_options.borderWidth / 2;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(shape, backgroundColor());
-    if (m_pressed) {
-        // Pressed feedback stays inside the rounded shape.
-        QColor veil = QmThemeContext::qm(this).ink;
-        veil.setAlpha(24);
-        p.fillPath(shape, veil);
-    }
-    if (m_options.borderWidth > 0) {
-        p.setPen(QPen(borderColor(), m_options.borderWidth));
-        p.drawPath(shape);
+    const QColor fill = backgroundColor();
+    const QColor line = m_options.borderWidth > 0 ? borderColor() : QColor();
+    if (!m_pressed && canDrawRoundedFrame(p)) {
+        drawRoundedFrame(p, size(), kRadius, m_options.borderWidth, fill, line);
+    } else {
+        const qreal inset = m_options.borderWidth / 2;
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius,
+                             kRadius);
+        p.fillPath(shape, fill);
+        if (m_pressed) {
+            // Pressed feedback stays inside the rounded shape.
+            QColor veil = QmThemeContext::qm(this).ink;
+            veil.setAlpha(24);
+            p.fillPath(shape, veil);
+        }
+        if (m_options.borderWidth > 0) {
+            p.setPen(QPen(line, m_options.borderWidth));
+            p.drawPath(shape);
+        }
     }
     // As Qt's own styles: a ring once the keyboard has moved the focus, none for the focus a
     // window gives its first control when it opens.

@@ -4,6 +4,7 @@
 #include "theme/qm_style_sheet.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPalette>
 #include <QStyle>
 #include <QVariant>
@@ -17,10 +18,19 @@ static void initThemeResources()
 
 namespace {
 
-constexpr char kBrightnessProperty[] = "qmBrightness";
 constexpr char kTextStyleProperty[] = "qmTextStyle";
 constexpr char kWeightProperty[] = "qmTextWeight";
 constexpr char kLanguageProperty[] = "qmLanguage";
+
+// The brightness of every themed root, found by address: widgets read it at every paint, and
+// reading a dynamic property by name on each ancestor cost a visible share of a repaint. A root
+// leaves the table when it is destroyed, so a new widget at its address is not taken for it.
+QHash<const QWidget *, QmBrightness> &themedRoots()
+{
+    // Never destroyed: a root may outlive the statics, at the program's end.
+    static auto *roots = new QHash<const QWidget *, QmBrightness>;
+    return *roots;
+}
 
 // The language the nearest themed ancestor was installed with, else the view's own.
 QString themedLanguage(const QWidget *widget)
@@ -99,10 +109,13 @@ void applyTextStyle(QWidget *widget, const QString &language)
 
 const QmColors &QmThemeContext::qm(const QWidget *context)
 {
-    for (const QWidget *w = context; w; w = w->parentWidget()) {
-        const QVariant value = w->property(kBrightnessProperty);
-        if (value.isValid())
-            return QmColors::of(static_cast<QmBrightness>(value.toInt()));
+    const QHash<const QWidget *, QmBrightness> &roots = themedRoots();
+    if (!roots.isEmpty()) {
+        for (const QWidget *w = context; w; w = w->parentWidget()) {
+            const auto found = roots.constFind(w);
+            if (found != roots.constEnd())
+                return QmColors::of(*found);
+        }
     }
     return QmColors::light();
 }
@@ -111,7 +124,10 @@ void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QStri
 {
     initThemeResources();
     const QmColors &colors = QmColors::of(brightness);
-    root->setProperty(kBrightnessProperty, static_cast<int>(brightness));
+    QHash<const QWidget *, QmBrightness> &roots = themedRoots();
+    if (!roots.contains(root))
+        QObject::connect(root, &QObject::destroyed, [root] { themedRoots().remove(root); });
+    roots.insert(root, brightness);
     root->setProperty(kLanguageProperty, language);
     applyApplicationInk(colors);
     applyApplicationFamilies(language);

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -187,6 +189,73 @@ private Q_SLOTS:
                 qGray(window.pixel(g.right() + 5, g.center().y())));
     }
 
+    // A card's frame is drawn from a kept picture, its middle stretched: it must be the stroked
+    // border and filled surface it stands for, on both brightnesses, at every width, stretched
+    // or not.
+    void cardFrameAsAPenDrawsIt_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<qreal>("border");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light, a list card") << false << 1.0 << QSize(1100, 120);
+        QTest::newRow("dark, a list card") << true << 1.0 << QSize(1100, 120);
+        QTest::newRow("thick") << false << 3.0 << QSize(300, 90);
+        QTest::newRow("half-pixel width") << true << 1.5 << QSize(300, 90);
+        QTest::newRow("small") << false << 2.0 << QSize(40, 36);
+        QTest::newRow("no border") << true << 0.0 << QSize(200, 60);
+    }
+
+    void cardFrameAsAPenDrawsIt()
+    {
+        QFETCH(bool, dark);
+        QFETCH(qreal, border);
+        QFETCH(QSize, size);
+        Fixture f(u"en"_s, dark);
+        QmCardOptions options;
+        options.borderWidth = border;
+        options.borderName = u"danger"_s; // far from the surface: a missing border shows
+        auto *card = new QmCard(new QWidget, options);
+        card->setFixedSize(size);
+        card->setGraphicsEffect(nullptr); // the card alone, without its shadow
+        f.column->addWidget(card, 0, Qt::AlignLeft);
+        f.column->addStretch();
+        f.show();
+        const QImage ours = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The card as a pen would draw it, on what lies behind it.
+        QImage stroked(ours.size(), QImage::Format_RGB32);
+        stroked.fill(ours.pixel(0, 0));
+        {
+            QPainter p(&stroked);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal inset = border / 2;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPoint(0, 0), size).adjusted(inset, inset, -inset, -inset),
+                                 16, 16);
+            p.fillPath(shape, card->backgroundColor());
+            if (border > 0) {
+                p.setPen(QPen(card->borderColor(), border));
+                p.drawPath(shape);
+            }
+        }
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = stroked.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        // Through a picture the corners' edge pixels round a level apart; a filled ring instead
+        // of the stroke differs there by tens of levels, a shifted border by far more.
+        QVERIFY2(worst <= 2, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
+        // The straight edges are the border's colour, the middle the surface's.
+        const QColor line = card->borderColor();
+        QCOMPARE(ours.pixelColor(size.width() / 2, 0).rgb() == line.rgb(), border >= 1);
+        QCOMPARE(ours.pixelColor(0, size.height() / 2).rgb() == line.rgb(), border >= 1);
+        QCOMPARE(ours.pixelColor(size.width() / 2, size.height() / 2).rgb(),
+                 card->backgroundColor().rgb());
+    }
+
     // A card around a list of thousands of rows is as tall as the list: each paint costs about
     // what a short card's does (its shadow is not a picture of the whole card).
     void tallCardPaintsAsFastAsAShortOne()
@@ -352,6 +421,50 @@ private Q_SLOTS:
         // In Arabic the pill sits at the right edge of its row.
         if (language == u"ar")
             QVERIFY(pill->geometry().right() > f.root.width() / 2);
+    }
+
+    // The pill's frame is drawn from a kept picture, its straight middle stretched: around its
+    // text it is what the pen draws.
+    void pillFrameAsAPenDrawsIt_data() { shared_data(); }
+    void pillFrameAsAPenDrawsIt()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        Fixture f(language, dark);
+        const QColor violet = QColor::fromRgba(0xFF6B3FD4);
+        auto *pill = new OutlinePill(u"Confirmed for three nights"_s, violet, f.colors().surface);
+        f.column->addWidget(pill, 0, Qt::AlignLeading);
+        f.column->addStretch();
+        f.show();
+        // Drawn over nothing: the pill leaves its corners see-through.
+        const QImage ours =
+            pill->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(ours.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal border = 1.5;
+            const QRectF box = QRectF(QPoint(0, 0), ours.size())
+                                   .adjusted(border / 2, border / 2, -border / 2, -border / 2);
+            p.setPen(QPen(violet, border));
+            p.setBrush(f.colors().surface);
+            p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        }
+        QVERIFY(ours.width() > 3 * ours.height()); // its middle is stretched
+        const QRect text = pill->contentsRect();
+        QVERIFY(text.left() > 0 && text.top() > 0);
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                if (text.contains(x, y))
+                    continue;
+                const QRgb a = ours.pixel(x, y), b = drawn.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
     }
 
     void messageBar_data() { shared_data(); }

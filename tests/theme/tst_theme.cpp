@@ -12,6 +12,8 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +72,50 @@ private Q_SLOTS:
         QCOMPARE(QmThemeContext::qm(dialog).ink, QColor::fromRgba(0xFFF3F6FF));
         QmThemeContext::install(&root, QmBrightness::light, u"en"_s);
         QCOMPARE(QmThemeContext::qm(dialog).ink, QColor::fromRgba(0xFF16254F));
+    }
+
+    // The palette is the nearest themed root's, wherever a widget moves, after the root's
+    // brightness switches, and never a destroyed root's.
+    void paletteFollowsMovesSwitchesAndDeletedRoots()
+    {
+        auto *darkRoot = new QWidget;
+        QWidget lightRoot;
+        QmThemeContext::install(darkRoot, QmBrightness::dark, u"en"_s);
+        QmThemeContext::install(&lightRoot, QmBrightness::light, u"en"_s);
+        auto *label = new QLabel(darkRoot);
+        auto *holder = new QWidget(label);
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::dark);
+
+        holder->setParent(&lightRoot);
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::light);
+        QmThemeContext::install(&lightRoot, QmBrightness::dark, u"en"_s);
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::dark);
+        QmThemeContext::install(&lightRoot, QmBrightness::light, u"en"_s);
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::light);
+
+        // A themed root inside another: the nearer one wins.
+        auto *inner = new QWidget(&lightRoot);
+        QmThemeContext::install(inner, QmBrightness::dark, u"en"_s);
+        holder->setParent(inner);
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::dark);
+        holder->setParent(label);
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::dark);
+
+        // Widgets made where a destroyed root was (the allocator hands the same memory back
+        // readily) are outside any theme.
+        holder->setParent(nullptr);
+        const QWidget *gone = darkRoot;
+        delete darkRoot;
+        delete inner;
+        QCOMPARE(QmThemeContext::qm(holder).brightness, QmBrightness::light);
+        std::vector<std::unique_ptr<QWidget>> fresh;
+        bool reused = false;
+        for (int i = 0; i < 8 && !reused; ++i) {
+            fresh.push_back(std::make_unique<QWidget>());
+            reused = fresh.back().get() == gone;
+            QCOMPARE(QmThemeContext::qm(fresh.back().get()).brightness, QmBrightness::light);
+        }
+        delete holder;
     }
 
     void palettes()
