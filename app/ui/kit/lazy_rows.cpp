@@ -316,8 +316,12 @@ void LazyRows::fill()
     const auto now = [&] { return m_clock ? m_clock() : steady.nsecsElapsed(); };
     const qint64 start = now();
     const auto spent = [&] { return now() - start > m_budgetNs; };
+    // Whether a step expected to cost `cost` ends within the budget: a row is not started when
+    // the rows before it say it would run the turn over.
+    const auto fits = [&](qint64 cost) { return now() - start + cost <= m_budgetNs; };
     QRect view = seen();
     bool more = false;
+    int madeNow = 0;
     if (!view.isEmpty() && width() > 0 && !m_entries.empty() && m_make) {
         // A short list is made near the view in one go, as a list of widgets always was; a long
         // one a few milliseconds per turn, those in view too (a jump to the end of thousands of
@@ -356,8 +360,16 @@ void LazyRows::fill()
             // the rows of a list taller than guessed are not made all the way to `to`.
             for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
+                    if (spread && madeNow > 0 && !fits(m_rowCostNs)) {
+                        more = true;
+                        break;
+                    }
+                    const qint64 before = now();
                     made = make(i) != nullptr;
                     settle();
+                    placeMade(i);
+                    m_rowCostNs = nextCost(m_rowCostNs, now() - before);
+                    ++madeNow;
                     more = spread && spent();
                 }
                 if (topOf(i) > view.bottom() + margin)
@@ -365,7 +377,15 @@ void LazyRows::fill()
             }
             for (int i = first - 1; i >= from && !more && !m_broken; --i) {
                 if (!m_entries[i].widget) {
+                    if (spread && madeNow > 0 && !fits(m_rowCostNs)) {
+                        more = true;
+                        break;
+                    }
+                    const qint64 before = now();
                     made = make(i) != nullptr;
+                    placeMade(i);
+                    m_rowCostNs = nextCost(m_rowCostNs, now() - before);
+                    ++madeNow;
                     more = spread && spent();
                 }
             }
@@ -375,7 +395,8 @@ void LazyRows::fill()
         }
         if (!more && !m_broken)
             m_guessHeld = true;
-        // Rows far from the view go, but for the one holding the focus.
+        // Rows far from the view go, but for the one holding the focus: in a long list within
+        // what is left of the budget, the rest in later turns (they are out of sight meanwhile).
         const int keepFrom = rowAt(view.top() - 2 * margin);
         const int keepTo = rowAt(view.bottom() + 2 * margin);
         const QWidget *focus = QApplication::focusWidget();
@@ -385,7 +406,13 @@ void LazyRows::fill()
                 continue;
             if (focus && (focus == w || w->isAncestorOf(focus)))
                 continue;
+            if (spread && !fits(m_letGoCostNs)) {
+                more = true;
+                break;
+            }
+            const qint64 before = now();
             letGo(i, Far::yes);
+            m_letGoCostNs = nextCost(m_letGoCostNs, now() - before);
         }
     }
     place();
@@ -420,22 +447,35 @@ bool LazyRows::measureStale(const QRect &view, const std::function<bool()> &spen
 
 void LazyRows::place()
 {
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        QWidget *w = m_entries[i].widget;
-        if (!w)
-            continue;
-        const QRect at(0, topOf(i), width(), heightOf(i));
-        if (m_entries[i].stale) {
-            // Laid out at the new width once measured at it: until then only moved, which
-            // costs nothing however many rows a list keeps.
-            if (w->pos() != at.topLeft())
-                w->move(at.topLeft());
-        } else if (w->geometry() != at) {
-            w->setGeometry(at);
-        }
-        if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            w->show();
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        placeMade(i);
+}
+
+void LazyRows::placeMade(int i)
+{
+    QWidget *w = m_entries[i].widget;
+    if (!w)
+        return;
+    const QRect at(0, topOf(i), width(), heightOf(i));
+    if (m_entries[i].stale) {
+        // Laid out at the new width once measured at it: until then only moved, which costs
+        // nothing however many rows a list keeps.
+        if (w->pos() != at.topLeft())
+            w->move(at.topLeft());
+    } else if (w->geometry() != at) {
+        w->setGeometry(at);
     }
+    if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        w->show();
+}
+
+qint64 LazyRows::nextCost(qint64 expected, qint64 took)
+{
+    // Quick to follow a dearer row, slow to forget one: a turn overruns by less than it would
+    // if each row counted as the average.
+    if (expected <= 0 || took > expected)
+        return expected <= 0 ? took : (expected + took) / 2;
+    return (7 * expected + took) / 8;
 }
 
 bool LazyRows::event(QEvent *event)
