@@ -238,6 +238,8 @@ private Q_SLOTS:
     void rowsMeasuredFarDownMoveNoOtherRows();
     void rowsMadeAboveTheViewMoveNothingInIt_data() { unevenRows(); }
     void rowsMadeAboveTheViewMoveNothingInIt();
+    void rowsMadeBelowTheViewKeepTheListsHeight_data() { unevenRows(); }
+    void rowsMadeBelowTheViewKeepTheListsHeight();
     void aRevealedRowStaysWhereItWasShown_data() { unevenRows(); }
     void aRevealedRowStaysWhereItWasShown();
     void aWidthChangeMeasuresRowsAgainOverTurns();
@@ -634,6 +636,41 @@ void LazyRowsTest::rowsMadeAboveTheViewMoveNothingInIt()
     p.settle();
     QCOMPARE(p.bar()->value(), 0);
     QVERIFY(p.inView(u"act-0"_s));
+}
+
+// Scrolling down the middle of a long list whose rows differ from the guess: the rows made count
+// against the rows not made yet below them, so the list keeps its height (a list that changes
+// height has the window repaint all it shows), and the view shows rows without a gap. A sync
+// that adds rows makes the list taller.
+void LazyRowsTest::rowsMadeBelowTheViewKeepTheListsHeight()
+{
+    QFETCH(int, height);
+    ListPage p;
+    syncUneven(p, 3000, height);
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(p.bar()->maximum() > 3000 * 10);
+    p.bar()->setValue(p.bar()->maximum() / 3);
+    p.settle();
+    const int tall = p.rows->height();
+    const int screen = p.page->scrollArea()->viewport()->height();
+    for (int step = 0; step < 6; ++step) {
+        p.bar()->setValue(p.bar()->value() + screen);
+        p.settle();
+        QCOMPARE(p.rows->height(), tall);
+        // The view's top may fall in the spacing between two rows.
+        const QString first = p.firstInView();
+        QVERIFY2(p.yInView(first) <= 8,
+                 qPrintable(u"row %1 at %2"_s.arg(first).arg(p.yInView(first))));
+        const int next = first.toInt() + 1;
+        QVERIFY(p.rows->row(QString::number(next)));
+    }
+    syncUneven(p, 3000, height);
+    p.settle();
+    QCOMPARE(p.rows->height(), tall);
+    syncUneven(p, 3100, height);
+    p.settle();
+    QVERIFY2(p.rows->height() > tall,
+             qPrintable(u"%1 against %2"_s.arg(p.rows->height()).arg(tall)));
 }
 
 // A row asked for by key, among rows whose height differs from the guess, stays where the list

@@ -95,6 +95,10 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
     m_entries = std::move(fresh);
     m_index = std::move(index);
     m_broken = false;
+    // What the rows not made take up carries over to the new list, which grows by what it adds.
+    m_carrying = m_heldTotal >= 0;
+    if (m_carrying)
+        m_heldTotal -= m_natural;
     if (m_entries.empty())
         m_guessHeld = false;
     for (int i = 0; i < int(m_entries.size()); ++i) {
@@ -221,11 +225,37 @@ void LazyRows::computeTops()
     if (!m_guessHeld)
         m_guess = known > 0 ? int(sum / known) : kFirstGuess;
     const int guess = m_guess;
+    // With the guess held, the rows not made after the last one measured take up what the rows
+    // measured since differ from it by (within reason): the list keeps its height, and the
+    // window does not repaint all it shows each time a row a pixel taller than guessed is made.
+    int tail = int(m_entries.size());
+    while (tail > 0 && m_entries[tail - 1].height < 0)
+        --tail;
+    const int after = int(m_entries.size()) - tail;
+    qint64 natural = qint64(after) * (guess + m_spacing) - (m_entries.empty() ? 0 : m_spacing);
+    for (int i = 0; i < tail; ++i)
+        natural += (m_entries[i].height >= 0 ? m_entries[i].height : guess) + m_spacing;
+    if (m_carrying) {
+        m_heldTotal = m_guessHeld ? m_heldTotal + natural : -1;
+        m_carrying = false;
+    }
+    m_natural = natural;
+    qint64 take = 0;
+    if (m_guessHeld && after > 0 && m_heldTotal >= 0) {
+        take = m_heldTotal - natural;
+        if (guess + take / after < std::max(1, guess / 2) || guess + take / after > 2 * guess)
+            take = 0;
+    }
+    m_heldTotal = m_guessHeld ? natural + take : -1;
     m_tops.resize(m_entries.size() + 1);
     int top = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    for (int i = 0; i < int(m_entries.size()); ++i) {
         m_tops[i] = top;
-        const int h = m_entries[i].height >= 0 ? m_entries[i].height : guess;
+        int h = m_entries[i].height >= 0 ? m_entries[i].height : guess;
+        if (i >= tail && take != 0) {
+            const qint64 k = i - tail;
+            h += int(take * (k + 1) / after - take * k / after);
+        }
         top += h + m_spacing;
     }
     m_tops[m_entries.size()] = top;

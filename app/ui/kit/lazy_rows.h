@@ -194,6 +194,10 @@ private:
     // The height a row not measured counts for; held once the rows near the view were made.
     int m_guess;
     bool m_guessHeld = false;
+    // The list's height while the guess is held (-1: not held yet).
+    qint64 m_heldTotal = -1;
+    qint64 m_natural = 0;    // the list's height with every row not made as tall as the guess
+    bool m_carrying = false; // a sync left `m_heldTotal` as what the rows not made took up
     int m_widthMeasured = -1;
     int m_total = 0;
     int m_hintWidth = 0;
