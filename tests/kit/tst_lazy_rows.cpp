@@ -304,6 +304,8 @@ void LazyRowsTest::aRowLetGoFarAwayIsNotFoundOnItsWayOut()
     p.settle();
     QPointer<QWidget> first = p.rows->row(u"0"_s);
     QVERIFY(first);
+    // Budget enough for the jump to let the far rows go in the same turn, not in later ones.
+    p.rows->setTurnBudget(qint64(60'000'000'000));
     // To the end and straight back, in one turn: the first row is let go, then made again
     // before its old widget is deleted.
     p.bar()->setValue(p.bar()->maximum());
