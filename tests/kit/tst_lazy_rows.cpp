@@ -44,19 +44,30 @@ QList<Item> items(int count, const QString &suffix = {})
     return out;
 }
 
-// A row whose measuring is counted (a width change measures every row made again).
+// A row whose measuring is counted (a width change measures every row made again), and whose
+// letting go (it is hidden then) is told.
 class Row : public QWidget
 {
 public:
-    explicit Row(std::function<void()> measured) : m_measured(std::move(measured)) {}
+    Row(std::function<void()> measured, std::function<void()> hidden)
+        : m_measured(std::move(measured)), m_hidden(std::move(hidden))
+    {}
     int heightForWidth(int width) const override
     {
         m_measured();
         return QWidget::heightForWidth(width);
     }
 
+protected:
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        m_hidden();
+    }
+
 private:
     std::function<void()> m_measured;
+    std::function<void()> m_hidden;
 };
 
 // A page with a button above and below a list whose rows each hold a text and an action
@@ -76,6 +87,7 @@ struct ListPage
     qint64 clockNs = 0;
     qint64 costNs = 0;
     qint64 measureCostNs = 0;
+    qint64 letGoCostNs = 0;
     // Rows with a picker before their action, as the iCal feed rows have.
     bool pickers = false;
 
@@ -110,10 +122,12 @@ struct ListPage
     {
         ++made;
         clockNs += costNs;
-        auto *row = new Row([this] {
-            ++measured;
-            clockNs += measureCostNs;
-        });
+        auto *row = new Row(
+            [this] {
+                ++measured;
+                clockNs += measureCostNs;
+            },
+            [this] { clockNs += letGoCostNs; });
         row->setObjectName(u"row-"_s + item.id);
         auto *line = new QHBoxLayout(row);
         auto *text = label(item.text, Wrap::yes);
@@ -219,9 +233,13 @@ private Q_SLOTS:
     void rowsWithPickersKeepTheTabChain();
     void aJumpMakesItsRowsOverTurnsWithinBudget_data();
     void aJumpMakesItsRowsOverTurnsWithinBudget();
+    void aTurnKeepsToItsBudgetLettingGoIncluded_data();
+    void aTurnKeepsToItsBudgetLettingGoIncluded();
     void rowsMeasuredFarDownMoveNoOtherRows();
     void rowsMadeAboveTheViewMoveNothingInIt_data() { unevenRows(); }
     void rowsMadeAboveTheViewMoveNothingInIt();
+    void rowsMadeBelowTheViewKeepTheListsHeight_data() { unevenRows(); }
+    void rowsMadeBelowTheViewKeepTheListsHeight();
     void aRevealedRowStaysWhereItWasShown_data() { unevenRows(); }
     void aRevealedRowStaysWhereItWasShown();
     void aWidthChangeMeasuresRowsAgainOverTurns();
@@ -286,6 +304,8 @@ void LazyRowsTest::aRowLetGoFarAwayIsNotFoundOnItsWayOut()
     p.settle();
     QPointer<QWidget> first = p.rows->row(u"0"_s);
     QVERIFY(first);
+    // Budget enough for the jump to let the far rows go in the same turn, not in later ones.
+    p.rows->setTurnBudget(qint64(60'000'000'000));
     // To the end and straight back, in one turn: the first row is let go, then made again
     // before its old widget is deleted.
     p.bar()->setValue(p.bar()->maximum());
@@ -490,6 +510,80 @@ void LazyRowsTest::aJumpMakesItsRowsOverTurnsWithinBudget()
     QCOMPARE(p.acted, QStringList{u"5000"_s});
 }
 
+void LazyRowsTest::aTurnKeepsToItsBudgetLettingGoIncluded_data()
+{
+    QTest::addColumn<qint64>("rowCost");
+    QTest::addColumn<qint64>("letGoCost");
+    QTest::addColumn<qint64>("budget");
+    // The budget not a whole number of rows: a row is not started when it would not end in it.
+    QTest::newRow("rows a third of the budget")
+        << qint64(2'000'000) << qint64(0) << qint64(7'000'000);
+    QTest::newRow("letting go as dear as making")
+        << qint64(1'000'000) << qint64(1'000'000) << qint64(6'000'000);
+    QTest::newRow("letting go dearer than making")
+        << qint64(500'000) << qint64(2'500'000) << qint64(6'000'000);
+    // Still one row a turn, or the list would never fill.
+    QTest::newRow("a row dearer than the budget")
+        << qint64(8'000'000) << qint64(1'000'000) << qint64(6'000'000);
+}
+
+// Jumps in a long list: no turn spends more than its budget making rows and letting far ones go
+// (but the one row a turn that is dearer than it), and once the turns are done the view is full
+// of rows and none is left made far from it.
+void LazyRowsTest::aTurnKeepsToItsBudgetLettingGoIncluded()
+{
+    QFETCH(qint64, rowCost);
+    QFETCH(qint64, letGoCost);
+    QFETCH(qint64, budget);
+    ListPage p;
+    p.costPerRow(rowCost, budget);
+    p.letGoCostNs = letGoCost;
+    p.sync(items(5000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY(p.bar()->maximum() > 5000 * 20);
+    const int screen = p.page->scrollArea()->viewport()->height();
+    // The middle first: rows were made and let go before, as they are in a list in use.
+    for (const double at : {0.5, 1.0, 0.25}) {
+        qint64 before = p.clockNs;
+        p.bar()->setValue(int(p.bar()->maximum() * at));
+        QList<qint64> turns{p.clockNs - before};
+        for (int i = 0; i < 1000 && p.rows->filling(); ++i) {
+            before = p.clockNs;
+            QCoreApplication::sendPostedEvents(p.rows, QEvent::MetaCall);
+            turns << p.clockNs - before;
+        }
+        QVERIFY(!p.rows->filling());
+        if (at != 0.5) {
+            for (qsizetype t = 0; t < turns.size(); ++t)
+                QVERIFY2(turns.at(t) <= std::max(budget, rowCost),
+                         qPrintable(u"at %1, turn %2 of %3 spent %4 ns"_s.arg(at)
+                                        .arg(t)
+                                        .arg(turns.size())
+                                        .arg(turns.at(t))));
+        }
+        // No gap in view: the first row seen starts at its top (or is the first row), and every
+        // row from it to the view's bottom is made.
+        const QString first = p.firstInView();
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(p.yInView(first) <= 0 || first == u"0"_s, qPrintable(first));
+        for (int i = first.toInt(); i < 5000; ++i) {
+            const QString key = QString::number(i);
+            QVERIFY2(p.rows->row(key), qPrintable(u"at %1, row %2 missing"_s.arg(at).arg(key)));
+            if (p.yInView(key) + p.rows->row(key)->height() >= screen)
+                break;
+        }
+        // Nothing far from the view is kept.
+        for (const QString &key : p.rows->keys()) {
+            if (!p.rows->row(key))
+                continue;
+            const int y = p.yInView(key);
+            QVERIFY2(y > -4 * screen && y < 5 * screen,
+                     qPrintable(u"at %1, row %2 kept %3 px away"_s.arg(at).arg(key).arg(y)));
+        }
+    }
+}
+
 // Rows far down taller than the first ones: measuring them moves the rows below them only, so
 // the list grows by what those rows add rather than by thousands of rows' worth (which would
 // put other rows under the view again and again).
@@ -544,6 +638,41 @@ void LazyRowsTest::rowsMadeAboveTheViewMoveNothingInIt()
     p.settle();
     QCOMPARE(p.bar()->value(), 0);
     QVERIFY(p.inView(u"act-0"_s));
+}
+
+// Scrolling down the middle of a long list whose rows differ from the guess: the rows made count
+// against the rows not made yet below them, so the list keeps its height (a list that changes
+// height has the window repaint all it shows), and the view shows rows without a gap. A sync
+// that adds rows makes the list taller.
+void LazyRowsTest::rowsMadeBelowTheViewKeepTheListsHeight()
+{
+    QFETCH(int, height);
+    ListPage p;
+    syncUneven(p, 3000, height);
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY(p.bar()->maximum() > 3000 * 10);
+    p.bar()->setValue(p.bar()->maximum() / 3);
+    p.settle();
+    const int tall = p.rows->height();
+    const int screen = p.page->scrollArea()->viewport()->height();
+    for (int step = 0; step < 6; ++step) {
+        p.bar()->setValue(p.bar()->value() + screen);
+        p.settle();
+        QCOMPARE(p.rows->height(), tall);
+        // The view's top may fall in the spacing between two rows.
+        const QString first = p.firstInView();
+        QVERIFY2(p.yInView(first) <= 8,
+                 qPrintable(u"row %1 at %2"_s.arg(first).arg(p.yInView(first))));
+        const int next = first.toInt() + 1;
+        QVERIFY(p.rows->row(QString::number(next)));
+    }
+    syncUneven(p, 3000, height);
+    p.settle();
+    QCOMPARE(p.rows->height(), tall);
+    syncUneven(p, 3100, height);
+    p.settle();
+    QVERIFY2(p.rows->height() > tall,
+             qPrintable(u"%1 against %2"_s.arg(p.rows->height()).arg(tall)));
 }
 
 // A row asked for by key, among rows whose height differs from the guess, stays where the list

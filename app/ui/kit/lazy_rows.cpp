@@ -95,6 +95,10 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
     m_entries = std::move(fresh);
     m_index = std::move(index);
     m_broken = false;
+    // What the rows not made take up carries over to the new list, which grows by what it adds.
+    m_carrying = m_heldTotal >= 0;
+    if (m_carrying)
+        m_heldTotal -= m_natural;
     if (m_entries.empty())
         m_guessHeld = false;
     for (int i = 0; i < int(m_entries.size()); ++i) {
@@ -221,11 +225,37 @@ void LazyRows::computeTops()
     if (!m_guessHeld)
         m_guess = known > 0 ? int(sum / known) : kFirstGuess;
     const int guess = m_guess;
+    // With the guess held, the rows not made after the last one measured take up what the rows
+    // measured since differ from it by (within reason): the list keeps its height, and the
+    // window does not repaint all it shows each time a row a pixel taller than guessed is made.
+    int tail = int(m_entries.size());
+    while (tail > 0 && m_entries[tail - 1].height < 0)
+        --tail;
+    const int after = int(m_entries.size()) - tail;
+    qint64 natural = qint64(after) * (guess + m_spacing) - (m_entries.empty() ? 0 : m_spacing);
+    for (int i = 0; i < tail; ++i)
+        natural += (m_entries[i].height >= 0 ? m_entries[i].height : guess) + m_spacing;
+    if (m_carrying) {
+        m_heldTotal = m_guessHeld ? m_heldTotal + natural : -1;
+        m_carrying = false;
+    }
+    m_natural = natural;
+    qint64 take = 0;
+    if (m_guessHeld && after > 0 && m_heldTotal >= 0) {
+        take = m_heldTotal - natural;
+        if (guess + take / after < std::max(1, guess / 2) || guess + take / after > 2 * guess)
+            take = 0;
+    }
+    m_heldTotal = m_guessHeld ? natural + take : -1;
     m_tops.resize(m_entries.size() + 1);
     int top = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    for (int i = 0; i < int(m_entries.size()); ++i) {
         m_tops[i] = top;
-        const int h = m_entries[i].height >= 0 ? m_entries[i].height : guess;
+        int h = m_entries[i].height >= 0 ? m_entries[i].height : guess;
+        if (i >= tail && take != 0) {
+            const qint64 k = i - tail;
+            h += int(take * (k + 1) / after - take * k / after);
+        }
         top += h + m_spacing;
     }
     m_tops[m_entries.size()] = top;
@@ -316,8 +346,12 @@ void LazyRows::fill()
     const auto now = [&] { return m_clock ? m_clock() : steady.nsecsElapsed(); };
     const qint64 start = now();
     const auto spent = [&] { return now() - start > m_budgetNs; };
+    // Whether a step expected to cost `cost` ends within the budget: a row is not started when
+    // the rows before it say it would run the turn over.
+    const auto fits = [&](qint64 cost) { return now() - start + cost <= m_budgetNs; };
     QRect view = seen();
     bool more = false;
+    int madeNow = 0;
     if (!view.isEmpty() && width() > 0 && !m_entries.empty() && m_make) {
         // A short list is made near the view in one go, as a list of widgets always was; a long
         // one a few milliseconds per turn, those in view too (a jump to the end of thousands of
@@ -356,8 +390,16 @@ void LazyRows::fill()
             // the rows of a list taller than guessed are not made all the way to `to`.
             for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
+                    if (spread && madeNow > 0 && !fits(m_rowCostNs)) {
+                        more = true;
+                        break;
+                    }
+                    const qint64 before = now();
                     made = make(i) != nullptr;
                     settle();
+                    placeMade(i);
+                    m_rowCostNs = nextCost(m_rowCostNs, now() - before);
+                    ++madeNow;
                     more = spread && spent();
                 }
                 if (topOf(i) > view.bottom() + margin)
@@ -365,7 +407,15 @@ void LazyRows::fill()
             }
             for (int i = first - 1; i >= from && !more && !m_broken; --i) {
                 if (!m_entries[i].widget) {
+                    if (spread && madeNow > 0 && !fits(m_rowCostNs)) {
+                        more = true;
+                        break;
+                    }
+                    const qint64 before = now();
                     made = make(i) != nullptr;
+                    placeMade(i);
+                    m_rowCostNs = nextCost(m_rowCostNs, now() - before);
+                    ++madeNow;
                     more = spread && spent();
                 }
             }
@@ -375,7 +425,8 @@ void LazyRows::fill()
         }
         if (!more && !m_broken)
             m_guessHeld = true;
-        // Rows far from the view go, but for the one holding the focus.
+        // Rows far from the view go, but for the one holding the focus: in a long list within
+        // what is left of the budget, the rest in later turns (they are out of sight meanwhile).
         const int keepFrom = rowAt(view.top() - 2 * margin);
         const int keepTo = rowAt(view.bottom() + 2 * margin);
         const QWidget *focus = QApplication::focusWidget();
@@ -385,7 +436,13 @@ void LazyRows::fill()
                 continue;
             if (focus && (focus == w || w->isAncestorOf(focus)))
                 continue;
+            if (spread && !fits(m_letGoCostNs)) {
+                more = true;
+                break;
+            }
+            const qint64 before = now();
             letGo(i, Far::yes);
+            m_letGoCostNs = nextCost(m_letGoCostNs, now() - before);
         }
     }
     place();
@@ -420,22 +477,35 @@ bool LazyRows::measureStale(const QRect &view, const std::function<bool()> &spen
 
 void LazyRows::place()
 {
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        QWidget *w = m_entries[i].widget;
-        if (!w)
-            continue;
-        const QRect at(0, topOf(i), width(), heightOf(i));
-        if (m_entries[i].stale) {
-            // Laid out at the new width once measured at it: until then only moved, which
-            // costs nothing however many rows a list keeps.
-            if (w->pos() != at.topLeft())
-                w->move(at.topLeft());
-        } else if (w->geometry() != at) {
-            w->setGeometry(at);
-        }
-        if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            w->show();
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        placeMade(i);
+}
+
+void LazyRows::placeMade(int i)
+{
+    QWidget *w = m_entries[i].widget;
+    if (!w)
+        return;
+    const QRect at(0, topOf(i), width(), heightOf(i));
+    if (m_entries[i].stale) {
+        // Laid out at the new width once measured at it: until then only moved, which costs
+        // nothing however many rows a list keeps.
+        if (w->pos() != at.topLeft())
+            w->move(at.topLeft());
+    } else if (w->geometry() != at) {
+        w->setGeometry(at);
     }
+    if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        w->show();
+}
+
+qint64 LazyRows::nextCost(qint64 expected, qint64 took)
+{
+    // Quick to follow a dearer row, slow to forget one: a turn overruns by less than it would
+    // if each row counted as the average.
+    if (expected <= 0 || took > expected)
+        return expected <= 0 ? took : (expected + took) / 2;
+    return (7 * expected + took) / 8;
 }
 
 bool LazyRows::event(QEvent *event)

@@ -152,6 +152,10 @@ private:
     enum class Far { no, yes };
     void letGo(int i, Far far = Far::no);
     void place();
+    // Places row `i` (when made) where it belongs and shows it.
+    void placeMade(int i);
+    // What the next row (or letting one go) is expected to cost, after one that took `took`.
+    static qint64 nextCost(qint64 expected, qint64 took);
     // Tops of every row from the heights known (and the average for the others).
     void computeTops();
     int topOf(int i) const;
@@ -184,9 +188,16 @@ private:
     Keep m_keep;
     qint64 m_budgetNs;
     std::function<qint64()> m_clock;
+    // What making a row (placing it included) and letting one go cost lately.
+    qint64 m_rowCostNs = 0;
+    qint64 m_letGoCostNs = 0;
     // The height a row not measured counts for; held once the rows near the view were made.
     int m_guess;
     bool m_guessHeld = false;
+    // The list's height while the guess is held (-1: not held yet).
+    qint64 m_heldTotal = -1;
+    qint64 m_natural = 0;    // the list's height with every row not made as tall as the guess
+    bool m_carrying = false; // a sync left `m_heldTotal` as what the rows not made took up
     int m_widthMeasured = -1;
     int m_total = 0;
     int m_hintWidth = 0;
