@@ -61,6 +61,22 @@ std::pair<int, int> columnsOf(const QImage &image, const QColor &color)
     return {first, last};
 }
 
+// The largest difference of any channel between two images of one size, the pixels in `skip`
+// left out.
+int worstDifference(const QImage &a, const QImage &b, const QRect &skip = {})
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (skip.contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
 } // namespace
 
 class TestComponents : public QObject
@@ -172,13 +188,7 @@ private Q_SLOTS:
         const QImage a = around(ours);
         const QImage b = around(qts);
         QCOMPARE(a.size(), b.size());
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)),
-                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-            }
+        const int worst = worstDifference(a, b);
         // Blurring the outline instead of the card's picture moves a few pixels of the rounded
         // corners by a few levels (8 at most in the dark theme's 40 % shadow); a shadow out of
         // place or of another colour moves whole rows by far more.
@@ -238,13 +248,7 @@ private Q_SLOTS:
                 p.drawPath(shape);
             }
         }
-        int worst = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x) {
-                const QRgb a = ours.pixel(x, y), b = stroked.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
-                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
+        const int worst = worstDifference(ours, stroked);
         // Through a picture the corners' edge pixels round a level apart; a filled ring instead
         // of the stroke differs there by tens of levels, a shifted border by far more.
         QVERIFY2(worst <= 2, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
@@ -454,16 +458,7 @@ private Q_SLOTS:
         QVERIFY(ours.width() > 3 * ours.height()); // its middle is stretched
         const QRect text = pill->contentsRect();
         QVERIFY(text.left() > 0 && text.top() > 0);
-        int worst = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x) {
-                if (text.contains(x, y))
-                    continue;
-                const QRgb a = ours.pixel(x, y), b = drawn.pixel(x, y);
-                worst =
-                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            }
+        const int worst = worstDifference(ours, drawn, text);
         QVERIFY2(worst <= 2, qPrintable(u"a pixel differs by %1"_s.arg(worst)));
     }
 
