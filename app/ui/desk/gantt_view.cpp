@@ -92,13 +92,13 @@ void GanttView::rebuildRows(const GanttInput &before)
         }
         return byUnit;
     };
-    m_byUnit = group(m_input.bookings);
+    // The last grouping is the one of `before`'s bookings: their list moved there whole, so it
+    // points at them still, and thousands of bookings are not grouped a second time.
+    const ByUnit byUnitBefore = std::exchange(m_byUnit, group(m_input.bookings));
     // A poll that changed one booking lays out the bars of its unit alone: the others' rows stay.
     QHash<QString, Row> kept;
-    ByUnit byUnitBefore;
     const bool sameMonth = before.month == m_input.month && before.language == m_input.language;
     if (sameMonth) {
-        byUnitBefore = group(before.bookings);
         for (Row &row : m_rows)
             kept.insert(row.unit.id, std::move(row));
     }
