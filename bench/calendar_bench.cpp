@@ -86,9 +86,15 @@ int main(int argc, char **argv)
     StallApp<> app(argc, argv);
     applyUiLanguage(QStringLiteral("en"));
 
-    FakeServer server;
+    // The scripted server answers from a thread of its own: making and sending its replies of
+    // thousands of bookings is no stall of the window's. The script is changed there too.
     const std::shared_ptr<Script> script = bigProperty();
-    Script::install(server, script);
+    ServerThread<FakeServer> served([&script] {
+        auto *server = new FakeServer;
+        Script::install(*server, script);
+        return server;
+    });
+    FakeServer &server = *served.server;
     auto backend = std::make_shared<MemorySecureStore>();
     PersistentTokenStore tokens(backend);
     tokens.write(Tokens{QStringLiteral("acc"), QStringLiteral("ref")});
@@ -228,12 +234,14 @@ int main(int argc, char **argv)
     std::vector<double> changeTurn;
     std::vector<double> changeSync;
     for (int i = 0; i < 10; ++i) {
-        QJsonArray &bookings = (*script)["p1"].bookings;
-        for (int b = 0; b < 500; ++b) {
-            QJsonObject o = bookings.at(b).toObject();
-            o.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(b).arg(i));
-            bookings.replace(b, o);
-        }
+        served.onServer([&] {
+            QJsonArray &bookings = (*script)["p1"].bookings;
+            for (int b = 0; b < 500; ++b) {
+                QJsonObject o = bookings.at(b).toObject();
+                o.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(b).arg(i));
+                bookings.replace(b, o);
+            }
+        });
         QElapsedTimer notice;
         double sync = 0;
         const QMetaObject::Connection from =
