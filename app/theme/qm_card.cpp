@@ -110,41 +110,12 @@ protected:
         if (shape == box.size()) {
             painter->drawImage(at, *shadow);
         } else {
-            // Nine parts: the corners as they are, the straight middle stretched.
-            using Span = std::array<qreal, 4>; // target from, to; picture from, to
-            struct Spans
-            {
-                std::array<Span, 3> parts;
-                int count;
-            };
-            const auto spans = [dpr](qreal start, qreal length, qreal pixels, bool stretched) {
-                if (!stretched)
-                    return Spans{{Span{start, start + length, 0, pixels}}, 1};
-                const qreal half = std::floor(pixels / 2);
-                const qreal head = half / dpr;
-                const qreal tail = (pixels - half - 1) / dpr;
-                return Spans{{Span{start, start + head, 0, half},
-                              Span{start + head, start + length - tail, half, half + 1},
-                              Span{start + length - tail, start + length, half + 1, pixels}},
-                             3};
-            };
-            const qreal pad = 2 * margin();
-            const Spans xs = spans(at.x(), box.width() + pad, shadow->width(), box.width() > reach);
-            const Spans ys =
-                spans(at.y(), box.height() + pad, shadow->height(), box.height() > reach);
-            for (int j = 0; j < ys.count; ++j) {
-                const Span &y = ys.parts[j];
-                for (int i = 0; i < xs.count; ++i) {
-                    const Span &x = xs.parts[i];
-                    const QRectF target(QPointF(x[0], y[0]), QPointF(x[1], y[1]));
-                    // A part the card hides whole (the stretched middle) is not drawn at all.
-                    const QRect touched = target.toAlignedRect();
-                    if (covered[0].contains(touched) || covered[1].contains(touched))
-                        continue;
-                    painter->drawImage(target, *shadow,
-                                       QRectF(QPointF(x[2], y[2]), QPointF(x[3], y[3])));
-                }
-            }
+            // Nine parts: the corners as they are, the straight middle stretched. A part the
+            // card hides whole (the stretched middle) is not drawn at all.
+            drawStretched(*painter, all, *shadow, [&covered](const QRectF &part, bool) {
+                const QRect touched = part.toAlignedRect();
+                return !covered[0].contains(touched) && !covered[1].contains(touched);
+            });
         }
         painter->restore();
         drawSource(painter);

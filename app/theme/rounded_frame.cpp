@@ -35,21 +35,25 @@ size_t qHash(const FrameKey &key, size_t seed = 0)
 
 struct Span
 {
-    int from, to, pictureFrom, pictureTo; // the picture's in its own pixels
+    qreal from, to;               // in the target
+    qreal pictureFrom, pictureTo; // in the picture's own pixels
 };
 
 // Along one side: the picture as it is, or its two ends as they are and its middle pixel
 // stretched between them.
-std::pair<std::array<Span, 3>, int> spans(int length, int picture, int reach, int dpr)
+std::pair<std::array<Span, 3>, int> spans(qreal start, qreal length, int pixels, qreal dpr)
 {
     std::array<Span, 3> out{};
-    if (length == picture) {
-        out[0] = {0, length, 0, picture * dpr};
+    if (length <= pixels / dpr) {
+        out[0] = {start, start + length, 0, qreal(pixels)};
         return {out, 1};
     }
-    out[0] = {0, reach, 0, reach * dpr};
-    out[1] = {reach, length - reach, reach * dpr, (reach + 1) * dpr};
-    out[2] = {length - reach, length, (picture - reach) * dpr, picture * dpr};
+    const qreal half = std::floor(pixels / 2.0);
+    const qreal head = half / dpr;
+    const qreal tail = (pixels - half - 1) / dpr;
+    out[0] = {start, start + head, 0, half};
+    out[1] = {start + head, start + length - tail, half, half + 1};
+    out[2] = {start + length - tail, start + length, half + 1, qreal(pixels)};
     return {out, 3};
 }
 
@@ -101,21 +105,31 @@ void drawRoundedFrame(QPainter &p, const QSize &size, qreal radius, qreal border
             return;
         }
     }
-    const auto [xs, columns] = spans(size.width(), picture.width(), reach, dpr);
-    const auto [ys, rows] = spans(size.height(), picture.height(), reach, dpr);
+    // The middle of a large box is its fill alone.
+    drawStretched(p, QRectF(QPointF(0, 0), size), *frame, [&](const QRectF &part, bool middle) {
+        if (!middle || fill.alpha() != 255)
+            return true;
+        p.fillRect(part, fill);
+        return false;
+    });
+}
+
+void drawStretched(QPainter &p, const QRectF &target, const QImage &picture,
+                   const std::function<bool(const QRectF &part, bool middle)> &part)
+{
+    const qreal dpr = picture.devicePixelRatio();
+    const auto [xs, columns] = spans(target.x(), target.width(), picture.width(), dpr);
+    const auto [ys, rows] = spans(target.y(), target.height(), picture.height(), dpr);
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < columns; ++i) {
             const Span &x = xs[i];
             const Span &y = ys[j];
-            const QRect target(QPoint(x.from, y.from), QPoint(x.to - 1, y.to - 1));
-            // The middle of a large box is its fill alone.
-            if (i == 1 && j == 1 && fill.alpha() == 255) {
-                p.fillRect(target, fill);
+            const QRectF to(QPointF(x.from, y.from), QPointF(x.to, y.to));
+            if (part && !part(to, i == 1 && j == 1))
                 continue;
-            }
-            p.drawImage(target, *frame,
-                        QRect(QPoint(x.pictureFrom, y.pictureFrom),
-                              QPoint(x.pictureTo - 1, y.pictureTo - 1)));
+            p.drawImage(
+                to, picture,
+                QRectF(QPointF(x.pictureFrom, y.pictureFrom), QPointF(x.pictureTo, y.pictureTo)));
         }
     }
 }

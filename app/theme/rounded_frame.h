@@ -3,7 +3,18 @@
 #include <QColor>
 #include <QSize>
 
+#include <functional>
+
+class QImage;
 class QPainter;
+class QRectF;
+
+// Draws `picture` over `target` (logical coordinates); along a side where the target is longer
+// than the picture, the picture's ends as they are and its middle row or column of pixels
+// stretched between them. `part` is asked first for each part, with its target and whether it
+// is the stretched middle of both sides, and draws it itself or leaves it out when it says false.
+void drawStretched(QPainter &p, const QRectF &target, const QImage &picture,
+                   const std::function<bool(const QRectF &part, bool middle)> &part = {});
 
 // A rounded box filled and outlined with a pen of `border` (none at 0) inside a rectangle of
 // `size` at the painter's origin, as QPainter draws it, for a painter whose transform is a whole
