@@ -61,7 +61,10 @@ if ! x86_64-w64-mingw32-g++ -static -static-libgcc -static-libstdc++ "${objects[
     exit 1
 fi
 
-# The first start makes the prefix, which takes about ten seconds.
+# Make the prefix first (about ten seconds) and wait until wine's set-up has ended, so the checks
+# do not start, or start their child, while it is still busy.
+timeout 180 wine wineboot --init >/dev/null 2>&1
+timeout 120 wineserver -w >/dev/null 2>&1
 output="$(timeout 180 wine "$exe" 2>&1)"
 status=$?
 printf '%s\n' "$output"

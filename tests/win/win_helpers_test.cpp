@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,11 +54,6 @@ std::string printable(int v)
 std::string printable(std::size_t v)
 {
     return std::to_string(v);
-}
-
-std::string printable(const std::optional<std::uint32_t> &v)
-{
-    return v ? std::to_string(*v) : std::string("none");
 }
 
 void fail(const std::string &what)
@@ -138,28 +132,39 @@ std::vector<std::string> childArguments()
 }
 
 // Starts this program with arguments and answers its exit code; -1 when it does not start.
+// Wine can refuse a start while its prefix is still busy: a start is tried a few times, and each
+// refusal says why.
 int runChild()
 {
     wchar_t self[MAX_PATH];
-    if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0)
+    if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) {
+        std::printf("no module file name: error %lu\n", GetLastError());
         return -1;
+    }
     std::wstring line = L"\"";
     line += self;
     line += L"\" --child a \"two words\" ";
     line += kArabicUtf16;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return -1;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        std::wstring writable = line; // CreateProcessW may write into the line
+        if (!CreateProcessW(self, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process)) {
+            std::printf("the child did not start (attempt %d): error %lu\n", attempt,
+                        GetLastError());
+            Sleep(1000);
+            continue;
+        }
+        WaitForSingleObject(process.hProcess, 60000);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return static_cast<int>(code);
     }
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
+    return -1;
 }
 
 void processArguments()
