@@ -224,6 +224,59 @@ private Q_SLOTS:
         QCOMPARE(drawn(shown), ours);
     }
 
+    // A label made later with the same text and size takes the layout another label made; what
+    // differs between the two is its own.
+    void sharesOnlyWhatIsTheSame_data()
+    {
+        QTest::addColumn<QStringList>("families"); // the second label's, empty: the first's
+        QTest::addColumn<QString>("role");         // the second label's colour role
+        QTest::addColumn<int>("alignment");        // the second label's, 0: the first's
+        QTest::addRow("same") << QStringList() << QString() << 0;
+        QTest::addRow("other family") << QStringList{u"Noto Kufi Arabic"_s} << QString() << 0;
+        QTest::addRow("other colour") << QStringList() << u"danger"_s << 0;
+        QTest::addRow("other alignment")
+            << QStringList() << QString() << int(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+
+    void sharesOnlyWhatIsTheSame()
+    {
+        QFETCH(QStringList, families);
+        QFETCH(QString, role);
+        QFETCH(int, alignment);
+        Host host(u"ar"_s, false);
+        const QString text = arabicName() + u" "_s + ltrPart(u"BK-2024-0815"_s);
+        const auto make = [&] {
+            BidiText *made = label(text, QmTextStyle::bodyMedium, 0, Wrap::no, host.root.get());
+            QFont font = made->font();
+            font.setFamilies({u"Noto Naskh Arabic"_s});
+            made->setFont(font);
+            made->show();
+            made->resize(made->sizeHint() + QSize(60, 10));
+            return made;
+        };
+        BidiText *first = make();
+        const QImage firstDrawn = drawn(first);
+        QVERIFY(first->paintedFromKeptLayout());
+
+        BidiText *second = make();
+        if (!families.isEmpty()) {
+            QFont font = second->font();
+            font.setFamilies(families);
+            second->setFont(font);
+        }
+        if (!role.isEmpty())
+            QmThemeContext::setColorRole(second, role.toLatin1().constData());
+        if (alignment != 0)
+            second->setAlignment(Qt::Alignment(alignment));
+        second->resize(first->size());
+        const QImage secondDrawn = drawn(second);
+        QVERIFY(second->paintedFromKeptLayout());
+        QCOMPARE(secondDrawn, drawn(twinOf(second, host.root.get())));
+        QCOMPARE(secondDrawn == firstDrawn, families.isEmpty() && role.isEmpty() && !alignment);
+        // The first label still draws its own.
+        QCOMPARE(drawn(first), firstDrawn);
+    }
+
     // Each change to the label is drawn as a plain label with the new settings draws it.
     void followsEachChange_data()
     {

@@ -2,6 +2,7 @@
 
 #include "l10n/bidi_runs.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -89,6 +90,24 @@ struct BidiText::Kept
 };
 
 BidiText::~BidiText() = default;
+
+namespace {
+
+struct LayoutKey
+{
+    QString text;
+    QString font; // QFont::key(): the families after the first are compared on a hit
+    int flags = 0;
+    QSize size;
+    bool operator==(const LayoutKey &) const = default;
+};
+
+size_t qHash(const LayoutKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.flags, key.size.width(), key.size.height());
+}
+
+} // namespace
 
 bool BidiText::canKeepLayout() const
 {
@@ -206,6 +225,24 @@ void BidiText::layOut(Kept &kept, const QRectF &rect)
     }
 }
 
+std::shared_ptr<const BidiText::Kept> BidiText::layoutFor(const QString &text, const QFont &font,
+                                                          int flags, const QRect &rect)
+{
+    // About three screens of a dense list's labels.
+    static QCache<LayoutKey, std::shared_ptr<const Kept>> recent(512);
+    LayoutKey key{text, font.key(), flags, rect.size()};
+    if (const auto *found = recent.object(key); found && (*found)->font == font)
+        return *found;
+    auto kept = std::make_shared<Kept>();
+    kept->text = text;
+    kept->font = font;
+    kept->flags = flags;
+    kept->size = rect.size();
+    layOut(*kept, QRectF(rect));
+    recent.insert(std::move(key), new std::shared_ptr<const Kept>(kept));
+    return kept;
+}
+
 void BidiText::paintEvent(QPaintEvent *event)
 {
     m_paintedKept = false;
@@ -228,14 +265,8 @@ void BidiText::paintEvent(QPaintEvent *event)
 
     const QFont &font = painter.font();
     if (!m_kept || m_kept->flags != tf || m_kept->size != rect.size() || m_kept->text != text() ||
-        m_kept->font != font) {
-        m_kept = std::make_unique<Kept>();
-        m_kept->text = text();
-        m_kept->font = font;
-        m_kept->flags = tf;
-        m_kept->size = rect.size();
-        layOut(*m_kept, QRectF(rect));
-    }
+        m_kept->font != font)
+        m_kept = layoutFor(text(), font, tf, rect);
     if (!m_kept->drawable) {
         painter.end();
         QLabel::paintEvent(event);

@@ -39,11 +39,15 @@ private:
     void align();
     bool canKeepLayout() const;
     QRect textRect(int visualAlign) const;
+    static std::shared_ptr<const Kept> layoutFor(const QString &text, const QFont &font, int flags,
+                                                 const QRect &rect);
     static void layOut(Kept &kept, const QRectF &rect);
 
     std::optional<Qt::Alignment> m_alignment;
     // A plain label shapes its text again at every paint; a screen of rows repaints dozens of
-    // them at once. The layout is kept with what it was made for and made again when that changes.
-    std::unique_ptr<Kept> m_kept;
+    // them at once. The layout is kept with what it was made for and made again when that changes;
+    // labels made later with the same text, font, flags and size (rows scrolled into view again,
+    // a column's recurring values) take it from a few hundred recent ones.
+    std::shared_ptr<const Kept> m_kept;
     bool m_paintedKept = false;
 };
