@@ -228,10 +228,11 @@ void BidiText::layOut(Kept &kept, const QRectF &rect)
 std::shared_ptr<const BidiText::Kept> BidiText::layoutFor(const QString &text, const QFont &font,
                                                           int flags, const QRect &rect)
 {
-    // About three screens of a dense list's labels.
-    static QCache<LayoutKey, std::shared_ptr<const Kept>> recent(512);
+    // About three screens of a dense list's labels. Never destroyed: its layouts hold font
+    // engines, which must not be let go after the application has let its fonts go.
+    static auto *const recent = new QCache<LayoutKey, std::shared_ptr<const Kept>>(512);
     LayoutKey key{text, font.key(), flags, rect.size()};
-    if (const auto *found = recent.object(key); found && (*found)->font == font)
+    if (const auto *found = recent->object(key); found && (*found)->font == font)
         return *found;
     auto kept = std::make_shared<Kept>();
     kept->text = text;
@@ -239,7 +240,7 @@ std::shared_ptr<const BidiText::Kept> BidiText::layoutFor(const QString &text, c
     kept->flags = flags;
     kept->size = rect.size();
     layOut(*kept, QRectF(rect));
-    recent.insert(std::move(key), new std::shared_ptr<const Kept>(kept));
+    recent->insert(std::move(key), new std::shared_ptr<const Kept>(kept));
     return kept;
 }
 
