@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include <memory>
 #include <optional>
 
 // `text` cut to what a label can show (a few screens' worth of characters) with an ellipsis at
@@ -19,16 +20,34 @@ class BidiText : public QLabel
 public:
     explicit BidiText(const QString &text = {}, QWidget *parent = nullptr,
                       std::optional<Qt::Alignment> alignment = std::nullopt);
+    ~BidiText() override;
 
     void setBidiText(const QString &text);
     // The text as it is read out: the runs of the text without their marks.
     QString spokenText() const;
+    // Whether the last paint drew the text from the layout kept between paints (false: the
+    // label's own paint, for what that layout does not draw the same).
+    bool paintedFromKeptLayout() const { return m_paintedKept; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Kept;
+
     void align();
+    bool canKeepLayout() const;
+    QRect textRect(int visualAlign) const;
+    static std::shared_ptr<const Kept> layoutFor(const QString &text, const QFont &font, int flags,
+                                                 const QRect &rect);
+    static void layOut(Kept &kept, const QRectF &rect);
 
     std::optional<Qt::Alignment> m_alignment;
+    // A plain label shapes its text again at every paint; a screen of rows repaints dozens of
+    // them at once. The layout is kept with what it was made for and made again when that changes;
+    // labels made later with the same text, font, flags and size (rows scrolled into view again,
+    // a column's recurring values) take it from a few hundred recent ones.
+    std::shared_ptr<const Kept> m_kept;
+    bool m_paintedKept = false;
 };
