@@ -235,6 +235,8 @@ private Q_SLOTS:
     void aJumpMakesItsRowsOverTurnsWithinBudget();
     void aTurnKeepsToItsBudgetLettingGoIncluded_data();
     void aTurnKeepsToItsBudgetLettingGoIncluded();
+    void fillsOfOneTurnShareItsBudget_data();
+    void fillsOfOneTurnShareItsBudget();
     void rowsMeasuredFarDownMoveNoOtherRows();
     void rowsMadeAboveTheViewMoveNothingInIt_data() { unevenRows(); }
     void rowsMadeAboveTheViewMoveNothingInIt();
@@ -581,6 +583,47 @@ void LazyRowsTest::aTurnKeepsToItsBudgetLettingGoIncluded()
             QVERIFY2(y > -4 * screen && y < 5 * screen,
                      qPrintable(u"at %1, row %2 kept %3 px away"_s.arg(at).arg(key).arg(y)));
         }
+    }
+}
+
+void LazyRowsTest::fillsOfOneTurnShareItsBudget_data()
+{
+    QTest::addColumn<int>("jumps");
+    QTest::newRow("two jumps") << 2;
+    QTest::newRow("five jumps") << 5;
+}
+
+// Several fills in one turn (a layout resizing the list again and again, a scroll bar moved
+// more than once before the loop turns) spend one budget between them, not one each; the rows
+// of the last place jumped to are made in the turns after.
+void LazyRowsTest::fillsOfOneTurnShareItsBudget()
+{
+    QFETCH(int, jumps);
+    ListPage p;
+    constexpr qint64 cost = 2'000'000;
+    constexpr qint64 budget = 6'000'000;
+    p.costPerRow(cost, budget);
+    p.sync(items(10000));
+    QTRY_VERIFY(p.shown(u"act-0"_s));
+    p.settle();
+    QTRY_VERIFY(p.bar()->maximum() > 10000 * 20);
+    const qint64 before = p.clockNs;
+    for (int j = 1; j <= jumps; ++j)
+        p.bar()->setValue(p.bar()->maximum() * j / (jumps + 1));
+    QVERIFY2(p.clockNs - before <= budget,
+             qPrintable(u"%1 jumps spent %2 ns"_s.arg(jumps).arg(p.clockNs - before)));
+    QVERIFY(p.rows->filling());
+    // The next turn has a budget of its own, and the view fills.
+    QTRY_VERIFY(!p.rows->filling());
+    const QString first = p.firstInView();
+    QVERIFY(!first.isEmpty());
+    QVERIFY2(first.toInt() > 10000 * jumps / (jumps + 1) - 200, qPrintable(first));
+    const int screen = p.page->scrollArea()->viewport()->height();
+    for (int i = first.toInt(); i < 10000; ++i) {
+        const QString key = QString::number(i);
+        QVERIFY2(p.rows->row(key), qPrintable(u"row %1 missing"_s.arg(key)));
+        if (p.yInView(key) + p.rows->row(key)->height() >= screen)
+            break;
     }
 }
 

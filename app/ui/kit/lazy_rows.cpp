@@ -345,10 +345,21 @@ void LazyRows::fill()
     steady.start();
     const auto now = [&] { return m_clock ? m_clock() : steady.nsecsElapsed(); };
     const qint64 start = now();
-    const auto spent = [&] { return now() - start > m_budgetNs; };
+    // One budget for every fill of a turn: a layout that resizes the list again and again (its
+    // height changing as rows are made) would otherwise make a budget's worth of rows each time.
+    if (!m_turnOpen) {
+        m_turnOpen = true;
+        m_turnSpentNs = 0;
+        m_turnMade = 0;
+        // Posted before any later fill of this turn, so that the next turn starts afresh.
+        QMetaObject::invokeMethod(
+            this, [this] { m_turnOpen = false; }, Qt::QueuedConnection);
+    }
+    const qint64 earlier = m_turnSpentNs;
+    const auto spent = [&] { return earlier + now() - start > m_budgetNs; };
     // Whether a step expected to cost `cost` ends within the budget: a row is not started when
     // the rows before it say it would run the turn over.
-    const auto fits = [&](qint64 cost) { return now() - start + cost <= m_budgetNs; };
+    const auto fits = [&](qint64 cost) { return earlier + now() - start + cost <= m_budgetNs; };
     QRect view = seen();
     bool more = false;
     int madeNow = 0;
@@ -390,7 +401,7 @@ void LazyRows::fill()
             // the rows of a list taller than guessed are not made all the way to `to`.
             for (int i = first; i <= to && !more && !m_broken; ++i) {
                 if (!m_entries[i].widget) {
-                    if (spread && madeNow > 0 && !fits(m_rowCostNs)) {
+                    if (spread && m_turnMade + madeNow > 0 && !fits(m_rowCostNs)) {
                         more = true;
                         break;
                     }
@@ -407,7 +418,7 @@ void LazyRows::fill()
             }
             for (int i = first - 1; i >= from && !more && !m_broken; --i) {
                 if (!m_entries[i].widget) {
-                    if (spread && madeNow > 0 && !fits(m_rowCostNs)) {
+                    if (spread && m_turnMade + madeNow > 0 && !fits(m_rowCostNs)) {
                         more = true;
                         break;
                     }
@@ -446,6 +457,8 @@ void LazyRows::fill()
         }
     }
     place();
+    m_turnSpentNs += now() - start;
+    m_turnMade += madeNow;
     m_filling = false;
     if (more)
         fillLater();

@@ -191,6 +191,10 @@ private:
     // What making a row (placing it included) and letting one go cost lately.
     qint64 m_rowCostNs = 0;
     qint64 m_letGoCostNs = 0;
+    // What the fills of this turn of the event loop spent and made so far.
+    bool m_turnOpen = false;
+    qint64 m_turnSpentNs = 0;
+    int m_turnMade = 0;
     // The height a row not measured counts for; held once the rows near the view were made.
     int m_guess;
     bool m_guessHeld = false;
