@@ -275,7 +275,7 @@ private Q_SLOTS:
             sheet->reject();
         }
         const QString last = meanwhile == QLatin1String("reload") ? QStringLiteral("Renamed twice")
-                                                                   : QStringLiteral("Renamed once");
+                                                                  : QStringLiteral("Renamed once");
         QTRY_VERIFY(testing::answered(rig->client.get()) && !page->updating());
         QVERIFY2(card().contains(last), qPrintable(card()));
         QVERIFY2(chart().contains(last), qPrintable(chart()));
