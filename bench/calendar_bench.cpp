@@ -5,7 +5,8 @@
 // same size (the bars in view as rectangles with their guests' names, the names of the rows in
 // view, the day numbers in view, the row borders and the line between names and days, today's
 // tint; no text kept from one paint to the next), and, for information, the first paint after new
-// data and one paint of the whole chart.
+// data, the page following a reload, shown or hidden then shown again, and one paint of the whole
+// chart.
 
 #include "alerts/alert_fakes.h"
 #include "bench_timing.h"
@@ -21,6 +22,7 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/calendar_page.h"
 #include "ui/desk/gantt_view.h"
+#include "ui/kit/keyed_rows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -231,17 +233,29 @@ int main(int argc, char **argv)
     // The page on a change of the live state that renamed 500 guests (the page follows
     // `revised`): the longest event the window's thread handled from the reload until the last
     // row was laid out and painted, and the page's share of the reload's notice.
-    std::vector<double> changeTurn;
-    std::vector<double> changeSync;
-    for (int i = 0; i < 10; ++i) {
+    const auto renameOnServer = [&](int round) {
         served.onServer([&] {
             QJsonArray &bookings = (*script)["p1"].bookings;
             for (int b = 0; b < 500; ++b) {
                 QJsonObject o = bookings.at(b).toObject();
-                o.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(b).arg(i));
+                o.insert("guestName", QStringLiteral("Guest %1 (%2)").arg(b).arg(round));
                 bookings.replace(b, o);
             }
         });
+    };
+    // Until the page shows the whole change: the chart's rows and today's lists, each spread
+    // over turns of the event loop.
+    const QList<KeyedRows *> lists = page.findChildren<KeyedRows *>();
+    const auto settle = [&] {
+        do
+            QApplication::processEvents();
+        while (gantt->updating() || std::any_of(lists.cbegin(), lists.cend(),
+                                                [](KeyedRows *rows) { return rows->updating(); }));
+    };
+    std::vector<double> changeTurn;
+    std::vector<double> changeSync;
+    for (int i = 0; i < 10; ++i) {
+        renameOnServer(i);
         QElapsedTimer notice;
         double sync = 0;
         const QMetaObject::Connection from =
@@ -251,14 +265,31 @@ int main(int argc, char **argv)
                              [&] { sync = std::max(sync, double(notice.nsecsElapsed()) / 1e6); });
         app.longest = 0;
         testing::run(stay.refresh(), std::chrono::seconds(60));
-        while (gantt->updating())
-            QApplication::processEvents();
+        settle();
         page.repaint();
         QApplication::processEvents();
         QObject::disconnect(from);
         QObject::disconnect(to);
         changeTurn.push_back(app.longest);
         changeSync.push_back(sync);
+    }
+    // The page hidden while the live state renamed 500 guests, then shown again: the longest
+    // event from the show until the window has shown it (its first paint among them).
+    std::vector<double> shownTurn;
+    for (int i = 0; i < 10; ++i) {
+        page.hide();
+        QApplication::processEvents();
+        renameOnServer(100 + i);
+        testing::run(stay.refresh(), std::chrono::seconds(60));
+        settle();
+        app.longest = 0;
+        page.show();
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 100)
+            QApplication::processEvents();
+        settle();
+        shownTurn.push_back(app.longest);
     }
     // For information: the whole chart, every row, in one paint.
     QImage whole(gantt->size(), QImage::Format_ARGB32_Premultiplied);
@@ -292,6 +323,9 @@ int main(int argc, char **argv)
                 "median %.2f ms (max %.2f); the screens' share of the notice median %.2f ms\n",
                 median(changeTurn), *std::max_element(changeTurn.begin(), changeTurn.end()),
                 median(changeSync));
+    std::printf("the page shown again after such a change while hidden: longest event median "
+                "%.2f ms (max %.2f)\n",
+                median(shownTurn), *std::max_element(shownTurn.begin(), shownTurn.end()));
     std::printf("the whole chart (%dx%d) in one paint: median %.2f ms\n", whole.width(),
                 whole.height(), median(chart));
     return 0;

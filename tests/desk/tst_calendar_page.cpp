@@ -263,7 +263,11 @@ private Q_SLOTS:
                                                   QStringLiteral("Late flight"));
                 return QSet<QString>();
             },
-            [&] { testing::run(rig->stay->refresh()); });
+            [&] {
+                testing::run(rig->stay->refresh());
+                // Today's lists follow the chart a turn later.
+                QTRY_VERIFY(!page->updating());
+            });
     }
 
     // A long guest name in today's lists ends in an ellipsis: the card and its action stay

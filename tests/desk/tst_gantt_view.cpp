@@ -471,6 +471,42 @@ private Q_SLOTS:
         QCOMPARE(opened.guestName, std::optional<QString>(QStringLiteral("Renamed ") + opened.id));
     }
 
+    // A tap while rows still wait for their turn opens the stay drawn under it: the rows laid out
+    // as the press comes may move another stay under the pointer (a row above gained a lane).
+    void tapDuringTheSpreadOpensTheStayDrawn()
+    {
+        const int units = GanttView::kRowsPerTurn + 5;
+        const int grows = GanttView::kRowsPerTurn + 1; // waits for its turn, then takes two lanes
+        QList<StayUnit> list;
+        QList<Booking> before;
+        for (int u = 0; u < units; ++u) {
+            const QString id = QStringLiteral("u%1").arg(u);
+            list << unit(id, 1);
+            before << booking(QStringLiteral("b%1").arg(u), id, "2026-03-02", "2026-03-05");
+        }
+        GanttView *g = shown(march(list, before), 1600);
+        QList<Booking> after = before;
+        for (Booking &b : after)
+            b.guestName = QStringLiteral("Renamed ") + b.id;
+        after << booking(QStringLiteral("extra"), QStringLiteral("u%1").arg(grows), "2026-03-03",
+                         "2026-03-06");
+        g->setInput(march(list, after));
+        QVERIFY(g->updating());
+        QCOMPARE(g->laneCount(QStringLiteral("u%1").arg(grows)), 1); // not its turn yet
+        const QString below = QStringLiteral("b%1").arg(grows + 1);
+        const QPoint at = g->itemRect(QStringLiteral("bar-") + below).center();
+        QSignalSpy taps(g, &GanttView::bookingTapped);
+        QTest::mouseClick(g, Qt::LeftButton, {}, at);
+        QVERIFY(!g->updating());
+        // The rows under the one that grew moved: another stay lies under the pointer now.
+        QCOMPARE(g->laneCount(QStringLiteral("u%1").arg(grows)), 2);
+        QVERIFY(g->itemAt(at) != QStringLiteral("bar-") + below);
+        QCOMPARE(taps.size(), 1);
+        const Booking opened = taps.first().first().value<Booking>();
+        QCOMPARE(opened.id, below);
+        QCOMPARE(opened.guestName, std::optional<QString>(QStringLiteral("Renamed ") + below));
+    }
+
     void tapsOpenTheBookingOrTheBlocks()
     {
         QHash<QString, QList<StayBlock>> blocks{{"u1", {block("2026-03-12", "2026-03-14")}}};

@@ -2,8 +2,10 @@
 #include "desk/widget_census.h"
 #include "support/screen_rig.h"
 
+#include "data/start_step.h"
 #include "ui/desk/bookings_page.h"
 #include "ui/desk/calendar_page.h"
+#include "ui/desk/gantt_view.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
 #include "ui/kit/keyed_rows.h"
@@ -12,6 +14,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTest>
 
@@ -195,6 +198,87 @@ private Q_SLOTS:
         QVERIFY(title);
         QVERIFY2(title->text().contains(renamed), qPrintable(title->text()));
         sheet->reject();
+        testing::drain();
+    }
+
+    // The calendar shows a reload in its chart at once and in today's lists in a later turn.
+    // Whatever comes meanwhile: a second reload is shown whole, a tap on the card still showing
+    // the earlier name opens the booking as the live state holds it now, a page closed leaves
+    // nothing behind that runs.
+    void calendarListsFollowTheChart_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("a second reload") << "reload";
+        QTest::newRow("a tap on the card") << "tap";
+        QTest::newRow("the page closed") << "close";
+    }
+
+    void calendarListsFollowTheChart()
+    {
+        QFETCH(QString, meanwhile);
+        rig->start();
+        QPointer<QWidget> shown = show(QStringLiteral("calendar"));
+        auto *page = static_cast<CalendarPage *>(shown.data());
+        const auto card = [&] {
+            return child<QLabel>(shown, QStringLiteral("day-guest-a1"))->text();
+        };
+        const auto chart = [&] {
+            QStringList labels;
+            for (const StayUnit &u : rig->stay->units()) {
+                for (const GanttView::DrawnBar &bar : page->gantt()->barsOf(u.id)) {
+                    if (bar.bookingId == QLatin1String("a1"))
+                        labels << bar.label;
+                }
+            }
+            return labels.join(QLatin1Char('|'));
+        };
+        QVERIFY(card().contains(QStringLiteral("Guest a1")));
+        // A click of its own, not the second half of a double click on the list just shown.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        rename(QStringLiteral("a1"), QStringLiteral("Renamed once"));
+        bool spread = false;
+        QString cardTapped;
+        bool noticed = false;
+        QObject notice;
+        connect(rig->stay.get(), &StayController::revised, &notice, [&] {
+            if (std::exchange(noticed, true) || !shown)
+                return; // the first notice alone
+            spread = page->updating();
+            QVERIFY(chart().contains(QStringLiteral("Renamed once")));
+            if (meanwhile == QLatin1String("reload")) {
+                rename(QStringLiteral("a1"), QStringLiteral("Renamed twice"));
+                startStep(rig->stay->refresh());
+            } else if (meanwhile == QLatin1String("tap")) {
+                cardTapped = card();
+                QTest::mouseClick(child<QWidget>(shown, QStringLiteral("day-card-a1")),
+                                  Qt::LeftButton, {}, QPoint(20, 10));
+            } else if (meanwhile == QLatin1String("close")) {
+                delete shown.data();
+            }
+        });
+        testing::run(rig->stay->refresh());
+        QVERIFY(spread);
+        if (meanwhile == QLatin1String("close")) {
+            testing::drain();
+            QVERIFY(!shown);
+            return;
+        }
+        if (meanwhile == QLatin1String("tap")) {
+            QVERIFY2(cardTapped.contains(QStringLiteral("Guest a1")), qPrintable(cardTapped));
+            QDialog *sheet = dialog(QStringLiteral("booking-sheet"));
+            QVERIFY(sheet);
+            auto *title = sheet->findChild<QLabel *>(QStringLiteral("sheet-title"));
+            QVERIFY(title);
+            QVERIFY2(title->text().contains(QStringLiteral("Renamed once")),
+                     qPrintable(title->text()));
+            sheet->reject();
+        }
+        const QString last = meanwhile == QLatin1String("reload") ? QStringLiteral("Renamed twice")
+                                                                  : QStringLiteral("Renamed once");
+        QTRY_VERIFY(testing::answered(rig->client.get()) && !page->updating());
+        QVERIFY2(card().contains(last), qPrintable(card()));
+        QVERIFY2(chart().contains(last), qPrintable(chart()));
         testing::drain();
     }
 

@@ -141,6 +141,11 @@ CalendarPage::CalendarPage(StayController *stay, QWidget *parent)
     build();
 }
 
+bool CalendarPage::updating() const
+{
+    return m_lists->updating() || m_gantt->updating();
+}
+
 bool CalendarPage::windowIsWide() const
 {
     return window()->width() >= kWideWindow;
@@ -150,7 +155,7 @@ void CalendarPage::resizeEvent(QResizeEvent *event)
 {
     PageFrame::resizeEvent(event);
     if (windowIsWide() != m_wide)
-        sync();
+        syncParts();
 }
 
 void CalendarPage::changeEvent(QEvent *event)
@@ -200,10 +205,20 @@ void CalendarPage::build()
     column->addWidget(pair);
     column->addWidget(buildLegend());
     body()->insertWidget(body()->indexOf(m_gantt) + 1, m_bottom);
-    sync();
+    syncParts();
 }
 
 void CalendarPage::sync()
+{
+    if (!m_top)
+        return;
+    syncParts();
+    // Today's lists in the next turn: with the chart's share of a change in the same turn, a reload
+    // of hundreds of bookings would hold the window for more than a frame.
+    m_lists->syncLater();
+}
+
+void CalendarPage::syncParts()
 {
     if (!m_top)
         return;
@@ -225,7 +240,6 @@ void CalendarPage::sync()
         if (m_pair->itemAt(m_pair->indexOf(w))->alignment() != align)
             m_pair->setAlignment(w, align);
     }
-    m_lists->sync();
     const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
     desk::keepPart<Housekeeping>(m_housekeeping, hk, [this](const Housekeeping &counts) {
         const DeskOverviewStrings t = DeskOverviewStrings::of(this);

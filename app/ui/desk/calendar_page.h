@@ -27,6 +27,9 @@ public:
     GanttView *gantt() const { return m_gantt; }
     // At least 900 wide: the figures in one row, today's lists beside the housekeeping card.
     bool wide() const { return m_wide; }
+    // Whether a change of the live state is still being shown over later turns of the event
+    // loop (today's lists a turn after the chart, and the rows of each a share per turn).
+    bool updating() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -35,7 +38,10 @@ protected:
 private:
     // Makes the parts anew (first build, language change).
     void build();
+    // On a change of the live state: the parts, then today's lists in a later turn.
     void sync();
+    // The parts but today's lists (which follow neither the width nor a rebuild of the rest).
+    void syncParts();
     QWidget *buildHeader(bool manage, bool block, bool hasUnits);
     QWidget *buildFigures(const Summary &summary, bool wide);
     QWidget *buildLegend();

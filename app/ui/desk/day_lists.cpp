@@ -23,7 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,8 +77,26 @@ void DayLists::addList(ListSpec spec)
     m_lists.append(std::move(list));
 }
 
+void DayLists::syncLater()
+{
+    if (m_syncDue)
+        return;
+    m_syncDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_syncDue)
+            sync();
+    });
+}
+
+bool DayLists::updating() const
+{
+    return m_syncDue || std::any_of(m_lists.cbegin(), m_lists.cend(),
+                                    [](const List &list) { return list.rows->updating(); });
+}
+
 void DayLists::sync()
 {
+    m_syncDue = false;
     syncList(m_lists[0], m_stay->todayArrivals());
     syncList(m_lists[1], m_stay->todayDepartures());
     const QList<Booking> late = m_stay->notArrived();
@@ -191,19 +212,34 @@ void DayLists::updateCard(const ListSpec &spec, QWidget *card, const Card &item)
     fresh->show();
 }
 
-QCoro::Task<> DayLists::openSheet(QString id)
+std::optional<Booking> DayLists::actedOn(const QString &id) const
 {
     const auto found = m_shown.constFind(id);
     if (found == m_shown.cend())
+        return std::nullopt;
+    // A card whose update still waits for its turn shows an earlier version of its booking.
+    const auto same = [&id](const Booking &b) { return b.id == id; };
+    for (const QList<Booking> &list :
+         {m_stay->todayArrivals(), m_stay->todayDepartures(), m_stay->notArrived()}) {
+        if (const auto latest = std::find_if(list.cbegin(), list.cend(), same);
+            latest != list.cend())
+            return *latest;
+    }
+    return *found;
+}
+
+QCoro::Task<> DayLists::openSheet(QString id)
+{
+    const std::optional<Booking> booking = actedOn(id);
+    if (!booking)
         co_return;
-    const Booking booking = *found;
-    co_await showBookingSheet(this, m_stay, booking);
+    co_await showBookingSheet(this, m_stay, *booking);
 }
 
 QCoro::Task<> DayLists::run(QString id, Act act)
 {
-    const auto found = m_shown.constFind(id);
-    if (found == m_shown.cend())
+    const std::optional<Booking> found = actedOn(id);
+    if (!found)
         co_return;
     const Booking booking = *found;
     switch (act) {

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <limits>
+#include <memory>
 #include <numeric>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ void GanttView::setInput(GanttInput input)
     // A poll that changed nothing costs nothing here: thousands of bars are not laid out again.
     if (input == m_input && !m_rows.isEmpty())
         return;
-    const GanttInput before = std::exchange(m_input, std::move(input));
+    GanttInput before = std::exchange(m_input, std::move(input));
     const QDate first(m_input.month.year(), m_input.month.month(), 1);
     const qint64 firstBefore = std::exchange(m_firstDay, dayNumber(dayText(first)));
     if (m_firstDay != firstBefore)
@@ -73,12 +75,24 @@ void GanttView::setInput(GanttInput input)
         m_todayScrollDue = true;
     }
     rebuildRows(before);
-    relayout();
+    if (m_dayNumbers.isEmpty() || before.month != m_input.month ||
+        before.language != m_input.language || before.today != m_input.today) {
+        relayout();
+    } else {
+        // Days, fonts and texts are those of the chart shown: the rows that changed are repainted
+        // alone (a reload of hundreds of stays mostly changes rows out of view).
+        restyleScrollBar();
+        placeScrollBar();
+        applyTodayScroll();
+    }
     // The chart is named by its focused bar, or by the calendar's title when none is.
     const QString focused = accessibleItemName(m_focusKey);
     setAccessibleName(!focused.isEmpty() ? focused
                                          : DeskOverviewStrings::forLanguage(m_input.language)(
                                                QStringLiteral("cal_title")));
+    // The earlier input (thousands of bookings the live state holds no more) is let go in a later
+    // turn: freeing it took a fifth of the turn.
+    QTimer::singleShot(0, this, [spent = std::make_shared<GanttInput>(std::move(before))] {});
 }
 
 void GanttView::rebuildRows(const GanttInput &before)
@@ -109,6 +123,9 @@ void GanttView::rebuildRows(const GanttInput &before)
     const QSet<QString> stillDue = sameMonth ? std::exchange(m_due, {}) : QSet<QString>();
     m_due.clear();
     m_rows.clear();
+    // Where each row was drawn until now; none for a row made now.
+    QList<std::optional<std::pair<int, int>>> drawnAt;
+    drawnAt.reserve(m_input.units.size());
     int made = 0;
     for (const StayUnit &unit : std::as_const(m_input.units)) {
         if (!unit.active)
@@ -118,6 +135,7 @@ void GanttView::rebuildRows(const GanttInput &before)
         if (found != kept.end() && !stillDue.contains(unit.id) && found->unit == unit &&
             before.blocks.value(unit.id) == m_input.blocks.value(unit.id) &&
             same(byUnitBefore.value(unit.id), mine)) {
+            drawnAt.append(std::pair(found->top, found->height));
             m_rows.append(std::move(*found));
             kept.erase(found);
             continue;
@@ -127,15 +145,41 @@ void GanttView::rebuildRows(const GanttInput &before)
         if (found != kept.end() && made >= kRowsPerTurn) {
             m_due.insert(unit.id);
             found->unit = unit; // laid out from this one in its turn
+            drawnAt.append(std::pair(found->top, found->height));
             m_rows.append(std::move(*found));
             kept.erase(found);
             continue;
         }
+        drawnAt.append(std::nullopt);
         m_rows.append(makeRow(unit, mine));
         ++made;
     }
+    const int heightBefore = m_rowsHeight;
     placeRows();
+    // Rows made now or moved, where they were and where they are; and below the rows, what
+    // they left when they grew shorter.
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows.at(i);
+        const auto &at = drawnAt.at(i);
+        if (at && at->first == row.top && at->second == row.height)
+            continue;
+        top = std::min({top, row.top, at ? at->first : row.top});
+        bottom = std::max({bottom, row.top + row.height, at ? at->first + at->second : 0});
+    }
+    if (m_rowsHeight != heightBefore) {
+        top = std::min(top, std::min(m_rowsHeight, heightBefore));
+        bottom = std::max(bottom, std::max(m_rowsHeight, heightBefore));
+    }
+    updateRows(top, bottom);
     scheduleDueRows();
+}
+
+void GanttView::updateRows(int top, int bottom)
+{
+    if (top < bottom)
+        update(QRect(0, kHeaderHeight + top, width(), bottom - top));
 }
 
 void GanttView::scheduleDueRows()
@@ -215,6 +259,8 @@ void GanttView::layoutDueRows(int count)
         return;
     int made = 0;
     bool higher = false;
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
     for (Row &row : m_rows) {
         if (made >= count)
             break;
@@ -223,13 +269,19 @@ void GanttView::layoutDueRows(int count)
         const int height = row.height;
         row = makeRow(row.unit, m_byUnit.value(row.unit.id));
         higher = higher || row.height != height;
+        top = std::min(top, row.top);
+        bottom = std::max(bottom, row.top + std::max(height, row.height));
         ++made;
     }
     if (higher) {
+        // The rows below move: all of them, and what they left below, are drawn again.
+        bottom = std::max(bottom, m_rowsHeight);
         placeRows();
+        bottom = std::max(bottom, m_rowsHeight);
         placeScrollBar();
     }
-    update();
+    // Rows out of view (most of a large property's) cost no paint.
+    updateRows(top, bottom);
     scheduleDueRows();
 }
 
@@ -281,11 +333,7 @@ void GanttView::relayout()
     m_todayFont = todayFont;
     m_todayWord = chartText(elideAtEnd(todayWord, QFontMetrics(todayFont), m_todayRoom), todayFont);
 
-    // The days' scroll bar in the window's palette (a light bar would glare in the dark theme).
-    const QmColors &qm = QmThemeContext::qm(this);
-    const QString barStyle = chartScrollBarStyle(qm, Qt::Horizontal);
-    if (m_scroll->styleSheet() != barStyle)
-        m_scroll->setStyleSheet(barStyle);
+    restyleScrollBar();
     const int overflow = std::max(0, m_days * m_dayWidth - stripWidth());
     m_aiming = true; // a range that moves the scroll is no scroll of the person's
     m_scroll->setRange(0, overflow);
@@ -298,6 +346,14 @@ void GanttView::relayout()
         aimAtToday();
     applyTodayScroll();
     update();
+}
+
+void GanttView::restyleScrollBar()
+{
+    // The days' scroll bar in the window's palette (a light bar would glare in the dark theme).
+    const QString barStyle = chartScrollBarStyle(QmThemeContext::qm(this), Qt::Horizontal);
+    if (m_scroll->styleSheet() != barStyle)
+        m_scroll->setStyleSheet(barStyle);
 }
 
 void GanttView::placeScrollBar()
@@ -625,17 +681,48 @@ QString GanttView::barKey(const Row &row, const Bar &bar)
                        : QStringLiteral("block-%1-%2").arg(row.unit.id).arg(bar.a);
 }
 
-std::pair<int, int> GanttView::focusedBar() const
+std::pair<int, int> GanttView::findBar(const QString &key) const
 {
-    if (m_focusKey.isEmpty())
+    if (key.isEmpty())
         return {-1, -1};
     for (int r = 0; r < m_rows.size(); ++r) {
         for (int b = 0; b < m_rows[r].bars.size(); ++b) {
-            if (barKey(m_rows[r], m_rows[r].bars[b]) == m_focusKey)
+            if (barKey(m_rows[r], m_rows[r].bars[b]) == key)
                 return {r, b};
         }
     }
     return {-1, -1};
+}
+
+std::pair<int, int> GanttView::focusedBar() const
+{
+    return findBar(m_focusKey);
+}
+
+std::pair<int, int> GanttView::barAt(const QPoint &point) const
+{
+    if (!toWidget(QRect(kLabelWidth, kHeaderHeight, stripWidth(), m_rowsHeight)).contains(point))
+        return {-1, -1};
+    const int r = rowAt(point.y());
+    if (r < 0)
+        return {-1, -1};
+    const Row &row = m_rows[r];
+    // The last painted bar is on top.
+    for (int b = int(row.bars.size()) - 1; b >= 0; --b) {
+        if (toWidget(barBox(row, row.bars[b])).contains(point))
+            return {r, b};
+    }
+    return {-1, -1};
+}
+
+void GanttView::tap(int r, int b)
+{
+    const Row &row = m_rows[r];
+    const Bar &bar = row.bars[b];
+    if (bar.booking)
+        Q_EMIT bookingTapped(*bar.booking);
+    else
+        Q_EMIT blockTapped(row.unit);
 }
 
 void GanttView::focusBar(int r, int b)
@@ -746,11 +833,7 @@ void GanttView::keyPressEvent(QKeyEvent *event)
         const auto [r, b] = focusedBar();
         if (r < 0)
             break;
-        const Bar &bar = m_rows[r].bars[b];
-        if (bar.booking)
-            Q_EMIT bookingTapped(*bar.booking);
-        else
-            Q_EMIT blockTapped(m_rows[r].unit);
+        tap(r, b);
         return;
     }
     default:
@@ -783,6 +866,8 @@ QString GanttView::dayRange(qint64 firstColumn, qint64 endColumn) const
 
 QString GanttView::accessibleItemName(const QString &key) const
 {
+    if (key.isEmpty())
+        return {}; // not a walk over thousands of bars for nothing
     const DeskOverviewStrings t = DeskOverviewStrings::forLanguage(m_input.language);
     if (key == QLatin1String("today-column")) {
         return m_input.today ? t(QStringLiteral("today")) + QStringLiteral(", ") +
@@ -808,9 +893,13 @@ QString GanttView::accessibleItemName(const QString &key) const
 
 void GanttView::mousePressEvent(QMouseEvent *event)
 {
-    finishLayout(); // a tap acts on the bars as they are now
     m_pressed = event->button() == Qt::LeftButton;
     m_pressAt = event->position().toPoint();
+    // The bar the person sees under the pointer, before rows still waiting for their turn are
+    // laid out (a row that gains a lane moves the rows under it).
+    const auto [r, b] = barAt(m_pressAt);
+    m_pressedBar = r < 0 ? QString() : barKey(m_rows[r], m_rows[r].bars[b]);
+    finishLayout(); // a tap acts on the bars as they are now
     QWidget::mousePressEvent(event);
 }
 
@@ -820,23 +909,13 @@ void GanttView::mouseReleaseEvent(QMouseEvent *event)
     const bool tap =
         m_pressed && event->button() == Qt::LeftButton && (at - m_pressAt).manhattanLength() < 8;
     m_pressed = false;
-    if (!tap ||
-        !toWidget(QRect(kLabelWidth, kHeaderHeight, stripWidth(), m_rowsHeight)).contains(at))
+    const QString pressed = std::exchange(m_pressedBar, {});
+    if (!tap || pressed.isEmpty())
         return;
-    const int i = rowAt(at.y());
-    if (i < 0)
-        return;
-    const Row &row = m_rows[i];
-    // The last painted bar is on top.
-    for (auto it = row.bars.crbegin(); it != row.bars.crend(); ++it) {
-        if (!toWidget(barBox(row, *it)).contains(at))
-            continue;
-        if (it->booking)
-            Q_EMIT bookingTapped(*it->booking);
-        else
-            Q_EMIT blockTapped(row.unit);
-        return;
-    }
+    // The stay pressed, as the chart holds it now; nothing when it is gone from the chart.
+    const auto [r, b] = findBar(pressed);
+    if (r >= 0)
+        this->tap(r, b);
 }
 
 void GanttView::wheelEvent(QWheelEvent *event)

@@ -151,12 +151,15 @@ private:
     Row makeRow(const StayUnit &unit, const QList<const Booking *> &mine) const;
     // Each row's top and the rows' height.
     void placeRows();
+    // Repaints the rows between two heights below the header (nothing when top >= bottom).
+    void updateRows(int top, int bottom);
     // Lays out up to `count` rows waiting for their turn.
     void layoutDueRows(int count);
     // The next turn's share of the rows waiting, unless one is due already.
     void scheduleDueRows();
     // The days' scroll bar under the rows, and the chart's height.
     void placeScrollBar();
+    void restyleScrollBar();
     // Day width, bar sizes, label texts and the scroll range: on new input and on resize.
     void relayout();
     void applyTodayScroll();
@@ -168,8 +171,14 @@ private:
     // The row index at a height in the widget, or -1.
     int rowAt(int y) const;
     static QString barKey(const Row &row, const Bar &bar);
+    // The row and bar of a key; {-1, -1} when it is gone.
+    std::pair<int, int> findBar(const QString &key) const;
     // The row and bar of the focused key; {-1, -1} when it is gone.
     std::pair<int, int> focusedBar() const;
+    // The row and bar drawn under a point (the last painted on top); {-1, -1} over none.
+    std::pair<int, int> barAt(const QPoint &point) const;
+    // Opens a bar's stay, or the blocks of its unit.
+    void tap(int row, int bar);
     void focusBar(int row, int bar);
     // Moves along the row (`step` bars in time) or to the next row with bars (`rows`).
     void moveFocus(int step, int rows);
@@ -215,5 +224,7 @@ private:
     bool m_aiming = false;
     QPoint m_pressAt;
     bool m_pressed = false;
+    QString m_pressedBar; // the key of the bar under the press, as it was drawn
+
     QString m_focusKey;
 };

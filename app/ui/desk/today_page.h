@@ -104,6 +104,11 @@ public:
     explicit DayLists(StayController *stay, QWidget *parent = nullptr);
 
     void sync();
+    // Syncs in a later turn of the event loop (once for any number of calls before it): a page
+    // that follows the live state with a large chart as well shows its change over two turns.
+    void syncLater();
+    // Whether a sync or card updates still wait for their turn.
+    bool updating() const;
 
 private:
     enum class Act { checkIn, checkOut, noShow };
@@ -140,6 +145,9 @@ private:
     // apply.
     QWidget *cardEnd(const ListSpec &spec, const Card &card, QWidget *parent);
     QString cardText(const Card &card) const;
+    // The booking a card acts on: as the live state holds it now, or as the card shows it when
+    // the state lists it no more; none for a card not shown.
+    std::optional<Booking> actedOn(const QString &id) const;
     QCoro::Task<> openSheet(QString id);
     QCoro::Task<> run(QString id, Act act);
 
@@ -147,6 +155,7 @@ private:
     QList<List> m_lists;
     // The booking each card shows, by id: a card updated in place acts on its latest booking.
     QHash<QString, Booking> m_shown;
+    bool m_syncDue = false;
 };
 
 // The housekeeping state of each active unit, a card per unit kept while the unit is unchanged.
