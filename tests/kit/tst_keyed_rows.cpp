@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QWindow>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void updatesSpreadOverTurnsEndAsTheLastItems();
     void movedRowsTakeNoPressForADoubleClick_data();
     void movedRowsTakeNoPressForADoubleClick();
+    void longListsKeepRowsFocusAndPlaces_data();
+    void longListsKeepRowsFocusAndPlaces();
 };
 
 void KeyedRowsTest::typedTextSurvivesARebuildOfOtherRows_data()
@@ -291,6 +294,121 @@ void KeyedRowsTest::movedRowsTakeNoPressForADoubleClick()
     QTest::qWait(interval + 50);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
     QCOMPARE(presses.value(u"b"_s), held ? 1 : 2);
+}
+
+namespace {
+
+QStringList numbered(int from, int to)
+{
+    QStringList keys;
+    for (int i = from; i < to; ++i)
+        keys << u"r%1"_s.arg(i, 3, 10, QChar(u'0'));
+    return keys;
+}
+
+QStringList moved(QStringList keys, int from, int to)
+{
+    keys.move(from, to);
+    return keys;
+}
+
+} // namespace
+
+void KeyedRowsTest::longListsKeepRowsFocusAndPlaces_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("focused"); // the row whose field has the focus through the change
+    const QStringList all = numbered(0, 200);
+    QTest::newRow("a row moves far down") << all << moved(all, 5, 150) << u"r005"_s;
+    QTest::newRow("a row moves far up") << all << moved(all, 150, 3) << u"r150"_s;
+    QTest::newRow("the order turns round")
+        << all << QStringList(all.crbegin(), all.crend()) << u"r040"_s;
+    QStringList edgesGone = all;
+    for (const QString &key : {u"r031"_s, u"r032"_s, u"r063"_s, u"r064"_s, u"r000"_s, u"r199"_s})
+        edgesGone.removeOne(key);
+    QTest::newRow("rows go at the edges of groups") << all << edgesGone << u"r033"_s;
+    QStringList edgesCome = all;
+    for (int at : {200, 64, 32, 0})
+        edgesCome.insert(at, u"n%1"_s.arg(at));
+    QTest::newRow("rows come at the edges of groups") << all << edgesCome << u"r032"_s;
+    QTest::newRow("rows come before all")
+        << all << numbered(0, 300).mid(100) + QStringList{} << u"r150"_s;
+    QTest::newRow("a list fills up") << numbered(0, 10) << numbered(0, 250) << u"r009"_s;
+}
+
+// Rows of a long list keep their widgets, the text typed into them and the focus through any
+// change of order; they lie in the items' order with the list's gap between them, and Tab goes
+// from field to field as before the change.
+void KeyedRowsTest::longListsKeepRowsFocusAndPlaces()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QString, focused);
+    constexpr int kGap = 8;
+    QWidget window;
+    window.resize(400, 400);
+    auto *column = new QVBoxLayout(&window);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    column->addWidget(scroll);
+    auto *rows = new KeyedRows(nullptr, kGap);
+    scroll->setWidget(rows);
+    const auto items = [](const QStringList &keys) {
+        QList<Item> list;
+        for (const QString &key : keys)
+            list.append({key, key});
+        return list;
+    };
+    rows->sync<Item>(items(before), keyOf, makeRow);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHash<QString, QWidget *> widgets;
+    for (const QString &key : before)
+        widgets.insert(key, rows->row(key));
+    auto *note = rows->findChild<QLineEdit *>(u"note-"_s + focused);
+    QVERIFY(note);
+    note->setFocus();
+    QTest::keyClicks(note, u"typed"_s);
+    const auto tabOrder = [&window] {
+        QStringList order;
+        for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            if (qobject_cast<QLineEdit *>(w))
+                order << w->objectName();
+        }
+        return order;
+    };
+    const QStringList tabBefore = tabOrder();
+    QSignalSpy finished(note, &QLineEdit::editingFinished);
+
+    rows->sync<Item>(items(after), keyOf, makeRow);
+    testing::settle(20ms);
+    QCOMPARE(rows->keys(), after);
+    for (const QString &key : after) {
+        if (widgets.contains(key))
+            QCOMPARE(rows->row(key), widgets.value(key));
+    }
+    QCOMPARE(rows->findChild<QLineEdit *>(u"note-"_s + focused), note);
+    QVERIFY(note->hasFocus());
+    QCOMPARE(note->text(), u"typed"_s);
+    QCOMPARE(finished.count(), 0); // never left
+    // Rows that stayed keep their places in the Tab order, new ones follow.
+    QStringList tabAfter = tabOrder();
+    tabAfter.removeIf([&](const QString &name) { return !tabBefore.contains(name); });
+    QStringList tabKept = tabBefore;
+    tabKept.removeIf([&](const QString &name) { return !after.contains(name.mid(5)); });
+    QCOMPARE(tabAfter, tabKept);
+
+    // One column in the items' order, the gap between rows, no more around them.
+    int top = 0;
+    for (const QString &key : after) {
+        QWidget *row = rows->row(key);
+        QVERIFY(row->isVisible());
+        QCOMPARE(row->mapTo(rows, QPoint(0, 0)), QPoint(0, top));
+        QCOMPARE(row->width(), rows->width());
+        top += row->height() + kGap;
+    }
+    QCOMPARE(rows->height(), top - kGap);
 }
 
 QTEST_MAIN(KeyedRowsTest)

@@ -94,8 +94,16 @@ private:
     void runQueued();
     // Drops the rows missing from `order` and lays the rest out in that order.
     void arrange(const QStringList &order);
+    // Lays the kept rows out in groups (see the constructor).
+    void arrangeGroups(const QStringList &order);
+    QWidget *newGroup();
 
     QBoxLayout *m_layout;
+    QBoxLayout::Direction m_direction;
+    int m_spacing;
+    // The groups of rows in their order; empty when the rows sit directly in m_layout.
+    bool m_grouped = false;
+    QList<QWidget *> m_groups;
     QHash<QString, Row> m_rows;
     QStringList m_order;
     int m_perTurn = 0;
