@@ -28,11 +28,7 @@ void OutlinePill::paintEvent(QPaintEvent *event)
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal radius = (height() - kBorder) / 2;
-        if (canDrawRoundedFrame(p))
-            drawRoundedFrame(p, size(), radius, kBorder, m_fill, m_color);
-        else
-            paintRoundedFrame(p, rect(), radius, kBorder, m_fill, m_color);
+        drawRoundedFrame(p, size(), (height() - kBorder) / 2, kBorder, m_fill, m_color);
     }
     QLabel::paintEvent(event);
 }

@@ -38,11 +38,7 @@ struct ShadowKey
     qreal border;
     QRgb tint;
 
-    bool operator==(const ShadowKey &other) const
-    {
-        return shape == other.shape && dpr == other.dpr && blur == other.blur &&
-               border == other.border && tint == other.tint;
-    }
+    bool operator==(const ShadowKey &) const = default;
 };
 
 size_t qHash(const ShadowKey &key, size_t seed = 0)
@@ -257,7 +253,7 @@ void QmCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = backgroundColor();
     const QColor line = m_options.borderWidth > 0 ? borderColor() : QColor();
-    if (!m_pressed && canDrawRoundedFrame(p)) {
+    if (!m_pressed) {
         drawRoundedFrame(p, size(), kRadius, m_options.borderWidth, fill, line);
     } else {
         const qreal inset = m_options.borderWidth / 2;

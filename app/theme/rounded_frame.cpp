@@ -20,11 +20,7 @@ struct FrameKey
     QRgb fill;
     QRgb line;
 
-    bool operator==(const FrameKey &other) const
-    {
-        return size == other.size && dpr == other.dpr && radius == other.radius &&
-               border == other.border && fill == other.fill && line == other.line;
-    }
+    bool operator==(const FrameKey &) const = default;
 };
 
 size_t qHash(const FrameKey &key, size_t seed = 0)
@@ -57,8 +53,6 @@ std::pair<std::array<Span, 3>, int> spans(qreal start, qreal length, int pixels,
     return {out, 3};
 }
 
-} // namespace
-
 void paintRoundedFrame(QPainter &p, const QRectF &rect, qreal radius, qreal border,
                        const QColor &fill, const QColor &line)
 {
@@ -80,9 +74,15 @@ bool canDrawRoundedFrame(const QPainter &p)
            t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
 }
 
+} // namespace
+
 void drawRoundedFrame(QPainter &p, const QSize &size, qreal radius, qreal border,
                       const QColor &fill, const QColor &line)
 {
+    if (!canDrawRoundedFrame(p)) {
+        paintRoundedFrame(p, QRectF(QPointF(0, 0), size), radius, border, fill, line);
+        return;
+    }
     const int dpr = int(p.device()->devicePixelRatio());
     // Past this from each side the box's outline is straight.
     const int reach = int(std::ceil(radius + border)) + 2;

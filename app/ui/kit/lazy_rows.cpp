@@ -396,39 +396,34 @@ void LazyRows::fill()
             const int to = rowAt(view.bottom() + margin);
             const int first = rowAt(view.top());
             bool made = false;
+            // Makes and places row `i` unless the turn's budget says it would run over (at least
+            // one row a turn); placed as it is made, so that its first layout counts.
+            const auto makeWithin = [&](int i, bool settleFirst) {
+                if (spread && m_turnMade + madeNow > 0 && !fits(m_rowCostNs)) {
+                    more = true;
+                    return;
+                }
+                const qint64 before = now();
+                made = make(i) != nullptr;
+                if (settleFirst)
+                    settle();
+                placeMade(i);
+                m_rowCostNs = nextCost(m_rowCostNs, now() - before);
+                ++madeNow;
+                more = spread && spent();
+            };
             // The rows in view first, then downwards, then upwards.
             // Each row made moves the ones below it to where their guessed heights put them:
             // the rows of a list taller than guessed are not made all the way to `to`.
             for (int i = first; i <= to && !more && !m_broken; ++i) {
-                if (!m_entries[i].widget) {
-                    if (spread && m_turnMade + madeNow > 0 && !fits(m_rowCostNs)) {
-                        more = true;
-                        break;
-                    }
-                    const qint64 before = now();
-                    made = make(i) != nullptr;
-                    settle();
-                    placeMade(i);
-                    m_rowCostNs = nextCost(m_rowCostNs, now() - before);
-                    ++madeNow;
-                    more = spread && spent();
-                }
+                if (!m_entries[i].widget)
+                    makeWithin(i, true);
                 if (topOf(i) > view.bottom() + margin)
                     break;
             }
             for (int i = first - 1; i >= from && !more && !m_broken; --i) {
-                if (!m_entries[i].widget) {
-                    if (spread && m_turnMade + madeNow > 0 && !fits(m_rowCostNs)) {
-                        more = true;
-                        break;
-                    }
-                    const qint64 before = now();
-                    made = make(i) != nullptr;
-                    placeMade(i);
-                    m_rowCostNs = nextCost(m_rowCostNs, now() - before);
-                    ++madeNow;
-                    more = spread && spent();
-                }
+                if (!m_entries[i].widget)
+                    makeWithin(i, false);
             }
             if (!made)
                 break;
