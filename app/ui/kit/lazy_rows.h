@@ -67,9 +67,12 @@ public:
         for (qsizetype at = 0; at < items.size(); ++at) {
             const Item &item = items.at(at);
             QString key = keyOf(item);
-            if (index.contains(key))
+            // One lookup: a long list's keys are hashed once each.
+            const qsizetype known = index.size();
+            int &place = index[key];
+            if (index.size() == known)
                 continue; // one row per key
-            index.insert(key, int(fresh.size()));
+            place = int(fresh.size());
             Entry entry{std::move(key), int(at)};
             if (const auto found = m_index.constFind(entry.key); found != m_index.cend()) {
                 Entry &old = m_entries[*found];

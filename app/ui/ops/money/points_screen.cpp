@@ -58,13 +58,6 @@ QString serviceKey(PointsService s)
     return QStringLiteral("pts_svc_unknown");
 }
 
-// One entry of the history and whether it is the last (no divider below it).
-struct HistoryRow
-{
-    PointsEntry entry;
-    bool last = false;
-};
-
 QString entryTitle(const MoneyStrings &t, const PointsEntry &e)
 {
     QString title;
@@ -582,16 +575,15 @@ QWidget *PointsScreen::buildList()
         auto *col = new QVBoxLayout(content);
         col->setSpacing(4);
         // Rows made as they scroll into view: a long-standing partner's history runs to
-        // thousands of entries.
-        QList<HistoryRow> rows;
-        rows.reserve(history.size());
-        for (int i = 0; i < history.size(); ++i)
-            rows.append({history.at(i), i + 1 == history.size()});
+        // thousands of entries. The list is handed over as the controller holds it (a copy of
+        // ten thousand entries held the landing for a millisecond and more).
         auto *lazy = new LazyRows(nullptr, 4);
         lazy->setObjectName(QStringLiteral("pts-history"));
-        lazy->sync<HistoryRow>(
-            rows, [](const HistoryRow &r) { return QString::number(r.entry.postingId); },
-            [this](const HistoryRow &r) { return historyRow(r.entry, r.last); });
+        lazy->sync<PointsEntry>(
+            history, [](const PointsEntry &e) { return QString::number(e.postingId); },
+            [this, lastId = history.constLast().postingId](const PointsEntry &e) {
+                return historyRow(e, e.postingId == lastId);
+            });
         col->addWidget(lazy);
         box->addWidget(new QmCard(content));
     }
