@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -242,6 +243,266 @@ std::shared_ptr<const BidiText::Kept> BidiText::layoutFor(const QString &text, c
     layOut(*kept, QRectF(rect));
     recent->insert(std::move(key), new std::shared_ptr<const Kept>(kept));
     return kept;
+}
+
+// The text shaped once for the label's hints, as the label's font metrics shape it for a bounding
+// rectangle (left to right, without reordering), broken into lines again for each width.
+struct BidiText::Shaped
+{
+    QString text;
+    QFont font;
+    // False: the text holds what a plain label measures otherwise (a tab, a variant mark, a
+    // paragraph mark, another control character).
+    bool usable = true;
+    std::optional<QTextLayout> layout;
+    qreal leading = 0;
+
+    // The rectangle the label's font metrics give for `flags` in (0, 0, width, 2000).
+    QRect bounds(int width, int flags)
+    {
+        const QRectF r(QRect(0, 0, width, 2000));
+        const int tf = int(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(flags)));
+        const qreal lineWidth = (tf & Qt::TextWordWrap) ? std::max<qreal>(0, r.width()) : 0x01000000;
+        qreal height = -leading;
+        qreal widest = 0;
+        layout->beginLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            height += leading;
+            height = std::ceil(height);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout->endLayout();
+        qreal yoff = 0;
+        qreal xoff = 0;
+        if (tf & Qt::AlignBottom)
+            yoff = r.height() - height;
+        else if (tf & Qt::AlignVCenter)
+            yoff = (r.height() - height) / 2;
+        if (tf & Qt::AlignRight)
+            xoff = r.width() - widest;
+        else if (tf & Qt::AlignHCenter)
+            xoff = (r.width() - widest) / 2;
+        return QRectF(r.x() + xoff, r.y() + yoff, widest, height).toAlignedRect();
+    }
+};
+
+// The label's hints and what they were made for.
+struct BidiText::Hints
+{
+    QString text;
+    QFont font;
+    int flags = 0; // alignment and word wrap
+    int margin = 0;
+    int indent = 0;
+    int frameWidth = 0;
+    QMargins contents;
+    QSize minimum;
+    QSize maximum;
+
+    std::shared_ptr<Shaped> shaped;
+    bool rightToLeft = false;
+    int lineSpacing = 0;
+    int averageCharWidth = 0;
+    int xAdvance = 0;
+
+    bool hinted = false;
+    QSize size;
+    QSize minimumSize;
+    int heightWidth = 0;
+    int height = -1; // for heightWidth, -1: none yet
+};
+
+namespace {
+
+struct ShapeKey
+{
+    QString text;
+    QString font;
+    bool justify = false;
+    bool operator==(const ShapeKey &) const = default;
+};
+
+size_t qHash(const ShapeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.justify);
+}
+
+} // namespace
+
+std::shared_ptr<BidiText::Shaped> BidiText::shapedFor(const QString &text, const QFont &font,
+                                                      bool justify)
+{
+    // A screen of rows and more; never destroyed, as the paint's layouts.
+    static auto *const recent = new QCache<ShapeKey, std::shared_ptr<BidiText::Shaped>>(512);
+    ShapeKey key{text, font.key(), justify};
+    if (const auto *found = recent->object(key); found && (*found)->font == font)
+        return *found;
+    auto shaped = std::make_shared<BidiText::Shaped>();
+    shaped->text = text;
+    shaped->font = font;
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c == u'\r') {
+            c = u' ';
+        } else if (c == u'\n') {
+            c = QChar::LineSeparator;
+        } else if (c == u'\t' || c == QChar(0x9c) || c == QChar::ParagraphSeparator ||
+                   c.category() == QChar::Other_Control) {
+            shaped->usable = false;
+            break;
+        }
+    }
+    if (shaped->usable) {
+        shaped->layout.emplace(shown, font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
+        shaped->layout->setTextOption(option);
+        // As a bounding rectangle is measured: left to right, the runs not reordered.
+        shaped->layout->setFlags(Qt::TextForceLeftToRight);
+        shaped->layout->setCacheEnabled(true);
+        shaped->leading = QFontMetricsF(font).leading();
+    }
+    recent->insert(std::move(key), new std::shared_ptr<BidiText::Shaped>(shaped));
+    return shaped;
+}
+
+namespace {
+
+bool hasTextControl(const QObject *label)
+{
+    // A plain label measures through a text document once it has one (it makes one on focus).
+    for (const QObject *child : label->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BidiText::Hints *BidiText::hints() const
+{
+    // What a plain label measures otherwise: a text document (rich or selectable text), a
+    // mnemonic, no text at all.
+    if (text().isEmpty() || textFormat() != Qt::PlainText || buddy() != nullptr ||
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+        hasTextControl(this))
+        return nullptr;
+    int flags = int(alignment());
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    const QFont &f = font();
+    Hints *h = m_hints.get();
+    if (!h || h->text != text() || h->flags != flags || h->margin != margin() ||
+        h->indent != indent() || h->frameWidth != frameWidth() ||
+        h->contents != contentsMargins() || h->minimum != minimumSize() ||
+        h->maximum != maximumSize() || h->font != f) {
+        if (!h) {
+            m_hints = std::make_unique<Hints>();
+            h = m_hints.get();
+        }
+        *h = Hints{};
+        h->text = text();
+        h->font = f;
+        h->flags = flags;
+        h->margin = margin();
+        h->indent = indent();
+        h->frameWidth = frameWidth();
+        h->contents = contentsMargins();
+        h->minimum = minimumSize();
+        h->maximum = maximumSize();
+        h->shaped = shapedFor(h->text, f, flags & Qt::AlignJustify);
+        h->rightToLeft = h->text.isRightToLeft();
+        const QFontMetrics metrics(f);
+        h->lineSpacing = metrics.lineSpacing();
+        h->averageCharWidth = metrics.averageCharWidth();
+        h->xAdvance = metrics.horizontalAdvance(u'x');
+    }
+    return h->shaped->usable ? h : nullptr;
+}
+
+// The label's size for `width` as a plain label computes it, from the text shaped once.
+QSize BidiText::sizeForWidth(const Hints &hints, int width) const
+{
+    int w = width;
+    if (hints.minimum.width() > 0)
+        w = std::max(w, hints.minimum.width());
+    const QSize contentsMargin(hints.contents.left() + hints.contents.right(),
+                              hints.contents.top() + hints.contents.bottom());
+    int hextra = 2 * hints.margin;
+    int vextra = hextra;
+    const int align = int(QStyle::visualAlignment(
+        hints.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, Qt::Alignment(hints.flags)));
+    int m = hints.indent;
+    if (m < 0 && hints.frameWidth != 0)
+        m = hints.xAdvance - hints.margin * 2;
+    if (m > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += m;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += m;
+    }
+    // Centring is left out: only the size counts.
+    const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const bool tryWidth = w < 0 && (align & Qt::TextWordWrap);
+    if (tryWidth)
+        w = std::min(hints.averageCharWidth * 80, hints.maximum.width());
+    else if (w < 0)
+        w = 2000;
+    w -= hextra + contentsMargin.width();
+    Shaped &shaped = *hints.shaped;
+    QRect br = shaped.bounds(w, flags);
+    // A wrapped text without a width tries narrower ones while it stays a few lines high.
+    if (tryWidth && br.height() < 4 * hints.lineSpacing && br.width() > w / 2)
+        br = shaped.bounds(w / 2, flags);
+    if (tryWidth && br.height() < 2 * hints.lineSpacing && br.width() > w / 4)
+        br = shaped.bounds(w / 4, flags);
+    const QSize contentsSize(br.width() + hextra, br.height() + vextra);
+    return (contentsSize + contentsMargin).expandedTo(hints.minimum);
+}
+
+QSize BidiText::minimumSizeHint() const
+{
+    ensurePolished();
+    Hints *h = hints();
+    m_hintedKept = h != nullptr;
+    if (!h)
+        return QLabel::minimumSizeHint();
+    if (!h->hinted) {
+        h->size = sizeForWidth(*h, -1);
+        // The widest word, one line high (or the hint's height when lower).
+        h->minimumSize = QSize(sizeForWidth(*h, 0).width(),
+                               std::min(sizeForWidth(*h, QWIDGETSIZE_MAX).height(),
+                                        h->size.height()));
+        h->hinted = true;
+    }
+    return h->minimumSize;
+}
+
+QSize BidiText::sizeHint() const
+{
+    (void)BidiText::minimumSizeHint();
+    return m_hintedKept ? m_hints->size : QLabel::sizeHint();
+}
+
+int BidiText::heightForWidth(int width) const
+{
+    Hints *h = hints();
+    m_hintedKept = h != nullptr;
+    if (!h)
+        return QLabel::heightForWidth(width);
+    if (h->height < 0 || h->heightWidth != width) {
+        h->height = sizeForWidth(*h, width).height();
+        h->heightWidth = width;
+    }
+    return h->height;
 }
 
 void BidiText::paintEvent(QPaintEvent *event)

@@ -28,6 +28,13 @@ public:
     // Whether the last paint drew the text from the layout kept between paints (false: the
     // label's own paint, for what that layout does not draw the same).
     bool paintedFromKeptLayout() const { return m_paintedKept; }
+    // Whether the last size hint came from the text shaped once and kept (false: the label's own
+    // hint functions, for what that computation does not match).
+    bool hintedFromKeptLayout() const { return m_hintedKept; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -35,6 +42,14 @@ protected:
 
 private:
     struct Kept;
+    struct Shaped;
+    struct Hints;
+
+    // The hints kept for the label's present settings, made anew when one of them changed; null
+    // when the label's own hint functions must answer.
+    Hints *hints() const;
+    QSize sizeForWidth(const Hints &hints, int width) const;
+    static std::shared_ptr<Shaped> shapedFor(const QString &text, const QFont &font, bool justify);
 
     void align();
     bool canKeepLayout() const;
@@ -50,4 +65,9 @@ private:
     // a column's recurring values) take it from a few hundred recent ones.
     std::shared_ptr<const Kept> m_kept;
     bool m_paintedKept = false;
+    // A plain label shapes its whole text again for each width it tries (three to five for its
+    // hints, one for every height asked); here the text is shaped once and only broken into lines
+    // again for each width.
+    mutable std::unique_ptr<Hints> m_hints;
+    mutable bool m_hintedKept = false;
 };

@@ -28,9 +28,9 @@ public:
     {
         const QMargins m = contentsMargins();
         return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2 * margin(),
-                QLabel::sizeHint().height()};
+                BidiText::sizeHint().height()};
     }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, BidiText::minimumSizeHint().height()}; }
 
     void setFull(const QString &whole)
     {
