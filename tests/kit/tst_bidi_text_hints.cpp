@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-// A label measures its text shaped once and kept; a plain QLabel with the same settings, in the
+// A label measures its text itself, laying it out only for widths no earlier layout answers; a
+// plain QLabel with the same settings, in the
 // same themed window, gives the hints it must give exactly.
 
 namespace {
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("margin");
         QTest::addColumn<int>("indent");
         QTest::addColumn<int>("frame"); // line width of a box, 0: none
-        QTest::addColumn<bool>("kept"); // measured from the kept layout
+        QTest::addColumn<bool>("kept"); // measured by the label itself
 
         const QString english = u"Payment proof received for booking 4512, Hotel El Djazair"_s;
         const QString mixed = arabicName() + u" \u2013 "_s + ltrPart(u"BK-2024-0815"_s) +
@@ -260,7 +261,7 @@ private Q_SLOTS:
         shown->ensurePolished();
         QLabel *plain = twinOf(shown, host.root.get());
         compareHints(shown, plain);
-        QCOMPARE(shown->hintedFromKeptLayout(), kept);
+        QCOMPARE(shown->hintsMeasuredHere(), kept);
         // Asked again, from what was kept.
         compareHints(shown, plain);
         if (wrap == Wrap::elide) {
@@ -331,7 +332,7 @@ private Q_SLOTS:
         shown->setIndent(6);
         const QList<int> widths = {0, 90, 5000};
         const Measured before = measure(shown, widths);
-        QVERIFY(shown->hintedFromKeptLayout());
+        QVERIFY(shown->hintsMeasuredHere());
 
         if (change == u"text"_s || elided) {
             setLabelText(shown, arabic ? arabicName() + u" 2"_s : u"Statement line 17"_s);
@@ -372,14 +373,15 @@ private Q_SLOTS:
         QLabel *plain = twinOf(shown, host.root.get());
 
         const Measured after = measure(shown, widths);
-        QCOMPARE(shown->hintedFromKeptLayout(), kept);
+        QCOMPARE(shown->hintsMeasuredHere(), kept);
         const bool differ = after.hint != before.hint || after.minimum != before.minimum ||
                             after.heights != before.heights;
         QCOMPARE(differ, changes);
         compareHints(shown, plain);
     }
 
-    // Labels of the same text and font share the shaped text; each keeps its own settings.
+    // Labels of the same text and font share what their layouts measured; each keeps its own
+    // settings.
     void sharesOnlyTheShapedText()
     {
         Host host(u"ar"_s);

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -245,54 +246,101 @@ std::shared_ptr<const BidiText::Kept> BidiText::layoutFor(const QString &text, c
     return kept;
 }
 
-// The text shaped once for the label's hints, as the label's font metrics shape it for a bounding
-// rectangle (left to right, without reordering), broken into lines again for each width.
-struct BidiText::Shaped
+// A text as the label's font metrics measure it for a bounding rectangle (left to right, the runs
+// not reordered), with what it measured at the widths it was broken for. Laying out shapes the
+// whole text again, so each layout counts: a text needs a layout only for what an earlier one
+// does not tell. A layout breaks a line only where what follows would not fit, so one in which no
+// line was broken for want of room says how the text lays out at any greater width: its lines
+// are the text's own (one more than its forced breaks).
+struct BidiText::Measure
 {
-    QString text;
+    QString shown; // the text with its breaks as the layout takes them
     QFont font;
+    bool justify = false;
     // False: the text holds what a plain label measures otherwise (a tab, a variant mark, a
     // paragraph mark, another control character).
     bool usable = true;
-    std::optional<QTextLayout> layout;
     qreal leading = 0;
+    int ownLines = 1;
+
+    struct Laid
+    {
+        qreal lineWidth = 0;
+        qreal width = 0;
+        qreal height = 0;
+    };
+    // The text's own lines, laid out at `unbroken` and at any greater width; unbroken < 0: none yet.
+    Laid unbroken{-1, 0, 0};
+    // The last few other widths.
+    std::array<Laid, 4> recent{};
+    std::size_t recentCount = 0;
+    std::size_t recentNext = 0;
+
+    Laid laidOut(qreal lineWidth)
+    {
+        if (unbroken.lineWidth >= 0 && lineWidth >= unbroken.lineWidth)
+            return {lineWidth, unbroken.width, unbroken.height};
+        for (std::size_t i = 0; i < recentCount; ++i) {
+            if (recent[i].lineWidth == lineWidth)
+                return recent[i];
+        }
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.setFlags(Qt::TextForceLeftToRight); // the runs are not reordered
+        layout.setCacheEnabled(true);
+        Laid laid{lineWidth, 0, -leading};
+        int lines = 0;
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            laid.height += leading;
+            laid.height = std::ceil(laid.height);
+            line.setPosition(QPointF(0, laid.height));
+            laid.height += line.height();
+            laid.width = std::max(laid.width, line.naturalTextWidth());
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines < ownLines)
+            ownLines = -1; // not the breaks counted: nothing is taken from this text's layouts
+        if (lines == ownLines) {
+            if (unbroken.lineWidth < 0 || lineWidth < unbroken.lineWidth)
+                unbroken = laid;
+        } else {
+            recent[recentNext] = laid;
+            recentNext = (recentNext + 1) % recent.size();
+            recentCount = std::min(recentCount + 1, recent.size());
+        }
+        return laid;
+    }
 
     // The rectangle the label's font metrics give for `flags` in (0, 0, width, 2000).
     QRect bounds(int width, int flags)
     {
         const QRectF r(QRect(0, 0, width, 2000));
         const int tf = int(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(flags)));
-        const qreal lineWidth = (tf & Qt::TextWordWrap) ? std::max<qreal>(0, r.width()) : 0x01000000;
-        qreal height = -leading;
-        qreal widest = 0;
-        layout->beginLayout();
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(lineWidth);
-            height += leading;
-            height = std::ceil(height);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-            widest = std::max(widest, line.naturalTextWidth());
-        }
-        layout->endLayout();
+        const Laid laid =
+            laidOut((tf & Qt::TextWordWrap) ? std::max<qreal>(0, r.width()) : 0x01000000);
         qreal yoff = 0;
         qreal xoff = 0;
         if (tf & Qt::AlignBottom)
-            yoff = r.height() - height;
+            yoff = r.height() - laid.height;
         else if (tf & Qt::AlignVCenter)
-            yoff = (r.height() - height) / 2;
+            yoff = (r.height() - laid.height) / 2;
         if (tf & Qt::AlignRight)
-            xoff = r.width() - widest;
+            xoff = r.width() - laid.width;
         else if (tf & Qt::AlignHCenter)
-            xoff = (r.width() - widest) / 2;
-        return QRectF(r.x() + xoff, r.y() + yoff, widest, height).toAlignedRect();
+            xoff = (r.width() - laid.width) / 2;
+        return QRectF(r.x() + xoff, r.y() + yoff, laid.width, laid.height).toAlignedRect();
     }
 };
 
-// The label's hints and what they were made for.
 struct BidiText::Hints
 {
     QString text;
@@ -305,7 +353,7 @@ struct BidiText::Hints
     QSize minimum;
     QSize maximum;
 
-    std::shared_ptr<Shaped> shaped;
+    std::shared_ptr<Measure> measure;
     bool rightToLeft = false;
     int lineSpacing = 0;
     int averageCharWidth = 0;
@@ -335,42 +383,36 @@ size_t qHash(const ShapeKey &key, size_t seed = 0)
 
 } // namespace
 
-std::shared_ptr<BidiText::Shaped> BidiText::shapedFor(const QString &text, const QFont &font,
-                                                      bool justify)
+std::shared_ptr<BidiText::Measure> BidiText::measureFor(const QString &text, const QFont &font,
+                                                        bool justify)
 {
-    // A screen of rows and more; never destroyed, as the paint's layouts.
-    static auto *const recent = new QCache<ShapeKey, std::shared_ptr<BidiText::Shaped>>(512);
+    // Rows made again (scrolled back into view) and a column's recurring values find theirs.
+    // Never destroyed, as the paint's layouts.
+    static auto *const recent = new QCache<ShapeKey, std::shared_ptr<BidiText::Measure>>(1024);
     ShapeKey key{text, font.key(), justify};
     if (const auto *found = recent->object(key); found && (*found)->font == font)
         return *found;
-    auto shaped = std::make_shared<BidiText::Shaped>();
-    shaped->text = text;
-    shaped->font = font;
-    QString shown = text;
-    for (QChar &c : shown) {
+    auto measure = std::make_shared<BidiText::Measure>();
+    measure->shown = text;
+    measure->font = font;
+    measure->justify = justify;
+    for (QChar &c : measure->shown) {
         if (c == u'\r') {
             c = u' ';
         } else if (c == u'\n') {
             c = QChar::LineSeparator;
+            ++measure->ownLines;
+        } else if (c == QChar::LineSeparator) {
+            ++measure->ownLines;
         } else if (c == u'\t' || c == QChar(0x9c) || c == QChar::ParagraphSeparator ||
                    c.category() == QChar::Other_Control) {
-            shaped->usable = false;
+            measure->usable = false;
             break;
         }
     }
-    if (shaped->usable) {
-        shaped->layout.emplace(shown, font);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
-        shaped->layout->setTextOption(option);
-        // As a bounding rectangle is measured: left to right, the runs not reordered.
-        shaped->layout->setFlags(Qt::TextForceLeftToRight);
-        shaped->layout->setCacheEnabled(true);
-        shaped->leading = QFontMetricsF(font).leading();
-    }
-    recent->insert(std::move(key), new std::shared_ptr<BidiText::Shaped>(shaped));
-    return shaped;
+    measure->leading = QFontMetricsF(font).leading();
+    recent->insert(std::move(key), new std::shared_ptr<BidiText::Measure>(measure));
+    return measure;
 }
 
 namespace {
@@ -418,17 +460,17 @@ BidiText::Hints *BidiText::hints() const
         h->contents = contentsMargins();
         h->minimum = minimumSize();
         h->maximum = maximumSize();
-        h->shaped = shapedFor(h->text, f, flags & Qt::AlignJustify);
+        h->measure = measureFor(h->text, f, flags & Qt::AlignJustify);
         h->rightToLeft = h->text.isRightToLeft();
         const QFontMetrics metrics(f);
         h->lineSpacing = metrics.lineSpacing();
         h->averageCharWidth = metrics.averageCharWidth();
         h->xAdvance = metrics.horizontalAdvance(u'x');
     }
-    return h->shaped->usable ? h : nullptr;
+    return h->measure->usable ? h : nullptr;
 }
 
-// The label's size for `width` as a plain label computes it, from the text shaped once.
+// The label's size for `width` as a plain label computes it.
 QSize BidiText::sizeForWidth(const Hints &hints, int width) const
 {
     int w = width;
@@ -457,13 +499,13 @@ QSize BidiText::sizeForWidth(const Hints &hints, int width) const
     else if (w < 0)
         w = 2000;
     w -= hextra + contentsMargin.width();
-    Shaped &shaped = *hints.shaped;
-    QRect br = shaped.bounds(w, flags);
+    Measure &measure = *hints.measure;
+    QRect br = measure.bounds(w, flags);
     // A wrapped text without a width tries narrower ones while it stays a few lines high.
     if (tryWidth && br.height() < 4 * hints.lineSpacing && br.width() > w / 2)
-        br = shaped.bounds(w / 2, flags);
+        br = measure.bounds(w / 2, flags);
     if (tryWidth && br.height() < 2 * hints.lineSpacing && br.width() > w / 4)
-        br = shaped.bounds(w / 4, flags);
+        br = measure.bounds(w / 4, flags);
     const QSize contentsSize(br.width() + hextra, br.height() + vextra);
     return (contentsSize + contentsMargin).expandedTo(hints.minimum);
 }
@@ -472,15 +514,16 @@ QSize BidiText::minimumSizeHint() const
 {
     ensurePolished();
     Hints *h = hints();
-    m_hintedKept = h != nullptr;
+    m_hintsMeasuredHere = h != nullptr;
     if (!h)
         return QLabel::minimumSizeHint();
     if (!h->hinted) {
+        // The text's own lines first: they answer the widths that follow when those fit them.
+        const int oneLine = sizeForWidth(*h, QWIDGETSIZE_MAX).height();
         h->size = sizeForWidth(*h, -1);
         // The widest word, one line high (or the hint's height when lower).
-        h->minimumSize = QSize(sizeForWidth(*h, 0).width(),
-                               std::min(sizeForWidth(*h, QWIDGETSIZE_MAX).height(),
-                                        h->size.height()));
+        h->minimumSize =
+            QSize(sizeForWidth(*h, 0).width(), std::min(oneLine, h->size.height()));
         h->hinted = true;
     }
     return h->minimumSize;
@@ -489,13 +532,13 @@ QSize BidiText::minimumSizeHint() const
 QSize BidiText::sizeHint() const
 {
     (void)BidiText::minimumSizeHint();
-    return m_hintedKept ? m_hints->size : QLabel::sizeHint();
+    return m_hintsMeasuredHere ? m_hints->size : QLabel::sizeHint();
 }
 
 int BidiText::heightForWidth(int width) const
 {
     Hints *h = hints();
-    m_hintedKept = h != nullptr;
+    m_hintsMeasuredHere = h != nullptr;
     if (!h)
         return QLabel::heightForWidth(width);
     if (h->height < 0 || h->heightWidth != width) {
