@@ -185,10 +185,9 @@ private Q_SLOTS:
             {"isolates wrapped", mixed + u" "_s + arabicSentence(), Wrap::yes, 0,
              QmTextStyle::bodySmall, 0, -1, 0, true},
             {"elided", longEnglish, Wrap::elide, 0, body, 0, -1, 0, true},
-            {"arabic elided", arabicSentence(), Wrap::elide, 0, QmTextStyle::titleMedium, 0, -1,
-             0, true},
-            {"centred", arabicName(), Wrap::no, center, QmTextStyle::headlineSmall, 0, -1, 0,
+            {"arabic elided", arabicSentence(), Wrap::elide, 0, QmTextStyle::titleMedium, 0, -1, 0,
              true},
+            {"centred", arabicName(), Wrap::no, center, QmTextStyle::headlineSmall, 0, -1, 0, true},
             {"centred wrapped", arabicSentence(), Wrap::yes, centreTop, body, 0, -1, 0, true},
             {"right bottom", english, Wrap::no, rightBottom, body, 0, -1, 0, true},
             {"right wrapped", longEnglish, Wrap::yes, absoluteRight, body, 0, -1, 0, true},
@@ -216,15 +215,15 @@ private Q_SLOTS:
             {"very long", veryLong, Wrap::yes, 0, body, 0, -1, 0, true},
             {"very long unwrapped", veryLong, Wrap::no, 0, body, 0, -1, 0, true},
             {"long word", word, Wrap::yes, 0, body, 0, -1, 0, true},
-            {"long word in a sentence", english + u" "_s + word + u" "_s + arabicName(),
-             Wrap::yes, 0, body, 0, -1, 0, true},
+            {"long word in a sentence", english + u" "_s + word + u" "_s + arabicName(), Wrap::yes,
+             0, body, 0, -1, 0, true},
             {"markup as text", u"<b>Total</b> &amp; 12 500 DA"_s, Wrap::yes, 0, body, 0, -1, 0,
              true},
             // What is measured otherwise stays with the label's own functions.
             {"empty", QString(), Wrap::yes, 0, body, 0, -1, 0, false},
             {"tab", u"Unit\t12"_s, Wrap::no, 0, body, 0, -1, 0, false},
-            {"paragraph mark", english + QChar::ParagraphSeparator + english, Wrap::yes, 0, body,
-             0, -1, 0, false},
+            {"paragraph mark", english + QChar::ParagraphSeparator + english, Wrap::yes, 0, body, 0,
+             -1, 0, false},
             {"control character", english + QChar(0x1b) + english, Wrap::yes, 0, body, 0, -1, 0,
              false},
         };
@@ -267,8 +266,7 @@ private Q_SLOTS:
         if (wrap == Wrap::elide) {
             QVERIFY(elides(shown));
             QCOMPARE(shown->sizeHint().width(), plain->fontMetrics().horizontalAdvance(text) +
-                                                    2 * margin +
-                                                    plain->contentsMargins().left() +
+                                                    2 * margin + plain->contentsMargins().left() +
                                                     plain->contentsMargins().right());
         }
     }
@@ -327,8 +325,8 @@ private Q_SLOTS:
             arabic ? arabicSentence()
                    : u"Proof of payment for booking 4512 arrived and waits for the bank"_s;
         const bool elided = change == u"elided text"_s;
-        BidiText *shown = label(first, QmTextStyle::bodyMedium, 0,
-                                elided ? Wrap::elide : Wrap::yes, host.root.get());
+        BidiText *shown = label(first, QmTextStyle::bodyMedium, 0, elided ? Wrap::elide : Wrap::yes,
+                                host.root.get());
         shown->setIndent(6);
         const QList<int> widths = {0, 90, 5000};
         const Measured before = measure(shown, widths);

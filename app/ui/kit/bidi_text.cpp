@@ -269,7 +269,8 @@ struct BidiText::Measure
         qreal width = 0;
         qreal height = 0;
     };
-    // The text's own lines, laid out at `unbroken` and at any greater width; unbroken < 0: none yet.
+    // The text's own lines, laid out at `unbroken` and at any greater width; unbroken < 0: none
+    // yet.
     Laid unbroken{-1, 0, 0};
     // The last few other widths.
     std::array<Laid, 4> recent{};
@@ -477,7 +478,7 @@ QSize BidiText::sizeForWidth(const Hints &hints, int width) const
     if (hints.minimum.width() > 0)
         w = std::max(w, hints.minimum.width());
     const QSize contentsMargin(hints.contents.left() + hints.contents.right(),
-                              hints.contents.top() + hints.contents.bottom());
+                               hints.contents.top() + hints.contents.bottom());
     int hextra = 2 * hints.margin;
     int vextra = hextra;
     const int align = int(QStyle::visualAlignment(
@@ -522,8 +523,7 @@ QSize BidiText::minimumSizeHint() const
         const int oneLine = sizeForWidth(*h, QWIDGETSIZE_MAX).height();
         h->size = sizeForWidth(*h, -1);
         // The widest word, one line high (or the hint's height when lower).
-        h->minimumSize =
-            QSize(sizeForWidth(*h, 0).width(), std::min(oneLine, h->size.height()));
+        h->minimumSize = QSize(sizeForWidth(*h, 0).width(), std::min(oneLine, h->size.height()));
         h->hinted = true;
     }
     return h->minimumSize;
