@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -60,10 +61,18 @@ struct Measured
     QList<int> heights;
 };
 
-QList<int> widthsFor(const QWidget *widget)
+// Narrow to wide, around the hint's width densely (where a line breaks or not); or the reverse.
+QList<int> widthsFor(const QWidget *widget, bool descending)
 {
     const int hint = widget->sizeHint().width();
-    return {0, 1, 40, hint / 2, hint - 1, hint, hint + 1, 5000, QWIDGETSIZE_MAX};
+    QList<int> widths = {0, 1, 40};
+    for (int i = 1; i <= 24; ++i)
+        widths.append(hint * i / 16);
+    widths.append({hint - 1, hint + 1, 5000, QWIDGETSIZE_MAX});
+    std::sort(widths.begin(), widths.end());
+    if (descending)
+        std::reverse(widths.begin(), widths.end());
+    return widths;
 }
 
 Measured measure(const QWidget *widget, const QList<int> &widths)
@@ -81,10 +90,10 @@ bool elides(const BidiText *text)
     return !text->toolTip().isEmpty();
 }
 
-void compareHints(const BidiText *shown, const QLabel *plain)
+void compareHints(const BidiText *shown, const QLabel *plain, bool descending = false)
 {
     QCOMPARE(shown->font(), plain->font());
-    const QList<int> widths = widthsFor(plain);
+    const QList<int> widths = widthsFor(plain, descending);
     const Measured ours = measure(shown, widths);
     const Measured theirs = measure(plain, widths);
     if (elides(shown)) {
@@ -138,6 +147,7 @@ private Q_SLOTS:
         QTest::addColumn<Wrap>("wrap");
         QTest::addColumn<int>("alignment"); // 0: the label's own (its start side)
         QTest::addColumn<QmTextStyle>("style");
+        QTest::addColumn<QString>("family"); // another font, at a fractional size
         QTest::addColumn<int>("margin");
         QTest::addColumn<int>("indent");
         QTest::addColumn<int>("frame"); // line width of a box, 0: none
@@ -172,6 +182,7 @@ private Q_SLOTS:
             int indent;
             int frame;
             bool kept;
+            const char *family = "";
         };
         const QList<Row> rows = {
             {"english", english, Wrap::no, 0, body, 0, -1, 0, true},
@@ -217,6 +228,13 @@ private Q_SLOTS:
             {"long word", word, Wrap::yes, 0, body, 0, -1, 0, true},
             {"long word in a sentence", english + u" "_s + word + u" "_s + arabicName(), Wrap::yes,
              0, body, 0, -1, 0, true},
+            {"naskh lines",
+             arabicSentence() + u"\n"_s + arabicName() + u"\n\n"_s + arabicSentence(), Wrap::yes, 0,
+             body, 0, -1, 0, true, "Noto Naskh Arabic"},
+            {"dejavu", longEnglish + u"\n"_s + frenchSentence(), Wrap::yes, 0, body, 0, -1, 0, true,
+             "DejaVu Sans"},
+            {"dejavu unwrapped", english + u"\n"_s + frenchSentence() + u"\n"_s + english, Wrap::no,
+             0, body, 0, -1, 0, true, "DejaVu Sans"},
             {"markup as text", u"<b>Total</b> &amp; 12 500 DA"_s, Wrap::yes, 0, body, 0, -1, 0,
              true},
             // What is measured otherwise stays with the label's own functions.
@@ -230,8 +248,9 @@ private Q_SLOTS:
         for (const char *language : {"ar", "en"}) {
             for (const Row &row : rows) {
                 QTest::addRow("%s %s", language, row.name)
-                    << row.text << row.wrap << row.alignment << row.style << row.margin
-                    << row.indent << row.frame << row.kept;
+                    << row.text << row.wrap << row.alignment << row.style
+                    << QString::fromLatin1(row.family) << row.margin << row.indent << row.frame
+                    << row.kept;
             }
         }
     }
@@ -242,6 +261,7 @@ private Q_SLOTS:
         QFETCH(Wrap, wrap);
         QFETCH(int, alignment);
         QFETCH(QmTextStyle, style);
+        QFETCH(QString, family);
         QFETCH(int, margin);
         QFETCH(int, indent);
         QFETCH(int, frame);
@@ -249,6 +269,13 @@ private Q_SLOTS:
         Host host(QString::fromLatin1(QTest::currentDataTag()).left(2));
 
         BidiText *shown = label(text, style, 0, wrap, host.root.get());
+        if (!family.isEmpty()) {
+            shown->ensurePolished();
+            QFont font = shown->font();
+            font.setFamilies({family});
+            font.setPointSizeF(10.3);
+            shown->setFont(font);
+        }
         if (alignment != 0)
             shown->setAlignment(Qt::Alignment(alignment));
         shown->setMargin(margin);
@@ -262,7 +289,7 @@ private Q_SLOTS:
         compareHints(shown, plain);
         QCOMPARE(shown->hintsMeasuredHere(), kept);
         // Asked again, from what was kept.
-        compareHints(shown, plain);
+        compareHints(shown, plain, true);
         if (wrap == Wrap::elide) {
             QVERIFY(elides(shown));
             QCOMPARE(shown->sizeHint().width(), plain->fontMetrics().horizontalAdvance(text) +
