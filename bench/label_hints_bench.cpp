@@ -4,8 +4,8 @@
 // program's label and for a plain QLabel with the same settings, with texts the window has not
 // laid out yet (as rows landing) and with the same texts again (rows scrolled back into view), in
 // Arabic and English: milliseconds per layout, median (min-max) of BENCH_ROUNDS (default 15).
-// BENCH_ONLY=label|plain measures one kind only, for
-// `valgrind --tool=callgrind --toggle-collect='*layOutRows*'` (instructions of the layouts alone).
+// BENCH_ONLY=label|plain measures one kind only, for `valgrind --tool=callgrind
+// --toggle-collect='*layOutNewRows*'` (or '*layOutRowsAgain*'): instructions of the layouts alone.
 #include "bench_timing.h"
 #include "l10n/bidi_runs.h"
 #include "theme/qm_theme.h"
@@ -31,8 +31,13 @@ QLabel *plainTwin(const BidiText *text)
     return plain;
 }
 
-// Kept out of line so that callgrind can count it alone.
-[[gnu::noinline]] void layOutRows(QWidget *window)
+// Kept out of line so that callgrind can count each alone.
+[[gnu::noipa]] void layOutNewRows(QWidget *window)
+{
+    window->layout()->activate();
+}
+
+[[gnu::noipa]] void layOutRowsAgain(QWidget *window)
 {
     window->layout()->activate();
 }
@@ -107,9 +112,9 @@ int main(int argc, char **argv)
             std::vector<double> again;
             for (int round = 0; round < rounds; ++round) {
                 fill(++serial);
-                fresh.push_back(timeMs([&] { layOutRows(&window); }));
+                fresh.push_back(timeMs([&] { layOutNewRows(&window); }));
                 fill(serial);
-                again.push_back(timeMs([&] { layOutRows(&window); }));
+                again.push_back(timeMs([&] { layOutRowsAgain(&window); }));
             }
             std::printf("%-4s %-6s | %d | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f)\n",
                         qPrintable(language), plain ? "plain" : "label", int(cells.size()),

@@ -463,10 +463,14 @@ BidiText::Hints *BidiText::hints() const
         h->maximum = maximumSize();
         h->measure = measureFor(h->text, f, flags & Qt::AlignJustify);
         h->rightToLeft = h->text.isRightToLeft();
+        // Only what the settings use: each costs a look into the font.
         const QFontMetrics metrics(f);
-        h->lineSpacing = metrics.lineSpacing();
-        h->averageCharWidth = metrics.averageCharWidth();
-        h->xAdvance = metrics.horizontalAdvance(u'x');
+        if (flags & Qt::TextWordWrap) {
+            h->lineSpacing = metrics.lineSpacing();
+            h->averageCharWidth = metrics.averageCharWidth();
+        }
+        if (h->indent < 0 && h->frameWidth != 0)
+            h->xAdvance = metrics.horizontalAdvance(u'x');
     }
     return h->measure->usable ? h : nullptr;
 }
