@@ -97,6 +97,9 @@ void compareHints(const BidiText *shown, const QLabel *plain, bool descending = 
     const Measured ours = measure(shown, widths);
     const Measured theirs = measure(plain, widths);
     if (elides(shown)) {
+        const QMargins m = plain->contentsMargins();
+        QCOMPARE(ours.hint.width(), plain->fontMetrics().horizontalAdvance(shown->toolTip()) +
+                                        2 * plain->margin() + m.left() + m.right());
         QCOMPARE(ours.hint.height(), theirs.hint.height());
         QCOMPARE(ours.minimum, QSize(0, theirs.minimum.height()));
     } else {
@@ -315,6 +318,7 @@ private Q_SLOTS:
         const QList<Row> rows = {
             {"text", true},
             {"elided text", true},
+            {"elided text style", true},
             {"text style", true},
             {"font", true},
             {"style sheet", true},
@@ -351,7 +355,7 @@ private Q_SLOTS:
         const QString first =
             arabic ? arabicSentence()
                    : u"Proof of payment for booking 4512 arrived and waits for the bank"_s;
-        const bool elided = change == u"elided text"_s;
+        const bool elided = change.startsWith(u"elided"_s);
         BidiText *shown = label(first, QmTextStyle::bodyMedium, 0, elided ? Wrap::elide : Wrap::yes,
                                 host.root.get());
         shown->setIndent(6);
@@ -359,9 +363,9 @@ private Q_SLOTS:
         const Measured before = measure(shown, widths);
         QVERIFY(shown->hintsMeasuredHere());
 
-        if (change == u"text"_s || elided) {
+        if (change == u"text"_s || change == u"elided text"_s) {
             setLabelText(shown, arabic ? arabicName() + u" 2"_s : u"Statement line 17"_s);
-        } else if (change == u"text style"_s) {
+        } else if (change.endsWith(u"text style"_s)) {
             QmThemeContext::setTextStyle(shown, QmTextStyle::titleLarge);
         } else if (change == u"font"_s) {
             QFont font = shown->font();
