@@ -308,8 +308,11 @@ struct BidiText::Measure
             ++lines;
         }
         layout.endLayout();
-        if (lines < ownLines)
-            ownLines = -1; // not the breaks counted: nothing is taken from this text's layouts
+        if (lines < ownLines) {
+            // Not the breaks counted: nothing is taken from this text's layouts.
+            ownLines = -1;
+            unbroken = {-1, 0, 0};
+        }
         if (lines == ownLines) {
             if (unbroken.lineWidth < 0 || lineWidth < unbroken.lineWidth)
                 unbroken = laid;
