@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -242,6 +244,315 @@ std::shared_ptr<const BidiText::Kept> BidiText::layoutFor(const QString &text, c
     layOut(*kept, QRectF(rect));
     recent->insert(std::move(key), new std::shared_ptr<const Kept>(kept));
     return kept;
+}
+
+// A text as the label's font metrics measure it for a bounding rectangle (left to right, the runs
+// not reordered), with what it measured at the widths it was broken for. Laying out shapes the
+// whole text again, so each layout counts: a text needs a layout only for what an earlier one
+// does not tell. A layout breaks a line only where what follows would not fit, so one in which no
+// line was broken for want of room says how the text lays out at any greater width: its lines
+// are the text's own (one more than its forced breaks).
+struct BidiText::Measure
+{
+    QString shown; // the text with its breaks as the layout takes them
+    QFont font;
+    bool justify = false;
+    // False: the text holds what a plain label measures otherwise (a tab, a variant mark, a
+    // paragraph mark, another control character).
+    bool usable = true;
+    qreal leading = 0;
+    int ownLines = 1;
+
+    struct Laid
+    {
+        qreal lineWidth = 0;
+        qreal width = 0;
+        qreal height = 0;
+    };
+    // The text's own lines, laid out at `unbroken` and at any greater width; unbroken < 0: none
+    // yet.
+    Laid unbroken{-1, 0, 0};
+    // The last few other widths.
+    std::array<Laid, 4> recent{};
+    std::size_t recentCount = 0;
+    std::size_t recentNext = 0;
+
+    Laid laidOut(qreal lineWidth)
+    {
+        if (unbroken.lineWidth >= 0 && lineWidth >= unbroken.lineWidth)
+            return {lineWidth, unbroken.width, unbroken.height};
+        for (std::size_t i = 0; i < recentCount; ++i) {
+            if (recent[i].lineWidth == lineWidth)
+                return recent[i];
+        }
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.setFlags(Qt::TextForceLeftToRight); // the runs are not reordered
+        layout.setCacheEnabled(true);
+        Laid laid{lineWidth, 0, -leading};
+        int lines = 0;
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            laid.height += leading;
+            laid.height = std::ceil(laid.height);
+            line.setPosition(QPointF(0, laid.height));
+            laid.height += line.height();
+            laid.width = std::max(laid.width, line.naturalTextWidth());
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines < ownLines) {
+            // Not the breaks counted: nothing is taken from this text's layouts.
+            ownLines = -1;
+            unbroken = {-1, 0, 0};
+        }
+        if (lines == ownLines) {
+            if (unbroken.lineWidth < 0 || lineWidth < unbroken.lineWidth)
+                unbroken = laid;
+        } else {
+            recent[recentNext] = laid;
+            recentNext = (recentNext + 1) % recent.size();
+            recentCount = std::min(recentCount + 1, recent.size());
+        }
+        return laid;
+    }
+
+    // The rectangle the label's font metrics give for `flags` in (0, 0, width, 2000).
+    QRect bounds(int width, int flags)
+    {
+        const QRectF r(QRect(0, 0, width, 2000));
+        const int tf = int(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(flags)));
+        const Laid laid =
+            laidOut((tf & Qt::TextWordWrap) ? std::max<qreal>(0, r.width()) : 0x01000000);
+        qreal yoff = 0;
+        qreal xoff = 0;
+        if (tf & Qt::AlignBottom)
+            yoff = r.height() - laid.height;
+        else if (tf & Qt::AlignVCenter)
+            yoff = (r.height() - laid.height) / 2;
+        if (tf & Qt::AlignRight)
+            xoff = r.width() - laid.width;
+        else if (tf & Qt::AlignHCenter)
+            xoff = (r.width() - laid.width) / 2;
+        return QRectF(r.x() + xoff, r.y() + yoff, laid.width, laid.height).toAlignedRect();
+    }
+};
+
+struct BidiText::Hints
+{
+    QString text;
+    QFont font;
+    int flags = 0; // alignment and word wrap
+    int margin = 0;
+    int indent = 0;
+    int frameWidth = 0;
+    QMargins contents;
+    QSize minimum;
+    QSize maximum;
+
+    std::shared_ptr<Measure> measure;
+    bool rightToLeft = false;
+    int lineSpacing = 0;
+    int averageCharWidth = 0;
+    int xAdvance = 0;
+
+    bool hinted = false;
+    QSize size;
+    QSize minimumSize;
+    int heightWidth = 0;
+    int height = -1; // for heightWidth, -1: none yet
+};
+
+namespace {
+
+struct ShapeKey
+{
+    QString text;
+    QString font;
+    bool justify = false;
+    bool operator==(const ShapeKey &) const = default;
+};
+
+size_t qHash(const ShapeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.justify);
+}
+
+} // namespace
+
+std::shared_ptr<BidiText::Measure> BidiText::measureFor(const QString &text, const QFont &font,
+                                                        bool justify)
+{
+    // Rows made again (scrolled back into view) and a column's recurring values find theirs.
+    // Never destroyed, as the paint's layouts.
+    static auto *const recent = new QCache<ShapeKey, std::shared_ptr<BidiText::Measure>>(1024);
+    ShapeKey key{text, font.key(), justify};
+    if (const auto *found = recent->object(key); found && (*found)->font == font)
+        return *found;
+    auto measure = std::make_shared<BidiText::Measure>();
+    measure->shown = text;
+    measure->font = font;
+    measure->justify = justify;
+    for (QChar &c : measure->shown) {
+        if (c == u'\r') {
+            c = u' ';
+        } else if (c == u'\n') {
+            c = QChar::LineSeparator;
+            ++measure->ownLines;
+        } else if (c == QChar::LineSeparator) {
+            ++measure->ownLines;
+        } else if (c == u'\t' || c == QChar(0x9c) || c == QChar::ParagraphSeparator ||
+                   c.category() == QChar::Other_Control) {
+            measure->usable = false;
+            break;
+        }
+    }
+    measure->leading = QFontMetricsF(font).leading();
+    recent->insert(std::move(key), new std::shared_ptr<BidiText::Measure>(measure));
+    return measure;
+}
+
+namespace {
+
+bool hasTextControl(const QObject *label)
+{
+    // A plain label measures through a text document once it has one (it makes one on focus).
+    for (const QObject *child : label->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BidiText::Hints *BidiText::hints() const
+{
+    // What a plain label measures otherwise: a text document (rich or selectable text), a
+    // mnemonic, no text at all.
+    if (text().isEmpty() || textFormat() != Qt::PlainText || buddy() != nullptr ||
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+        hasTextControl(this))
+        return nullptr;
+    int flags = int(alignment());
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    const QFont &f = font();
+    Hints *h = m_hints.get();
+    if (!h || h->text != text() || h->flags != flags || h->margin != margin() ||
+        h->indent != indent() || h->frameWidth != frameWidth() ||
+        h->contents != contentsMargins() || h->minimum != minimumSize() ||
+        h->maximum != maximumSize() || h->font != f) {
+        if (!h) {
+            m_hints = std::make_unique<Hints>();
+            h = m_hints.get();
+        }
+        *h = Hints{};
+        h->text = text();
+        h->font = f;
+        h->flags = flags;
+        h->margin = margin();
+        h->indent = indent();
+        h->frameWidth = frameWidth();
+        h->contents = contentsMargins();
+        h->minimum = minimumSize();
+        h->maximum = maximumSize();
+        h->measure = measureFor(h->text, f, flags & Qt::AlignJustify);
+        h->rightToLeft = h->text.isRightToLeft();
+        // Only what the settings use: each costs a look into the font.
+        const QFontMetrics metrics(f);
+        if (flags & Qt::TextWordWrap) {
+            h->lineSpacing = metrics.lineSpacing();
+            h->averageCharWidth = metrics.averageCharWidth();
+        }
+        if (h->indent < 0 && h->frameWidth != 0)
+            h->xAdvance = metrics.horizontalAdvance(u'x');
+    }
+    return h->measure->usable ? h : nullptr;
+}
+
+// The label's size for `width` as a plain label computes it.
+QSize BidiText::sizeForWidth(const Hints &hints, int width) const
+{
+    int w = width;
+    if (hints.minimum.width() > 0)
+        w = std::max(w, hints.minimum.width());
+    const QSize contentsMargin(hints.contents.left() + hints.contents.right(),
+                               hints.contents.top() + hints.contents.bottom());
+    int hextra = 2 * hints.margin;
+    int vextra = hextra;
+    const int align = int(QStyle::visualAlignment(
+        hints.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, Qt::Alignment(hints.flags)));
+    int m = hints.indent;
+    if (m < 0 && hints.frameWidth != 0)
+        m = hints.xAdvance - hints.margin * 2;
+    if (m > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += m;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += m;
+    }
+    // Centring is left out: only the size counts.
+    const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const bool tryWidth = w < 0 && (align & Qt::TextWordWrap);
+    if (tryWidth)
+        w = std::min(hints.averageCharWidth * 80, hints.maximum.width());
+    else if (w < 0)
+        w = 2000;
+    w -= hextra + contentsMargin.width();
+    Measure &measure = *hints.measure;
+    QRect br = measure.bounds(w, flags);
+    // A wrapped text without a width tries narrower ones while it stays a few lines high.
+    if (tryWidth && br.height() < 4 * hints.lineSpacing && br.width() > w / 2)
+        br = measure.bounds(w / 2, flags);
+    if (tryWidth && br.height() < 2 * hints.lineSpacing && br.width() > w / 4)
+        br = measure.bounds(w / 4, flags);
+    const QSize contentsSize(br.width() + hextra, br.height() + vextra);
+    return (contentsSize + contentsMargin).expandedTo(hints.minimum);
+}
+
+QSize BidiText::minimumSizeHint() const
+{
+    ensurePolished();
+    Hints *h = hints();
+    m_hintsMeasuredHere = h != nullptr;
+    if (!h)
+        return QLabel::minimumSizeHint();
+    if (!h->hinted) {
+        // The text's own lines first: they answer the widths that follow when those fit them.
+        const int oneLine = sizeForWidth(*h, QWIDGETSIZE_MAX).height();
+        h->size = sizeForWidth(*h, -1);
+        // The widest word, one line high (or the hint's height when lower).
+        h->minimumSize = QSize(sizeForWidth(*h, 0).width(), std::min(oneLine, h->size.height()));
+        h->hinted = true;
+    }
+    return h->minimumSize;
+}
+
+QSize BidiText::sizeHint() const
+{
+    (void)BidiText::minimumSizeHint();
+    return m_hintsMeasuredHere ? m_hints->size : QLabel::sizeHint();
+}
+
+int BidiText::heightForWidth(int width) const
+{
+    Hints *h = hints();
+    m_hintsMeasuredHere = h != nullptr;
+    if (!h)
+        return QLabel::heightForWidth(width);
+    if (h->height < 0 || h->heightWidth != width) {
+        h->height = sizeForWidth(*h, width).height();
+        h->heightWidth = width;
+    }
+    return h->height;
 }
 
 void BidiText::paintEvent(QPaintEvent *event)

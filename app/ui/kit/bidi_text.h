@@ -28,6 +28,13 @@ public:
     // Whether the last paint drew the text from the layout kept between paints (false: the
     // label's own paint, for what that layout does not draw the same).
     bool paintedFromKeptLayout() const { return m_paintedKept; }
+    // Whether the last size hint was measured here (false: the label's own hint functions, for
+    // what that measure does not match).
+    bool hintsMeasuredHere() const { return m_hintsMeasuredHere; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -35,6 +42,15 @@ protected:
 
 private:
     struct Kept;
+    struct Measure;
+    struct Hints;
+
+    // The hints kept for the label's present settings, made anew when one of them changed; null
+    // when the label's own hint functions must answer.
+    Hints *hints() const;
+    QSize sizeForWidth(const Hints &hints, int width) const;
+    static std::shared_ptr<Measure> measureFor(const QString &text, const QFont &font,
+                                               bool justify);
 
     void align();
     bool canKeepLayout() const;
@@ -50,4 +66,10 @@ private:
     // a column's recurring values) take it from a few hundred recent ones.
     std::shared_ptr<const Kept> m_kept;
     bool m_paintedKept = false;
+    // A plain label lays its whole text out (shaping it again) for each width it tries: three to
+    // five for its hints, one for every height asked. Here the hints are kept with what they were
+    // made for, and a text is laid out only for a width no earlier layout of it answers (a text
+    // that is not wrapped: once), whichever label of that text and font asked.
+    mutable std::unique_ptr<Hints> m_hints;
+    mutable bool m_hintsMeasuredHere = false;
 };

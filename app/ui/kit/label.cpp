@@ -27,10 +27,9 @@ public:
     QSize sizeHint() const override
     {
         const QMargins m = contentsMargins();
-        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2 * margin(),
-                QLabel::sizeHint().height()};
+        return {fullAdvance() + m.left() + m.right() + 2 * margin(), BidiText::sizeHint().height()};
     }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, BidiText::minimumSizeHint().height()}; }
 
     void setFull(const QString &whole)
     {
@@ -64,7 +63,22 @@ private:
             setText(shown); // the accessible name stays the whole text
     }
 
+    // The whole text's advance, kept for the font it was measured in: a layout asks the hint
+    // again and again, and each measure shapes the whole text.
+    int fullAdvance() const
+    {
+        if (m_advanceText != m_full || m_advanceFont != font()) {
+            m_advance = fontMetrics().horizontalAdvance(m_full);
+            m_advanceText = m_full;
+            m_advanceFont = font();
+        }
+        return m_advance;
+    }
+
     QString m_full;
+    mutable QString m_advanceText;
+    mutable QFont m_advanceFont;
+    mutable int m_advance = 0;
 };
 
 } // namespace
