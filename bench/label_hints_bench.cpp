@@ -7,29 +7,12 @@
 // BENCH_ONLY=label|plain measures one kind only, for `valgrind --tool=callgrind
 // --toggle-collect='*layOutNewRows*'` (or '*layOutRowsAgain*'): instructions of the layouts alone.
 #include "bench_timing.h"
-#include "l10n/bidi_runs.h"
-#include "theme/qm_theme.h"
-#include "ui/kit/label.h"
-
-#include <QGridLayout>
-#include <QLabel>
+#include "label_rows.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-QLabel *plainTwin(const BidiText *text)
-{
-    auto *plain = new QLabel;
-    plain->setTextFormat(Qt::PlainText);
-    plain->setText(text->text());
-    plain->setWordWrap(text->wordWrap());
-    plain->setAlignment(text->alignment());
-    plain->setFont(text->font());
-    plain->setSizePolicy(text->sizePolicy());
-    return plain;
-}
 
 // Kept out of line so that callgrind can count each alone.
 [[gnu::noipa]] void layOutNewRows(QWidget *window)
@@ -60,51 +43,15 @@ int main(int argc, char **argv)
             if (!only.isEmpty() &&
                 only != (plain ? QStringLiteral("plain") : QStringLiteral("label")))
                 continue;
-            QWidget window;
-            window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
-                                                                       : Qt::LeftToRight);
-            window.resize(1440, 900);
-            QmThemeContext::install(&window, QmBrightness::light, language);
-            auto *grid = new QGridLayout(&window);
-            grid->setVerticalSpacing(4);
+            LabelRows rows(language, plain);
+            QWidget &window = rows.window;
+            const QList<QWidget *> &cells = rows.cells;
             // Hidden while rows are made: a label shown in a visible window lays the window out.
             window.show();
             QApplication::processEvents();
             window.hide();
-            const QString name = language == QStringLiteral("ar")
-                                     ? QString::fromUtf8("محمد بن عبد الله الجزائري")
-                                     : QStringLiteral("Amina Benali-Haddad");
-            const QString note = language == QStringLiteral("ar")
-                                     ? QString::fromUtf8("تحويل بنكي، في انتظار التأكيد من البنك")
-                                     : QStringLiteral("Bank transfer, waiting for the bank");
-            QList<QWidget *> cells;
             const auto fill = [&](int batch) {
-                qDeleteAll(cells);
-                cells.clear();
-                for (int row = 0; row < 36; ++row) {
-                    const int n = batch * 36 + row;
-                    const QList<BidiText *> line = {
-                        label(name + QStringLiteral(" %1").arg(n), Wrap::elide),
-                        label(ltrPart(QStringLiteral("2025-03-%1")
-                                          .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))),
-                              QmTextStyle::bodySmall),
-                        label(ltrPart(QStringLiteral("BK-2025-%1").arg(4000 + n))),
-                        label(ltrPart(QStringLiteral("%1 500,00 DA").arg(n * 7 + 12)),
-                              QmTextStyle::labelLarge),
-                        label(note + QStringLiteral(" %1").arg(n), QmTextStyle::bodySmall, 0,
-                              Wrap::yes),
-                    };
-                    for (int column = 0; column < line.size(); ++column) {
-                        QWidget *cell = line[column];
-                        if (plain) {
-                            cell = plainTwin(line[column]);
-                            delete line[column];
-                        }
-                        grid->addWidget(cell, row, column);
-                        cell->show();
-                        cells.append(cell);
-                    }
-                }
+                rows.fill(batch * 36, true);
                 for (QWidget *cell : cells)
                     cell->ensurePolished();
             };

@@ -91,6 +91,26 @@ struct BidiText::Kept
     std::vector<qreal> trailing;
 };
 
+namespace {
+
+// Where a text `width` x `height` stands in `r` by the alignment in `tf` (visual: left, right).
+QRectF placedIn(const QRectF &r, int tf, qreal width, qreal height)
+{
+    qreal yoff = 0;
+    qreal xoff = 0;
+    if (tf & Qt::AlignBottom)
+        yoff = r.height() - height;
+    else if (tf & Qt::AlignVCenter)
+        yoff = (r.height() - height) / 2;
+    if (tf & Qt::AlignRight)
+        xoff = r.width() - width;
+    else if (tf & Qt::AlignHCenter)
+        xoff = (r.width() - width) / 2;
+    return {r.x() + xoff, r.y() + yoff, width, height};
+}
+
+} // namespace
+
 BidiText::~BidiText() = default;
 
 namespace {
@@ -331,17 +351,7 @@ struct BidiText::Measure
         const int tf = int(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(flags)));
         const Laid laid =
             laidOut((tf & Qt::TextWordWrap) ? std::max<qreal>(0, r.width()) : 0x01000000);
-        qreal yoff = 0;
-        qreal xoff = 0;
-        if (tf & Qt::AlignBottom)
-            yoff = r.height() - laid.height;
-        else if (tf & Qt::AlignVCenter)
-            yoff = (r.height() - laid.height) / 2;
-        if (tf & Qt::AlignRight)
-            xoff = r.width() - laid.width;
-        else if (tf & Qt::AlignHCenter)
-            xoff = (r.width() - laid.width) / 2;
-        return QRectF(r.x() + xoff, r.y() + yoff, laid.width, laid.height).toAlignedRect();
+        return placedIn(r, tf, laid.width, laid.height).toAlignedRect();
     }
 };
 
@@ -592,28 +602,18 @@ void BidiText::paintEvent(QPaintEvent *event)
 
     const QRectF r(rect);
     const Kept &kept = *m_kept;
-    qreal yoff = 0;
-    qreal xoff = 0;
-    if (tf & Qt::AlignBottom)
-        yoff = r.height() - kept.height;
-    else if (tf & Qt::AlignVCenter)
-        yoff = (r.height() - kept.height) / 2;
-    if (tf & Qt::AlignRight)
-        xoff = r.width() - kept.width;
-    else if (tf & Qt::AlignHCenter)
-        xoff = (r.width() - kept.width) / 2;
-    const QRectF bounds(r.x() + xoff, r.y() + yoff, kept.width, kept.height);
+    const QRectF bounds = placedIn(r, tf, kept.width, kept.height);
     if (!r.contains(bounds))
         painter.setClipRect(r, Qt::IntersectClip);
     for (int i = 0; i < kept.layout->lineCount(); ++i) {
         const QTextLine line = kept.layout->lineAt(i);
         const qreal advance = line.horizontalAdvance();
-        xoff = 0;
+        qreal xoff = 0;
         if (tf & Qt::AlignRight)
             xoff = r.width() - advance - kept.trailing[std::size_t(i)];
         else if (tf & Qt::AlignHCenter)
             xoff = (r.width() - advance) / 2;
-        line.draw(&painter, QPointF(r.x() + xoff, r.y() + yoff));
+        line.draw(&painter, QPointF(r.x() + xoff, bounds.y()));
     }
     m_paintedKept = true;
 }
