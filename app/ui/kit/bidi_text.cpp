@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 QString cutToSeen(const QString &text)
@@ -109,6 +110,39 @@ QRectF placedIn(const QRectF &r, int tf, qreal width, qreal height)
     return {r.x() + xoff, r.y() + yoff, width, height};
 }
 
+struct LinesLaid
+{
+    qreal width = 0; // the widest line's natural width
+    qreal height = 0;
+    int count = 0;
+};
+
+// Lays `layout` out in lines of `lineWidth` as a plain label's text is: each line on a whole pixel,
+// `leading` below the one before; no more once the lines reach `stopAt`.
+LinesLaid layLines(QTextLayout &layout, qreal lineWidth, qreal leading, qreal stopAt)
+{
+    LinesLaid laid{0, -leading, 0};
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        laid.height += leading;
+        laid.height = std::ceil(laid.height);
+        line.setPosition(QPointF(0, laid.height));
+        // Not QTextLine::height(), which rounds up: where a font's ascent or descent is
+        // fractional, the label's lines are not.
+        laid.height += line.ascent() + line.descent();
+        laid.width = std::max(laid.width, line.naturalTextWidth());
+        ++laid.count;
+        if (laid.height >= stopAt)
+            break;
+    }
+    layout.endLayout();
+    return laid;
+}
+
 } // namespace
 
 BidiText::~BidiText() = default;
@@ -195,26 +229,9 @@ void BidiText::layOut(Kept &kept, const QRectF &rect)
     const QFontMetricsF metrics(kept.font);
     const bool wrap = tf & Qt::TextWordWrap;
     const qreal lineWidth = wrap ? std::max<qreal>(0, rect.width()) : 0x01000000;
-    const qreal leading = metrics.leading();
-    qreal height = -leading;
-    qreal width = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        height += leading;
-        height = std::ceil(height);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-        width = std::max(width, line.naturalTextWidth());
-        if (height >= rect.height())
-            break;
-    }
-    layout.endLayout();
-    kept.width = width;
-    kept.height = height;
+    const LinesLaid laid = layLines(layout, lineWidth, metrics.leading(), rect.height());
+    kept.width = laid.width;
+    kept.height = laid.height;
 
     kept.trailing.assign(layout.lineCount(), 0);
     if (!rightToLeft || !rightAligned)
@@ -312,22 +329,11 @@ struct BidiText::Measure
         layout.setTextOption(option);
         layout.setFlags(Qt::TextForceLeftToRight); // the runs are not reordered
         layout.setCacheEnabled(true);
-        Laid laid{lineWidth, 0, -leading};
-        int lines = 0;
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(lineWidth);
-            laid.height += leading;
-            laid.height = std::ceil(laid.height);
-            line.setPosition(QPointF(0, laid.height));
-            laid.height += line.height();
-            laid.width = std::max(laid.width, line.naturalTextWidth());
-            ++lines;
-        }
-        layout.endLayout();
+        // The label's measure lays every line out, whatever the rectangle's height.
+        const LinesLaid all =
+            layLines(layout, lineWidth, leading, std::numeric_limits<qreal>::infinity());
+        const Laid laid{lineWidth, all.width, all.height};
+        const int lines = all.count;
         if (lines < ownLines) {
             // Not the breaks counted: nothing is taken from this text's layouts.
             ownLines = -1;
