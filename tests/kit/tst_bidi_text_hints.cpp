@@ -1,4 +1,5 @@
 #include "l10n/bidi_runs.h"
+#include "support/label_samples.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
@@ -10,25 +11,14 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using testing::arabicName;
+using testing::arabicSentence;
 
 // A label measures its text itself, laying it out only for widths no earlier layout answers; a
 // plain QLabel with the same settings, in the
 // same themed window, gives the hints it must give exactly.
 
 namespace {
-
-struct Host
-{
-    explicit Host(const QString &language)
-    {
-        root = std::make_unique<QWidget>();
-        root->setLayoutDirection(language == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
-        QmThemeContext::install(root.get(), QmBrightness::light, language);
-        root->resize(900, 600);
-        root->show();
-    }
-    std::unique_ptr<QWidget> root;
-};
 
 // A plain QLabel with every setting of `text` that its hints depend on.
 QLabel *twinOf(const BidiText *text, QWidget *parent)
@@ -111,21 +101,6 @@ void compareHints(const BidiText *shown, const QLabel *plain, bool descending = 
             qWarning("height for width %d", widths[i]);
         QCOMPARE(ours.heights[i], theirs.heights[i]);
     }
-}
-
-QString arabicName()
-{
-    return u"\u0645\u062d\u0645\u062f \u0628\u0646 \u0639\u0628\u062f \u0627\u0644\u0644\u0647 "
-           u"\u0627\u0644\u062c\u0632\u0627\u0626\u0631\u064a"_s;
-}
-
-QString arabicSentence()
-{
-    return u"\u062a\u0645 \u0627\u0633\u062a\u0644\u0627\u0645 \u0625\u062b\u0628\u0627\u062a "
-           u"\u0627\u0644\u062f\u0641\u0639 \u0648\u0633\u064a\u062a\u0645 \u0645\u0631\u0627\u062c"
-           u"\u0639\u062a\u0647 \u062e\u0644\u0627\u0644 \u064a\u0648\u0645\u064a\u0646 "
-           u"\u0645\u0646 \u0623\u064a\u0627\u0645 \u0627\u0644\u0639\u0645\u0644 \u0641\u064a "
-           u"\u0627\u0644\u0648\u0643\u0627\u0644\u0629"_s;
 }
 
 QString frenchSentence()
@@ -269,7 +244,7 @@ private Q_SLOTS:
         QFETCH(int, indent);
         QFETCH(int, frame);
         QFETCH(bool, kept);
-        Host host(QString::fromLatin1(QTest::currentDataTag()).left(2));
+        testing::LabelHost host(QString::fromLatin1(QTest::currentDataTag()).left(2));
 
         BidiText *shown = label(text, style, 0, wrap, host.root.get());
         if (!family.isEmpty()) {
@@ -350,7 +325,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(bool, changes);
         QFETCH(bool, kept);
-        Host host(language);
+        testing::LabelHost host(language);
         const bool arabic = language == u"ar"_s;
         const QString first =
             arabic ? arabicSentence()
@@ -413,7 +388,7 @@ private Q_SLOTS:
     // settings.
     void sharesOnlyTheShapedText()
     {
-        Host host(u"ar"_s);
+        testing::LabelHost host(u"ar"_s);
         const QString text = arabicSentence() + u" "_s + ltrPart(u"BK-2024-0815"_s);
         BidiText *first = label(text, QmTextStyle::bodyMedium, 0, Wrap::yes, host.root.get());
         BidiText *second = label(text, QmTextStyle::bodyMedium, 0, Wrap::yes, host.root.get());

@@ -1,4 +1,5 @@
 #include "l10n/bidi_runs.h"
+#include "support/label_samples.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
@@ -11,25 +12,13 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using testing::arabicName;
+using testing::arabicSentence;
 
 // A label draws its text from a layout it keeps between paints; a plain QLabel with the same
 // settings, in the same themed window, is the reference it must match pixel for pixel.
 
 namespace {
-
-struct Host
-{
-    Host(const QString &language, bool dark)
-    {
-        root = std::make_unique<QWidget>();
-        root->setLayoutDirection(language == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
-        QmThemeContext::install(root.get(), dark ? QmBrightness::dark : QmBrightness::light,
-                                language);
-        root->resize(900, 600);
-        root->show();
-    }
-    std::unique_ptr<QWidget> root;
-};
 
 // The same settings on a plain QLabel next to `text`.
 QLabel *twinOf(const BidiText *text, QWidget *parent)
@@ -68,23 +57,6 @@ bool inked(const QImage &image)
             if (image.pixel(x, y) != ground)
                 return true;
     return false;
-}
-
-QString arabicName()
-{
-    return u"\u0645\u062d\u0645\u062f \u0628\u0646 \u0639\u0628\u062f \u0627\u0644\u0644\u0647 "
-           u"\u0627\u0644\u062c\u0632\u0627\u0626\u0631\u064a"_s;
-}
-
-QString arabicSentence()
-{
-    return u"\u062a\u0645 \u0627\u0633\u062a\u0644\u0627\u0645 \u0625\u062b\u0628\u0627\u062a "
-           u"\u0627\u0644\u062f\u0641\u0639 \u0648\u0633\u064a\u062a\u0645 \u0645\u0631\u0627\u062c"
-           u"\u0639\u062a\u0647 \u062e\u0644\u0627\u0644 \u064a\u0648\u0645\u064a\u0646 "
-           u"\u0645\u0646 "
-           u"\u0623\u064a\u0627\u0645 \u0627\u0644\u0639\u0645\u0644 \u0641\u064a "
-           u"\u0627\u0644\u0648"
-           u"\u0643\u0627\u0644\u0629"_s;
 }
 
 enum class Size { hint, narrow, wide, short_, tall };
@@ -205,7 +177,8 @@ private Q_SLOTS:
         QFETCH(bool, keptInArabic);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const bool arabic = tag.startsWith(u"ar"_s);
-        Host host(tag.left(2), tag.contains(u" dark "_s));
+        testing::LabelHost host(tag.left(2), tag.contains(u" dark "_s) ? QmBrightness::dark
+                                                                       : QmBrightness::light);
 
         BidiText *shown = label(text, QmTextStyle::bodyMedium, 0, wrap, host.root.get());
         if (alignment != 0)
@@ -243,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QStringList, families);
         QFETCH(QString, role);
         QFETCH(int, alignment);
-        Host host(u"ar"_s, false);
+        testing::LabelHost host(u"ar"_s);
         const QString text = arabicName() + u" "_s + ltrPart(u"BK-2024-0815"_s);
         const auto make = [&] {
             BidiText *made = label(text, QmTextStyle::bodyMedium, 0, Wrap::no, host.root.get());
@@ -296,7 +269,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, change);
-        Host host(language, false);
+        testing::LabelHost host(language);
         const QString first =
             language == u"ar"_s ? arabicSentence() : u"Proof of payment, booking 4512"_s;
         const bool elided = change == u"elided text"_s;

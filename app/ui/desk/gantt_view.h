@@ -225,6 +225,5 @@ private:
     QPoint m_pressAt;
     bool m_pressed = false;
     QString m_pressedBar; // the key of the bar under the press, as it was drawn
-
     QString m_focusKey;
 };

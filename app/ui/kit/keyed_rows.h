@@ -101,8 +101,9 @@ private:
     QBoxLayout *m_layout;
     QBoxLayout::Direction m_direction;
     int m_spacing;
-    // The groups of rows in their order; empty when the rows sit directly in m_layout.
+    // Whether the rows sit in groups (see the constructor), not directly in m_layout.
     bool m_grouped = false;
+    // The groups of rows in their order.
     QList<QWidget *> m_groups;
     QHash<QString, Row> m_rows;
     QStringList m_order;
