@@ -1,4 +1,4 @@
-#include "domain/documents.h"
+#include "l10n/documents.h"
 
 #include "domain/document_fixtures.h"
 #include "domain/format_error.h"
