@@ -1,7 +1,7 @@
 #include "l10n/documents.h"
 
-#include "domain/document_fixtures.h"
 #include "domain/format_error.h"
+#include "l10n/document_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
