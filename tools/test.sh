@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, the colours, the string tables and the kit's
-# rules, builds, checks that no coroutine task is started and dropped and that the core's programs
-# link no widgets, and runs every test; prints how long the build and the tests took.
+# Installs what is missing, checks the formatting, the colours, the string tables, the kit's
+# rules and the order of the core's folders, builds, checks that no coroutine task is started and
+# dropped and that the core's programs link no widgets, and runs every test; prints how long the
+# build and the tests took.
 #   --sanitize   builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 #                and runs the tests there, leaks included (tools/lsan.supp names what the
 #                system's own libraries keep for the life of the process).
@@ -22,6 +23,7 @@ bash tools/check_format.sh
 bash tools/check_colours.sh
 bash tools/check_string_tables.sh
 bash tools/check_kit_rules.sh
+bash tools/check_core_layers.sh
 
 dir=build
 start=$SECONDS

@@ -35,6 +35,9 @@ QList<IsolateRun> splitIsolates(const QString &text)
 
 QString ownIsolate(const QString &text)
 {
+    // Nothing to isolate: marks alone would leave invisible characters in a text that shows none.
+    if (text.isEmpty())
+        return text;
     return QChar(0x2068) + text + kPopDirectionalIsolate;
 }
 

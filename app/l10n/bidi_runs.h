@@ -26,7 +26,7 @@ QList<IsolateRun> splitIsolates(const QString &text);
 
 // Outside text (a name, a message, a reason) put inside a text of ours: U+2068, the text,
 // U+2069. It takes the direction of its first strong letter and keeps its punctuation at its own
-// ends, whatever the direction around it.
+// ends, whatever the direction around it. An empty text stays empty.
 QString ownIsolate(const QString &text);
 
 // The direction of the first strong letter of `text` outside its isolates; `otherwise` when it

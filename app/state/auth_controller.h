@@ -3,6 +3,7 @@
 #include "data/auth_api.h"
 #include "data/auth_v2_records.h"
 #include "data/shared_future.h"
+#include "domain/auth_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -15,18 +16,6 @@ class AuthV2Exception;
 class DeviceIdHolder;
 
 enum class AuthStage { Phone, Code, SignedIn };
-
-// Failures as the sign-in screens show them; the texts belong to those screens.
-enum class AuthError {
-    PhoneInvalid,
-    CodeInvalid,
-    Network,
-    OtpInvalid,
-    Suspended,
-    TooMany,
-    SessionExpired,
-    Generic
-};
 
 // Trimmed, 6 to 32 characters of an optional leading "+" then digits and spaces.
 bool isPlausiblePhone(const QString &phone);

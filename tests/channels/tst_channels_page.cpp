@@ -3,6 +3,7 @@
 #include "l10n/tables/ops_strings.h"
 #include "support/object_census.h"
 #include "support/screen_rig.h"
+#include "support/shown_text.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/lazy_rows.h"
@@ -647,6 +648,42 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), address);
         QVERIFY(!r.find(QStringLiteral("ical-copy-unit-a2"))->accessibleName().isEmpty());
     }
+    // A name from outside is shown as typed in the tooltips of the buttons that carry it: its
+    // markup is neither bold nor an image of a local file.
+    void namesInToolTipsShownAsTyped()
+    {
+        testrig::ScreenRig r;
+        const QString name = QStringLiteral("<b>Airbnb</b> <img src=\"file:///etc/hosts\">");
+        const QString unit = path(QStringLiteral("/units/unit-a2/ical"));
+        const auto add = [&](const QString &tail, QJsonObject body) {
+            body.insert(QStringLiteral("name"), name);
+            return testing::run(r.client->postJson(unit + tail, body))
+                .value(QStringLiteral("id"))
+                .toString();
+        };
+        const QString feed = add(QStringLiteral("/feeds"), {{"url", "https://airbnb.example/a.ics"},
+                                                            {"platform", "AIRBNB"},
+                                                            {"intervalMinutes", 60}});
+        const QString import =
+            add(QStringLiteral("/import"), {{"ics", "BEGIN:VCALENDAR\nEND:VCALENDAR"}});
+        const QString link = add(QStringLiteral("/exports"), {});
+        QVERIFY(!feed.isEmpty() && !import.isEmpty() && !link.isEmpty());
+        open(r);
+        const struct
+        {
+            QString key;
+            const char *verb;
+        } buttons[] = {{QStringLiteral("feed-del-") + feed, "delete"},
+                       {QStringLiteral("import-del-") + import, "delete"},
+                       {QStringLiteral("export-copy-") + link, "copy"},
+                       {QStringLiteral("export-del-") + link, "delete"}};
+        for (const auto &b : buttons) {
+            QVERIFY2(waitReached(r, b.key), qPrintable(b.key));
+            const QString tip = r.find(b.key)->toolTip();
+            QCOMPARE(testing::shownToolTip(tip), en(b.verb) + QStringLiteral(" · ") + name);
+        }
+    }
+
     // The banner counts the open conflicts and names each; "Resolved" sends an empty object,
     // says "Saved" and asks again; the last one resolved takes the banner away.
     void conflicts()

@@ -1,5 +1,6 @@
 #include "desk/today_fixture.h"
 
+#include "domain/format_error.h"
 #include "l10n/money.h"
 #include "l10n/text_format.h"
 #include "theme/countdown.h"
@@ -289,16 +290,27 @@ private Q_SLOTS:
 
     void declineAsksForAReason_data()
     {
-        QTest::addColumn<qint64>("deposit");
+        QTest::addColumn<QJsonValue>("deposit"); // undefined: the request sends none
         QTest::addColumn<bool>("warned");
-        QTest::newRow("no deposit") << qint64(0) << false;
-        QTest::newRow("deposit") << qint64(100000) << true;
+        QTest::newRow("no deposit") << QJsonValue(0) << false;
+        QTest::newRow("one") << QJsonValue(1) << true;
+        QTest::newRow("a deposit") << QJsonValue(100000) << true;
+        QTest::newRow("under one, read as 0") << QJsonValue(0.9) << false;
+        QTest::newRow("negative") << QJsonValue(-5) << false;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
     }
 
+    // The refund warning only when the request's deposit is at least 1.
     void declineAsksForAReason()
     {
-        QFETCH(qint64, deposit);
+        QFETCH(QJsonValue, deposit);
         QFETCH(bool, warned);
+        if (deposit.isUndefined()) {
+            // The deposit is required: such a request does not read, so it has no card.
+            QVERIFY_THROWS_EXCEPTION(FormatError,
+                                     booking({{"status", "REQUESTED"}, {"depositMinor", {}}}));
+            return;
+        }
         const QString path = QStringLiteral("/stay/bookings/b1/decline");
         rig->server->on("POST", path, CannedReply::ok(QJsonObject()));
         rig->start();
@@ -730,6 +742,8 @@ private Q_SLOTS:
         QVERIFY(live.stay->pending().size() >= 2);
         const QString first = live.stay->pending().at(0).id;
         const QString second = live.stay->pending().at(1).id;
+        // The demo's requests are paid on arrival: no deposit to refund, so no warning below.
+        QCOMPARE(live.stay->pending().at(1).depositMinor, 0);
         QTest::mouseClick(live.find<QPushButton>(QStringLiteral("accept-") + first),
                           Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(live.server->market().findStay(first)->status,
@@ -738,7 +752,9 @@ private Q_SLOTS:
         // The list just moved: a separate click, not the second half of a double click.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 
-        whenShown(QStringLiteral("reason-dialog"), [](QDialog *d) {
+        bool warned = true;
+        whenShown(QStringLiteral("reason-dialog"), [&warned](QDialog *d) {
+            warned = d->findChild<QLabel *>(QStringLiteral("reason-warning")) != nullptr;
             QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("reason-field")),
                              QStringLiteral("  no room  "));
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("reason-confirm")),
@@ -750,6 +766,7 @@ private Q_SLOTS:
                                   QStringLiteral("DECLINED"), 5000);
         QCOMPARE(live.server->market().findStay(second)->reason,
                  std::optional<QString>(QStringLiteral("no room")));
+        QVERIFY(!warned);
         QTRY_VERIFY(!live.find(QStringLiteral("pending-") + second));
         QCOMPARE(live.message(), QString());
     }

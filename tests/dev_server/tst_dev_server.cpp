@@ -344,6 +344,16 @@ private Q_SLOTS:
             QVERIFY(*b.respondBy > now);
             QVERIFY(b.checkIn > today());
         }
+        // Requests are paid on arrival, so they and the stays they became hold no deposit;
+        // instant bookings paid theirs when made.
+        bool instantDeposit = false;
+        for (const Booking &b : calendar) {
+            if (b.source == QLatin1String("INSTANT"))
+                instantDeposit = instantDeposit || b.depositMinor > 0;
+            else
+                QCOMPARE(b.depositMinor, 0);
+        }
+        QVERIFY(instantDeposit);
         const QList<Booking> confirmed = withStatus(QStringLiteral("CONFIRMED"));
         QCOMPARE(where<Booking>(confirmed, [&](const Booking &b) { return b.checkIn == today(); })
                      .size(),
@@ -473,7 +483,8 @@ private Q_SLOTS:
         }
         if (action == QLatin1String("owner-cancel")) {
             QCOMPARE(next.ownerCancellationsTotal, 1);
-            QVERIFY(after->depositRefunded);
+            // A paid deposit goes back; a stay paid on arrival had none.
+            QCOMPARE(after->depositRefunded, booking.depositMinor > 0);
         }
         if (action == QLatin1String("complete") && code.isEmpty()) {
             QCOMPARE(after->balanceDueMinor, 0);
@@ -866,8 +877,10 @@ private Q_SLOTS:
         const QList<Booking> pending = withStatus(QStringLiteral("REQUESTED"));
         QCOMPARE(pending.size(), 3);
         QCOMPARE(summary().pendingRequests, 3);
-        for (const Booking &b : pending)
+        for (const Booking &b : pending) {
             QVERIFY(b.respondBy && *b.respondBy > now);
+            QCOMPARE(b.depositMinor, 0); // paid on arrival
+        }
 
         // Unanswered past the deadline, they expire and can no longer be confirmed.
         now = now.addSecs(61 * 60);

@@ -3,6 +3,7 @@
 // and an image of a local file.
 
 #include "support/screen_rig.h"
+#include "support/shown_text.h"
 #include "ui/kit/label.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/reports/daily_bars.h"
@@ -11,7 +12,6 @@
 
 #include <QHelpEvent>
 #include <QLabel>
-#include <QTextDocument>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -22,28 +22,12 @@ const QString kMarkup =
     u"<b>Amina</b> <a href=\"https://evil.example\">pay here</a> <img src=\"file:///etc/hosts\">"_s;
 const QString kStay = u"/organizations/org-yasmine/stay"_s;
 
-// What a person reads of `text` in a place that renders it in `format`: markup rendered when the
-// place takes it as markup, the text itself otherwise.
-QString rendered(const QString &text, Qt::TextFormat format)
-{
-    const bool markup =
-        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
-    if (!markup)
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-}
+using testing::shownToolTip;
 
-// A label's text as shown (its format decides), or its tooltip as shown (tooltips take markup
-// when the text looks like it).
+// A label's text as shown (its format decides).
 QString shownText(const QLabel *label)
 {
-    return rendered(label->text(), label->textFormat());
-}
-QString shownToolTip(const QString &tip)
-{
-    return rendered(tip, Qt::AutoText);
+    return testing::shownText(label->text(), label->textFormat());
 }
 
 // The title line of the dialog keyed `key` once it is shown.

@@ -169,12 +169,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << "YASMINE-42"
                                << "quelmar-stay-invite-YASMINE-42.png";
-        QTest::newRow("underscore kept") << "a_b"
-                                         << "quelmar-stay-invite-a_b.png";
-        QTest::newRow("folders and dots dropped") << "../../etc/x.y"
-                                                  << "quelmar-stay-invite-etcxy.png";
-        QTest::newRow("spaces and marks dropped")
-            << QStringLiteral("A B\u202EC") << "quelmar-stay-invite-ABC.png";
+        QTest::newRow("dots, spaces and signs kept") << "Dar.El Yasmine_2+1(b)&c'd"
+                                                     << "quelmar-stay-invite-Dar.El "
+                                                        "Yasmine_2+1(b)&c'd.png";
+        QTest::newRow("only dots") << ".."
+                                   << "quelmar-stay-invite-...png";
+        QTest::newRow("folders dropped, dots kept") << "../../etc/x.y"
+                                                    << "quelmar-stay-invite-....etcx.y.png";
+        QTest::newRow("what Windows refuses") << "a<b>c:d\"e\\f|g?h*i"
+                                              << "quelmar-stay-invite-abcdefghi.png";
+        QTest::newRow("control characters")
+            << QStringLiteral("a\tb\nc\u0000d\u007Fe\u0085f") << "quelmar-stay-invite-abcdef.png";
+        QTest::newRow("direction marks")
+            << QStringLiteral("A\u202EB\u200FC\u2066D\u2069") << "quelmar-stay-invite-ABCD.png";
+        QTest::newRow("arabic kept")
+            << QStringLiteral("ياسمين 42") << QStringLiteral("quelmar-stay-invite-ياسمين 42.png");
+        QTest::newRow("a letter outside the first plane, a half pair dropped")
+            << QStringLiteral("x\U0001D49Cy") + QChar(0xD800) + QStringLiteral("z")
+            << QStringLiteral("quelmar-stay-invite-x\U0001D49Cyz.png");
         // A code of any length gives a name a file system takes: its first 64 characters kept.
         QTest::newRow("300 characters")
             << QString(300, u'Q')
@@ -183,9 +195,14 @@ private Q_SLOTS:
             << QStringLiteral("\u200F") + QString(300, QChar(0x0645))
             << QStringLiteral("quelmar-stay-invite-") + QString(64, QChar(0x0645)) +
                    QStringLiteral(".png");
+        // 64 characters, not 64 halves: a pair across the cut stays whole.
+        QTest::newRow("letters outside the first plane")
+            << QString(63, u'a') + QStringLiteral("\U0001D49C\U0001D49C")
+            << QStringLiteral("quelmar-stay-invite-") + QString(63, u'a') +
+                   QStringLiteral("\U0001D49C.png");
     }
 
-    // The suggested name keeps only letters, digits, "_" and "-" of the server's code.
+    // The suggested name keeps the server's code but for what a file name cannot hold.
     void fileNames()
     {
         QFETCH(QString, code);
@@ -218,7 +235,7 @@ private Q_SLOTS:
         });
         r.click(QStringLiteral("invite-download"));
         QTRY_VERIFY(QFile::exists(path));
-        QCOMPARE(suggested, QStringLiteral("quelmar-stay-invite-xy.png"));
+        QCOMPARE(suggested, QStringLiteral("quelmar-stay-invite-..x y.png"));
         QTRY_VERIFY(QImage(path).width() > 0);
         QCOMPARE(decode(QImage(path)),
                  QStringList{QStringLiteral("https://quelmar.example/i/../x y")});

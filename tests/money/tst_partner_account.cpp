@@ -300,6 +300,35 @@ private Q_SLOTS:
         QVERIFY2(drawn.contains(QStringLiteral("<b>Unreadable</b> receipt.")), qPrintable(drawn));
     }
 
+    void rejectReasons_data()
+    {
+        QTest::addColumn<QJsonValue>("reason"); // undefined: the proof has none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QJsonValue(QJsonValue::Undefined) << "Rejected: ";
+        QTest::newRow("empty") << QJsonValue(QString()) << "Rejected: ";
+        QTest::newRow("a reason") << QJsonValue(QStringLiteral("Blurred"))
+                                  << "Rejected: \u2068Blurred\u2069";
+    }
+
+    // A rejected proof without a reason says "Rejected: " and nothing after it, not even the
+    // marks that would isolate a reason.
+    void rejectReasons()
+    {
+        QFETCH(QJsonValue, reason);
+        QFETCH(QString, shown);
+        QJsonObject reply = longHistory(1, QStringLiteral("REJECTED"));
+        QJsonArray proofs = reply.value(QStringLiteral("proofs")).toArray();
+        QJsonObject proof = proofs.at(0).toObject();
+        if (!reason.isUndefined())
+            proof.insert(QStringLiteral("rejectReason"), reason);
+        proofs.replace(0, proof);
+        reply.insert(QStringLiteral("proofs"), proofs);
+        testrig::ScreenRig r;
+        r.http().intercept("GET", kProofs, CannedReply::ok(reply));
+        open(r);
+        QTRY_COMPARE(r.text(QStringLiteral("pay-proof-status-p-0")), shown);
+    }
+
     void withoutTransfer_data()
     {
         QTest::addColumn<QJsonValue>("account"); // Undefined: the proofs request fails

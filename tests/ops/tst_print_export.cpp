@@ -3,9 +3,9 @@
 #include "config/test_mode.h"
 #include "data/api_exception.h"
 #include "data/ops_api.h"
-#include "domain/document_fixtures.h"
-#include "domain/documents.h"
 #include "domain/format_error.h"
+#include "l10n/document_fixtures.h"
+#include "l10n/documents.h"
 #include "l10n/tables/ops_strings.h"
 #include "ui/ops/print_export.h"
 

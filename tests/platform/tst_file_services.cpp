@@ -284,22 +284,24 @@ private slots:
         QCOMPARE(escapeHtml(text), escaped);
     }
 
-    void safeFileNamePartKeepsLettersDigitsDashUnderscore_data()
+    void safeFileNamePartKeepsWhatAFileNameHolds_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("safe");
         QTest::newRow("folders") << "../../etc/passwd"
-                                 << "etcpasswd";
+                                 << "....etcpasswd";
         QTest::newRow("windows folders") << "..\\C:\\x"
-                                         << "Cx";
+                                         << "..Cx";
         QTest::newRow("arabic with space") << "فندق الواحة"
-                                           << "فندقالواحة";
-        QTest::newRow("kept") << "Hotel_El-Djazair 2"
-                              << "Hotel_El-Djazair2";
-        QTest::newRow("direction mark") << QString::fromUtf8("x\u202Egpj.exe") << "xgpjexe";
+                                           << "فندق الواحة";
+        QTest::newRow("kept") << "Hotel_El-Djazair 2.0"
+                              << "Hotel_El-Djazair 2.0";
+        QTest::newRow("direction mark") << QString::fromUtf8("x\u202Egpj.exe") << "xgpj.exe";
+        QTest::newRow("a day") << "2026-03-01"
+                               << "2026-03-01";
     }
 
-    void safeFileNamePartKeepsLettersDigitsDashUnderscore()
+    void safeFileNamePartKeepsWhatAFileNameHolds()
     {
         QFETCH(QString, text);
         QFETCH(QString, safe);

@@ -252,10 +252,12 @@ Stay &Market::addStay(const Unit &unit, qint64 first, qint64 end, const QString 
     s.guestName = QString::fromUtf8(guest[0]);
     s.guestPhone = QString::fromLatin1(guest[1]);
     s.createdAt = createdAt;
-    if (source != QLatin1String("OWNER")) {
+    // An instant booking pays its deposit when made; a request is paid on arrival, so neither it
+    // nor the stay it becomes holds a deposit.
+    if (source == QLatin1String("INSTANT"))
         s.depositMinor = s.totalMinor * m_depositBp / 10000;
+    if (source != QLatin1String("OWNER"))
         s.commissionMinor = s.totalMinor * kCommissionBp / 10000;
-    }
     m_stays.append(s);
     Stay &held = m_stays.last();
     const QString createdDay = propertyToday(createdAt);
@@ -264,7 +266,7 @@ Stay &Market::addStay(const Unit &unit, qint64 first, qint64 end, const QString 
     if (held.depositMinor > 0 && status != kNoShow)
         pay(held, held.depositMinor, createdDay);
     if (status == kCancelled)
-        held.depositRefunded = true;
+        held.depositRefunded = held.depositMinor > 0;
     if (status == kCompleted)
         pay(held, held.totalMinor - held.depositMinor, held.checkOut);
     if (source == QLatin1String("OWNER") && status == kCheckedIn)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "domain/auth_error.h"
 #include "l10n/string_table.h"
-#include "state/auth_controller.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/ops/print_export.h"
 
 #include "data/ops_api.h"
-#include "domain/documents.h"
+#include "l10n/documents.h"
 #include "l10n/language.h"
 #include "l10n/tables/ops_strings.h"
 #include "platform/file_services.h"

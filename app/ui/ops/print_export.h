@@ -9,7 +9,7 @@ class QWidget;
 class OpsApi;
 
 // Printing the operations screens' documents and saving their tables: the browser, the save
-// dialog and the messages of a failure. The documents themselves are built in domain/documents.
+// dialog and the messages of a failure. The documents themselves are built in l10n/documents.
 
 // Inside a coroutine, name the builder before awaiting these: GCC 12 frees the captures of a
 // lambda temporary written inside a co_await twice.

@@ -3,7 +3,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/start_step.h"
-#include "domain/documents.h"
+#include "l10n/documents.h"
 #include "l10n/language.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"

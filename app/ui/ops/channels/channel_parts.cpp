@@ -32,7 +32,7 @@ QToolButton *iconButton(const QString &key, const QString &icon, const QColor &c
     button->setIcon(materialIcon(icon, colour));
     button->setIconSize(QSize(22, 22));
     button->setAccessibleName(name);
-    button->setToolTip(name);
+    button->setToolTip(plainToolTip(name)); // may hold a feed's or a link's name
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumSize(40, 40);
     return button;

@@ -2,8 +2,8 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
-#include "domain/documents.h"
 #include "domain/format_error.h"
+#include "l10n/documents.h"
 #include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"

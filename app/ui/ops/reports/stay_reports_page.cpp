@@ -2,11 +2,11 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
-#include "domain/documents.h"
 #include "domain/format_error.h"
 #include "domain/json_read.h"
 #include "domain/json_text.h"
 #include "domain/localized_name.h"
+#include "l10n/documents.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"

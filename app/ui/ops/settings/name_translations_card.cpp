@@ -2,6 +2,7 @@
 
 #include "data/start_step.h"
 #include "data/write_once.h"
+#include "l10n/bidi_runs.h"
 #include "l10n/tables/settings_texts.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -244,9 +245,7 @@ void NameTranslationsCard::render()
     const bool pending = n.pending.has_value();
     const bool rejected = !pending && n.lastStatus == u"REJECTED";
     // The reviewer's words in either script, kept whole (with their final stop) inside the line.
-    const QString reason = n.lastReviewReason
-                               ? QChar(0x2068) + *n.lastReviewReason + kPopDirectionalIsolate
-                               : QString();
+    const QString reason = ownIsolate(n.lastReviewReason.value_or(QString()));
     m_rejected->setText(settingsText(this, "rejected") + reason);
     m_rejected->setVisible(rejected);
     m_pending->setText(settingsText(this, "under_review"));

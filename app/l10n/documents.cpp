@@ -1,4 +1,4 @@
-#include "domain/documents.h"
+#include "l10n/documents.h"
 
 #include "domain/format_error.h"
 #include "domain/json_read.h"
