@@ -121,17 +121,26 @@ bool fixedDay(QStringView day, std::optional<qint64> &y, std::optional<qint64> &
     return true;
 }
 
+namespace {
+// The three parts of a day text, none of them when it has not three decimal parts.
+void dayParts(const QString &day, std::optional<qint64> &y, std::optional<qint64> &m,
+              std::optional<qint64> &d)
+{
+    if (fixedDay(day, y, m, d))
+        return;
+    const QList<QStringView> parts = QStringView(day).split(QLatin1Char('-'));
+    if (parts.size() == 3) {
+        y = decimalPart(parts[0]);
+        m = decimalPart(parts[1]);
+        d = decimalPart(parts[2]);
+    }
+}
+} // namespace
+
 qint64 dayNumber(const QString &day)
 {
     std::optional<qint64> y, m, d;
-    if (!fixedDay(day, y, m, d)) {
-        const QList<QStringView> parts = QStringView(day).split(QLatin1Char('-'));
-        if (parts.size() == 3) {
-            y = decimalPart(parts[0]);
-            m = decimalPart(parts[1]);
-            d = decimalPart(parts[2]);
-        }
-    }
+    dayParts(day, y, m, d);
     if (!y || !m || !d)
         throw FormatError(QStringLiteral("day: expected YYYY-MM-DD"));
     // Month 0 is December of the year before, month 13 January of the next; day 0 is the last
@@ -140,6 +149,20 @@ qint64 dayNumber(const QString &day)
     const qint64 year = *y + (months >= 0 ? months / 12 : -1);
     const qint64 month = (months % 12 + 12) % 12 + 1;
     return daysFromCivil(year, month, 1) + *d - 1;
+}
+
+std::optional<qint64> calendarDayNumber(const QString &day)
+{
+    std::optional<qint64> y, m, d;
+    dayParts(day, y, m, d);
+    // Year 0 is none either: the calendar of dates goes from 1 BC to AD 1.
+    if (!y || !m || !d || *y < 1 || *m < 1 || *m > 12 || *d < 1)
+        return std::nullopt;
+    const qint64 first = daysFromCivil(*y, *m, 1);
+    const qint64 next = *m == 12 ? daysFromCivil(*y + 1, 1, 1) : daysFromCivil(*y, *m + 1, 1);
+    if (*d > next - first)
+        return std::nullopt;
+    return first + *d - 1;
 }
 
 QString ymdOf(qint64 n)
@@ -184,12 +207,20 @@ NightSet fullNights(const StayUnit &unit, const QList<Booking> &bookings,
         steps[to].first -= copies;
         steps[to].second -= 1;
     };
+    // A stay or block whose days name no day has no nights to take (the server refuses a
+    // booking over nights that are taken all the same).
+    const auto range = [&take](const QString &from, const QString &to, qint64 copies) {
+        const std::optional<qint64> first = calendarDayNumber(from);
+        const std::optional<qint64> end = calendarDayNumber(to);
+        if (first && end)
+            take(*first, *end, copies);
+    };
     for (const Booking &b : bookings) {
         if (b.unitId == unit.id && occupiesUnit(b.status))
-            take(dayNumber(b.checkIn), dayNumber(b.checkOut), 1);
+            range(b.checkIn, b.checkOut, 1);
     }
     for (const StayBlock &b : blocks)
-        take(dayNumber(b.from), dayNumber(b.to), b.units);
+        range(b.from, b.to, b.units);
 
     QList<NightSet::Range> full;
     qint64 copies = 0;

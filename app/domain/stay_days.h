@@ -30,6 +30,10 @@ QString propertyShift(qint64 days, const QDateTime &now = QDateTime::currentDate
 // and days roll over into the next ones. Anything else is a FormatError.
 qint64 dayNumber(const QString &day);
 QString ymdOf(qint64 dayNumber);
+// The day number of a day the calendar has, in the form dayNumber reads, without rolling over:
+// none for "2026-02-30", "2026-03-32", "2026-03-xx" or any other text. How the screens read a
+// day the server sent, which they show as sent when it names no day.
+std::optional<qint64> calendarDayNumber(const QString &day);
 
 // A set of nights, kept as sorted, disjoint, non-adjacent ranges [first, end) so that a record
 // with a far-off day costs nothing more than a near one.
@@ -57,7 +61,8 @@ private:
 
 // Nights on which all copies of `unit` are taken by its requested, confirmed or checked-in
 // bookings plus the copies of `blocks` (the caller passes the unit's own blocks). A night that
-// nothing touches is never full, whatever the quantity.
+// nothing touches is never full, whatever the quantity; a stay or block whose days do not read
+// (calendarDayNumber) touches none.
 NightSet fullNights(const StayUnit &unit, const QList<Booking> &bookings,
                     const QList<StayBlock> &blocks);
 

@@ -116,16 +116,22 @@ QString weekdayShort(const QString &language, int weekday)
     return language == QLatin1String("fr") || language == QLatin1String("en") ? name.left(3) : name;
 }
 
-QDate parseCalendarDay(const QString &day)
+std::optional<QDate> calendarDay(const QString &day)
 {
     // The day arithmetic of the property calendar decides what a day text means; a day the
-    // calendar does not have ("2025-13-40") is refused instead of shown as another one.
-    const QDate d = QDate(1970, 1, 1).addDays(dayNumber(day));
-    const QList<QStringView> parts = QStringView(day).split(QLatin1Char('-'));
-    if (parts.size() != 3 || parts[0].toLongLong() != d.year() || parts[1].toInt() != d.month() ||
-        parts[2].toInt() != d.day())
+    // calendar does not have ("2025-13-40") is none, never another one.
+    const std::optional<qint64> n = calendarDayNumber(day);
+    if (!n)
+        return std::nullopt;
+    return QDate(1970, 1, 1).addDays(*n);
+}
+
+QDate parseCalendarDay(const QString &day)
+{
+    const std::optional<QDate> d = calendarDay(day);
+    if (!d)
         throw FormatError(QStringLiteral("day: not a day of the calendar"));
-    return d;
+    return *d;
 }
 
 QString longDay(const QString &language, const QString &day)
@@ -148,6 +154,23 @@ QString rangeLabel(const QString &language, const QString &first, const QString 
                QLatin1Char(' ') + monthName(language, a.month());
     }
     return dayAndMonth(language, a) + QStringLiteral(" \u2013 ") + dayAndMonth(language, b);
+}
+
+QString longDayOrText(const QString &language, const QString &day)
+{
+    return calendarDay(day) ? longDay(language, day) : ltrIsolate(day);
+}
+
+QString shortDayOrText(const QString &language, const QString &day)
+{
+    return calendarDay(day) ? shortDay(language, day) : ltrIsolate(day);
+}
+
+QString rangeLabelOrText(const QString &language, const QString &first, const QString &last)
+{
+    if (calendarDay(first) && calendarDay(last))
+        return rangeLabel(language, first, last);
+    return ltrIsolate(first) + QStringLiteral(" \u2013 ") + ltrIsolate(last);
 }
 
 QString monthYear(const QString &language, const QDate &date)

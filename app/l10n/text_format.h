@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 // Left-to-right isolation of numbers, phones and codes placed inside a text of any direction.
 inline constexpr QChar kLeftToRightIsolate(0x2066);
@@ -38,11 +39,18 @@ QString weekdayShort(const QString &language, int weekday);
 // reads them); a text that is not three hyphen-separated numbers naming a real day ("2026-02-30"
 // is none) throws FormatError.
 QDate parseCalendarDay(const QString &day);
+// The same reading, none for a text that names no day.
+std::optional<QDate> calendarDay(const QString &day);
 // "Monday 5 January".
 QString longDay(const QString &language, const QString &day);
 // "5 January".
 QString shortDay(const QString &language, const QString &day);
 // "3–7 January" within one month of one year, else "28 January – 2 February"; no year.
 QString rangeLabel(const QString &language, const QString &first, const QString &last);
+// As the three above for the days of the live state, which the front desk shows whatever the
+// server sent: a text that names no day is shown as sent (isolated), never as another day.
+QString longDayOrText(const QString &language, const QString &day);
+QString shortDayOrText(const QString &language, const QString &day);
+QString rangeLabelOrText(const QString &language, const QString &first, const QString &last);
 // "January 2026".
 QString monthYear(const QString &language, const QDate &date);

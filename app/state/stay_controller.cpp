@@ -471,12 +471,30 @@ QCoro::Task<bool> StayController::reload(bool always)
     const QString org = m_current->id;
     StayApi *api = m_api;
 
+    // The pending requests are read beside every other read, the member's included, and applied
+    // whatever becomes of them: a read that keeps failing, or never answers, must not stop the
+    // watch for new requests. Before the member answers, only for a member known to see them.
+    std::optional<QCoro::Task<bool>> pendingLoad;
+    if (m_meState == MeState::known && m_me.can(kBookingsView))
+        pendingLoad.emplace(loadPending(org, generation));
+
     // A refused member read keeps a member already known; one never known has no rights at all.
-    // (A mark is kept only behind a known member.)
-    std::optional<Fresh<Me>> me = co_await unlessRefused(api->ops()->me(org, lastMark(kMe)));
+    // (A mark is kept only behind a known member.) Any other failure keeps a known member too,
+    // and fails the load once the rest is read; rights never widen on a failure.
+    std::optional<Fresh<Me>> me;
+    std::exception_ptr meFailure;
+    try {
+        me = co_await unlessRefused(api->ops()->me(org, lastMark(kMe)));
+    } catch (...) {
+        meFailure = std::current_exception();
+    }
     if (!live(self, generation))
         co_return false;
-    if (me) {
+    if (meFailure) {
+        // A member never known has no rights to keep: nothing more is read.
+        if (m_meState != MeState::known)
+            std::rethrow_exception(meFailure);
+    } else if (me) {
         take(kMe, *me, m_me);
         m_meState = MeState::known;
     } else if (m_meState != MeState::known) {
@@ -486,6 +504,9 @@ QCoro::Task<bool> StayController::reload(bool always)
         ++m_applied;
     }
     if (!m_me.can(kBookingsView)) {
+        // A pending read begun meanwhile is dropped when it lands (see loadPending).
+        if (meFailure)
+            std::rethrow_exception(meFailure);
         m_online = true;
         m_error.reset();
         m_tickError = false;
@@ -493,10 +514,9 @@ QCoro::Task<bool> StayController::reload(bool always)
         notify();
         co_return true;
     }
+    if (!pendingLoad)
+        pendingLoad.emplace(loadPending(org, generation));
 
-    // The pending requests are read beside the other reads and applied whatever becomes of
-    // them: a read that keeps failing must not stop the watch for new requests.
-    QCoro::Task<bool> pendingLoad = loadPending(org, generation);
     std::exception_ptr readFailure;
     std::optional<Summary> heldSummary;
     try {
@@ -582,7 +602,7 @@ QCoro::Task<bool> StayController::reload(bool always)
     } catch (...) {
         readFailure = std::current_exception();
     }
-    const Caught pending = co_await failureOf(std::move(pendingLoad));
+    const Caught pending = co_await failureOf(std::move(*pendingLoad));
     if (!live(self, generation))
         co_return false;
     if (readFailure)
@@ -647,6 +667,8 @@ QCoro::Task<bool> StayController::reload(bool always)
         ++m_applied;
     }
 
+    if (meFailure)
+        std::rethrow_exception(meFailure);
     const bool changed = m_applied != appliedBefore || !m_online || m_error || m_tickError;
     m_online = true;
     m_error.reset();
@@ -669,6 +691,9 @@ QCoro::Task<bool> StayController::loadPending(QString org, quint64 generation)
     Fresh<QList<Booking>> read = co_await m_api->bookings(org, q, lastMark(kPending));
     if (!live(self, generation))
         co_return false;
+    // The member read meanwhile may not see bookings: nothing of them is held or rung for.
+    if (!m_me.can(kBookingsView))
+        co_return true;
     // The same requests as before: nothing to sort, show or ring for anew.
     if (!read.value)
         co_return true;

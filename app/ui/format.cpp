@@ -20,6 +20,21 @@ QString rangeLabel(const QWidget *context, const QString &first, const QString &
     return rangeLabel(uiLang(context), first, last);
 }
 
+QString longDayOrText(const QWidget *context, const QString &day)
+{
+    return longDayOrText(uiLang(context), day);
+}
+
+QString shortDayOrText(const QWidget *context, const QString &day)
+{
+    return shortDayOrText(uiLang(context), day);
+}
+
+QString rangeLabelOrText(const QWidget *context, const QString &first, const QString &last)
+{
+    return rangeLabelOrText(uiLang(context), first, last);
+}
+
 QString monthYear(const QWidget *context, const QDate &date)
 {
     return monthYear(uiLang(context), date);

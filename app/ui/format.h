@@ -13,5 +13,8 @@ QString money(const QWidget *context, qint64 minor);
 QString longDay(const QWidget *context, const QString &day);
 QString shortDay(const QWidget *context, const QString &day);
 QString rangeLabel(const QWidget *context, const QString &first, const QString &last);
+QString longDayOrText(const QWidget *context, const QString &day);
+QString shortDayOrText(const QWidget *context, const QString &day);
+QString rangeLabelOrText(const QWidget *context, const QString &first, const QString &last);
 QString monthYear(const QWidget *context, const QDate &date);
 QString weekdayShort(const QWidget *context, int weekday);

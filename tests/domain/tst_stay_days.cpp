@@ -87,7 +87,10 @@ private slots:
     void fullNights_data();
     void fullNights();
     void farDepartureStaysCheap();
-    void badDayInABookingFails();
+    void stayWithoutDaysTakesNoNights_data();
+    void stayWithoutDaysTakesNoNights();
+    void calendarDays_data();
+    void calendarDays();
     void rangeFree_data();
     void rangeFree();
     void lastCheckOut_data();
@@ -367,12 +370,74 @@ void TestStayDays::farDepartureStaysCheap()
     QVERIFY(timer.elapsed() < 1000);
 }
 
-void TestStayDays::badDayInABookingFails()
+// A stay or block whose days name no day takes no night; the others still count.
+void TestStayDays::stayWithoutDaysTakesNoNights_data()
 {
-    QVERIFY_THROWS_EXCEPTION(FormatError,
-                             ::fullNights(unit(1), {booking("u1", "2026-03-10", "soon")}, {}));
-    QVERIFY_THROWS_EXCEPTION(FormatError,
-                             ::fullNights(unit(1), {}, {block("10/03/2026", "2026-03-12", 1)}));
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("departure as a word") << "2026-03-10"
+                                         << "soon";
+    QTest::newRow("arrival in another form") << "10/03/2026"
+                                             << "2026-03-12";
+    QTest::newRow("30 February") << "2026-02-27"
+                                 << "2026-02-30";
+    QTest::newRow("32 March") << "2026-03-10"
+                              << "2026-03-32";
+    QTest::newRow("letters for the day") << "2026-03-10"
+                                         << "2026-03-xx";
+}
+
+void TestStayDays::stayWithoutDaysTakesNoNights()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const QByteArray a = from.toLatin1();
+    const QByteArray b = to.toLatin1();
+    const QList<Booking> bookings{booking("u1", a.constData(), b.constData()),
+                                  booking("u1", "2026-03-20", "2026-03-21")};
+    const QList<StayBlock> blocks{block(a.constData(), b.constData(), 1),
+                                  block("2026-03-25", "2026-03-26", 1)};
+    QCOMPARE(nightsOf(::fullNights(unit(1), bookings, {})), QStringList{"2026-03-20"});
+    QCOMPARE(nightsOf(::fullNights(unit(1), {}, blocks)), QStringList{"2026-03-25"});
+}
+
+void TestStayDays::calendarDays_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("read"); // empty: names no day
+    QTest::newRow("plain") << "2026-03-10"
+                           << "2026-03-10";
+    QTest::newRow("short parts") << "2026-3-1"
+                                 << "2026-03-01";
+    QTest::newRow("leap day") << "2028-02-29"
+                              << "2028-02-29";
+    QTest::newRow("31 December") << "2026-12-31"
+                                 << "2026-12-31";
+    QTest::newRow("29 February of a common year") << "2026-02-29" << QString();
+    QTest::newRow("30 February") << "2026-02-30" << QString();
+    QTest::newRow("32 March") << "2026-03-32" << QString();
+    QTest::newRow("31 April") << "2026-04-31" << QString();
+    QTest::newRow("month 13") << "2026-13-01" << QString();
+    QTest::newRow("month 0") << "2026-00-10" << QString();
+    QTest::newRow("day 0") << "2026-03-00" << QString();
+    QTest::newRow("year 0") << "0000-03-10" << QString();
+    QTest::newRow("letters") << "2026-03-xx" << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("instant") << "2026-03-10T10:00:00Z" << QString();
+}
+
+void TestStayDays::calendarDays()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, read);
+    const std::optional<qint64> n = calendarDayNumber(day);
+    if (read.isEmpty()) {
+        QCOMPARE(n, std::nullopt);
+        return;
+    }
+    QVERIFY(n);
+    QCOMPARE(ymdOf(*n), read);
+    QCOMPARE(*n, dayNumber(day));
 }
 
 void TestStayDays::rangeFree_data()

@@ -328,6 +328,51 @@ private Q_SLOTS:
             QVERIFY(q.method != "DELETE" || q.path == kPath + QStringLiteral("/x7777"));
     }
 
+    // A row far down whose day names no day is found at load: the page shows the error with
+    // Retry at once (never the list, to turn into an error when the row scrolls into view), and
+    // Retry shows the month once the day reads.
+    void badDayFarDownFailsAtLoad_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::newRow("30 February") << "2026-02-30";
+        QTest::newRow("32 March") << "2026-03-32";
+        QTest::newRow("letters") << "2026-03-xx";
+    }
+
+    void badDayFarDownFailsAtLoad()
+    {
+        QFETCH(QString, day);
+        testrig::ScreenRig r;
+        const auto month = [&r](const QString &last) {
+            QJsonArray expenses;
+            for (int i = 0; i < 2000; ++i)
+                expenses.append(
+                    QJsonObject{{"id", QStringLiteral("x%1").arg(i)},
+                                {"category", "CLEANING"},
+                                {"amountMinor", 1000 + i},
+                                {"spentOn", i == 1999 ? last : r.stay->propertyToday()}});
+            return CannedReply::ok(QJsonObject{
+                {"totalMinor", 1}, {"byCategory", QJsonArray()}, {"expenses", expenses}});
+        };
+        auto answers = std::make_shared<int>(0);
+        const CannedReply bad = month(day);
+        const CannedReply good = month(r.stay->propertyToday());
+        r.http().intercept("GET", kPath, [answers, bad, good](const RecordedRequest &) {
+            return ++*answers == 1 ? bad : good;
+        });
+        auto *page = new ExpensesPage(r.stay.get());
+        r.show(page);
+        QVERIFY(r.waitShown(QStringLiteral("ops-load-error")));
+        QCOMPARE(r.text(QStringLiteral("ops-load-error-text")), en("load_error"));
+        QVERIFY(!r.shown(QStringLiteral("ex-total")));
+        QVERIFY(!r.shown(QStringLiteral("expense-x0")));
+
+        r.click(QStringLiteral("ops-retry"));
+        QVERIFY(r.waitShown(QStringLiteral("expense-del-x0")));
+        QVERIFY(!r.shown(QStringLiteral("ops-load-error")));
+        QCOMPARE(*answers, 2);
+    }
+
     void screenshots_data() { testrig::screenshotRows(); }
 
     void screenshots()

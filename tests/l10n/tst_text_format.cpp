@@ -32,6 +32,8 @@ private Q_SLOTS:
         QFETCH(QString, shortText);
         QCOMPARE(longDay(language, day), longText);
         QCOMPARE(shortDay(language, day), shortText);
+        QCOMPARE(longDayOrText(language, day), longText);
+        QCOMPARE(shortDayOrText(language, day), shortText);
     }
 
     void malformedDay_data()
@@ -54,6 +56,15 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QVERIFY_THROWS_EXCEPTION(FormatError, longDay(u"en"_s, day));
         QVERIFY_THROWS_EXCEPTION(FormatError, rangeLabel(u"en"_s, u"2026-01-01"_s, day));
+        QVERIFY(!calendarDay(day));
+        // The live screens show it as sent, isolated, and never as another day.
+        const QString asSent = ltrIsolate(day);
+        QCOMPARE(longDayOrText(u"en"_s, day), asSent);
+        QCOMPARE(shortDayOrText(u"ar"_s, day), asSent);
+        QCOMPARE(rangeLabelOrText(u"en"_s, u"2026-01-01"_s, day),
+                 ltrIsolate(u"2026-01-01"_s) + u" \u2013 "_s + asSent);
+        QCOMPARE(rangeLabelOrText(u"en"_s, day, u"2026-01-01"_s),
+                 asSent + u" \u2013 "_s + ltrIsolate(u"2026-01-01"_s));
     }
 
     void ranges_data()

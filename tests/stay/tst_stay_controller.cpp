@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <ctime>
 
@@ -59,6 +60,13 @@ Booking bookingOf(const QJsonObject &o)
 StayUnit unitOf(const QJsonObject &o)
 {
     return StayUnit::fromJson(o);
+}
+
+// The reads of the live state whose refusal keeps (or empties) what they fill without failing
+// the load.
+QStringList keptWhenRefused()
+{
+    return {"me", "guest-phone-unlocks", "messages/unread", "profile"};
 }
 
 // What became of a task started without waiting for it.
@@ -442,64 +450,152 @@ private Q_SLOTS:
         QVERIFY(c->online());
     }
 
-    // A read of the live state that keeps failing does not stop the watch for new requests:
-    // every tick still reads the pending requests, so one added meanwhile is listed and rings at
-    // the next tick, while the failure shows as it did.
-    void keptFailingReadStillRingsNewRequests_data()
+    // Whatever any other read of the poll answers (a web page with status 200, a server error,
+    // or nothing before the time limit), every tick reads the pending requests, and one added
+    // meanwhile is listed and rings at that tick: when the read first fails, and while it keeps
+    // failing. A member read that fails keeps the member read last; rights never widen.
+    void failingReadStillRingsNewRequests_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<CannedReply>("reply");
-        QTest::addColumn<QString>("code");
-        const QByteArray page = "<!DOCTYPE html><html><body>Bad gateway</body></html>";
-        QTest::newRow("summary as a web page")
-            << "/organizations/p1/stay/summary" << CannedReply::raw(200, page) << "BAD_REPLY";
-        QTest::newRow("units as a web page")
-            << "/organizations/p1/stay/units" << CannedReply::raw(200, page) << "BAD_REPLY";
-        QTest::newRow("one unit's blocks failing") << "/organizations/p1/stay/units/u2/blocks"
-                                                   << CannedReply::error(500, "BOOM") << "BOOM";
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>(
+            "fromStart"); // read once per property or controller: fails from start
+        const QList<std::pair<QString, bool>> reads{
+            {"me", false},
+            {"summary", false},
+            {"units", false},
+            {"calendar", false},
+            {"blocks", false},
+            {"bookings:CONFIRMED", false},
+            {"bookings:CHECKED_IN", false},
+            {"bookings:COMPLETED", false},
+            {"rules", false},
+            {"guest-phone-unlocks", false},
+            {"messages/unread", false},
+            {"profile", false},
+            {"stay-settings", true},
+            {"catalog", true},
+        };
+        for (const auto &[read, fromStart] : reads) {
+            for (const QString failure : {"web page", "500", "time-out"}) {
+                QTest::addRow("%s, %s", qPrintable(read), qPrintable(failure))
+                    << read << failure << fromStart;
+            }
+        }
     }
 
-    void keptFailingReadStillRingsNewRequests()
+    void failingReadStillRingsNewRequests()
     {
-        QFETCH(QString, path);
-        QFETCH(CannedReply, reply);
-        QFETCH(QString, code);
+        QFETCH(QString, read);
+        QFETCH(QString, failure);
+        QFETCH(bool, fromStart);
+        // A limit of a second: an answer that never comes fails in good time, and long after
+        // the pending requests have landed.
+        api.reset();
+        ApiClientOptions options;
+        options.attemptLimit = 1s;
+        options.readRetryDelays = {};
+        client = std::make_unique<ApiClient>(server->baseUrl(), store.get(), options);
+        api = std::make_unique<StayApi>(client.get());
+        Property &p1 = (*script)["p1"];
+        p1.me = member({"bookings.view", "messages.use"}, "RECEPTIONIST");
+
+        const bool timeOut = failure == QLatin1String("time-out");
+        const bool refusalKept =
+            failure == QLatin1String("500") && keptWhenRefused().contains(read);
+        const CannedReply reply =
+            failure == QLatin1String("500") ? CannedReply::error(500, "BOOM")
+            : timeOut
+                ? CannedReply::ok(QJsonObject()).after(30s)
+                : CannedReply::raw(200, "<!DOCTYPE html><html><body>Bad gateway</body></html>");
+        const auto isRead = [read](const RecordedRequest &r) {
+            const QString stay = QStringLiteral("/organizations/p1/stay/");
+            if (read == QLatin1String("catalog"))
+                return r.path == QLatin1String("/stay/catalog");
+            if (read == QLatin1String("stay-settings"))
+                return r.path == QLatin1String("/organizations/p1/stay-settings");
+            if (read == QLatin1String("blocks"))
+                return r.path == stay + QLatin1String("units/u2/blocks");
+            if (r.path != stay + QLatin1String("bookings"))
+                return r.path == stay + read;
+            const QUrlQuery q(r.query);
+            if (read == QLatin1String("calendar"))
+                return !q.hasQueryItem("status") && !q.hasQueryItem("statuses");
+            return read.startsWith(QLatin1String("bookings:")) &&
+                   q.queryItemValue("statuses", QUrl::FullyDecoded)
+                       .startsWith(read.mid(int(qstrlen("bookings:"))));
+        };
+        const auto breakRead = [&] {
+            const auto answer = [this, isRead, reply](const RecordedRequest &r) {
+                return isRead(r) ? reply : script->answer(r);
+            };
+            server->intercept("GET", "/organizations/*", answer);
+            server->intercept("GET", "/stay/catalog", answer);
+        };
+        const auto failedReads = [&] {
+            int n = 0;
+            for (const RecordedRequest &r : server->requests())
+                n += isRead(r) ? 1 : 0;
+            return n;
+        };
+
         auto c = make();
         auto sound = std::make_shared<alertfakes::FakeSound>();
         auto notifier = std::make_shared<alertfakes::FakeNotifier>();
         AlertController alerts(alertPlatform(sound, notifier));
         alerts.attach(c.get());
+        if (fromStart)
+            breakRead();
         testing::run(c->start());
         QTRY_VERIFY(!sound->plays.isEmpty());
         alerts.stop();
-        QVERIFY(!c->hasAlert());
-        const qsizetype shown = notifier->shown.size();
-
-        // The read fails from now on: at a light tick or at the next whole load, whichever
-        // reads it first; every tick after that is a whole load that fails again.
-        server->intercept("GET", path, reply);
-        for (int i = 0; i < 8 && !c->error(); ++i)
+        // Five light ticks; the sixth, a whole load, meets the failure (again).
+        for (int i = 0; i < 5; ++i)
             tickOnce(*c);
-        QCOMPARE(c->error(), std::optional<QString>(code));
-        tickOnce(*c);
-        QCOMPARE(c->error(), std::optional<QString>(code));
-        const qsizetype plays = sound->plays.size();
+        QCOMPARE(c->tick(), 5);
+        if (!fromStart)
+            breakRead();
 
-        (*script)["p1"].bookings.append(booking("rNew", 9, "REQUESTED", "2026-03-20", "2026-03-22",
-                                                "2026-03-11T12:00:00Z", "2026-03-10T09:59:30Z"));
-        const int pendingReads = countOf("/organizations/p1/stay/bookings", "status=REQUESTED");
-        QSignalSpy changes(c.get(), &StayController::changed);
-        tickOnce(*c);
-        QCOMPARE(countOf("/organizations/p1/stay/bookings", "status=REQUESTED"), pendingReads + 1);
-        QVERIFY(idsOf(c->pending()).contains("rNew"));
-        QVERIFY(!changes.isEmpty());
-        QCOMPARE(idsOf(c->pendingAlerts()), QStringList({"rNew"}));
-        QTRY_VERIFY(sound->plays.size() > plays);
-        QCOMPARE(sound->plays.last(), AlertTone::newOrder);
-        QCOMPARE(notifier->shown.size(), shown + 1);
-        QCOMPARE(notifier->shown.last().body, "#9");
-        QCOMPARE(c->error(), std::optional<QString>(code));
-        QVERIFY(c->online());
+        // At the first tick that meets the failure, and at the next, while it keeps failing.
+        for (const qint64 number : {9, 10}) {
+            const QString id = QStringLiteral("rNew%1").arg(number);
+            p1.bookings.append(booking(id, number, "REQUESTED", "2026-03-20", "2026-03-22",
+                                       "2026-03-11T12:00:00Z", "2026-03-10T09:59:30Z"));
+            const int pendingReads = countOf("/organizations/p1/stay/bookings", "status=REQUESTED");
+            const int failed = failedReads();
+            const qsizetype plays = sound->plays.size();
+            const qsizetype shown = notifier->shown.size();
+            QTimer *timer = c->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QTRY_COMPARE(notifier->shown.size(), shown + 1);
+            QCOMPARE(notifier->shown.last().body, "#" + QString::number(number));
+            QVERIFY(idsOf(c->pendingAlerts()).contains(id));
+            QCOMPARE(countOf("/organizations/p1/stay/bookings", "status=REQUESTED"),
+                     pendingReads + 1);
+            // The failing read was part of this tick (a refusal that fails nothing leaves the next
+            // tick a light one), and one that never answers still has not.
+            if (number == 9 || !refusalKept)
+                QTRY_VERIFY(failedReads() > failed);
+            if (timeOut)
+                QVERIFY(!testing::answered(client.get()));
+            QTRY_VERIFY(sound->plays.size() > plays);
+            QCOMPARE(sound->plays.last(), AlertTone::newOrder);
+            QVERIFY(testing::quiet(client.get()));
+            alerts.stop();
+        }
+
+        // The failure shows as it did before; the member read last holds, never wider.
+        if (timeOut) {
+            QVERIFY(!c->online());
+        } else if (refusalKept) {
+            QVERIFY(!c->error());
+        } else {
+            QCOMPARE(c->error(), std::optional<QString>(
+                                     failure == QLatin1String("500") ? "BOOM" : "BAD_REPLY"));
+        }
+        QVERIFY(c->meKnown());
+        QCOMPARE(c->me().role, "RECEPTIONIST");
+        QCOMPARE(c->me().permissions, QSet<QString>({"bookings.view", "messages.use"}));
         alerts.dispose();
         c->dispose();
     }

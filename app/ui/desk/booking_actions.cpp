@@ -1,6 +1,5 @@
 #include "ui/desk/booking_actions.h"
 
-#include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/desk_strings.h"
@@ -28,19 +27,17 @@ constexpr int kReasonMaxLength = 300;
 constexpr int kMinWidth = 360;
 constexpr int kMaxWidth = 520;
 
-// The day the guest leaves when checked out now, and the nights that frees.
-struct EarlyCheckout
+// The nights a check-out now frees: the guest leaves today, or the day after arriving. None
+// when the booking's days do not read.
+std::optional<qint64> releasedNights(const QString &today, const Booking &booking)
 {
-    QString departure;
-    qint64 released = 0;
-};
-
-EarlyCheckout earlyCheckout(const QString &today, const Booking &booking)
-{
-    const qint64 arrival = dayNumber(booking.checkIn);
-    const qint64 now = dayNumber(today);
-    const qint64 departure = arrival < now ? now : arrival + 1;
-    return {ymdOf(departure), dayNumber(booking.checkOut) - departure};
+    const std::optional<qint64> arrival = calendarDayNumber(booking.checkIn);
+    const std::optional<qint64> now = calendarDayNumber(today);
+    const std::optional<qint64> out = calendarDayNumber(booking.checkOut);
+    if (!arrival || !now || !out)
+        return std::nullopt;
+    const qint64 departure = *arrival < *now ? *now : *arrival + 1;
+    return *out - departure;
 }
 
 } // namespace
@@ -119,15 +116,12 @@ QCoro::Task<bool> confirmEarlyCheckout(QWidget *context, StayController *stay, B
     if (!context || !stay)
         co_return false;
     const DeskStrings text = DeskStrings::of(context);
-    EarlyCheckout early;
-    try {
-        early = earlyCheckout(stay->propertyToday(), booking);
-    } catch (const FormatError &) {
-        co_return false; // days that do not read: nothing to confirm
-    }
-    const QString body = text(QStringLiteral("early_body"),
-                              {{QStringLiteral("day"), longDay(context, booking.checkOut)},
-                               {QStringLiteral("n"), QString::number(early.released)}});
+    // Days that do not read are asked about as sent, without a count of nights.
+    const std::optional<qint64> released = releasedNights(stay->propertyToday(), booking);
+    const QString body =
+        text(QStringLiteral("early_body"),
+             {{QStringLiteral("day"), longDayOrText(context, booking.checkOut)},
+              {QStringLiteral("n"), released ? QString::number(*released) : QStringLiteral("—")}});
     Question question{.area = QStringLiteral("early-checkout"),
                       .title = text(QStringLiteral("early_title")),
                       .text = body,

@@ -1,7 +1,6 @@
 #include "ui/desk/booking_sheet.h"
 
 #include "data/start_step.h"
-#include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/desk_strings.h"
@@ -53,11 +52,9 @@ NightPrice nightPrice(const Booking &b)
     const qint64 base = b.originalTotalMinor.value_or(b.listPriceMinor);
     qint64 nights = b.periods;
     if (b.originalCheckOut) {
-        try {
-            nights = dayNumber(*b.originalCheckOut) - dayNumber(b.checkIn);
-        } catch (const FormatError &) {
-            nights = 0;
-        }
+        const std::optional<qint64> out = calendarDayNumber(*b.originalCheckOut);
+        const std::optional<qint64> in = calendarDayNumber(b.checkIn);
+        nights = out && in ? *out - *in : 0;
     }
     if (nights <= 0)
         return {};
@@ -169,7 +166,7 @@ void BookingSheet::build()
     addRow(QStringLiteral("sheet-unit"), m_text(QStringLiteral("unit")),
            m_stay->unitName(b.unitId, b.unitName, lang));
     addRow(QStringLiteral("sheet-dates"), m_text(QStringLiteral("dates")),
-           rangeLabel(this, b.checkIn, b.checkOut));
+           rangeLabelOrText(this, b.checkIn, b.checkOut));
     addRow(QStringLiteral("sheet-nights"), m_text(QStringLiteral("nights")),
            m_text.nights(b.periods));
     const NightPrice price = nightPrice(b);
@@ -331,7 +328,7 @@ void BookingSheet::addMoneyRows()
            money(this, b.totalMinor));
     if (b.originalCheckOut) {
         addRow(QStringLiteral("sheet-original-out"), m_text(QStringLiteral("original_out")),
-               longDay(this, *b.originalCheckOut));
+               longDayOrText(this, *b.originalCheckOut));
         addRow(QStringLiteral("sheet-original-total"), m_text(QStringLiteral("original_total")),
                money(this, b.originalTotalMinor.value_or(b.totalMinor)));
         if (b.earlyRetainedMinor > 0)

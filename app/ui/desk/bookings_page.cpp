@@ -325,7 +325,7 @@ void BookingsPage::sync()
 QString BookingsPage::whereText(const Booking &b) const
 {
     return ownIsolate(m_stay->unitName(b.unitId, b.unitName, uiLang(this))) +
-           QStringLiteral(" · ") + rangeLabel(this, b.checkIn, b.checkOut);
+           QStringLiteral(" · ") + rangeLabelOrText(this, b.checkIn, b.checkOut);
 }
 
 void BookingsPage::updateRow(QWidget *row, const Booking &b)

@@ -259,13 +259,9 @@ void CalendarPage::syncParts()
     input.units = m_stay->units();
     input.bookings = m_stay->calendarBookings();
     input.blocks = m_stay->blocks();
-    if (const auto &summary = m_stay->summary()) {
-        try {
-            input.today = dayNumber(summary->date);
-        } catch (...) {
-            // A summary whose day does not read marks no column.
-        }
-    }
+    // A summary whose day does not read marks no column.
+    if (const auto &summary = m_stay->summary())
+        input.today = calendarDayNumber(summary->date);
     input.language = uiLang(this);
     m_gantt->setInput(std::move(input));
 }

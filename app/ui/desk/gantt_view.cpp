@@ -198,22 +198,23 @@ GanttView::Row GanttView::makeRow(const StayUnit &unit, const QList<const Bookin
     const DeskOverviewStrings t = DeskOverviewStrings::forLanguage(m_input.language);
     const QString blockedWord = t(QStringLiteral("blocked"));
     QList<BarSpec> specs;
+    // A stay or block whose days do not read has no place on the chart.
     for (const Booking *b : mine) {
         const bool owner = b->source == QLatin1String("OWNER");
-        try {
-            specs.append(
-                BarSpec{dayNumber(b->checkIn), dayNumber(b->checkOut),
-                        owner ? b->guestLabel() : b->guestLabel() + QStringLiteral(" · Quelmar"),
-                        *b, false});
-        } catch (...) {
-            // A day that does not read has no place on the chart.
+        const std::optional<qint64> in = calendarDayNumber(b->checkIn);
+        const std::optional<qint64> out = calendarDayNumber(b->checkOut);
+        if (in && out) {
+            specs.append(BarSpec{
+                *in, *out, owner ? b->guestLabel() : b->guestLabel() + QStringLiteral(" · Quelmar"),
+                *b, false});
         }
     }
     for (const StayBlock &block : m_input.blocks.value(unit.id)) {
-        try {
-            specs.append(BarSpec{dayNumber(block.from), dayNumber(block.to),
-                                 block.reason.value_or(blockedWord), std::nullopt, true});
-        } catch (...) {
+        const std::optional<qint64> from = calendarDayNumber(block.from);
+        const std::optional<qint64> to = calendarDayNumber(block.to);
+        if (from && to) {
+            specs.append(
+                BarSpec{*from, *to, block.reason.value_or(blockedWord), std::nullopt, true});
         }
     }
     Row row;
@@ -883,7 +884,8 @@ QString GanttView::accessibleItemName(const QString &key) const
                 continue;
             if (bar.booking) {
                 return bar.booking->guestLabel() + sep + row.name + sep +
-                       rangeLabel(m_input.language, bar.booking->checkIn, bar.booking->checkOut);
+                       rangeLabelOrText(m_input.language, bar.booking->checkIn,
+                                        bar.booking->checkOut);
             }
             return bar.label + sep + row.name + sep + dayRange(bar.a, bar.b);
         }

@@ -102,7 +102,7 @@ QString PendingCard::stayLine() const
     const QString lang = text.language();
     const QString unit = m_stay->unitName(m_booking.unitId, m_booking.unitName, lang);
     return desk::inUiDirection(ownIsolate(unit) + QStringLiteral(" · ") +
-                                   rangeLabel(this, m_booking.checkIn, m_booking.checkOut) +
+                                   rangeLabelOrText(this, m_booking.checkIn, m_booking.checkOut) +
                                    QStringLiteral(" · ") + text.nights(m_booking.periods),
                                lang);
 }

@@ -231,7 +231,7 @@ QWidget *TodayExtras::guestRow(const Guest &guest)
         label(nameLine(b.guestLabel(), guest.unit, lang), QmTextStyle::bodyLarge, 0, Wrap::elide);
     who->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + guest.unit);
     who->setObjectName(u"in-house-guest-"_s + b.id);
-    QLabel *leaves = label(u"\u2013 "_s + shortDay(this, b.checkOut));
+    QLabel *leaves = label(u"\u2013 "_s + shortDayOrText(this, b.checkOut));
     leaves->setObjectName(u"in-house-out-"_s + b.id);
     QmThemeContext::setColorRole(leaves, "muted");
     row->addWidget(who, 1);

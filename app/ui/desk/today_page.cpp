@@ -287,7 +287,7 @@ QWidget *TodayPage::header(const QString &propertyName, const std::optional<Summ
     names->addWidget(name);
     if (summary) {
         QLabel *day = onBand(text(QStringLiteral("today_line"),
-                                  {{QStringLiteral("day"), longDay(this, summary->date)}}),
+                                  {{QStringLiteral("day"), longDayOrText(this, summary->date)}}),
                              band);
         day->setObjectName(QStringLiteral("today-date"));
         names->addWidget(day);

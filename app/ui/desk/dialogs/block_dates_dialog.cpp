@@ -227,7 +227,7 @@ private:
             h->setContentsMargins(0, 0, 0, 0);
             QString text;
             try {
-                text = rangeLabel(lang, b.from, b.to);
+                text = rangeLabelOrText(lang, b.from, b.to);
             } catch (const FormatError &) {
                 text = b.from + QStringLiteral(" \u2013 ") + b.to; // shown as the server sent it
             }

@@ -1,7 +1,6 @@
 #include "ui/desk/dialogs/early_departure_dialog.h"
 
 #include "data/start_step.h"
-#include "domain/format_error.h"
 #include "domain/stay_days.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/dialog_strings.h"
@@ -75,9 +74,13 @@ public:
           m_s(DialogStrings::of(parent))
     {
         setObjectName(QStringLiteral("early-departure-dialog"));
-        const QString next = ymdOf(dayNumber(m_booking.checkIn) + 1);
+        // Days that do not read leave the departure to the server's preview, and no other day
+        // can be chosen.
+        const std::optional<qint64> arrival = calendarDayNumber(m_booking.checkIn);
+        m_daysRead = arrival && calendarDayNumber(m_booking.checkOut);
+        const QString next = arrival ? ymdOf(*arrival + 1) : QString();
         const QString today = stay->propertyToday();
-        if (today < next && next < m_booking.checkOut)
+        if (m_daysRead && today < next && next < m_booking.checkOut)
             m_departure = next;
         const QString role = stay->me().role;
         m_canWaive = role == QLatin1String("OWNER") || role == QLatin1String("MANAGER");
@@ -97,7 +100,7 @@ public:
         dateRow->addWidget(m_date, 1);
         m_change = textButton(m_s("ed_change"));
         m_change->setObjectName(QStringLiteral("ed-change-date"));
-        m_change->setVisible(m_booking.periods > 1);
+        m_change->setVisible(m_booking.periods > 1 && m_daysRead);
         connect(m_change, &QPushButton::clicked, this, [this] { startStep(pickDate()); });
         dateRow->addWidget(m_change);
         box->addLayout(dateRow);
@@ -190,9 +193,7 @@ private:
         m_loading = false;
         if (answer.value) {
             // Its day is shown and offered again: a preview without a real day did not read.
-            try {
-                (void)dayNumber(answer.value->departure);
-            } catch (const FormatError &) {
+            if (!calendarDayNumber(answer.value->departure)) {
                 answer.value.reset();
                 answer.error = QString::fromLatin1(StayController::kBadReply);
             }
@@ -204,13 +205,17 @@ private:
 
     QCoro::Task<> pickDate()
     {
-        const qint64 first = dayNumber(m_booking.checkIn) + 1;
-        const qint64 last = dayNumber(m_booking.checkOut) - 1;
+        const std::optional<qint64> arrival = calendarDayNumber(m_booking.checkIn);
+        const std::optional<qint64> out = calendarDayNumber(m_booking.checkOut);
+        if (!arrival || !out)
+            co_return;
+        const qint64 first = *arrival + 1;
+        const qint64 last = *out - 1;
         if (last < first)
             co_return;
         const QString start =
             m_preview ? m_preview->departure : m_departure.value_or(m_booking.checkIn);
-        const qint64 initial = std::clamp(dayNumber(start), first, last);
+        const qint64 initial = std::clamp(calendarDayNumber(start).value_or(first), first, last);
         QPointer<EarlyDepartureDialog> self(this);
         QPointer<DayChooser> chooser =
             new DayChooser(parseCalendarDay(ymdOf(first)), parseCalendarDay(ymdOf(last)),
@@ -328,6 +333,7 @@ private:
     bool m_waive = false;
     int m_sequence = 0;
     bool m_canWaive = false;
+    bool m_daysRead = false;
     bool m_recorded = false;
     bool m_closed = false;
 

@@ -1,7 +1,6 @@
 #include "ui/desk/dialogs/stay_range_picker.h"
 
 #include "data/start_step.h"
-#include "domain/format_error.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/dialog_strings.h"
 #include "state/stay_controller.h"
@@ -237,20 +236,12 @@ QCoro::Task<> StayRangePicker::load()
     }
     if (!self || m_closed)
         co_return;
-    const QHash<QString, Booking> heldBookings = m_bookings;
-    const QList<StayBlock> heldBlocks = m_blocks;
+    // A stay or block whose days do not read takes no night.
     for (const Booking &b : bookings.value_or(QList<Booking>()))
         m_bookings.insert(b.id, b);
     if (blocks)
         m_blocks = *blocks;
-    try {
-        recompute();
-    } catch (const FormatError &) {
-        // An answer with a day that does not read adds nothing.
-        m_bookings = heldBookings;
-        m_blocks = heldBlocks;
-        recompute();
-    }
+    recompute();
     if (m_arrival && m_departure && !rangeFree(*m_arrival, *m_departure, m_full)) {
         m_arrival.reset();
         m_departure.reset();

@@ -129,9 +129,9 @@ void EditTab::retext()
     if (auto *hint = qobject_cast<QLabel *>(m_hint))
         hint->setText(text(u"ed_hint"_s));
     if (m_in) {
-        m_in->setText(text(u"ed_checkin"_s) + u": "_s + shortDay(this, m_checkIn));
+        m_in->setText(text(u"ed_checkin"_s) + u": "_s + shortDayOrText(this, m_checkIn));
         m_in->setAccessibleName(m_in->text());
-        m_out->setText(text(u"ed_checkout"_s) + u": "_s + shortDay(this, m_checkOut));
+        m_out->setText(text(u"ed_checkout"_s) + u": "_s + shortDayOrText(this, m_checkOut));
         m_out->setAccessibleName(m_out->text());
         qobject_cast<QLabel *>(m_unitCaption)->setText(text(u"unit"_s));
         m_unit->setAccessibleName(text(u"unit"_s));

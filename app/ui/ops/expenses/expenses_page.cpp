@@ -99,6 +99,16 @@ QCoro::Task<bool> saveExpense(QPointer<QWidget> context, QPointer<StayController
     co_return co_await runWrite(context, action);
 }
 
+// The month's expenses with every row's day read at once: a row whose day names no day fails
+// the load (the error with Retry), not its row when it scrolls into view.
+QCoro::Task<ExpensesList> loadExpenses(OpsApi *ops, QString org, QString from, QString to)
+{
+    ExpensesList list = co_await ops->expenses(org, from, to);
+    for (const Expense &e : std::as_const(list.expenses))
+        (void)parseCalendarDay(e.spentOn);
+    co_return list;
+}
+
 } // namespace
 
 const QStringList &ExpensesPage::categories()
@@ -139,7 +149,7 @@ ExpensesPage::ExpensesPage(StayController *stay, QWidget *parent)
         const QDate first = month();
         const QDate last = first.addMonths(1).addDays(-1);
         const QString org = m_stay->current() ? m_stay->current()->id : QString();
-        return m_stay->ops()->expenses(org, dayText(first), dayText(last));
+        return loadExpenses(m_stay->ops(), org, dayText(first), dayText(last));
     };
     const auto build = [this](QWidget *, const ExpensesList &list, const std::function<void()> &) {
         return buildList(list);
