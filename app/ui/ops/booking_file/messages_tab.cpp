@@ -432,7 +432,13 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_bookingId;
-    const QSet<QString> before = self->m_shown;
+    // The same text sent again after an unknown outcome goes with the same key, and is looked
+    // for among the messages that were not there before its first sending.
+    std::shared_ptr<WriteOnce> write = self->m_write;
+    write->carry(text.toUtf8());
+    if (!write->unknown())
+        self->m_before = self->m_shown;
+    const QSet<QString> before = self->m_before;
     const std::function<QCoro::Task<>(QString)> action = [ops, org, bookingId, text,
                                                           before](QString key) {
         return sendRequest(ops, org, bookingId, text, key, before);
@@ -442,9 +448,6 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
         if (self)
             self->load();
     };
-    // The same text sent again after an unknown outcome goes with the same key.
-    std::shared_ptr<WriteOnce> write = self->m_write;
-    write->carry(text.toUtf8());
     QPointer<TextField> compose(field);
     QPointer<BusyButton> busy(button);
     // One press, one message: the button stays unavailable until the answer.
