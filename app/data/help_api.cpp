@@ -18,8 +18,8 @@ QCoro::Task<HelpState> HelpApi::load(QString orgId)
     co_return HelpState::fromJson(reply::object(value));
 }
 
-QCoro::Task<> HelpApi::send(QString orgId, QString topic, QString message)
+QCoro::Task<> HelpApi::send(QString orgId, QString topic, QString message, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("topic"), topic}, {QStringLiteral("message"), message}};
-    co_await m_client->postJson(helpPath(orgId), body);
+    co_await m_client->postJson(helpPath(orgId), body, true, writeKey);
 }

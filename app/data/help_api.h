@@ -14,7 +14,7 @@ public:
     explicit HelpApi(ApiClient *client);
 
     QCoro::Task<HelpState> load(QString orgId);
-    QCoro::Task<> send(QString orgId, QString topic, QString message);
+    QCoro::Task<> send(QString orgId, QString topic, QString message, QString writeKey = {});
 
 private:
     ApiClient *m_client;

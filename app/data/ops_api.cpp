@@ -97,10 +97,10 @@ QCoro::Task<QList<ChatMessage>> OpsApi::messages(QString orgId, QString bookingI
     co_return reply::listUnder<ChatMessage>(v, "messages");
 }
 
-QCoro::Task<> OpsApi::sendMessage(QString orgId, QString bookingId, QString text)
+QCoro::Task<> OpsApi::sendMessage(QString orgId, QString bookingId, QString text, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("body"), text}};
-    co_await m_client->postJson(bookingPath(orgId, bookingId, "messages"), body);
+    co_await m_client->postJson(bookingPath(orgId, bookingId, "messages"), body, true, writeKey);
 }
 
 QCoro::Task<QString> OpsApi::previewTemplate(QString orgId, QString bookingId, QString templateId)
@@ -159,9 +159,9 @@ QCoro::Task<QList<GuestEntry>> OpsApi::guests(QString orgId, QString bookingId, 
     co_return reply::listUnder<GuestEntry>(v, "guests");
 }
 
-QCoro::Task<> OpsApi::addGuest(QString orgId, QString bookingId, GuestEntry entry)
+QCoro::Task<> OpsApi::addGuest(QString orgId, QString bookingId, GuestEntry entry, QString writeKey)
 {
-    co_await m_client->postAny(bookingPath(orgId, bookingId, "guests"), entry.toJson());
+    co_await m_client->postAny(bookingPath(orgId, bookingId, "guests"), entry.toJson(), writeKey);
 }
 
 QCoro::Task<> OpsApi::removeGuest(QString orgId, QString bookingId, QString guestId)
@@ -216,10 +216,10 @@ QCoro::Task<QList<Template>> OpsApi::templates(QString orgId)
     co_return reply::list<Template>(v);
 }
 
-QCoro::Task<> OpsApi::saveTemplate(QString orgId, QString title, QString text)
+QCoro::Task<> OpsApi::saveTemplate(QString orgId, QString title, QString text, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("title"), title}, {QStringLiteral("body"), text}};
-    co_await m_client->postJson(scoped(orgId, "message-templates"), body);
+    co_await m_client->postJson(scoped(orgId, "message-templates"), body, true, writeKey);
 }
 
 QCoro::Task<Inbox> OpsApi::inbox(QString orgId, bool awaitingOnly)
@@ -310,9 +310,9 @@ QCoro::Task<QList<StayTask>> OpsApi::tasks(QString orgId)
         [](const QJsonValue &v) { return reply::list<StayTask>(v); });
 }
 
-QCoro::Task<> OpsApi::createTask(QString orgId, QJsonObject body)
+QCoro::Task<> OpsApi::createTask(QString orgId, QJsonObject body, QString writeKey)
 {
-    co_await m_client->postJson(scoped(orgId, "tasks"), body);
+    co_await m_client->postJson(scoped(orgId, "tasks"), body, true, writeKey);
 }
 
 QCoro::Task<> OpsApi::updateTask(QString orgId, QString taskId, QJsonObject body)
@@ -327,9 +327,9 @@ QCoro::Task<QList<MaintenanceReport>> OpsApi::maintenance(QString orgId)
         [](const QJsonValue &v) { return reply::list<MaintenanceReport>(v); });
 }
 
-QCoro::Task<> OpsApi::reportIssue(QString orgId, QJsonObject body)
+QCoro::Task<> OpsApi::reportIssue(QString orgId, QJsonObject body, QString writeKey)
 {
-    co_await m_client->postJson(scoped(orgId, "maintenance"), body);
+    co_await m_client->postJson(scoped(orgId, "maintenance"), body, true, writeKey);
 }
 
 QCoro::Task<> OpsApi::updateIssue(QString orgId, QString issueId, QJsonObject body)
@@ -337,9 +337,11 @@ QCoro::Task<> OpsApi::updateIssue(QString orgId, QString issueId, QJsonObject bo
     co_await m_client->putJson(scoped(orgId, "maintenance", issueId), body);
 }
 
-QCoro::Task<QString> OpsApi::uploadImage(QString orgId, QByteArray bytes, QString fileName)
+QCoro::Task<QString> OpsApi::uploadImage(QString orgId, QByteArray bytes, QString fileName,
+                                         QString writeKey)
 {
-    const QJsonObject o = co_await m_client->uploadFile(scoped(orgId, "images"), bytes, fileName);
+    const QJsonObject o =
+        co_await m_client->uploadFile(scoped(orgId, "images"), bytes, fileName, {}, writeKey);
     co_return requiredString(o, "url");
 }
 
@@ -435,11 +437,12 @@ QCoro::Task<QList<IcalImport>> OpsApi::icalImports(QString orgId, QString unitId
     co_return reply::list<IcalImport>(v);
 }
 
-QCoro::Task<IcalImport> OpsApi::importIcal(QString orgId, QString unitId, QString name, QString ics)
+QCoro::Task<IcalImport> OpsApi::importIcal(QString orgId, QString unitId, QString name, QString ics,
+                                           QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("ics"), ics}};
-    const QJsonObject o =
-        co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "import"), body);
+    const QJsonObject o = co_await m_client->postJson(
+        scoped(orgId, kUnits, unitId, kIcal, "import"), body, true, writeKey);
     co_return IcalImport::fromJson(o);
 }
 
@@ -455,10 +458,11 @@ QCoro::Task<QList<IcalExport>> OpsApi::icalExports(QString orgId, QString unitId
     co_return reply::list<IcalExport>(v);
 }
 
-QCoro::Task<> OpsApi::addIcalExport(QString orgId, QString unitId, QString name)
+QCoro::Task<> OpsApi::addIcalExport(QString orgId, QString unitId, QString name, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("name"), name}};
-    co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "exports"), body);
+    co_await m_client->postJson(scoped(orgId, kUnits, unitId, kIcal, "exports"), body, true,
+                                writeKey);
 }
 
 QCoro::Task<> OpsApi::removeIcalExport(QString orgId, QString unitId, QString exportId)

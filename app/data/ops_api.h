@@ -37,7 +37,9 @@ public:
     QCoro::Task<QJsonObject> invoice(QString orgId, QString bookingId);
     QCoro::Task<QJsonObject> issueInvoice(QString orgId, QString bookingId);
     QCoro::Task<QList<ChatMessage>> messages(QString orgId, QString bookingId);
-    QCoro::Task<> sendMessage(QString orgId, QString bookingId, QString text);
+    // `writeKey`: the composer's one key for this message (none: one of its own).
+    QCoro::Task<> sendMessage(QString orgId, QString bookingId, QString text,
+                              QString writeKey = {});
     QCoro::Task<QString> previewTemplate(QString orgId, QString bookingId, QString templateId);
     // No note clears it (JSON null).
     QCoro::Task<> setNote(QString orgId, QString bookingId, std::optional<QString> note);
@@ -49,7 +51,8 @@ public:
     QCoro::Task<> earlyDeparture(QString orgId, QString bookingId, std::optional<QString> departure,
                                  std::optional<QString> waiveReason);
     QCoro::Task<QList<GuestEntry>> guests(QString orgId, QString bookingId, bool reveal);
-    QCoro::Task<> addGuest(QString orgId, QString bookingId, GuestEntry entry);
+    QCoro::Task<> addGuest(QString orgId, QString bookingId, GuestEntry entry,
+                           QString writeKey = {});
     QCoro::Task<> removeGuest(QString orgId, QString bookingId, QString guestId);
     // The guest register's entries, raw.
     QCoro::Task<QList<QJsonObject>> guestRegister(QString orgId, QString from, QString to);
@@ -61,7 +64,7 @@ public:
     QCoro::Task<ReviewsSummary> reviews(QString orgId);
     QCoro::Task<> reply(QString orgId, QString reviewId, QString text);
     QCoro::Task<QList<Template>> templates(QString orgId);
-    QCoro::Task<> saveTemplate(QString orgId, QString title, QString text);
+    QCoro::Task<> saveTemplate(QString orgId, QString title, QString text, QString writeKey = {});
     QCoro::Task<Inbox> inbox(QString orgId, bool awaitingOnly);
     QCoro::Task<> saveMessageSettings(QString orgId, bool notifyOverdue, qint64 replyTargetMinutes);
 
@@ -79,13 +82,15 @@ public:
     QCoro::Task<QList<Room>> rooms(QString orgId);
     QCoro::Task<> setRoomStatus(QString orgId, QString unitId, qint64 cleaning, qint64 dirty);
     QCoro::Task<QList<StayTask>> tasks(QString orgId);
-    QCoro::Task<> createTask(QString orgId, QJsonObject body);
+    QCoro::Task<> createTask(QString orgId, QJsonObject body, QString writeKey = {});
     QCoro::Task<> updateTask(QString orgId, QString taskId, QJsonObject body);
     QCoro::Task<QList<MaintenanceReport>> maintenance(QString orgId);
-    QCoro::Task<> reportIssue(QString orgId, QJsonObject body);
+    QCoro::Task<> reportIssue(QString orgId, QJsonObject body, QString writeKey = {});
     QCoro::Task<> updateIssue(QString orgId, QString issueId, QJsonObject body);
-    // The address of the stored image. The file name is cleaned by the upload itself.
-    QCoro::Task<QString> uploadImage(QString orgId, QByteArray bytes, QString fileName);
+    // The address of the stored image. The file name is cleaned by the upload itself. An upload
+    // sent again after an unknown outcome goes with the key of its first sending.
+    QCoro::Task<QString> uploadImage(QString orgId, QByteArray bytes, QString fileName,
+                                     QString writeKey = {});
 
     // Staff and pricing
     QCoro::Task<QList<StaffMember>> staff(QString orgId);
@@ -108,10 +113,11 @@ public:
     QCoro::Task<> syncIcalFeed(QString orgId, QString feedId);
     QCoro::Task<QList<IcalSyncLog>> icalLog(QString orgId, QString feedId);
     QCoro::Task<QList<IcalImport>> icalImports(QString orgId, QString unitId);
-    QCoro::Task<IcalImport> importIcal(QString orgId, QString unitId, QString name, QString ics);
+    QCoro::Task<IcalImport> importIcal(QString orgId, QString unitId, QString name, QString ics,
+                                       QString writeKey = {});
     QCoro::Task<> removeIcalImport(QString orgId, QString unitId, QString importId);
     QCoro::Task<QList<IcalExport>> icalExports(QString orgId, QString unitId);
-    QCoro::Task<> addIcalExport(QString orgId, QString unitId, QString name);
+    QCoro::Task<> addIcalExport(QString orgId, QString unitId, QString name, QString writeKey = {});
     QCoro::Task<> removeIcalExport(QString orgId, QString unitId, QString exportId);
     // The feed's path; `rotate` replaces it with a new one first.
     QCoro::Task<QString> icalPath(QString orgId, QString unitId, bool rotate = false,

@@ -45,11 +45,11 @@ QCoro::Task<> RuvoRadoApi::setBrand(QString orgId, BrandKind kind, QJsonValue im
 }
 
 QCoro::Task<> RuvoRadoApi::uploadBrand(QString orgId, BrandKind kind, QByteArray bytes,
-                                       QString fileName)
+                                       QString fileName, QString writeKey)
 {
     const QString path = apiPath(kOrganizations, orgId, kImages) + QLatin1Char('?') +
                          encodeQuery({{QStringLiteral("kind"), kindWire(kind)}});
-    const QJsonObject uploaded = co_await m_client->uploadFile(path, bytes, fileName);
+    const QJsonObject uploaded = co_await m_client->uploadFile(path, bytes, fileName, {}, writeKey);
     // The id goes back as it came (text or number).
     const std::optional<QJsonValue> id = present(uploaded, "id");
     if (!id || !(id->isString() || id->isDouble()))
@@ -88,11 +88,12 @@ QCoro::Task<GuestComplaint> RuvoRadoApi::complaint(QString bookingId)
     co_return c;
 }
 
-QCoro::Task<> RuvoRadoApi::complain(QString bookingId, QString reason, QString note)
+QCoro::Task<> RuvoRadoApi::complain(QString bookingId, QString reason, QString note,
+                                    QString writeKey)
 {
     QJsonObject body{{QStringLiteral("reason"), reason}};
     const QString trimmedNote = note.trimmed();
     if (!trimmedNote.isEmpty())
         body.insert(QStringLiteral("note"), trimmedNote);
-    co_await m_client->postJson(complaintPath(bookingId), body);
+    co_await m_client->postJson(complaintPath(bookingId), body, true, writeKey);
 }

@@ -37,7 +37,8 @@ public:
     QCoro::Task<BrandImages> brand(QString orgId);
     // Uploads the image, then makes it the logo or the cover. An upload reply without an image
     // id is a FormatError and changes nothing (a missing id must not clear the current image).
-    QCoro::Task<> uploadBrand(QString orgId, BrandKind kind, QByteArray bytes, QString fileName);
+    QCoro::Task<> uploadBrand(QString orgId, BrandKind kind, QByteArray bytes, QString fileName,
+                              QString writeKey = {});
     QCoro::Task<> removeBrand(QString orgId, BrandKind kind);
     QCoro::Task<QList<GuestPhoneUnlock>> guestPhoneUnlocks(QString orgId);
     // The same, skipped when the reply repeats `last` (see Fresh).
@@ -45,7 +46,7 @@ public:
                                                                   std::optional<QByteArray> last);
     QCoro::Task<GuestComplaint> complaint(QString bookingId);
     // The note is sent trimmed, only when not blank.
-    QCoro::Task<> complain(QString bookingId, QString reason, QString note);
+    QCoro::Task<> complain(QString bookingId, QString reason, QString note, QString writeKey = {});
 
 private:
     QCoro::Task<> setBrand(QString orgId, BrandKind kind, QJsonValue imageId);

@@ -149,7 +149,7 @@ QCoro::Task<Fresh<QList<StayBlock>>> StayApi::blocks(QString orgId, QString unit
     co_return co_await readFreshAside<QList<StayBlock>>(std::move(r), reply::list<StayBlock>);
 }
 
-QCoro::Task<> StayApi::addBlock(QString orgId, NewBlock block)
+QCoro::Task<> StayApi::addBlock(QString orgId, NewBlock block, QString writeKey)
 {
     QJsonObject body{{QStringLiteral("from"), block.from},
                      {QStringLiteral("to"), block.to},
@@ -157,7 +157,8 @@ QCoro::Task<> StayApi::addBlock(QString orgId, NewBlock block)
     if (block.reason && !block.reason->isEmpty())
         body.insert(QStringLiteral("reason"), *block.reason);
     co_await m_client->postJson(
-        apiPath(kOrganizations, orgId, kStay, kUnits, block.unitId, "blocks"), body);
+        apiPath(kOrganizations, orgId, kStay, kUnits, block.unitId, "blocks"), body, true,
+        writeKey);
 }
 
 QCoro::Task<> StayApi::removeBlock(QString orgId, QString unitId, QString blockId)
@@ -298,12 +299,13 @@ QCoro::Task<> StayApi::saveLocation(QString orgId, GeoPlace place)
     co_await m_client->putJson(apiPath(kOrganizations, orgId, "location"), body);
 }
 
-QCoro::Task<RegisteredProperty> StayApi::registerProperty(NewProperty property)
+QCoro::Task<RegisteredProperty> StayApi::registerProperty(NewProperty property, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("kind"), QStringLiteral("PROPERTY")},
                            {QStringLiteral("displayName"), property.displayName},
                            {QStringLiteral("wilayaCode"), property.wilayaCode}};
-    const QJsonObject o = co_await m_client->postJson(QStringLiteral("/organizations"), body);
+    const QJsonObject o =
+        co_await m_client->postJson(QStringLiteral("/organizations"), body, true, writeKey);
     RegisteredProperty result;
     result.property.id = requiredString(o, "id");
     result.property.displayName = property.displayName;

@@ -105,7 +105,7 @@ public:
     QCoro::Task<StayUnit> createUnit(QString orgId, QJsonObject body, QString writeKey = {});
     QCoro::Task<StayUnit> updateUnit(QString orgId, QString unitId, QJsonObject body);
     QCoro::Task<QList<StayBlock>> blocks(QString orgId, QString unitId);
-    QCoro::Task<> addBlock(QString orgId, NewBlock block);
+    QCoro::Task<> addBlock(QString orgId, NewBlock block, QString writeKey = {});
     QCoro::Task<> removeBlock(QString orgId, QString unitId, QString blockId);
     QCoro::Task<QList<Booking>> bookings(QString orgId, BookingQuery query);
 
@@ -129,7 +129,7 @@ public:
     QCoro::Task<QList<RuleSel>> orgRules(QString orgId);
     QCoro::Task<QList<RuleSel>> saveOrgRules(QString orgId, QList<RuleSel> rules);
     QCoro::Task<> saveLocation(QString orgId, GeoPlace place);
-    QCoro::Task<RegisteredProperty> registerProperty(NewProperty property);
+    QCoro::Task<RegisteredProperty> registerProperty(NewProperty property, QString writeKey = {});
     QCoro::Task<NameRequests> nameRequests(QString orgId);
     QCoro::Task<> requestNames(QString orgId, DisplayNames names, QString writeKey = {});
     QCoro::Task<> cancelNameRequest(QString orgId, QString requestId);

@@ -3,6 +3,7 @@
 #include "data/api_client.h"
 #include "data/api_exception.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 
 bool outcomeUnknown(int status)
@@ -48,4 +49,31 @@ void WriteOnce::settleUnknown(bool unknown)
     m_unknown = unknown;
     if (!unknown)
         m_key = ApiClient::newWriteKey();
+}
+
+namespace {
+QByteArray contentOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+} // namespace
+
+QString UploadKeys::key(const QByteArray &bytes)
+{
+    const QByteArray content = contentOf(bytes);
+    auto it = m_keys.find(content);
+    if (it == m_keys.end())
+        it = m_keys.insert(content, ApiClient::newWriteKey());
+    return *it;
+}
+
+void UploadKeys::settle(const QByteArray &bytes, const std::exception_ptr &failure)
+{
+    if (!outcomeUnknown(failure))
+        forget(bytes);
+}
+
+void UploadKeys::forget(const QByteArray &bytes)
+{
+    m_keys.remove(contentOf(bytes));
 }

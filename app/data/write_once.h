@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -34,4 +35,19 @@ private:
     QString m_key;
     bool m_unknown = false;
     QByteArray m_content;
+};
+
+// The keys of a form's uploads, one per file content, several possibly on their way at once: the
+// same file sent again after an unknown outcome goes with its first key; once the server has
+// answered it, sending it again is a new upload.
+class UploadKeys
+{
+public:
+    QString key(const QByteArray &bytes);
+    // After an upload of `bytes`: none for a success, else its failure.
+    void settle(const QByteArray &bytes, const std::exception_ptr &failure);
+    void forget(const QByteArray &bytes);
+
+private:
+    QHash<QByteArray, QString> m_keys; // by the content's hash
 };

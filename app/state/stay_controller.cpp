@@ -981,9 +981,10 @@ QCoro::Task<ActionCode> StayController::run(QCoro::Task<> write, std::shared_ptr
         once->settle(failure);
     if (failure) {
         const Failure f = classify(failure);
-        // The server may have carried out a write its user may send again: what it holds is
-        // read again, so that the screens show it. The write's failure is the one told.
-        if (once && once->unknown() && live(self, generation))
+        // The server may hold a write its user may send again (its reply was lost, or it
+        // refused a repeat it did not know by its key): what it holds is read again, so that
+        // the screens show it. The write's failure is the one told.
+        if (once && live(self, generation))
             co_await failureOf(reload());
         co_return f.code;
     }
@@ -1045,7 +1046,8 @@ QCoro::Task<ActionCode> StayController::ownerCancel(Booking booking, QString rea
 }
 
 QCoro::Task<ActionCode> StayController::addBlock(StayUnit unit, QString from, QString to,
-                                                 qint64 units, QString reason)
+                                                 qint64 units, QString reason,
+                                                 std::shared_ptr<WriteOnce> once)
 {
     const auto org = selectedId();
     if (!org)
@@ -1056,7 +1058,14 @@ QCoro::Task<ActionCode> StayController::addBlock(StayUnit unit, QString from, QS
     block.to = to;
     block.units = units;
     block.reason = reason;
-    return run(m_api->addBlock(*org, block));
+    if (once) {
+        once->carry(QJsonObject{{QStringLiteral("unitId"), unit.id},
+                                {QStringLiteral("from"), from},
+                                {QStringLiteral("to"), to},
+                                {QStringLiteral("units"), units},
+                                {QStringLiteral("reason"), reason}});
+    }
+    return run(m_api->addBlock(*org, block, once ? once->key() : QString()), once);
 }
 
 QCoro::Task<ActionCode> StayController::removeBlock(StayUnit unit, StayBlock block)
@@ -1272,10 +1281,11 @@ QCoro::Task<NameRequests> StayController::nameRequests()
     return m_api->nameRequests(*org);
 }
 
-QCoro::Task<RegisteredProperty> StayController::registerProperty(NewProperty property)
+QCoro::Task<RegisteredProperty> StayController::registerProperty(NewProperty property,
+                                                                 QString writeKey)
 {
     QPointer<StayController> self(this);
-    const RegisteredProperty registered = co_await m_api->registerProperty(property);
+    const RegisteredProperty registered = co_await m_api->registerProperty(property, writeKey);
     if (!self || m_disposed)
         co_return registered;
     QList<PropertyRef> pending{registered.property};

@@ -160,15 +160,16 @@ public:
     QCoro::Task<ActionCode> noShow(Booking booking);
     QCoro::Task<ActionCode> complete(Booking booking);
     QCoro::Task<ActionCode> ownerCancel(Booking booking, QString reason);
+    // `once` (when given): the dialog's key, carried as for saveUnit.
     QCoro::Task<ActionCode> addBlock(StayUnit unit, QString from, QString to, qint64 units,
-                                     QString reason);
+                                     QString reason, std::shared_ptr<WriteOnce> once = {});
     QCoro::Task<ActionCode> removeBlock(StayUnit unit, StayBlock block);
     QCoro::Task<ActionCode> earlyDeparture(Booking booking, std::optional<QString> departure,
                                            std::optional<QString> waiveReason);
     QCoro::Task<ActionCode> setHousekeeping(StayUnit unit, qint64 cleaning, qint64 dirty);
     QCoro::Task<ActionCode> createOwnerBooking(QJsonObject body);
     // No id creates the unit. `once` (when given) carries the form's key and learns whether the
-    // outcome is unknown; after such a failure the live state is read again.
+    // outcome is unknown; after any failure of such a write the live state is read again.
     QCoro::Task<ActionCode> saveUnit(std::optional<QString> unitId, QJsonObject body,
                                      std::shared_ptr<WriteOnce> once = {});
     QCoro::Task<ActionCode> saveSettings(QString cancellationPolicy, qint64 depositBp,
@@ -196,7 +197,8 @@ public:
     QCoro::Task<NameRequests> nameRequests();
     // Creates a property for review and lists it first among those awaiting review; it is not
     // selected. Failures pass to the caller; a failed location step is in the result.
-    QCoro::Task<RegisteredProperty> registerProperty(NewProperty property);
+    // `writeKey`: the form's one key for the property (none: one of its own).
+    QCoro::Task<RegisteredProperty> registerProperty(NewProperty property, QString writeKey = {});
 
 Q_SIGNALS:
     // After changed(), when the revision moved: what a screen that only shows the state follows,

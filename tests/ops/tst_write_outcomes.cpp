@@ -12,9 +12,11 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/ops/booking_file/guest_complaint.h"
+#include "ui/ops/booking_file/messages_tab.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/unit_channel.h"
 #include "ui/ops/money/points_screen.h"
+#include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/settings/name_translations_card.h"
 #include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
@@ -22,6 +24,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,9 @@ const QString kFeeds = kOrg + u"/stay/units/unit-a1/ical/feeds"_s;
 const QString kRotate = kOrg + u"/stay/units/unit-a1/ical/rotate"_s;
 const QString kNames = kOrg + u"/profile-requests"_s;
 const QString kProofs = kOrg + u"/payment-proofs"_s;
+const QString kTasks = kOrg + u"/stay/tasks"_s;
+const QString kIssues = kOrg + u"/stay/maintenance"_s;
+const QString kMessage = u"Your room is ready"_s;
 const QString kFeedUrl = u"https://www.vrbo.example/lost.ics"_s;
 // Replies held back past it are lost to the client; the server has acted.
 constexpr std::chrono::milliseconds kLimit{1500};
@@ -104,11 +110,12 @@ QCoro::Task<std::optional<ReceiptFile>> giveReceipt()
 } // namespace
 
 // Writes whose outcome the user might not learn. Each write that a user may send again, with
-// its reply lost after the server carried it out (held back past the client's limit): the
-// screen shows what the server then holds, the user's resend carries the same key, and the
-// server holds the write once; also with a server that ignores "Idempotency-Key", where the
-// screen looks for its write before sending it again. And the dialogs that cannot be closed
-// while their request runs, so that its outcome is always shown.
+// its reply lost after the server carried it out (dropped, held back past the client's limit, or
+// unreadable): the screen shows what the server then holds, the user's resend carries the same
+// key, and the server holds the write once; also with a server that ignores "Idempotency-Key"
+// and refuses a repeat, where the screen reads again what the server holds after the refusal.
+// And the dialogs that cannot be closed while their request runs, so that its outcome is always
+// shown.
 class TestWriteOutcomes : public QObject
 {
     Q_OBJECT
@@ -426,18 +433,150 @@ class TestWriteOutcomes : public QObject
             dialogProbe(u"cx-dialog"_s).click(u"cx-reason-DAMAGE"_s);
         };
         w.send = [] { press(dialogProbe(u"cx-dialog"_s), u"cx-send"_s); };
+        w.failed = [] {
+            return dialogShown(u"cx-dialog"_s) && dialogProbe(u"cx-dialog"_s).shown(u"cx-error"_s);
+        };
+        // One report a booking: the server holds it or not.
+        w.held = [&r, path = w.path] {
+            const QJsonValue v = testing::run(r.client->getJson(path));
+            return v.toObject().value("complaint").isObject() ? 1 : 0;
+        };
         w.done = [&r] {
             return !dialogShown(u"cx-dialog"_s) &&
                    r.message() == OpsStrings::forLanguage(u"en"_s)(
                                       u"cx_sent"_s, {{u"reason"_s, OpsStrings::forLanguage(u"en"_s)(
                                                                        u"cx_reason_DAMAGE"_s)}});
         };
+        // What the server holds is the outcome told.
+        w.shows = w.done;
+        return w;
+    }
+
+    static Write message(testrig::ScreenRig &r)
+    {
+        using namespace testrig::demo;
+        Write w;
+        const Booking b = bookingWhere(r, [&r](const QJsonObject &o) {
+            return guestStay(o, "CONFIRMED") &&
+                   testing::run(
+                       r.stay->ops()->messages(testrig::demo::kOrg, o.value("id").toString()))
+                       .isEmpty();
+        });
+        w.path = bookingPath(b, u"messages"_s);
+        const auto mine = [&r, b] {
+            QStringList ids;
+            for (const ChatMessage &m :
+                 testing::run(r.stay->ops()->messages(testrig::demo::kOrg, b.id))) {
+                if (m.body == kMessage)
+                    ids << m.id;
+            }
+            return ids;
+        };
+        const auto composed = [&r] {
+            auto *field = r.find<QPlainTextEdit>(u"ms-field"_s);
+            return field ? field->toPlainText() : u"<none>"_s;
+        };
+        w.open = [&r, b] {
+            r.show(new MessagesTab(r.stay.get(), b.id, true));
+            if (!r.waitShown(u"ms-field"_s))
+                qFatal("the conversation did not load");
+            r.type(u"ms-field"_s, kMessage);
+        };
+        w.send = [&r] { press(r, u"ms-send"_s); };
+        // The composer keeps the text for the resend.
+        w.failed = [&r, composed] {
+            auto *send = r.find(u"ms-send"_s);
+            return !r.message().isEmpty() && composed() == kMessage && send && send->isEnabled();
+        };
+        w.shows = [&r, mine] {
+            const QStringList ids = mine();
+            return !ids.isEmpty() && r.shown(u"msg-"_s + ids.first());
+        };
+        // Sent: the composer is empty again.
+        w.done = [composed] { return composed().isEmpty(); };
+        w.held = [mine] { return int(mine().size()); };
+        return w;
+    }
+
+    // The rooms hub on a tab, its add form open.
+    static testrig::Probe roomsForm(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks,
+                                    bool issues)
+    {
+        r.show(new RoomsPage(r.stay.get(), nullptr, unitstest::pickerOf(picks)));
+        r.click(issues ? u"tab-issues"_s : u"tab-tasks"_s);
+        const QString add = issues ? u"mt-new"_s : u"tk-new"_s;
+        if (!r.waitShown(issues ? u"issues-list"_s : u"tasks-list"_s))
+            qFatal("the tab did not load");
+        press(r, add);
+        return dialogProbe(u"ops-dialog"_s);
+    }
+
+    static Write roomsRecord(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks,
+                             bool issues)
+    {
+        Write w;
+        w.dialog = u"ops-dialog"_s;
+        w.path = issues ? kIssues : kTasks;
+        const QString title = issues ? u"Leak under the sink"_s : u"Change the curtains"_s;
+        const auto mine = [&r, issues, title] {
+            return matching(listOf(r, issues ? kIssues : kTasks), "title", title);
+        };
+        w.open = [&r, picks, issues, title] {
+            roomsForm(r, picks, issues).type(issues ? u"mt-title"_s : u"tk-title"_s, title);
+        };
+        w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"ops-dialog-save"_s); };
+        // Told over the form, which keeps what was typed.
+        w.failed = [] {
+            return dialogShown(u"ops-dialog"_s) &&
+                   !dialogProbe(u"ops-dialog"_s).message().isEmpty() &&
+                   dialogProbe(u"ops-dialog"_s).find(u"ops-dialog-save"_s)->isEnabled();
+        };
+        w.shows = [&r, mine, issues] {
+            const QString id = firstId(mine());
+            return !id.isEmpty() && r.shown((issues ? u"issue-"_s : u"task-"_s) + id);
+        };
+        w.done = [] { return !dialogShown(u"ops-dialog"_s); };
+        w.held = [mine] { return int(mine().size()); };
+        return w;
+    }
+
+    static Write issuePhoto(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks)
+    {
+        Write w;
+        w.dialog = u"ops-dialog"_s;
+        w.path = kImages;
+        auto before = std::make_shared<int>(0);
+        w.open = [&r, picks, before] {
+            *before = r.server->storedImages();
+            roomsForm(r, picks, true);
+        };
+        w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"mt-photo"_s); };
+        w.failed = [] {
+            const testrig::Probe form = dialogProbe(u"ops-dialog"_s);
+            return !form.message().isEmpty() && form.shown(u"mt-photo"_s) &&
+                   !form.shown(u"mt-thumb-0"_s);
+        };
+        // Nothing to show before the resend: an upload is the form's alone until it is sent.
+        w.shows = [] { return true; };
+        w.done = [] {
+            const testrig::Probe form = dialogProbe(u"ops-dialog"_s);
+            return form.shown(u"mt-thumb-0"_s) && !form.shown(u"mt-thumb-1"_s);
+        };
+        w.held = [&r, before] { return r.server->storedImages() - *before; };
         return w;
     }
 
     static Write writeOf(const QString &name, testrig::ScreenRig &r,
                          std::shared_ptr<unitstest::Picks> picks)
     {
+        if (name == u"message")
+            return message(r);
+        if (name == u"task")
+            return roomsRecord(r, picks, false);
+        if (name == u"maintenance report")
+            return roomsRecord(r, picks, true);
+        if (name == u"maintenance photo")
+            return issuePhoto(r, picks);
         if (name == u"staff add")
             return staffAdd(r);
         if (name == u"unit create")
@@ -466,38 +605,78 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("honourKeys");
-        const QStringList all{u"staff add"_s,     u"unit create"_s,  u"unit photo"_s,
-                              u"pricing rule"_s,  u"iCal feed"_s,    u"name translation"_s,
-                              u"payment proof"_s, u"iCal rotation"_s};
-        for (const QString &write : all)
-            QTest::newRow(qPrintable(write)) << write << true;
-        // A photo cannot be found again on such a server: an upload stands alone until the unit
-        // that holds it is saved.
-        for (const QString &write : all) {
-            if (write != u"unit photo")
-                QTest::newRow(qPrintable(write + u", keys ignored"_s)) << write << false;
+        QTest::addColumn<QString>("loss");
+        const QStringList all{u"message"_s,           u"maintenance report"_s, u"task"_s,
+                              u"maintenance photo"_s, u"guest report"_s,       u"staff add"_s,
+                              u"unit create"_s,       u"unit photo"_s,         u"pricing rule"_s,
+                              u"iCal feed"_s,         u"name translation"_s,   u"payment proof"_s,
+                              u"iCal rotation"_s};
+        // Lost (the transport sends it again by itself, and that reply is lost too, or it is not
+        // lost), held back past the client's limit, or a success whose body does not read.
+        const QStringList losses{u"lost"_s, u"lost twice"_s, u"late"_s, u"broken"_s};
+        for (const bool honour : {true, false}) {
+            for (const QString &write : all) {
+                // A photo cannot be found again on a server that ignores the key: an upload
+                // stands alone until what holds it is saved.
+                if (!honour && write.endsWith(u" photo"))
+                    continue;
+                for (const QString &loss : losses) {
+                    // Such a server rotates again for the transport's own resend: a rotation
+                    // carries nothing it could refuse as a repeat.
+                    if (!honour && write == u"iCal rotation" && loss.startsWith(u"lost"))
+                        continue;
+                    const QString tag =
+                        write + u", "_s + loss + (honour ? QString() : u", keys ignored"_s);
+                    QTest::newRow(qPrintable(tag)) << write << honour << loss;
+                }
+            }
         }
     }
 
+    // The write is carried out and its reply lost; the screen shows what the server holds, and
+    // the user's press again (when there is still something to press) leaves one write on the
+    // server, its outcome shown. A server that ignores the key refuses the repeat (a unique
+    // constraint): the screen still shows the write the server holds.
     void lostReply()
     {
         QFETCH(QString, write);
         QFETCH(bool, honourKeys);
+        QFETCH(QString, loss);
         testrig::ScreenRig r({.replyLimit = kLimit});
         r.server->setHonourKeys(honourKeys);
         auto picks = std::make_shared<unitstest::Picks>();
         const Write w = writeOf(write, r, picks);
         w.open();
         QCOMPARE(w.held(), 0);
-        r.http().holdNext(w.method, w.path);
+        if (loss == u"late") {
+            r.http().holdNext(w.method, w.path);
+        } else if (loss == u"broken") {
+            r.server->breakNextReply(w.method, w.path);
+        } else {
+            r.server->dropNextReply(w.method, w.path);
+            if (loss == u"lost twice")
+                r.server->dropNextReply(w.method, w.path);
+        }
         w.send();
-        QVERIFY2(waitFor(w.failed), "the failure is shown");
+        QVERIFY2(waitFor([&w] { return w.failed() || w.done(); }), "the press is answered");
+        r.server->keepReplies();
+        r.http().releaseHeld(); // to a client that has given up on it
         QCOMPARE(w.held(), 1);
         QVERIFY2(waitFor(w.shows), "the screen shows what the server holds");
-        (w.resend ? w.resend : w.send)();
-        QVERIFY2(waitFor(w.done), "the resend's outcome is shown");
+        if (!w.done()) {
+            const int sent = r.http().count(w.method, w.path);
+            (w.resend ? w.resend : w.send)();
+            const auto answered = [&] {
+                return w.done() ||
+                       (!honourKeys && r.http().count(w.method, w.path) > sent && w.failed());
+            };
+            QVERIFY2(waitFor(answered), "the resend's outcome is shown");
+        }
         QCOMPARE(w.held(), 1);
-        QVERIFY(w.shows());
+        QVERIFY2(waitFor(w.shows), "the screen shows what the server holds");
+        if (!honourKeys)
+            return;
+        QVERIFY(w.done());
         // Whatever was sent again went with the first key.
         QSet<QByteArray> keys;
         for (const RecordedRequest &sent : r.http().requestsTo(w.method, w.path))

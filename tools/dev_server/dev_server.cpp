@@ -3,6 +3,7 @@
 #include "dev_server/geo.h"
 #include "support/fake_server.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -88,6 +89,17 @@ void DevServer::dropNextReply(const QByteArray &method, const QString &path)
     m_drops.append({method, path});
 }
 
+void DevServer::breakNextReply(const QByteArray &method, const QString &path)
+{
+    m_breaks.append({method, path});
+}
+
+void DevServer::keepReplies()
+{
+    m_drops.clear();
+    m_breaks.clear();
+}
+
 CannedReply DevServer::once(const RecordedRequest &request,
                             const std::function<CannedReply(const RecordedRequest &)> &answer)
 {
@@ -95,31 +107,55 @@ CannedReply DevServer::once(const RecordedRequest &request,
     const QByteArray key = request.header("idempotency-key");
     const QByteArray scope = request.method + ' ' + request.path.toUtf8() + ' ' + key;
     const bool keyed = m_honourKeys && request.method != "GET" && !key.isEmpty();
-    if (keyed) {
-        const auto it = m_answered.constFind(scope);
-        if (it != m_answered.constEnd()) {
-            ++m_repeatsAnswered;
-            m_options.say(QStringLiteral("[dev] repeated %1 %2 answered with its first reply")
-                              .arg(QString::fromLatin1(request.method), request.path));
-            return *it;
+    const QByteArray created = m_honourKeys ? QByteArray() : contentOf(request);
+    CannedReply reply;
+    const auto it = keyed ? m_answered.constFind(scope) : m_answered.constEnd();
+    if (it != m_answered.constEnd()) {
+        ++m_repeatsAnswered;
+        m_options.say(QStringLiteral("[dev] repeated %1 %2 answered with its first reply")
+                          .arg(QString::fromLatin1(request.method), request.path));
+        reply = *it;
+    } else if (!created.isEmpty() && m_created.contains(created)) {
+        reply = CannedReply::error(409, QStringLiteral("DUPLICATE"),
+                                   QStringLiteral("this was created already"));
+    } else {
+        reply = answer(request);
+        // A request that was not let in was not carried out: its key is still free, for the same
+        // write sent again with a renewed token.
+        if (keyed && reply.status != 401) {
+            m_answered.insert(scope, reply);
+            m_answeredOrder.append(scope);
+            if (m_answeredOrder.size() > kRemembered)
+                m_answered.remove(m_answeredOrder.takeFirst());
         }
+        if (!created.isEmpty() && reply.status >= 200 && reply.status < 300)
+            m_created.insert(created);
     }
-    const CannedReply reply = answer(request);
-    // A request that was not let in was not carried out: its key is still free, for the same
-    // write sent again with a renewed token.
-    if (keyed && reply.status != 401) {
-        m_answered.insert(scope, reply);
-        m_answeredOrder.append(scope);
-        if (m_answeredOrder.size() > kRemembered)
-            m_answered.remove(m_answeredOrder.takeFirst());
-    }
-    const auto drop = std::find(m_drops.begin(), m_drops.end(),
-                                std::pair<QByteArray, QString>(request.method, request.path));
-    if (drop != m_drops.end()) {
-        m_drops.erase(drop);
+    const std::pair<QByteArray, QString> target(request.method, request.path);
+    if (m_drops.removeOne(target))
         return CannedReply::dropped();
-    }
+    if (m_breaks.removeOne(target))
+        return CannedReply::raw(200, QByteArrayLiteral("{\"id\": \"x"));
     return reply;
+}
+
+QByteArray DevServer::contentOf(const RecordedRequest &request)
+{
+    // Creates only: a POST that carries something (an action without a body may repeat).
+    if (request.method != "POST" || request.body.trimmed().isEmpty())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(request.path.toUtf8());
+    if (request.header("content-type").startsWith("multipart/form-data")) {
+        // The boundary differs from one sending to the next; the parts do not.
+        for (const RecordedRequest::Part &part : request.multipart()) {
+            hash.addData(part.disposition);
+            hash.addData(part.body);
+        }
+    } else {
+        hash.addData(request.body);
+    }
+    return hash.result();
 }
 
 void DevServer::route(const char *method, const char *pattern, Handler handler)

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,12 +55,19 @@ public:
     void addRequest();
     // Ends every sign-in, as an expiry or a sign-out elsewhere would.
     void endAllSessions() { m_signIn.endAllSessions(); }
-    // Test aid: the next request to `path` (as sent, without "/v1") is carried out, but the
-    // connection is closed before its reply, as a network that drops would do.
+    // Test aid: the next request to `path` (as sent, without "/v1") is carried out (or answered
+    // from its key), but the connection is closed before its reply, as a network that drops
+    // would do. Given twice, the transport's own resend is lost too.
     void dropNextReply(const QByteArray &method, const QString &path);
+    // Test aid: the next request to `path` is carried out, but its reply comes as a success whose
+    // body is broken JSON.
+    void breakNextReply(const QByteArray &method, const QString &path);
+    // Forgets the drops and breaks still to come.
+    void keepReplies();
     // How many repeated writes were answered with their first reply instead of running again.
     int repeatsAnswered() const { return m_repeatsAnswered; }
-    // Test aid: a server that ignores "Idempotency-Key" carries out every write that comes.
+    // Test aid: a server that ignores "Idempotency-Key" and, as a unique constraint would,
+    // refuses (409 DUPLICATE) a create whose content repeats one it carried out.
     void setHonourKeys(bool on) { m_honourKeys = on; }
     // How many uploaded images the server keeps.
     int storedImages() const;
@@ -166,6 +174,8 @@ private:
     // reply of its first coming (HTTP stacks resend a request whose connection dropped).
     CannedReply once(const RecordedRequest &request,
                      const std::function<CannedReply(const RecordedRequest &)> &answer);
+    // What makes a create the same as another for a unique constraint (none for other requests).
+    static QByteArray contentOf(const RecordedRequest &request);
 
     DevServerOptions m_options;
     Market m_market;
@@ -176,6 +186,8 @@ private:
     QHash<QByteArray, CannedReply> m_answered; // by method, path and key
     QList<QByteArray> m_answeredOrder;         // oldest first, to forget the oldest
     QList<std::pair<QByteArray, QString>> m_drops;
+    QList<std::pair<QByteArray, QString>> m_breaks;
+    QSet<QByteArray> m_created; // the content of creates carried out, while keys are ignored
     int m_repeatsAnswered = 0;
     bool m_honourKeys = true;
 };

@@ -302,7 +302,7 @@ QCoro::Task<> PartnerAccountPage::openForm(QPointer<PartnerAccountPage> self)
     for (const PaymentProof &p : data.view.proofs)
         known.insert(p.id);
     dialog->setKnownProofs(known);
-    dialog->setOnUnknownOutcome([self] {
+    dialog->setOnFailure([self] {
         if (self)
             self->reload();
     });

@@ -268,7 +268,9 @@ QCoro::Task<> ProofDialog::send(QPointer<ProofDialog> self)
         self->accept();
         co_return;
     }
-    if (unknown && self->m_reread)
+    // The server may hold the proof: its reply was lost, or it refused a repeat it did not know
+    // by its key. The list behind shows what it holds.
+    if (self->m_reread)
         self->m_reread();
     self->setError(t.error(*failure));
     self->setBusy(false);

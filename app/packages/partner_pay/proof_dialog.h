@@ -38,8 +38,9 @@ public:
     // The proofs the page shows (by id): one that comes besides them, like the one sent, is
     // the one whose reply was lost.
     void setKnownProofs(QSet<QString> ids) { m_known = std::move(ids); }
-    // Called after a send whose outcome is unknown, for the page to read what the server holds.
-    void setOnUnknownOutcome(std::function<void()> reread) { m_reread = std::move(reread); }
+    // Called after a send that failed (its outcome unknown, or refused), for the page to read
+    // what the server holds.
+    void setOnFailure(std::function<void()> reread) { m_reread = std::move(reread); }
 
 private:
     static constexpr int kCancelled = 2;

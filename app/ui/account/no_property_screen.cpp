@@ -4,6 +4,7 @@
 #include "data/api_exception.h"
 #include "data/start_step.h"
 #include "data/stay_api.h"
+#include "data/write_once.h"
 #include "l10n/language.h"
 #include "l10n/tables/account_strings.h"
 #include "packages/map/pick_property_location.h"
@@ -70,7 +71,8 @@ QVBoxLayout *plainColumn(QWidget *widget, int spacing)
 } // namespace
 
 NoPropertyScreen::NoPropertyScreen(StayController *stay, AuthController *auth, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_auth(auth), m_picker(&pickPropertyLocation)
+    : QWidget(parent), m_stay(stay), m_auth(auth), m_picker(&pickPropertyLocation),
+      m_registerWrite(std::make_shared<WriteOnce>())
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -396,8 +398,11 @@ QCoro::Task<> NoPropertyScreen::registerSteps(QString name, QString wilaya, GeoP
     QPointer<NoPropertyScreen> self(this);
     StayController *stay = m_stay;
     NewProperty property{name, wilaya, place};
+    std::shared_ptr<WriteOnce> write = m_registerWrite;
+    write->carry((name + QChar(0) + wilaya).toUtf8());
     try {
-        const RegisteredProperty created = co_await stay->registerProperty(property);
+        const RegisteredProperty created = co_await stay->registerProperty(property, write->key());
+        write->settle(nullptr);
         if (!self)
             co_return;
         if (created.locationFailure) {
@@ -409,6 +414,7 @@ QCoro::Task<> NoPropertyScreen::registerSteps(QString name, QString wilaya, GeoP
         }
         registered();
     } catch (...) {
+        write->settle(std::current_exception());
         if (!self)
             co_return;
         m_submit->setBusy(false);

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ErrorLine;
@@ -22,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class StayController;
+class WriteOnce;
 
 // What a partner without an active property sees: registration of a property for review, the
 // status of those awaiting review, and sign-out; while the server has not told which properties
@@ -92,4 +94,7 @@ private:
     QVBoxLayout *m_cardsLayout;
     QPushButton *m_another;
     QPushButton *m_logout;
+    // The form's one key for its property: sent again after an unknown outcome, it is the same
+    // registration for the server.
+    std::shared_ptr<WriteOnce> m_registerWrite;
 };

@@ -134,7 +134,8 @@ QCoro::Task<bool> runWrite(QWidget *context, std::function<QCoro::Task<>()> acti
 
 QCoro::Task<bool> runWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
                            std::function<QCoro::Task<>(QString key)> action,
-                           std::function<void()> reread, std::optional<QString> doneKey)
+                           std::function<void()> reread, std::optional<QString> doneKey,
+                           std::function<QString(const std::exception_ptr &)> describe)
 {
     const OpsStrings strings = OpsStrings::of(context);
     QPointer<QWidget> window = context ? context->window() : nullptr;
@@ -142,9 +143,11 @@ QCoro::Task<bool> runWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
     const std::function<QCoro::Task<>()> once = [action, key] { return action(key); };
     const std::exception_ptr failure = (co_await caught(once)).failure;
     write->settle(failure);
-    if (write->unknown() && reread)
+    // The server may hold the write: its reply was lost, or it refused a repeat of one it has
+    // (a server that does not know the key). Either way the screen shows what it holds now.
+    if (failure && reread)
         reread();
-    co_return tell(window, strings, failure, doneKey, {});
+    co_return tell(window, strings, failure, doneKey, describe);
 }
 
 QCoro::Task<bool> runWrite(QWidget *context, QCoro::Task<std::optional<QString>> action)

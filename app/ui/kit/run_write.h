@@ -32,14 +32,16 @@ QCoro::Task<bool> runWrite(QWidget *context, std::function<QCoro::Task<>()> acti
                            std::optional<QString> doneKey = std::nullopt,
                            std::function<QString(const std::exception_ptr &)> describe = {});
 
-// For a write its user may send again (a create of a dialog or form): the action is given
-// `write`'s key; after a failure whose outcome is unknown (no reply, a late or unreadable one, a
-// server error) the key is kept for the resend and `reread` runs, so the screen shows what the
-// server now holds. `reread` captures values, never `this`.
+// For a write its user may send again (a create of a dialog, form or composer): the action is
+// given `write`'s key; after a failure whose outcome is unknown (no reply, a late or unreadable
+// one, a server error) the key is kept for the resend. After any failure `reread` runs, so the
+// screen shows what the server now holds (a server that ignores the key refuses the resend of a
+// write it holds). `reread` captures values, never `this`.
 QCoro::Task<bool> runWrite(QWidget *context, std::shared_ptr<WriteOnce> write,
                            std::function<QCoro::Task<>(QString key)> action,
                            std::function<void()> reread,
-                           std::optional<QString> doneKey = std::nullopt);
+                           std::optional<QString> doneKey = std::nullopt,
+                           std::function<QString(const std::exception_ptr &)> describe = {});
 
 // For an action of the live state (ActionCode), which answers with an error code instead of
 // throwing: the code's localised text in the window's message (replacing the one shown) and false;

@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/help_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "l10n/tables/more_strings.h"
 #include "l10n/text_format.h"
 #include "theme/message_bar.h"
@@ -52,7 +53,7 @@ const QStringList &AgentHelpPage::topics()
 
 AgentHelpPage::AgentHelpPage(HelpApi *api, QString orgId, QWidget *parent)
     : PageFrame(QString(), parent, {.maxWidth = kMaxWidth}), m_api(api), m_orgId(std::move(orgId)),
-      m_open([](const QUrl &url) { openContactLink(url); })
+      m_open([](const QUrl &url) { openContactLink(url); }), m_write(std::make_shared<WriteOnce>())
 {
     setObjectName(QStringLiteral("agent-help-page"));
     buildForm();
@@ -160,8 +161,16 @@ QCoro::Task<> AgentHelpPage::send()
     m_send->setBusy(true);
     updateSendButton();
     HelpApi *api = m_api;
-    const std::function<QCoro::Task<>()> action = [api, orgId = m_orgId, topic = m_topic, text] {
-        return api->send(orgId, topic, text);
+    const std::function<QCoro::Task<>(QString)> action = [api, orgId = m_orgId, topic = m_topic,
+                                                          text](QString key) {
+        return api->send(orgId, topic, text, key);
+    };
+    // The same message sent again after an unknown outcome goes with the same key; the
+    // requests are read again after a failure, as the server may hold it.
+    m_write->carry((m_topic + QChar(0) + text).toUtf8());
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->m_view->reload();
     };
     const std::function<QString(const std::exception_ptr &)> describe =
         [s](const std::exception_ptr &caught) {
@@ -174,7 +183,7 @@ QCoro::Task<> AgentHelpPage::send()
             }
             return s(QStringLiteral("send_failed"));
         };
-    const bool sent = co_await runWrite(this, action, std::nullopt, describe);
+    const bool sent = co_await runWrite(this, m_write, action, reread, std::nullopt, describe);
     if (!self)
         co_return;
     m_send->setBusy(false);

@@ -9,9 +9,11 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class HelpApi;
+class WriteOnce;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -52,6 +54,8 @@ private:
     QString m_topic = QStringLiteral("MENU");
 
     LoadView<HelpState> *m_view;
+    // The composer's one key, renewed once its message has been sent.
+    std::shared_ptr<WriteOnce> m_write;
     // The form outlives the rebuilds of the list around it: its text and topic stay.
     QWidget *m_form;
     QLabel *m_topicLabel;

@@ -74,6 +74,21 @@ protected:
 private:
     QString m_text;
 };
+// Uploads with the image's kept key, freed once the server has answered.
+QCoro::Task<> uploadOnce(RuvoRadoApi *api, QString orgId, BrandKind kind, PickedImage image,
+                         std::shared_ptr<UploadKeys> keys)
+{
+    std::exception_ptr failure;
+    try {
+        co_await api->uploadBrand(orgId, kind, image.bytes, image.name, keys->key(image.bytes));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    keys->settle(image.bytes, failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 PropertyBrandCard::PropertyBrandCard(StayController *stay, QWidget *parent, ImagePicker picker)
@@ -156,9 +171,10 @@ QCoro::Task<> PropertyBrandCard::upload(BrandKind kind)
     RuvoRadoApi *api = m_stay->api()->gaps();
     const QString id = *orgId;
     const PickedImage image = *picked;
+    const std::shared_ptr<UploadKeys> keys = m_uploadKeys;
     // Kept in a local: GCC 12 mishandles temporaries inside a co_await expression.
-    std::function<QCoro::Task<>()> action = [api, id, kind, image]() -> QCoro::Task<> {
-        return api->uploadBrand(id, kind, image.bytes, image.name);
+    std::function<QCoro::Task<>()> action = [api, id, kind, image, keys]() -> QCoro::Task<> {
+        return uploadOnce(api, id, kind, image, keys);
     };
     co_await run(kind, Change::upload, std::move(action));
 }
@@ -185,6 +201,10 @@ QCoro::Task<> PropertyBrandCard::run(BrandKind kind, Change change,
         if (window)
             showMessage(window, removal ? more(QStringLiteral("brand_removed"))
                                         : ops(QStringLiteral("brand_saved")));
+    } else if (self) {
+        // The server may have made the change though its reply was lost: the card shows what
+        // it holds.
+        co_await load();
     }
     if (!self)
         co_return;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/ruvo_rado_api.h"
+#include "data/write_once.h"
 #include "platform/file_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -51,6 +53,8 @@ private:
     std::optional<QString> m_cover;
     bool m_loaded = false;
     std::optional<BrandKind> m_busy;
+    // The same image picked again after an unknown outcome is the same upload for the server.
+    std::shared_ptr<UploadKeys> m_uploadKeys = std::make_shared<UploadKeys>();
     QWidget *m_header;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_column;

@@ -1,6 +1,7 @@
 #include "ui/desk/dialogs/block_dates_dialog.h"
 
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "domain/format_error.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/dialog_strings.h"
@@ -163,7 +164,7 @@ private:
         m_save->setEnabled(false);
         showError(std::nullopt);
         const ActionCode code =
-            co_await stay->addBlock(m_unit, from, to, copies, m_reason->text().trimmed());
+            co_await stay->addBlock(m_unit, from, to, copies, m_reason->text().trimmed(), m_write);
         if (!self || m_closed)
             co_return;
         if (!code) {
@@ -172,6 +173,8 @@ private:
         }
         m_save->setEnabled(true);
         showError(errorText(l10n, *code));
+        // The server may hold the block all the same: the list shows what it holds.
+        co_await load();
     }
 
     QCoro::Task<> remove(StayBlock block)
@@ -250,6 +253,8 @@ private:
     QList<StayBlock> m_blocks;
     BusyKeys *m_removing = new BusyKeys(this); // blocks whose removal is on its way
     bool m_closed = false;
+    // The dialog's one key for its block.
+    std::shared_ptr<WriteOnce> m_write = std::make_shared<WriteOnce>();
 
     QComboBox *m_unitList;
     QLineEdit *m_from;

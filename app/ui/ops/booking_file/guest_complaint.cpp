@@ -4,6 +4,7 @@
 #include "data/ruvo_rado_api.h"
 #include "data/start_step.h"
 #include "data/stay_api.h"
+#include "data/write_once.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/message_bar.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/run_write.h"
 
 #include <QButtonGroup>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,6 +49,33 @@ QString failureText(const OpsStrings &text, const std::exception_ptr &failure)
     } catch (...) {
     }
     return text(u"brand_failed"_s);
+}
+
+// Sends the report with the dialog's key. After a failure the report the server holds is read:
+// its reply may have been lost, or the server refused a repeat it did not know by its key. One
+// found there is the outcome, its reason in `filed`; else the failure stands.
+QCoro::Task<> complainOnce(RuvoRadoApi *gaps, QString bookingId, QString reason, QString note,
+                           std::shared_ptr<WriteOnce> write, std::shared_ptr<QString> filed)
+{
+    std::exception_ptr failure;
+    try {
+        co_await gaps->complain(bookingId, reason, note, write->key());
+        write->settle(nullptr);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    write->settle(failure);
+    std::optional<QString> held;
+    try {
+        held = (co_await gaps->complaint(bookingId)).filedReason;
+    } catch (...) {
+        // Not known: the failure stands.
+    }
+    if (!held)
+        std::rethrow_exception(failure);
+    *filed = *held;
+    write->settle(nullptr);
 }
 
 } // namespace
@@ -83,7 +112,8 @@ QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking
 
 ComplaintDialog::ComplaintDialog(StayController *stay, Booking booking, QWidget *parent)
     : DialogFrame(parent), m_stay(stay), m_booking(std::move(booking)),
-      m_reasons(new QButtonGroup(this)), m_note(new QPlainTextEdit), m_error(nullptr)
+      m_reasons(new QButtonGroup(this)), m_note(new QPlainTextEdit), m_error(nullptr),
+      m_write(std::make_shared<WriteOnce>())
 {
     setObjectName(u"cx-dialog"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -171,8 +201,11 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
     RuvoRadoApi *gaps = self->m_stay->api()->gaps();
     QPointer<QWidget> context(self->parentWidget());
     const OpsStrings text = OpsStrings::of(self);
-    const std::function<QCoro::Task<>()> action = [gaps, bookingId, reason, note] {
-        return gaps->complain(bookingId, reason, note);
+    std::shared_ptr<WriteOnce> write = self->m_write;
+    write->carry(QJsonObject{{u"reason"_s, reason}, {u"note"_s, note.trimmed()}});
+    auto filed = std::make_shared<QString>(reason);
+    const std::function<QCoro::Task<>()> action = [gaps, bookingId, reason, note, write, filed] {
+        return complainOnce(gaps, bookingId, reason, note, write, filed);
     };
     const std::function<QString(const std::exception_ptr &)> describe =
         [text](const std::exception_ptr &failure) { return failureText(text, failure); };
@@ -182,5 +215,5 @@ QCoro::Task<> ComplaintDialog::send(QPointer<ComplaintDialog> self)
         co_return;
     self->accept();
     if (context)
-        showMessage(context, sentText(text, reason));
+        showMessage(context, sentText(text, *filed));
 }

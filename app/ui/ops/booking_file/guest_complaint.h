@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class BusyButton;
@@ -16,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class StayController;
+class WriteOnce;
 
 // Whether the property may report the guest of a booking: never a front-desk guest; otherwise
 // once the guest has arrived (checked in, completed or no-show). The server holds the rest of the
@@ -26,7 +28,9 @@ bool canComplainAboutGuest(const Booking &booking);
 // for it. A failed read counts as no report.
 QCoro::Task<> showGuestComplaint(QWidget *context, StayController *stay, Booking booking);
 
-// The report-a-guest dialog: a reason, details (required for "Other"), Send once.
+// The report-a-guest dialog: a reason, details (required for "Other"), Send once. When the
+// outcome of a send is unknown, or the server refuses it, the report the server holds is read:
+// one found there is the outcome shown.
 class ComplaintDialog : public DialogFrame
 {
     Q_OBJECT
@@ -47,4 +51,6 @@ private:
     BusyButton *m_send;
     bool m_sending = false;
     std::optional<QString> m_failure;
+    // The dialog's one key for its report.
+    std::shared_ptr<WriteOnce> m_write;
 };

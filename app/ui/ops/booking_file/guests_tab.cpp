@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "l10n/tables/ops_strings.h"
 #include "l10n/text_format.h"
 #include "state/stay_controller.h"
@@ -47,9 +48,10 @@ struct GuestRow
     bool operator==(const GuestRow &) const = default;
 };
 
-QCoro::Task<> addGuestRequest(OpsApi *ops, QString org, QString bookingId, GuestEntry entry)
+QCoro::Task<> addGuestRequest(OpsApi *ops, QString org, QString bookingId, GuestEntry entry,
+                              QString key)
 {
-    co_await ops->addGuest(org, bookingId, entry);
+    co_await ops->addGuest(org, bookingId, entry, key);
 }
 
 QCoro::Task<> removeGuestRequest(OpsApi *ops, QString org, QString bookingId, QString guestId)
@@ -119,7 +121,7 @@ public:
 
 GuestsTab::GuestsTab(StayController *stay, Booking booking, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_booking(std::move(booking)),
-      m_reveal(std::make_shared<bool>(false))
+      m_reveal(std::make_shared<bool>(false)), m_addWrite(std::make_shared<WriteOnce>())
 {
     setObjectName(u"bf-guests"_s);
     connect(m_adding, &BusyKeys::changed, this, &GuestsTab::updateAdd);
@@ -248,10 +250,13 @@ QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_booking.id;
     const GuestEntry e = *entry;
-    const std::function<QCoro::Task<>()> action = [ops, org, bookingId, e] {
-        return addGuestRequest(ops, org, bookingId, e);
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, bookingId, e](QString key) {
+        return addGuestRequest(ops, org, bookingId, e, key);
     };
-    co_await runWrite(self, action, u"saved"_s);
+    std::shared_ptr<WriteOnce> write = self->m_addWrite;
+    write->carry(e.toJson());
+    // The register is read again below, whatever the outcome.
+    co_await runWrite(self, write, action, {}, u"saved"_s);
     if (!self)
         co_return;
     ++self->m_version;

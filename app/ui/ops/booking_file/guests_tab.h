@@ -14,6 +14,7 @@
 
 class QPushButton;
 class StayController;
+class WriteOnce;
 
 // The register of the people staying under the booking, with their identity documents, masked
 // as the server answers them; members allowed to reveal may show the full numbers. Adding a
@@ -47,6 +48,9 @@ private:
     // Adding, from the opening of the form until the list has been read again.
     static constexpr QLatin1String kAdding{"add"};
     BusyKeys *m_adding = new BusyKeys(this);
+    // The key of the last guest added: the same guest added again after an unknown outcome is
+    // the same write for the server.
+    std::shared_ptr<WriteOnce> m_addWrite;
     qsizetype m_listed = 0; // entries in the list last shown
     QPointer<QPushButton> m_add;
 

@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
@@ -160,18 +161,49 @@ QCoro::Task<ChatThread> readThread(OpsApi *ops, QString org, QString bookingId,
     co_return thread;
 }
 
-QCoro::Task<> sendRequest(OpsApi *ops, QString org, QString bookingId, QString text)
+// Whether the conversation holds the property's message `text` among those not in `before`.
+QCoro::Task<bool> delivered(OpsApi *ops, QString org, QString bookingId, QString text,
+                            QSet<QString> before)
 {
-    co_await ops->sendMessage(org, bookingId, text);
+    try {
+        const QList<ChatMessage> messages = co_await ops->messages(org, bookingId);
+        for (const ChatMessage &m : messages) {
+            if (m.sender == QLatin1String("HOST") && !before.contains(m.id) &&
+                m.body.trimmed() == text)
+                co_return true;
+        }
+    } catch (...) {
+        // Not known: the failure stands.
+    }
+    co_return false;
 }
 
-QCoro::Task<> templateRequest(OpsApi *ops, QString org, QString title, QString body)
+// Sends the message; when its outcome is unknown, or the server refused it, the conversation is
+// read again: a message found there was delivered (a server that does not know the key refuses
+// the resend of one it holds).
+QCoro::Task<> sendRequest(OpsApi *ops, QString org, QString bookingId, QString text, QString key,
+                          QSet<QString> before)
 {
-    co_await ops->saveTemplate(org, title, body);
+    std::exception_ptr failure;
+    try {
+        co_await ops->sendMessage(org, bookingId, text, key);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!co_await delivered(ops, org, bookingId, text, before))
+        std::rethrow_exception(failure);
 }
 
+QCoro::Task<> templateRequest(OpsApi *ops, QString org, QString title, QString body, QString key)
+{
+    co_await ops->saveTemplate(org, title, body, key);
+}
+
+// Sent with the dialog's one key; after a failure `reread` shows the quick replies again.
 QCoro::Task<bool> submitTemplate(QPointer<QWidget> context, QPointer<TextField> title,
-                                 QPointer<TextField> body, OpsApi *ops, QString org)
+                                 QPointer<TextField> body, OpsApi *ops, QString org,
+                                 std::shared_ptr<WriteOnce> write, std::function<void()> reread)
 {
     if (!context || !title || !body)
         co_return false;
@@ -179,10 +211,11 @@ QCoro::Task<bool> submitTemplate(QPointer<QWidget> context, QPointer<TextField> 
     const QString b = body->text().trimmed();
     if (t.isEmpty() || b.isEmpty())
         co_return false;
-    const std::function<QCoro::Task<>()> action = [ops, org, t, b] {
-        return templateRequest(ops, org, t, b);
+    write->carry((t + QChar(0) + b).toUtf8());
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, t, b](QString key) {
+        return templateRequest(ops, org, t, b, key);
     };
-    co_return co_await runWrite(context, action);
+    co_return co_await runWrite(context, write, action, reread);
 }
 
 class ThreadView : public QWidget
@@ -287,7 +320,7 @@ public:
 
 MessagesTab::MessagesTab(StayController *stay, QString bookingId, bool canReply, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_bookingId(std::move(bookingId)), m_canReply(canReply),
-      m_templates(std::make_shared<QList<Template>>())
+      m_templates(std::make_shared<QList<Template>>()), m_write(std::make_shared<WriteOnce>())
 {
     setObjectName(u"bf-messages"_s);
     auto *column = new QVBoxLayout(this);
@@ -339,8 +372,11 @@ QWidget *MessagesTab::build(QWidget *current, const ChatThread &thread)
     view->none->setText(text(u"ms_none"_s));
     view->none->setVisible(m_canReply && thread.messages.isEmpty());
     QList<MessageRow> rows;
-    for (const ChatMessage &m : thread.messages)
+    m_shown.clear();
+    for (const ChatMessage &m : thread.messages) {
         rows.append({m.id, m.sender == QLatin1String("HOST"), m.body});
+        m_shown.insert(m.id);
+    }
     const int before = view->messages->count();
     view->messages->sync<MessageRow>(rows, &MessageRow::id, messageRow);
     view->scroll->setVisible(!rows.isEmpty());
@@ -396,14 +432,27 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_bookingId;
-    const std::function<QCoro::Task<>()> action = [ops, org, bookingId, text] {
-        return sendRequest(ops, org, bookingId, text);
+    // The same text sent again after an unknown outcome goes with the same key, and is looked
+    // for among the messages that were not there before its first sending.
+    std::shared_ptr<WriteOnce> write = self->m_write;
+    write->carry(text.toUtf8());
+    if (!write->unknown())
+        self->m_before = self->m_shown;
+    const QSet<QString> before = self->m_before;
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, bookingId, text,
+                                                          before](QString key) {
+        return sendRequest(ops, org, bookingId, text, key, before);
+    };
+    // The conversation is read again after a failure: it shows what the server holds.
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->load();
     };
     QPointer<TextField> compose(field);
     QPointer<BusyButton> busy(button);
     // One press, one message: the button stays unavailable until the answer.
     button->setBusy(true);
-    const bool ok = co_await runWrite(self, action);
+    const bool ok = co_await runWrite(self, write, action, reread);
     if (busy)
         busy->setBusy(false);
     if (!self || !ok)
@@ -446,8 +495,14 @@ QCoro::Task<> MessagesTab::newTemplate(QPointer<MessagesTab> self)
     const QString org = self->m_stay->current()->id;
     QPointer<QWidget> context(self.data());
     QPointer<TextField> titleField(title), bodyField(body);
-    const std::function<QCoro::Task<bool>()> submit = [context, titleField, bodyField, ops, org] {
-        return submitTemplate(context, titleField, bodyField, ops, org);
+    const auto write = std::make_shared<WriteOnce>();
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->load();
+    };
+    const std::function<QCoro::Task<bool>()> submit = [context, titleField, bodyField, ops, org,
+                                                       write, reread] {
+        return submitTemplate(context, titleField, bodyField, ops, org, write, reread);
     };
     const QList<QWidget *> children{title, body, vars};
     const bool saved = co_await formDialog(self, children, submit, text(u"ms_templates"_s));

@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QSet>
+
 #include <memory>
 
 class StayController;
+class WriteOnce;
 
 // The conversation of one booking and the property's quick replies, read together.
 struct ChatThread
@@ -20,8 +23,8 @@ struct ChatThread
 
 // The conversation between the property and the guest of one booking, with quick replies that
 // the server fills in for the booking. Read-only when the guest cannot be written to (a
-// front-desk booking). New messages show when the view reads again: after a send, after a new
-// quick reply, or when it is opened anew.
+// front-desk booking). New messages show when the view reads again: after a send (or a failed
+// one: the server may hold the message), after a new quick reply, or when it is opened anew.
 class MessagesTab : public QWidget
 {
     Q_OBJECT
@@ -45,6 +48,11 @@ private:
     bool m_canReply;
     // The last quick replies read: kept when a later read of them fails.
     std::shared_ptr<QList<Template>> m_templates;
+    // The composer's one key, renewed once its text has been sent.
+    std::shared_ptr<WriteOnce> m_write;
+    // The messages shown now, and those shown when the text in the composer was first sent.
+    QSet<QString> m_shown;
+    QSet<QString> m_before;
     LoadView<ChatThread> *m_view;
 };
 

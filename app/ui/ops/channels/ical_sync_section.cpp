@@ -123,9 +123,9 @@ QCoro::Task<bool> feedThere(OpsApi *ops, QString org, QString unitId, QJsonObjec
     co_return false;
 }
 
-QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString name)
+QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString name, QString key)
 {
-    co_await ops->addIcalExport(org, unitId, name);
+    co_await ops->addIcalExport(org, unitId, name, key);
 }
 
 } // namespace
@@ -133,7 +133,7 @@ QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString nam
 IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
       m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId),
-      m_feedWrite(std::make_shared<WriteOnce>())
+      m_feedWrite(std::make_shared<WriteOnce>()), m_exportWrite(std::make_shared<WriteOnce>())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -541,10 +541,17 @@ QCoro::Task<> IcalSyncSection::addExportStep(QPointer<IcalSyncSection> self, QSt
     OpsApi *ops = self->m_ops;
     const QString org = self->m_org;
     const QString unitId = self->m_unitId;
-    const std::function<QCoro::Task<>()> action = [ops, org, unitId, name] {
-        return addExportNow(ops, org, unitId, name);
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId, name](QString key) {
+        return addExportNow(ops, org, unitId, name, key);
     };
-    const bool added = co_await runWrite(self, action);
+    std::shared_ptr<WriteOnce> write = self->m_exportWrite;
+    write->carry(name.toUtf8());
+    // The exports are read again after a failure: the server may hold this one.
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->reload();
+    };
+    const bool added = co_await runWrite(self, write, action, reread);
     if (!self)
         co_return;
     self->m_addExport->setBusy(false);

@@ -90,6 +90,8 @@ private:
     // The feed being added: its one key while the outcome is unknown, and the feeds there were
     // before it.
     std::shared_ptr<WriteOnce> m_feedWrite;
+    // The export form's one key.
+    std::shared_ptr<WriteOnce> m_exportWrite;
     QSet<QString> m_feedsBefore;
 
     BidiText *m_feedsTitle;

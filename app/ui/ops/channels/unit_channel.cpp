@@ -67,9 +67,9 @@ QCoro::Task<> rotateNow(OpsApi *ops, QString org, QString unitId, std::shared_pt
 }
 
 QCoro::Task<> importNow(OpsApi *ops, QString org, QString unitId, QString name, QString ics,
-                        std::shared_ptr<IcalImport> made)
+                        std::shared_ptr<IcalImport> made, QString key)
 {
-    *made = co_await ops->importIcal(org, unitId, name, ics);
+    *made = co_await ops->importIcal(org, unitId, name, ics, key);
 }
 
 QCoro::Task<> removeNow(OpsApi *ops, QString org, QString unitId, QString importId)
@@ -106,7 +106,7 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
                          QWidget *parent)
     : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
       m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId),
-      m_rotateWrite(std::make_shared<WriteOnce>())
+      m_rotateWrite(std::make_shared<WriteOnce>()), m_importWrite(std::make_shared<WriteOnce>())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -349,8 +349,9 @@ QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)
         return rotateNow(ops, org, unitId, fresh, key);
     };
     // A failure is shown: whoever rotates after a leak must know the old address still works.
-    // Unless the server refused, it may have rotated: the address shown (and copied) may be
-    // dead, so none is shown until the server has told which one it serves.
+    // The server may have rotated all the same (a lost reply, or a refused repeat of a rotation
+    // it did): the address shown (and copied) may be dead, so none is shown until the server
+    // has told which one it serves.
     const std::function<void()> forget = [self] {
         if (!self)
             return;
@@ -367,14 +368,12 @@ QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)
         self->showState();
         co_return;
     }
-    if (write->unknown()) {
-        const std::optional<QString> now = co_await fetchPath(ops, org, unitId);
-        if (!self)
-            co_return;
-        if (now) {
-            self->m_path = *now;
-            self->showState();
-        }
+    const std::optional<QString> now = co_await fetchPath(ops, org, unitId);
+    if (!self)
+        co_return;
+    if (now) {
+        self->m_path = *now;
+        self->showState();
     }
     self->m_rotate->setEnabled(true);
 }
@@ -399,10 +398,18 @@ QCoro::Task<> UnitChannel::importStep(QPointer<UnitChannel> self, QString name, 
     const QString unitId = self->m_unitId;
     const QPointer<StayController> stay = self->m_stay;
     auto made = std::make_shared<IcalImport>();
-    const std::function<QCoro::Task<>()> action = [ops, org, unitId, name, ics, made] {
-        return importNow(ops, org, unitId, name, ics, made);
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId, name, ics,
+                                                          made](QString key) {
+        return importNow(ops, org, unitId, name, ics, made, key);
     };
-    const bool imported = co_await runWrite(self, action);
+    std::shared_ptr<WriteOnce> write = self->m_importWrite;
+    write->carry((name + QChar(0) + ics).toUtf8());
+    // The imports are read again after a failure: the server may hold this one.
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->reload();
+    };
+    const bool imported = co_await runWrite(self, write, action, reread);
     if (!self)
         co_return;
     self->m_run->setBusy(false);

@@ -70,6 +70,9 @@ private:
     std::optional<QString> m_path;
     // The rotation's one key while its outcome is unknown, and the path before it.
     std::shared_ptr<WriteOnce> m_rotateWrite;
+    // The import form's one key: the same import sent again after an unknown outcome is the same
+    // write for the server.
+    std::shared_ptr<WriteOnce> m_importWrite;
     std::optional<QString> m_rotateFrom;
     QList<IcalImport> m_imports;
     std::optional<QString> m_lastResult;

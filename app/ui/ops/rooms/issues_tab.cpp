@@ -3,6 +3,7 @@
 #include "data/ops_api.h"
 #include "data/shared_future.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "domain/localized_name.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
@@ -45,11 +46,11 @@ QCoro::Task<> updateNow(QPointer<StayController> stay, QString reportId, QJsonOb
     co_await stay->ops()->updateIssue(stay->current()->id, reportId, body);
 }
 
-QCoro::Task<> reportNow(QPointer<StayController> stay, QJsonObject body)
+QCoro::Task<> reportNow(QPointer<StayController> stay, QJsonObject body, QString key)
 {
     if (!stay || !stay->current())
         throw std::runtime_error("no property selected");
-    co_await stay->ops()->reportIssue(stay->current()->id, body);
+    co_await stay->ops()->reportIssue(stay->current()->id, body, key);
 }
 
 QCoro::Task<bool> keepNote(QPointer<TextField> field, std::shared_ptr<QString> note)
@@ -70,6 +71,10 @@ struct ReportForm
     // The picks and uploads on their way, by number: each ends true unless it lost its photo.
     QList<std::pair<int, SharedFuture<bool>>> attaching;
     int attaches = 0;
+    // The report's one key, and each photo's: a resend after an unknown outcome is the same
+    // write for the server.
+    std::shared_ptr<WriteOnce> write = std::make_shared<WriteOnce>();
+    UploadKeys photoKeys;
 
     void attached(int number, bool kept)
     {
@@ -162,13 +167,16 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
     const QString org = form->stay->current()->id;
     std::exception_ptr failure;
     QString address;
+    const QString key = form->photoKeys.key(picked->bytes);
     try {
-        address = co_await form->stay->ops()->uploadImage(org, picked->bytes, picked->name);
+        address = co_await form->stay->ops()->uploadImage(org, picked->bytes, picked->name, key);
     } catch (...) {
         failure = std::current_exception();
     }
+    form->photoKeys.settle(picked->bytes, failure);
     --form->pending;
-    if (!failure)
+    // A repeat the server answered with an earlier upload's address is not attached twice.
+    if (!failure && !form->photos.contains(address))
         form->photos.append(address);
     // A save waiting on this upload goes on (or stops) whatever became of the form.
     form->attached(number, !failure);
@@ -183,7 +191,7 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
 QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<ReportForm> form,
                                QPointer<TextField> titleField, QPointer<TextField> descriptionField,
                                QPointer<QComboBox> priorityChoice, QPointer<QComboBox> unitField,
-                               QPointer<ErrorLine> errorLine)
+                               QPointer<ErrorLine> errorLine, std::function<void()> reread)
 {
     if (!co_await photosSettled(form))
         co_return false;
@@ -195,9 +203,9 @@ QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<Re
                   chosenUnit(unitField), form->photos);
     // The task is made apart and awaited by name: GCC 12 destroys the temporaries of a
     // co_await expression twice (here a lambda holding the live state's pointer).
-    QCoro::Task<bool> sending =
-        sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
-                 [stay](QJsonObject sent) { return reportNow(stay, sent); });
+    QCoro::Task<bool> sending = sendForm(
+        QPointer<QWidget>(titleField.data()), errorLine, body, form->write,
+        [stay](QJsonObject sent, QString key) { return reportNow(stay, sent, key); }, reread);
     co_return co_await std::move(sending);
 }
 
@@ -390,11 +398,15 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
     QPointer<QComboBox> priorityChoice(priority);
     QPointer<QComboBox> unitField(unit);
     QPointer<ErrorLine> errorLine(error);
-    const std::function<QCoro::Task<bool>()> submit = [stay, form, titleField, descriptionField,
-                                                       priorityChoice, unitField, errorLine] {
-        return submitReport(stay, form, titleField, descriptionField, priorityChoice, unitField,
-                            errorLine);
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->reloadList();
     };
+    const std::function<QCoro::Task<bool>()> submit =
+        [stay, form, titleField, descriptionField, priorityChoice, unitField, errorLine, reread] {
+            return submitReport(stay, form, titleField, descriptionField, priorityChoice, unitField,
+                                errorLine, reread);
+        };
     const QList<QWidget *> children{title, description, priorityBox, unitBox, photoRow, error};
     const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("mt_report")));
     if (saved && self)

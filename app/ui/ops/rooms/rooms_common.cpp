@@ -1,6 +1,7 @@
 #include "ui/ops/rooms/rooms_common.h"
 
 #include "data/ops_api.h"
+#include "data/write_once.h"
 #include "domain/ops_records.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
@@ -144,8 +145,9 @@ QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
 }
 
 QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
-                           std::optional<QJsonObject> body,
-                           std::function<QCoro::Task<>(QJsonObject)> send)
+                           std::optional<QJsonObject> body, std::shared_ptr<WriteOnce> write,
+                           std::function<QCoro::Task<>(QJsonObject, QString key)> send,
+                           std::function<void()> reread)
 {
     if (!body) {
         if (error)
@@ -155,8 +157,11 @@ QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
     if (error)
         error->clearError();
     const QJsonObject sent = *body;
-    const std::function<QCoro::Task<>()> action = [send, sent] { return send(sent); };
-    co_return co_await runWrite(context, action);
+    write->carry(sent);
+    const std::function<QCoro::Task<>(QString)> action = [send, sent](QString key) {
+        return send(sent, key);
+    };
+    co_return co_await runWrite(context, write, action, reread);
 }
 
 void needs(QWidget *control, const QString &permission)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct Me;
@@ -17,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QWidget;
 class StayController;
+class WriteOnce;
 
 // What the three tabs of the rooms hub share: the housekeeping moves, the bodies of the task and
 // issue requests, the unit choice of the forms and the permission marks of their buttons.
@@ -76,11 +78,13 @@ QWidget *captioned(const QString &caption, QWidget *field, QLabel **captionLabel
 QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
                                                      QPointer<StayController> stay);
 
-// Sends a form's body through runWrite and gives whether it was taken; without a body (what was
-// typed does not make one) the form's error line says so and nothing is sent.
+// Sends a form's body through runWrite with the form's one key (`write`) and gives whether it was
+// taken; after a failure `reread` shows the list again (the server may hold the record). Without
+// a body (what was typed does not make one) the form's error line says so and nothing is sent.
 QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
-                           std::optional<QJsonObject> body,
-                           std::function<QCoro::Task<>(QJsonObject)> send);
+                           std::optional<QJsonObject> body, std::shared_ptr<WriteOnce> write,
+                           std::function<QCoro::Task<>(QJsonObject, QString key)> send,
+                           std::function<void()> reread);
 
 // Marks a control as offered only to members who hold `permission`; showRights() shows or hides
 // the marked controls under `root` for the member.

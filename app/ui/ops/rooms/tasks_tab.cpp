@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "domain/localized_name.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
@@ -37,11 +38,11 @@ QCoro::Task<> changeNow(QPointer<StayController> stay, QString taskId, QString s
     co_await stay->ops()->updateTask(stay->current()->id, taskId, body);
 }
 
-QCoro::Task<> createNow(QPointer<StayController> stay, QJsonObject body)
+QCoro::Task<> createNow(QPointer<StayController> stay, QJsonObject body, QString key)
 {
     if (!stay || !stay->current())
         throw std::runtime_error("no property selected");
-    co_await stay->ops()->createTask(stay->current()->id, body);
+    co_await stay->ops()->createTask(stay->current()->id, body, key);
 }
 
 } // namespace
@@ -162,14 +163,21 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
     QPointer<QComboBox> kindChoice(kind);
     QPointer<QComboBox> unitField(unit);
     QPointer<ErrorLine> errorLine(error);
+    // One key for the form's task; the list is read again after a failure.
+    const auto write = std::make_shared<WriteOnce>();
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->reloadList();
+    };
     const std::function<QCoro::Task<bool>()> submit = [stay, titleField, kindChoice, unitField,
-                                                       errorLine] {
+                                                       errorLine, write, reread] {
         const QString kindValue =
             kindChoice ? kindChoice->currentData().toString() : kinds().first();
         const std::optional<QJsonObject> body = newTaskBody(
             kindValue, titleField ? titleField->text() : QString(), chosenUnit(unitField));
-        return sendForm(QPointer<QWidget>(titleField.data()), errorLine, body,
-                        [stay](QJsonObject sent) { return createNow(stay, sent); });
+        return sendForm(
+            QPointer<QWidget>(titleField.data()), errorLine, body, write,
+            [stay](QJsonObject sent, QString key) { return createNow(stay, sent, key); }, reread);
     };
     const QList<QWidget *> children{title, kindBox, unitBox, error};
     const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("tk_add")));

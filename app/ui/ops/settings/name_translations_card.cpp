@@ -298,10 +298,10 @@ QCoro::Task<> NameTranslationsCard::requestStep(QPointer<NameTranslationsCard> s
         co_return;
     self->m_edit->setBusy(false);
     if (!sent) {
-        // The server may hold the request though its reply did not come: the card shows what
-        // it holds, so that it never offers a change that is already under review.
-        if (write->unknown())
-            self->load();
+        // The server may hold the request though its reply did not come, or though it refused
+        // a repeat it did not know by its key: the card shows what it holds, so that it never
+        // offers a change that is already under review.
+        self->load();
         co_return;
     }
     showMessage(self, settingsText(self, "request_sent"));

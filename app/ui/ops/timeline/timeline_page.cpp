@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "domain/stay_days.h"
 #include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
@@ -74,7 +75,7 @@ private:
 };
 
 QCoro::Task<> addBlockNow(QPointer<StayController> stay, QString unitId, QString from, QString to,
-                          QString reason)
+                          QString reason, std::shared_ptr<WriteOnce> write)
 {
     if (!stay)
         throw std::runtime_error("the live state is gone");
@@ -86,18 +87,24 @@ QCoro::Task<> addBlockNow(QPointer<StayController> stay, QString unitId, QString
     if (!unit)
         throw std::runtime_error("the unit is not among the live state's units");
     // Any refusal shows as the generic failure.
-    const ActionCode code = co_await stay->addBlock(*unit, from, to, 1, reason);
+    const ActionCode code = co_await stay->addBlock(*unit, from, to, 1, reason, write);
     if (code)
         throw std::runtime_error("the block was refused");
 }
 
+// Sent with the dialog's one key (`write`); after a failure `reread` shows the days again (the
+// server may hold the block).
 QCoro::Task<bool> saveBlock(QPointer<QWidget> context, QPointer<StayController> stay,
-                            QString unitId, QString from, QString to, QString reason)
+                            QString unitId, QString from, QString to, QString reason,
+                            std::shared_ptr<WriteOnce> write, std::function<void()> reread)
 {
-    const std::function<QCoro::Task<>()> action = [stay, unitId, from, to, reason] {
-        return addBlockNow(stay, unitId, from, to, reason);
+    const std::function<QCoro::Task<>()> action = [stay, unitId, from, to, reason, write] {
+        return addBlockNow(stay, unitId, from, to, reason, write);
     };
-    co_return co_await runWrite(context, action);
+    const bool saved = co_await runWrite(context, action);
+    if (!saved)
+        reread();
+    co_return saved;
 }
 
 } // namespace
@@ -335,10 +342,19 @@ QCoro::Task<> TimelinePage::blockDays(QPointer<TimelinePage> self, QPointer<Stay
     range->setObjectName(QStringLiteral("tl-range"));
     TextField *reason = textField(QStringLiteral("tl-reason"), t(QStringLiteral("tl_reason")));
     QPointer<TextField> field(reason);
-    const std::function<QCoro::Task<bool>()> submit = [field, stay, unitId, first, to] {
+    const auto write = std::make_shared<WriteOnce>();
+    const std::function<void()> reread = [self] {
+        if (!self)
+            return;
+        ++self->m_reload;
+        self->applyKey();
+    };
+    const std::function<QCoro::Task<bool>()> submit = [field, stay, unitId, first, to, write,
+                                                       reread] {
         const QString text = field ? field->text().trimmed() : QString();
         // Failures show in the dialog's window, which stays open with the reason.
-        return saveBlock(QPointer<QWidget>(field.data()), stay, unitId, first, to, text);
+        return saveBlock(QPointer<QWidget>(field.data()), stay, unitId, first, to, text, write,
+                         reread);
     };
     const QList<QWidget *> children{range, reason};
     const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("tl_block")));

@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -387,10 +386,8 @@ QCoro::Task<> UnitForm::addPhoto(QPointer<UnitForm> self)
     self->m_upload = done;
     self->setPhotoError(std::nullopt);
     self->refreshStrip();
-    const QByteArray content = QCryptographicHash::hash(picked->bytes, QCryptographicHash::Sha256);
-    if (!self->m_photoKeys.contains(content))
-        self->m_photoKeys.insert(content, ApiClient::newWriteKey());
-    const QString key = self->m_photoKeys.value(content);
+    const QByteArray content = picked->bytes;
+    const QString key = self->m_photoKeys.key(content);
     const ActionResult<QString> result =
         co_await stay->uploadPhoto(picked->name, picked->bytes, key);
     // A save waiting on this upload goes on (or stops) whatever became of the dialog.
@@ -398,7 +395,7 @@ QCoro::Task<> UnitForm::addPhoto(QPointer<UnitForm> self)
     if (self) {
         self->m_uploading = false;
         if (added) {
-            self->m_photoKeys.remove(content);
+            self->m_photoKeys.forget(content);
             // A repeat the server answered with an earlier upload's address is not added twice.
             if (!self->m_photos.contains(*result.value))
                 self->m_photos.append(*result.value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/shared_future.h"
+#include "data/write_once.h"
 #include "domain/property_records.h"
 #include "platform/file_services.h"
 #include "ui/kit/form_dialog.h"
@@ -27,7 +28,6 @@ class QPlainTextEdit;
 class QToolButton;
 class RuleChecklist;
 class StayController;
-class WriteOnce;
 
 // Gives the image the user picked, or none when the picking was cancelled or failed.
 using UnitImagePicker = std::function<QCoro::Task<std::optional<PickedImage>>()>;
@@ -97,7 +97,7 @@ private:
     QSet<QString> m_unitsBefore;
     // The key of each picked file (by its content) whose upload has not yet been seen through:
     // the same file picked again after a failure is the same upload for the server.
-    QHash<QByteArray, QString> m_photoKeys;
+    UploadKeys m_photoKeys;
 };
 
 // Opens the unit form, for a new unit without `unit`; ends when the dialog closes. Without
