@@ -38,7 +38,7 @@ private:
     void rekey();
     void updateAdd();
     static QCoro::Task<> add(QPointer<GuestsTab> self);
-    static QCoro::Task<> remove(QPointer<GuestsTab> self, QString guestId, QString key);
+    static QCoro::Task<> remove(QPointer<GuestsTab> self, QString guestId);
 
     StayController *m_stay;
     Booking m_booking;
@@ -47,6 +47,8 @@ private:
     // Adding, from the opening of the form until the list has been read again.
     static constexpr QLatin1String kAdding{"add"};
     BusyKeys *m_adding = new BusyKeys(this);
+    // Guests being removed: their buttons stay off, on a list made again too.
+    BusyKeys *m_removing = new BusyKeys(this);
     qsizetype m_listed = 0; // entries in the list last shown
     QPointer<QPushButton> m_add;
 
