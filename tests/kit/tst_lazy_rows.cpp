@@ -1,4 +1,5 @@
 #include "support/screen_rig.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
@@ -11,8 +12,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
 #include <climits>
@@ -250,6 +253,9 @@ private Q_SLOTS:
     void tallRowsAreMadeNoFurtherThanNearTheView();
     void longTextIsCutBeforeItIsLaidOut_data();
     void longTextIsCutBeforeItIsLaidOut();
+    void movedRowsTakeNoPressForADoubleClick_data();
+    void movedRowsTakeNoPressForADoubleClick();
+    void aPressedRowButtonTurningBusyScrollsNothing();
 };
 
 void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength_data()
@@ -421,6 +427,8 @@ void LazyRowsTest::rowsShowTheirOwnItemAfterASyncThatMovesThem()
     QVERIFY(p.rows->reveal(u"7777"_s));
     QTRY_VERIFY(p.inView(u"act-7777"_s));
     QCOMPARE(p.host.text(u"text-7777"_s), u"Row 7777"_s);
+    // The list moved: it takes a press again once the double-click interval has passed.
+    QVERIFY(QTest::qWaitFor([&p] { return !clickGuard::held(p.rows); }));
     p.host.click(u"act-7777"_s);
     QCOMPARE(p.acted, QStringList{u"7777"_s});
 }
@@ -924,6 +932,97 @@ void LazyRowsTest::longTextIsCutBeforeItIsLaidOut()
     BidiText *l = label(name, Wrap(wrap), host.window.get());
     setLabelText(l, u"Short"_s);
     QCOMPARE(l->accessibleName(), u"Short"_s);
+}
+
+void LazyRowsTest::movedRowsTakeNoPressForADoubleClick_data()
+{
+    QTest::addColumn<QStringList>("before"); // keys, a key's new text after a colon
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("same rows") << QStringList{u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s}
+                               << false;
+    QTest::newRow("a row changed in place")
+        << QStringList{u"b"_s, u"c"_s} << QStringList{u"b:new"_s, u"c"_s} << false;
+    QTest::newRow("rows came after the last (a list filling up)")
+        << QStringList{u"b"_s} << QStringList{u"b"_s, u"c"_s, u"d"_s} << false;
+    QTest::newRow("the row above went")
+        << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s} << true;
+    QTest::newRow("a row came above")
+        << QStringList{u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s} << true;
+    QTest::newRow("the last row went")
+        << QStringList{u"b"_s, u"c"_s} << QStringList{u"b"_s} << true;
+    QTest::newRow("rows changed places")
+        << QStringList{u"c"_s, u"b"_s} << QStringList{u"b"_s, u"c"_s} << true;
+}
+
+// As with keyed rows: the second press of a double click aimed at a row that went lands on the
+// row that took its place; a list made as it scrolls into view takes no press either for the
+// double-click interval from a move, then does again.
+void LazyRowsTest::movedRowsTakeNoPressForADoubleClick()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, held);
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    // Long enough for a loaded machine to lay the list out inside it.
+    hints->setMouseDoubleClickInterval(1500);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    const auto itemsOf = [](const QStringList &keys) {
+        QList<Item> out;
+        for (const QString &key : keys)
+            out.append({key.section(u':', 0, 0), u"Row "_s + key});
+        return out;
+    };
+    ListPage p;
+    p.sync(itemsOf(before), true);
+    p.settle();
+    QTest::qWait(hints->mouseDoubleClickInterval() + 50);
+
+    p.sync(itemsOf(after), true);
+    p.settle();
+    QWidget *act = p.host.find(u"act-b"_s);
+    QVERIFY(act);
+    const QPoint at = act->mapTo(p.host.window.get(), act->rect().center());
+    QTest::mouseClick(p.host.window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(p.acted.count(u"b"_s), held ? 0 : 1);
+    // Only the list is held: the button below it takes a press.
+    QVERIFY(!clickGuard::held(p.after));
+
+    QTest::qWait(hints->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(p.host.window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(p.acted.count(u"b"_s), held ? 1 : 2);
+}
+
+// A row's button pressed and turned off while its request runs hands the focus on to the next
+// row's, which lies below the view: the list neither makes rows for it nor scrolls to it.
+void LazyRowsTest::aPressedRowButtonTurningBusyScrollsNothing()
+{
+    ListPage p;
+    p.sync(items(200));
+    p.settle();
+    QWidget *viewport = p.page->scrollArea()->viewport();
+    QWidget *row = p.rows->reveal(u"20"_s);
+    QVERIFY(row);
+    p.settle();
+    // The row's bottom 10 above the view's.
+    p.bar()->setValue(p.bar()->value() + p.yInView(u"20"_s) + row->height() + 10 -
+                      viewport->height());
+    p.settle();
+    auto *act = p.host.find<QPushButton>(u"act-20"_s);
+    QVERIFY(act);
+    QTest::mouseClick(p.host.window->windowHandle(), Qt::LeftButton, {},
+                      act->mapTo(p.host.window.get(), act->rect().center()));
+    QCOMPARE(p.acted, QStringList{u"20"_s});
+    QCOMPARE(QApplication::focusWidget(), act);
+    const int scrolled = p.bar()->value();
+    const int rowAt = p.yInView(u"20"_s);
+
+    act->setEnabled(false);
+    p.settle();
+    QVERIFY(QApplication::focusWidget() != act);
+    QCOMPARE(p.bar()->value(), scrolled);
+    QCOMPARE(p.yInView(u"20"_s), rowAt);
 }
 
 QTEST_MAIN(LazyRowsTest)

@@ -4,17 +4,179 @@
 #include "ui/kit/page_frame.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A window with a strip above a page of thirty buttons and a footer below it, 40 tall each, the
+// page scrolled so that the eleventh ("b-10") ends 10 above the bottom of the view and the next
+// lies half out of it.
+struct ButtonPage
+{
+    testrig::Host host{u"en"_s, false, QSize(600, 500)};
+    QWidget *strip = new QWidget;
+    QWidget *above = new QWidget; // in the page, over the eleventh button
+    PageFrame *page = new PageFrame(u"Buttons"_s);
+    QWidget *footer = new QWidget; // below the page, where the pointer is off it
+    QList<QPushButton *> buttons;
+
+    explicit ButtonPage(bool stripShown = false, bool aboveShown = false)
+    {
+        strip->setFixedHeight(52);
+        strip->setVisible(stripShown);
+        host.window->layout()->addWidget(strip);
+        above->setFixedHeight(80);
+        above->setVisible(aboveShown);
+        for (int i = 0; i < 30; ++i) {
+            auto *button = new QPushButton(u"Button %1"_s.arg(i));
+            button->setObjectName(u"b-%1"_s.arg(i));
+            button->setFixedHeight(40);
+            if (i == 10)
+                page->addBody(above);
+            page->addBody(button);
+            buttons << button;
+        }
+        footer->setFixedHeight(20);
+        host.show(page);
+        host.window->layout()->addWidget(footer);
+        host.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        testing::drain();
+        QWidget *viewport = page->scrollArea()->viewport();
+        const int bottom = buttons.at(10)->mapTo(page->scrollArea()->widget(), QPoint(0, 40)).y();
+        bar()->setValue(bottom + 10 - viewport->height());
+        testing::drain();
+        // The pointer starts off the page.
+        QTest::mouseMove(screen(), centre(footer));
+    }
+
+    QScrollBar *bar() const { return page->scrollArea()->verticalScrollBar(); }
+    QWindow *screen() const { return host.window->windowHandle(); }
+    // Where a widget is in the window.
+    QPoint at(const QWidget *w) const { return w->mapTo(host.window.get(), QPoint()); }
+    QPoint centre(const QWidget *w) const
+    {
+        return w->mapTo(host.window.get(), w->rect().center());
+    }
+};
+
+} // namespace
+
 // The page frame's back arrow: only on a page opened over the window, named in the window's
-// language.
+// language. The page moves only when a person asks it to: a focus passed on by a pressed button
+// turning busy or a row going scrolls nothing, Tab does, by the least; what is under the pointer
+// stays put when the page's content or its top edge moves.
 class TestPageFrame : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void focusPassedOnScrollsNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the pressed button turns busy") << u"disabled"_s;
+        QTest::newRow("the pressed button goes") << u"hidden"_s;
+    }
+
+    // Qt hands the focus of a control disabled or hidden to the next one, which its scroll area
+    // brought into view: the page moved under the pointer after a press.
+    void focusPassedOnScrollsNothing()
+    {
+        QFETCH(QString, change);
+        ButtonPage p;
+        QPushButton *pressed = p.buttons.at(10);
+        QTest::mouseClick(p.screen(), Qt::LeftButton, {}, p.centre(pressed));
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        const int scrolled = p.bar()->value();
+        QVERIFY(scrolled > 0);
+        const QPoint before = p.at(p.buttons.at(9));
+
+        if (change == u"disabled")
+            pressed->setEnabled(false);
+        else
+            pressed->hide();
+        testing::drain();
+        QVERIFY(QApplication::focusWidget() != pressed);
+        QCOMPARE(p.bar()->value(), scrolled);
+        QCOMPARE(p.at(p.buttons.at(9)), before);
+    }
+
+    // Tab brings the next control into view, whole and by the least scroll: it ends near the
+    // bottom of the view (Qt's own scroll left 50 pixels below it).
+    void tabBringsTheNextControlIntoView()
+    {
+        ButtonPage p;
+        p.buttons.at(10)->setFocus(Qt::TabFocusReason);
+        QWidget *viewport = p.page->scrollArea()->viewport();
+        QTest::keyClick(p.buttons.at(10), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), p.buttons.at(11));
+        const QRect seen(p.buttons.at(11)->mapTo(viewport, QPoint()), QSize(1, 40));
+        QVERIFY(viewport->rect().contains(seen));
+        QVERIFY2(viewport->height() - (seen.bottom() + 1) <= 24,
+                 qPrintable(QString::number(viewport->height() - (seen.bottom() + 1))));
+    }
+
+    void contentUnderThePointerStaysPut_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a view shows above it") << u"show above"_s;
+        QTest::newRow("a view goes above it") << u"hide above"_s;
+        QTest::newRow("a strip shows above the page") << u"show strip"_s;
+        QTest::newRow("a strip above the page goes") << u"hide strip"_s;
+    }
+
+    // The button under the pointer stays where it was in the window, the page scrolling by what
+    // moved above it.
+    void contentUnderThePointerStaysPut()
+    {
+        QFETCH(QString, change);
+        ButtonPage p(change == u"hide strip", change == u"hide above");
+        QPushButton *under = p.buttons.at(10);
+        QTest::mouseMove(p.screen(), p.centre(under));
+        const QPoint before = p.at(under);
+
+        if (change.startsWith(u"show"))
+            (change.endsWith(u"strip") ? p.strip : p.above)->show();
+        else
+            (change.endsWith(u"strip") ? p.strip : p.above)->hide();
+        testing::drain();
+        QCOMPARE(p.at(under), before);
+        QCOMPARE(p.host.window->childAt(p.centre(under)), under);
+    }
+
+    // Without the pointer over it, a page at its very top stays there when a strip shows above
+    // it; scrolled, it keeps what it shows in place.
+    void theStripAboveMovesThePageOnlyAtItsTop_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::newRow("at the top") << true;
+        QTest::newRow("scrolled") << false;
+    }
+
+    void theStripAboveMovesThePageOnlyAtItsTop()
+    {
+        QFETCH(bool, top);
+        ButtonPage p;
+        if (top)
+            p.bar()->setValue(0);
+        testing::drain();
+        const int scrolled = p.bar()->value();
+        const QPoint before = p.at(p.buttons.at(10));
+        p.strip->show();
+        testing::drain();
+        if (top) {
+            QCOMPARE(p.bar()->value(), 0);
+        } else {
+            QVERIFY(p.bar()->value() > scrolled);
+            QCOMPARE(p.at(p.buttons.at(10)), before);
+        }
+    }
+
     void backArrow_data()
     {
         QTest::addColumn<QString>("language");

@@ -18,6 +18,7 @@
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
+#include "ui/kit/scroll_area.h"
 #include "ui/kit/spacing.h"
 #include "ui/ops/booking_file/booking_file.h"
 
@@ -142,7 +143,7 @@ void BookingSheet::build()
     m_header = header();
     outer->addWidget(m_header);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new ScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

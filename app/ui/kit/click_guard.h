@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QWidget;
 
 // Content that just moved under the pointer takes no click at once: the second press of a double
@@ -12,5 +14,9 @@ namespace clickGuard {
 void hold(QWidget *area);
 // Whether a press on `widget` would be dropped now.
 bool held(const QWidget *widget);
+// Whether going from the rows `before` to `after` (keys in order) moves a row that was there: a
+// row went, rows changed places, or a new row came before an old one. Rows added after the last
+// one (a list filling up) move nothing.
+bool moves(const QStringList &before, const QStringList &after);
 
 } // namespace clickGuard

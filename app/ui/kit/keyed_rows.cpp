@@ -19,22 +19,6 @@ constexpr int kGroupRows = 32;
 // in one list; narrower gaps stay one list.
 constexpr int kGroupedSpacing = 6;
 
-// Whether going from `before` to `after` moves a row that was there: a row went, rows changed
-// places, or a new row came before an old one.
-bool movesRows(const QStringList &before, const QStringList &after)
-{
-    if (before.isEmpty() || before == after)
-        return false;
-    // The old rows must open the new list, in their order; new rows may only follow them.
-    if (after.size() < before.size())
-        return true;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (after.at(i) != before.at(i))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 KeyedRows::KeyedRows(QWidget *parent, int spacing, QBoxLayout::Direction direction)
@@ -120,7 +104,7 @@ void KeyedRows::arrange(const QStringList &order)
     // Rows that go, change places or come in between move what is under the pointer: a click
     // aimed at one row would land on another. The list takes no click for the double-click
     // interval. Rows added after the last one (a list filling up) move nothing.
-    if (movesRows(m_order, order))
+    if (clickGuard::moves(m_order, order))
         clickGuard::hold(this);
     const QSet<QString> kept(order.cbegin(), order.cend());
     for (auto it = m_rows.begin(); it != m_rows.end();) {

@@ -1,8 +1,10 @@
 #include "ui/kit/lazy_rows.h"
 
+#include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/retire.h"
+#include "ui/kit/scroll_area.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -89,6 +91,13 @@ void LazyRows::setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs)
 
 void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
 {
+    // Rows that go, change places or come in between move what is under the pointer, as in
+    // KeyedRows: the list takes no click for the double-click interval.
+    bool moved = fresh.size() < m_entries.size();
+    for (size_t i = 0; !moved && i < m_entries.size(); ++i)
+        moved = fresh[i].key != m_entries[i].key;
+    if (moved)
+        clickGuard::hold(this);
     // Rows whose keys went (sync took the kept ones' widgets over).
     for (int i = 0; i < int(m_entries.size()); ++i)
         letGo(i);
@@ -777,6 +786,9 @@ void LazyRows::orderFocus(int i)
 
 bool LazyRows::focusNextPrevChild(bool next)
 {
+    // A control disabled or hidden with the focus passes it on: no row is made or scrolled to.
+    if (!ScrollArea::focusMoveByKeyboard())
+        return QWidget::focusNextPrevChild(next);
     QWidget *focus = QApplication::focusWidget();
     const int i = rowIndexOf(focus);
     if (i < 0 || !m_entries[i].widget)

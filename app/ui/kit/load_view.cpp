@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spinner.h"
@@ -176,6 +177,10 @@ void LoadViewBase::setBody(QWidget *body)
 {
     if (body == m_body)
         return;
+    // What was seen goes from under the pointer (a reload under a new key, a new body): the
+    // view takes no click for the double-click interval, as a list whose rows moved.
+    if (m_body && m_body->isVisible())
+        clickGuard::hold(this);
     if (m_body) {
         m_body->hide();
         m_body->setParent(nullptr);

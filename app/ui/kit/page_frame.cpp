@@ -6,6 +6,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/retire.h"
+#include "ui/kit/scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 PageFrame::PageFrame(const QString &title, QWidget *parent, PageFrameOptions options)
-    : QWidget(parent), m_scroll(new QScrollArea), m_back(new QToolButton),
+    : QWidget(parent), m_scroll(new ScrollArea), m_back(new QToolButton),
       m_title(label(title, QmTextStyle::headlineSmall, 800, Wrap::yes)), m_actions(new QWidget),
       m_actionFlow(new FlowLayout(m_actions, 8)), m_bandSlot(new QVBoxLayout),
       m_column(new QVBoxLayout), m_body(new QVBoxLayout), m_hasHeader(options.header),

@@ -9,6 +9,7 @@
 #include "theme/qm_theme.h"
 #include "ui/format.h"
 #include "ui/kit/busy_keys.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
@@ -203,6 +204,14 @@ private:
 
     void drawBlocks()
     {
+        // Rows that went or moved take no click for the double-click interval: the second press
+        // aimed at a removed block's button would land on the next block's.
+        QStringList ids;
+        for (const StayBlock &b : std::as_const(m_blocks))
+            ids << b.id;
+        if (clickGuard::moves(m_drawn, ids))
+            clickGuard::hold(m_existing);
+        m_drawn = ids;
         QLayout *rows = m_existing->layout();
         while (QLayoutItem *item = rows->takeAt(0)) {
             // A row may hold the button whose click led here: it goes after the event.
@@ -251,6 +260,7 @@ private:
     DialogStrings m_s;
     StayUnit m_unit;
     QList<StayBlock> m_blocks;
+    QStringList m_drawn;                       // the blocks shown, in their order
     BusyKeys *m_removing = new BusyKeys(this); // blocks whose removal is on its way
     bool m_closed = false;
     // The dialog's one key for its block.

@@ -216,9 +216,10 @@ QWidget *GuestsTab::build(QWidget *current, const QList<GuestEntry> &guests)
                 del->setToolTip(t(u"delete"_s));
                 del->setAccessibleName(t(u"delete"_s));
                 const QString guestId = r.id;
-                const QString key = del->objectName();
+                if (self)
+                    self->m_removing->bind(del, guestId);
                 QObject::connect(del, &QToolButton::clicked, del,
-                                 [self, guestId, key] { startStep(remove(self, guestId, key)); });
+                                 [self, guestId] { startStep(remove(self, guestId)); });
                 row->addWidget(del, 0, Qt::AlignTop);
             }
             auto *card = new QmCard(content, QmCardOptions{.padding = padding(Pad::lineCard)});
@@ -263,13 +264,12 @@ QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
     self->rekey();
 }
 
-QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QString key)
+QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId)
 {
-    if (!self || !self->m_stay->current())
+    if (!self || !self->m_stay->current() || self->m_removing->busy(guestId))
         co_return;
-    QPointer<QToolButton> button(self->findChild<QToolButton *>(key));
-    if (button)
-        button->setEnabled(false);
+    // Off from the press until the list read again no longer holds the guest.
+    BusyKeys::Scope busy(*self->m_removing, guestId);
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_booking.id;
@@ -277,8 +277,6 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId, QStri
         return removeGuestRequest(ops, org, bookingId, guestId);
     };
     const bool ok = co_await runWrite(self, action);
-    if (button)
-        button->setEnabled(true);
     if (!self || !ok)
         co_return;
     ++self->m_version;

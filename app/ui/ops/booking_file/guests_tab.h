@@ -39,7 +39,7 @@ private:
     void rekey();
     void updateAdd();
     static QCoro::Task<> add(QPointer<GuestsTab> self);
-    static QCoro::Task<> remove(QPointer<GuestsTab> self, QString guestId, QString key);
+    static QCoro::Task<> remove(QPointer<GuestsTab> self, QString guestId);
 
     StayController *m_stay;
     Booking m_booking;
@@ -51,6 +51,8 @@ private:
     // The key of the last guest added: the same guest added again after an unknown outcome is
     // the same write for the server.
     std::shared_ptr<WriteOnce> m_addWrite;
+    // Guests being removed: their buttons stay off, on a list made again too.
+    BusyKeys *m_removing = new BusyKeys(this);
     qsizetype m_listed = 0; // entries in the list last shown
     QPointer<QPushButton> m_add;
 

@@ -11,6 +11,7 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
@@ -133,7 +134,8 @@ QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString nam
 IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
       m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId),
-      m_feedWrite(std::make_shared<WriteOnce>()), m_exportWrite(std::make_shared<WriteOnce>())
+      m_feedWrite(std::make_shared<WriteOnce>()), m_exportWrite(std::make_shared<WriteOnce>()),
+      m_changing(new BusyKeys(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -364,18 +366,20 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     const QString id = f.id;
     const QString unitId = f.unitId;
     const bool active = f.active;
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{sync, toggle, del})
+        m_changing->bind(b, b->objectName());
     connect(sync, &QPushButton::clicked, this, [this, ops, org, id, sync] {
         const std::function<QCoro::Task<>()> action = [ops, org, id] {
             return ops->syncIcalFeed(org, id);
         };
-        startStep(changeStep(this, action, sync, true));
+        startStep(changeStep(this, action, sync->objectName(), true));
     });
     connect(toggle, &QPushButton::clicked, this, [this, ops, org, id, active, toggle] {
         const QJsonObject body{{QStringLiteral("active"), !active}};
         const std::function<QCoro::Task<>()> action = [ops, org, id, body] {
             return ops->updateIcalFeed(org, id, body);
         };
-        startStep(changeStep(this, action, toggle, false));
+        startStep(changeStep(this, action, toggle->objectName(), false));
     });
     connect(log, &QPushButton::clicked, this, [this, id, log] { toggleLog(id, log); });
     connect(del, &QToolButton::clicked, this, [this, ops, org, unitId, id, del] {
@@ -383,7 +387,7 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
         const std::function<QCoro::Task<>()> action = [ops, org, unitId, id] {
             return ops->removeIcalImport(org, unitId, id);
         };
-        startStep(changeStep(this, action, del, true));
+        startStep(changeStep(this, action, del->objectName(), true, Outcome::rowGoes));
     });
 
     if (item.logOpen) {
@@ -448,11 +452,12 @@ QWidget *IcalSyncSection::makeExportRow(const IcalExport &link)
     const QString org = m_org;
     const QString unitId = m_unitId;
     const QString id = link.id;
+    m_changing->bind(del, del->objectName());
     connect(del, &QToolButton::clicked, this, [this, ops, org, unitId, id, del] {
         const std::function<QCoro::Task<>()> action = [ops, org, unitId, id] {
             return ops->removeIcalExport(org, unitId, id);
         };
-        startStep(changeStep(this, action, del, false));
+        startStep(changeStep(this, action, del->objectName(), false, Outcome::rowGoes));
     });
     buttons << del;
     return linkRow(QStringLiteral("export-") + link.id, link.name, 700, lines, buttons);
@@ -562,20 +567,29 @@ QCoro::Task<> IcalSyncSection::addExportStep(QPointer<IcalSyncSection> self, QSt
 }
 
 QCoro::Task<> IcalSyncSection::changeStep(QPointer<IcalSyncSection> self,
-                                          std::function<QCoro::Task<>()> action,
-                                          QPointer<QAbstractButton> button, bool refresh)
+                                          std::function<QCoro::Task<>()> action, QString button,
+                                          bool refresh, Outcome outcome)
 {
+    if (!self || self->m_changing->busy(button))
+        co_return;
+    const QPointer<StayController> stay = self->m_stay;
+    OpsApi *ops = self->m_ops;
+    const QString org = self->m_org;
+    const QString unitId = self->m_unitId;
+    {
+        BusyKeys::Scope busy(*self->m_changing, button);
+        const bool done = co_await runWrite(self, action);
+        if (!self || !done)
+            co_return;
+        // A row that goes keeps its button off until the section read again drops it:
+        // pressed again meanwhile, it would send again.
+        if (outcome == Outcome::rowGoes)
+            co_await loadStep(self, ops, org, unitId);
+    }
     if (!self)
         co_return;
-    if (button)
-        button->setEnabled(false);
-    const QPointer<StayController> stay = self->m_stay;
-    const bool done = co_await runWrite(self, action);
-    if (button)
-        button->setEnabled(true);
-    if (!self || !done)
-        co_return;
-    self->reload();
+    if (outcome == Outcome::rowStays)
+        self->reload();
     if (refresh)
         co_await refreshLive(stay);
 }

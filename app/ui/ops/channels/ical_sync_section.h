@@ -15,6 +15,7 @@
 
 class BidiText;
 class BusyButton;
+class BusyKeys;
 class LazyRows;
 class OpsApi;
 class TextField;
@@ -70,11 +71,14 @@ private:
                                   QString unitId);
     static QCoro::Task<> addFeedStep(QPointer<IcalSyncSection> self, QJsonObject body);
     static QCoro::Task<> addExportStep(QPointer<IcalSyncSection> self, QString name);
-    // Runs one change of a feed or link from its button (off meanwhile); on success reloads the
-    // section, and refreshes the live state when `refresh` is set.
+    // Whether the row of a change stays once it is done (a sync, a pause) or goes (a delete).
+    enum class Outcome { rowStays, rowGoes };
+    // Runs one change of a feed or link from its button, the one with the key (off meanwhile,
+    // on a row made again too; when the row goes, until the section read again has dropped
+    // it); on success reloads the section, and refreshes the live state when `refresh` is set.
     static QCoro::Task<> changeStep(QPointer<IcalSyncSection> self,
-                                    std::function<QCoro::Task<>()> action,
-                                    QPointer<QAbstractButton> button, bool refresh);
+                                    std::function<QCoro::Task<>()> action, QString button,
+                                    bool refresh, Outcome outcome = Outcome::rowStays);
     static QCoro::Task<> logStep(QPointer<IcalSyncSection> self, QString feedId,
                                  QPointer<QAbstractButton> button);
 
@@ -93,6 +97,8 @@ private:
     // The export form's one key.
     std::shared_ptr<WriteOnce> m_exportWrite;
     QSet<QString> m_feedsBefore;
+    // The buttons of the rows whose change is on its way, by key.
+    BusyKeys *m_changing;
 
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;

@@ -433,7 +433,8 @@ QCoro::Task<> UnitChannel::removeStep(QPointer<UnitChannel> self, QString import
         return removeNow(ops, org, unitId, importId);
     };
     const bool removed = co_await runWrite(self, action);
-    if (button)
+    // Removed, its row goes with the reload: pressed again meanwhile, it would send again.
+    if (button && !removed)
         button->setEnabled(true);
     if (!self || !removed)
         co_return;

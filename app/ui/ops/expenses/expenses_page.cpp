@@ -11,6 +11,7 @@
 #include "theme/qm_theme.h"
 #include "theme/stat_card.h"
 #include "ui/format.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/form_dialog.h"
@@ -121,7 +122,8 @@ const QStringList &ExpensesPage::categories()
 }
 
 ExpensesPage::ExpensesPage(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_page(new PageFrame(QString(), this))
+    : QWidget(parent), m_stay(stay), m_page(new PageFrame(QString(), this)),
+      m_removing(new BusyKeys(this))
 {
     setObjectName(QStringLiteral("expenses-page"));
     auto *outer = new QVBoxLayout(this);
@@ -294,7 +296,8 @@ QWidget *ExpensesPage::expenseRow(const Expense &e)
     del->setToolTip(t(QStringLiteral("delete")));
     del->setCursor(Qt::PointingHandCursor);
     const QString id = e.id;
-    connect(del, &QToolButton::clicked, this, [this, id, del] { remove(id, del); });
+    m_removing->bind(del, id);
+    connect(del, &QToolButton::clicked, this, [this, id] { remove(id); });
     row->addWidget(del);
     QmCardOptions options;
     options.padding = padding(Pad::actionCard);
@@ -303,28 +306,30 @@ QWidget *ExpensesPage::expenseRow(const Expense &e)
     return card;
 }
 
-void ExpensesPage::remove(const QString &expenseId, QAbstractButton *button)
+void ExpensesPage::remove(const QString &expenseId)
 {
     // The button is off while its request runs: a second press deletes nothing more.
-    button->setEnabled(false);
-    startStep(removeStep(this, m_stay, expenseId, button));
+    if (m_removing->busy(expenseId))
+        return;
+    startStep(removeStep(this, m_stay, expenseId));
 }
 
 QCoro::Task<> ExpensesPage::removeStep(QPointer<ExpensesPage> self, QPointer<StayController> stay,
-                                       QString expenseId, QPointer<QAbstractButton> button)
+                                       QString expenseId)
 {
-    const std::function<QCoro::Task<>()> action = [stay, expenseId] {
-        return removeNow(stay, expenseId);
-    };
-    const bool removed = co_await runWrite(self, action);
-    if (!self)
-        co_return;
-    if (removed) {
-        self->reloadList();
-        co_return;
+    bool removed = false;
+    {
+        BusyKeys::Scope busy(*self->m_removing, expenseId);
+        const std::function<QCoro::Task<>()> action = [stay, expenseId] {
+            return removeNow(stay, expenseId);
+        };
+        removed = co_await runWrite(self, action);
+        if (!self)
+            co_return;
+        // The list is loaded again while the button is still off: the expense goes with it.
+        if (removed)
+            self->reloadList();
     }
-    if (button)
-        button->setEnabled(true);
 }
 
 QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayController> stay)

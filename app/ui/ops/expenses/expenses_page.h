@@ -13,6 +13,7 @@ class PageFrame;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class BusyKeys;
 class StayController;
 template <typename T> class LoadView;
 
@@ -40,9 +41,9 @@ private:
     void reloadList();
     QWidget *buildList(const ExpensesList &list);
     QWidget *expenseRow(const Expense &e);
-    void remove(const QString &expenseId, QAbstractButton *button);
+    void remove(const QString &expenseId);
     static QCoro::Task<> removeStep(QPointer<ExpensesPage> self, QPointer<StayController> stay,
-                                    QString expenseId, QPointer<QAbstractButton> button);
+                                    QString expenseId);
     static QCoro::Task<> addStep(QPointer<ExpensesPage> self, QPointer<StayController> stay);
 
     StayController *m_stay;
@@ -52,6 +53,8 @@ private:
     QLabel *m_monthLabel;
     QPushButton *m_add;
     LoadView<ExpensesList> *m_load;
+    // Expenses whose delete is on its way: their buttons stay off, on rows made again too.
+    BusyKeys *m_removing;
     mutable std::optional<QDate> m_month; // set when first needed
     int m_reload = 0;
 };

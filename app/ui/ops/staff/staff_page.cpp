@@ -10,6 +10,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/confirm.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
@@ -163,7 +164,7 @@ QToolButton *rowButton(const QString &key, const QIcon &icon, const QString &act
 } // namespace
 
 StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent)
-    : PageFrame(QString(), parent), m_stay(stay)
+    : PageFrame(QString(), parent), m_stay(stay), m_removing(new BusyKeys(this))
 {
     if (auth && auth->user())
         m_self = auth->user()->id;
@@ -295,9 +296,11 @@ QWidget *StaffPage::staffRow(const StaffMember &m, const QString &myRole)
             rowButton(u"staff-del-"_s + m.userId, materialIcon(u"delete_outline"_s, qm.danger),
                       t(u"delete"_s), plainDisplayName(m));
         const StaffMember member = m;
-        QPointer<QAbstractButton> button(del);
-        connect(del, &QToolButton::clicked, this,
-                [this, member, button] { startStep(removeStep(this, member, button)); });
+        m_removing->bind(del, m.userId);
+        connect(del, &QToolButton::clicked, this, [this, member] {
+            if (!m_removing->busy(member.userId))
+                startStep(removeStep(this, member));
+        });
         row->addWidget(del, 0, Qt::AlignVCenter);
     }
     auto *card = new QmCard(content, QmCardOptions{.padding = padding(Pad::lineCard)});
@@ -400,16 +403,15 @@ QCoro::Task<> StaffPage::formStep(QPointer<StaffPage> self, std::optional<StaffM
         self->reloadList();
 }
 
-QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member,
-                                    QPointer<QAbstractButton> button)
+QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member)
 {
     if (!self || !self->m_stay->current())
         co_return;
+    // One press removes once: the button is off from the question to the list loaded again.
+    BusyKeys::Scope busy(*self->m_removing, member.userId);
     const bool yes = co_await confirmRemoval(self, plainDisplayName(member));
     if (!yes || !self || !self->m_stay->current())
         co_return;
-    if (button)
-        button->setEnabled(false); // one press removes once
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString userId = member.userId;
@@ -417,10 +419,6 @@ QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member
         return removeNow(ops, org, userId);
     };
     const bool removed = co_await runWrite(self, action);
-    if (!self)
-        co_return;
-    if (removed)
+    if (self && removed)
         self->reloadList();
-    else if (button)
-        button->setEnabled(true);
 }

@@ -11,7 +11,7 @@
 #include <optional>
 
 class AuthController;
-class QAbstractButton;
+class BusyKeys;
 class QPushButton;
 class StayController;
 template <typename T> class LoadView;
@@ -37,13 +37,14 @@ private:
     QWidget *buildList(const QList<StaffMember> &members);
     QWidget *staffRow(const StaffMember &m, const QString &myRole);
     static QCoro::Task<> formStep(QPointer<StaffPage> self, std::optional<StaffMember> member);
-    static QCoro::Task<> removeStep(QPointer<StaffPage> self, StaffMember member,
-                                    QPointer<QAbstractButton> button);
+    static QCoro::Task<> removeStep(QPointer<StaffPage> self, StaffMember member);
 
     StayController *m_stay;
     QString m_self; // the signed-in user's id
     QPushButton *m_add;
     LoadView<QList<StaffMember>> *m_load;
+    // Members being removed (asked, then sent): their buttons stay off, on rows made again too.
+    BusyKeys *m_removing;
     int m_reload = 0;
     QString m_builtRole; // the signed-in member's role the list was built for
 };

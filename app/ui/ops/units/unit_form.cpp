@@ -10,6 +10,7 @@
 #include "l10n/tables/units_texts.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/icons.h"
@@ -333,6 +334,10 @@ void UnitForm::refreshStrip()
     m_stripHolder->layout()->addWidget(strip);
     strip->show(); // now, not at the next turn of the event loop: no frame without the strip
     if (m_strip) {
+        // A photo removed or made the cover moves the others under the pointer: the second
+        // press of a double click would remove the next one too.
+        if (clickGuard::moves(m_strip->photos(), m_photos))
+            clickGuard::hold(m_stripHolder);
         m_strip->hide();
         m_strip->deleteLater();
     }

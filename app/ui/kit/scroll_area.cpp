@@ -1,0 +1,236 @@
+#include "ui/kit/scroll_area.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+// Follows the pointer for every kit scroll area: which one it is over, and where.
+class PointerWatch : public QObject
+{
+public:
+    static void start()
+    {
+        static PointerWatch *watch = [] {
+            auto *w = new PointerWatch(qApp);
+            qApp->installEventFilter(w);
+            return w;
+        }();
+        Q_UNUSED(watch)
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QPoint global;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            break;
+        case QEvent::Wheel:
+            global = static_cast<QWheelEvent *>(event)->globalPosition().toPoint();
+            break;
+        case QEvent::Leave:
+            // Out of the window: over no page.
+            if (m_over && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow() &&
+                static_cast<QWidget *>(watched) == m_over->window()) {
+                m_over->pointerLeft();
+                m_over = nullptr;
+            }
+            return false;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        // The innermost kit scroll area whose viewport holds the widget the event went to.
+        ScrollArea *area = nullptr;
+        for (QWidget *w = static_cast<QWidget *>(watched); w && !area; w = w->parentWidget()) {
+            auto *candidate = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            if (candidate && candidate->viewport() == w)
+                area = dynamic_cast<ScrollArea *>(candidate);
+            if (w->isWindow())
+                break;
+        }
+        if (m_over && m_over != area)
+            m_over->pointerLeft();
+        m_over = area;
+        if (area)
+            area->pointerAt(global);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    QPointer<ScrollArea> m_over;
+};
+
+ScrollArea::ScrollArea(QWidget *parent) : QScrollArea(parent)
+{
+    PointerWatch::start();
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (m_shifting)
+            return;
+        // Scrolled by a person or by the page: what is seen now is what is kept, once the
+        // change that came with it (a list keeping its own rows in place) is laid out.
+        m_retake = true;
+        recordLater();
+    });
+    // A taller page lets an anchor that could not be kept in place be reached at last.
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { keepAnchor(); });
+}
+
+bool ScrollArea::focusMoveByKeyboard()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || (focus->isEnabled() && focus->isVisible());
+}
+
+bool ScrollArea::focusNextPrevChild(bool next)
+{
+    const bool keyboard = focusMoveByKeyboard();
+    // Past QScrollArea's, which would bring the new focus into view whatever moved it.
+    if (!QWidget::focusNextPrevChild(next))
+        return false;
+    // By the least scroll that shows it whole, and a few pixels of room.
+    if (keyboard) {
+        if (QWidget *focus = focusWidget())
+            ensureWidgetVisible(focus, 8, 8);
+    }
+    return true;
+}
+
+void ScrollArea::resizeEvent(QResizeEvent *event)
+{
+    // The range follows the new size (a value past its end is pulled in): nobody scrolled.
+    const bool was = m_shifting;
+    m_shifting = true;
+    QScrollArea::resizeEvent(event);
+    m_shifting = was;
+    // The range is up to date: the edge that moved is made up for.
+    keepAnchor();
+}
+
+void ScrollArea::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    // What moved while it was not seen moved nobody's content: what is seen now is kept.
+    m_retake = true;
+    recordLater();
+}
+
+bool ScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool resized = watched == widget() && event->type() == QEvent::Resize;
+    const bool was = m_shifting;
+    m_shifting = m_shifting || resized;
+    const bool done = QScrollArea::eventFilter(watched, event);
+    m_shifting = was;
+    // The content laid out anew at another height, or the anchor (or a part of the page
+    // holding it) moved by a layout. The content itself moves as it scrolls: not watched.
+    if (resized || (event->type() == QEvent::Move && watched != widget() &&
+                    m_chain.contains(static_cast<QWidget *>(watched))))
+        keepAnchor();
+    return done;
+}
+
+void ScrollArea::pointerAt(const QPoint &global)
+{
+    QWidget *content = widget();
+    if (!content)
+        return;
+    QWidget *under = content->childAt(content->mapFromGlobal(global));
+    m_pointer = true;
+    m_retake = false;
+    record(under ? under : content);
+}
+
+void ScrollArea::pointerLeft()
+{
+    m_pointer = false;
+    m_retake = false;
+    record(widget());
+}
+
+void ScrollArea::record(QWidget *from)
+{
+    QWidget *content = widget();
+    if (from || !content) {
+        for (const QPointer<QWidget> &w : std::as_const(m_chain)) {
+            if (w && w != content)
+                w->removeEventFilter(this);
+        }
+        m_chain.clear();
+        for (QWidget *w = from; w && content; w = w->parentWidget()) {
+            m_chain << w;
+            if (w == content)
+                break;
+            w->installEventFilter(this);
+        }
+    }
+    if (m_chain.isEmpty() && content)
+        m_chain << content;
+    m_tops.clear();
+    QWidget *top = window();
+    for (const QPointer<QWidget> &w : std::as_const(m_chain))
+        m_tops << (w ? w->mapTo(top, QPoint()).y() : 0);
+}
+
+void ScrollArea::recordLater()
+{
+    if (m_recordDue)
+        return;
+    m_recordDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_recordDue = false;
+        if (!m_retake)
+            return;
+        m_retake = false;
+        record();
+    });
+}
+
+void ScrollArea::keepAnchor()
+{
+    QWidget *content = widget();
+    if (m_shifting || !content || !isVisible())
+        return;
+    if (m_retake) {
+        m_retake = false;
+        record();
+        return;
+    }
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_chain.size() && at < 0; ++i) {
+        QWidget *w = m_chain.at(i);
+        if (w && w->isVisible() && (w == content || content->isAncestorOf(w)))
+            at = i;
+    }
+    if (at < 0) {
+        record(content);
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int moved = m_chain.at(at)->mapTo(window(), QPoint()).y() - m_tops.at(at);
+    if (moved == 0)
+        return;
+    if (!m_pointer && bar->value() <= bar->minimum()) {
+        // At the very top, with nothing pointed at: the page's top stays in view.
+        record();
+        return;
+    }
+    m_shifting = true;
+    bar->setValue(bar->value() + moved);
+    m_shifting = false;
+    // Kept in place: what is where it was is noted afresh. Short of it (the page is not tall
+    // enough yet), the place stays wanted and is reached when the page grows.
+    if (m_chain.at(at)->mapTo(window(), QPoint()).y() == m_tops.at(at))
+        record();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+
+// The kit's scroll area, which pages and dialogs scroll in. It moves only when a person asks it
+// to:
+// - A mouse press never scrolls it. Qt's scroll area brings every control the focus moves to
+//   into view, also when the focus moves on because its control was disabled (a button turning
+//   busy) or hidden (a row that went), which scrolled the page under the pointer. Here only a
+//   move by the keyboard (Tab) does, by the least scroll.
+// - What is under the pointer stays where it is on the screen: when the content above it grows
+//   or shrinks (a row added above) or the area's top edge moves in its window (a banner above it
+//   comes or goes), the area scrolls by as much. Without the pointer over it, the content as a
+//   whole stays in place when the edge moves, but at the very top.
+class ScrollArea : public QScrollArea
+{
+public:
+    explicit ScrollArea(QWidget *parent = nullptr);
+
+    // Whether the focus move asked for now comes from the keyboard: a control disabled or hidden
+    // with the focus passes it on through the same call, from a control that no longer takes it.
+    static bool focusMoveByKeyboard();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class PointerWatch;
+    // The pointer is over the content at `global` (screen coordinates), or left it.
+    void pointerAt(const QPoint &global);
+    void pointerLeft();
+    // Notes where the anchor is now; `from` starts it from another widget (with its parents).
+    void record(QWidget *from = nullptr);
+    // Scrolls by what the anchor moved since it was noted.
+    void keepAnchor();
+    void recordLater();
+
+    // The widget kept in place and its parents up to the content, each with its top in the window
+    // when noted: the first one still shown is kept.
+    QList<QPointer<QWidget>> m_chain;
+    QList<int> m_tops;
+    bool m_pointer = false;  // the anchor is what the pointer is over
+    bool m_retake = false;   // scrolled by someone else: the anchor is noted again, not kept
+    bool m_shifting = false; // the area itself is moving its scroll bar
+    bool m_recordDue = false;
+};
