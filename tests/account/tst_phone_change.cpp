@@ -353,6 +353,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->shown(u"phone-change-screen"_s));
     }
 
+    // Opened from its entry, the page takes the keyboard: the number is typed at once, Enter
+    // sends it, the code is typed where the keyboard then is, and Enter confirms it.
+    void typedFromTheKeyboardAlone()
+    {
+        testrig::signIn(*rig, u"0555 12 34 56"_s);
+        auto *tile = new PhoneChangeTile(rig->auth->v2Api(), u"+213555123456"_s,
+                                         [this](const QJsonObject &s) {
+                                             sessions.append(s);
+                                             return rig->auth->phoneConfirmed(s);
+                                         });
+        rig->show(tile);
+        QTRY_VERIFY(tile->offered());
+        rig->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
+        rig->click(u"phone-change-tile"_s);
+        QTRY_VERIFY(rig->shown(u"phone-change-screen"_s));
+        const auto keyboard = [] { return QApplication::focusWidget(); };
+        QVERIFY(keyboard());
+        QCOMPARE(keyboard()->objectName(), u"phone-change-new"_s);
+        QTest::keyClicks(keyboard(), u"0661234567"_s);
+        QCOMPARE(rig->text(u"phone-change-new"_s), u"0661234567"_s);
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QTRY_VERIFY(rig->shown(u"phone-change-code"_s));
+        QTRY_COMPARE(keyboard()->objectName(), u"phone-change-code"_s);
+        QTest::keyClicks(keyboard(), u"123456"_s);
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QTRY_VERIFY(rig->shown(u"phone-changed"_s));
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(mePhone(), u"+213661234567"_s);
+        // Enter on the last step closes the page.
+        QTRY_COMPARE(keyboard()->objectName(), u"phone-change-done"_s);
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QTRY_VERIFY(!rig->shown(u"phone-change-screen"_s));
+    }
+
     void tileHiddenWithoutTheOffer()
     {
         testrig::ScriptedServer scripted(rig->store.get());

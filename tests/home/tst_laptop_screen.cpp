@@ -1,15 +1,8 @@
-#include "state/points_controller.h"
+#include "support/dialog_openers.h"
 #include "support/screen_config.h"
 #include "support/screen_rig.h"
-#include "ui/desk/booking_actions.h"
-#include "ui/desk/dialogs/block_dates_dialog.h"
-#include "ui/desk/dialogs/owner_booking_dialog.h"
 #include "ui/kit/screen_fit.h"
-#include "ui/ops/money/points_screen.h"
-#include "ui/ops/rooms/rooms_page.h"
-#include "ui/ops/units/unit_form.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,34 +10,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
+using testrig::openers::Opener;
 
 namespace {
-
-// Opens a dialog of the application over the rig's window and gives its key.
-using Opener = std::function<QString(testrig::ScreenRig &)>;
 
 QRect available()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
-}
-
-// The shown control with the key (one of a dialog, say) anywhere in the application.
-QWidget *shownAnywhere(const QString &key)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        if (top->objectName() == key)
-            return top;
-        for (QWidget *w : top->findChildren<QWidget *>(key)) {
-            if (w->isVisibleTo(top))
-                return w;
-        }
-    }
-    return nullptr;
 }
 
 QPushButton *defaultButton(QDialog *dialog)
@@ -54,74 +27,6 @@ QPushButton *defaultButton(QDialog *dialog)
             return b;
     }
     return nullptr;
-}
-
-QString bookingDialog(testrig::ScreenRig &r, bool walkIn)
-{
-    testrig::launch(showOwnerBookingDialog(r.window.get(), r.stay.get(), walkIn));
-    return u"owner-booking-dialog"_s;
-}
-
-// The front-desk booking with its dates picked: the price summary below the form has grown.
-QString bookingWithDates(testrig::ScreenRig &r)
-{
-    bookingDialog(r, false);
-    QDialog *d = testrig::dialog(u"owner-booking-dialog"_s);
-    if (!d)
-        return {};
-    QTest::mouseClick(testrig::child<QPushButton>(d, u"ob-dates"_s), Qt::LeftButton);
-    QDialog *picker = testrig::dialog(u"stay-range-picker"_s);
-    const qint64 first = r.monthAhead(2) + 2;
-    if (!picker || !testrig::tapDay(picker, first) || !testrig::tapDay(picker, first + 3))
-        return {};
-    testrig::child<QPushButton>(picker, u"pick-confirm"_s)->click();
-    const bool picked =
-        QTest::qWaitFor([] { return !shownAnywhere(u"stay-range-picker"_s); },
-                        testing::kPatienceMs) &&
-        QTest::qWaitFor([d] { return !testrig::child<QLabel>(d, u"ob-list"_s)->text().isEmpty(); },
-                        testing::kPatienceMs);
-    testing::drain();
-    return picked ? u"owner-booking-dialog"_s : QString();
-}
-
-QString newTask(testrig::ScreenRig &r)
-{
-    r.show(new RoomsPage(r.stay.get(), nullptr, {}));
-    testing::drain(); // a page put into a shown window shows from the event loop
-    r.click(u"tab-tasks"_s);
-    r.waitShown(u"tk-new"_s);
-    r.click(u"tk-new"_s);
-    return u"ops-dialog"_s;
-}
-
-QString pointsGift(testrig::ScreenRig &r)
-{
-    auto *screen = new PointsScreen(r.stay->pointsApi(), u"org-yasmine"_s, true);
-    r.show(screen);
-    testing::drain();
-    if (!QTest::qWaitFor([screen] { return !screen->controller()->refreshing(); },
-                         testing::kPatienceMs))
-        return {};
-    r.click(u"pts-gift"_s);
-    return u"pts-dialog"_s;
-}
-
-QString declineReason(testrig::ScreenRig &r)
-{
-    testrig::launch(askReason(r.window.get(), u"Reason for declining"_s, u"Refunded."_s));
-    return u"reason-dialog"_s;
-}
-
-QString unitForm(testrig::ScreenRig &r)
-{
-    testrig::launch(showUnitForm(r.window.get(), r.stay.get(), r.stay->units().constFirst()));
-    return u"unit-form"_s;
-}
-
-QString blockDates(testrig::ScreenRig &r)
-{
-    testrig::launch(showBlockDialog(r.window.get(), r.stay.get()));
-    return u"block-dialog"_s;
 }
 
 } // namespace
@@ -164,17 +69,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<Opener>("open");
         QTest::addColumn<QString>("firstField");
+        namespace o = testrig::openers;
         QTest::newRow("front-desk booking")
-            << Opener([](testrig::ScreenRig &r) { return bookingDialog(r, false); }) << "ob-unit";
-        QTest::newRow("front-desk booking, dates picked") << Opener(bookingWithDates) << "";
+            << Opener([](testrig::ScreenRig &r) { return o::booking(r, false); }) << "ob-unit";
+        QTest::newRow("front-desk booking, dates picked") << Opener(o::bookingWithDates) << "";
         QTest::newRow("walk-in") << Opener([](testrig::ScreenRig &r) {
-            return bookingDialog(r, true);
+            return o::booking(r, true);
         }) << "ob-unit";
-        QTest::newRow("new task") << Opener(newTask) << "tk-title";
-        QTest::newRow("points gift") << Opener(pointsGift) << "pts-phone";
-        QTest::newRow("decline reason") << Opener(declineReason) << "reason-field";
-        QTest::newRow("block dates") << Opener(blockDates) << "block-unit";
-        QTest::newRow("unit form") << Opener(unitForm) << "";
+        QTest::newRow("new task") << Opener([](testrig::ScreenRig &r) {
+            return o::roomsForm(r, u"tab-tasks"_s, u"tk-new"_s);
+        }) << "tk-title";
+        QTest::newRow("points gift")
+            << Opener([](testrig::ScreenRig &r) { return o::points(r, u"pts-gift"_s); })
+            << "pts-phone";
+        QTest::newRow("decline reason") << Opener(o::declineReason) << "reason-field";
+        QTest::newRow("block dates") << Opener(o::blockDates) << "block-unit";
+        QTest::newRow("unit form") << Opener(o::unitForm) << "";
     }
 
     void dialogsFitAndEnterSaves()

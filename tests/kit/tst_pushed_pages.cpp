@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +28,8 @@ using Opener = std::function<void(testrig::ScreenRig &, QWidget *context)>;
 
 Q_DECLARE_METATYPE(Opener)
 
-// Every page opened over the window has the back arrow, and Escape leaves it, even while the
-// keyboard is in one of its fields.
+// Every page opened over the window takes the keyboard into its first field, has the back
+// arrow, and Escape leaves it, even while the keyboard is in one of its fields.
 class TestPushedPages : public QObject
 {
     Q_OBJECT
@@ -37,29 +38,32 @@ private Q_SLOTS:
     void backArrowAndEscape_data()
     {
         QTest::addColumn<Opener>("open");
+        // The field the keyboard is in once the page opens; empty: the page has none at once.
+        QTest::addColumn<QString>("firstField");
         QTest::newRow("phone change") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             pushPage(context, new PhoneChangeScreen(r.auth->v2Api(), u"+213555123456"_s,
                                                     PhoneFlowMode::change, false,
                                                     [](const QJsonObject &) { return true; }));
-        });
+        }) << u"phone-change-new"_s;
         QTest::newRow("account deletion") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             pushPage(context, new AccountDeletionScreen(r.auth->v2Api(), u"+213555123456"_s, {}));
-        });
+        }) << QString();
         QTest::newRow("agent help") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             pushPage(context, new AgentHelpPage(r.stay->helpApi(), r.stay->current()->id));
-        });
-        QTest::newRow("partner account") << Opener(
-            [](testrig::ScreenRig &r, QWidget *context) { openPayAccount(context, r.stay.get()); });
+        }) << QString();
+        QTest::newRow("partner account") << Opener([](testrig::ScreenRig &r, QWidget *context) {
+            openPayAccount(context, r.stay.get());
+        }) << QString();
         QTest::newRow("booking file") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             startStep(openBookingFile(context, r.stay.get(), r.stay->calendarBookings().first()));
-        });
+        }) << QString();
         QTest::newRow("conversation") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             startStep(openConversation(context, r.stay.get(), r.stay->calendarBookings().first().id,
                                        u"Messages"_s));
-        });
+        }) << QString();
         QTest::newRow("pricing") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             startStep(openPricing(context, r.stay.get(), r.stay->units().first()));
-        });
+        }) << QString();
     }
 
     void backArrowAndEscape()
@@ -97,6 +101,40 @@ private Q_SLOTS:
         QTRY_VERIFY(r.shown(u"page-back"_s));
         r.click(u"page-back"_s);
         QTRY_VERIFY(!page);
+    }
+
+    void opensInItsFirstField_data() { backArrowAndEscape_data(); }
+
+    // Typing starts in the page: in its first field when it has one at once, else in the page
+    // (never left behind in the window under it).
+    void opensInItsFirstField()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QString, firstField);
+        testrig::ScreenRig r({.language = "en"});
+        auto *home = new QWidget;
+        auto *column = new QVBoxLayout(home);
+        auto *under = new QLineEdit;
+        under->setObjectName(u"under"_s);
+        column->addWidget(under);
+        r.show(home);
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        under->setFocus();
+        QTRY_VERIFY(under->hasFocus());
+
+        open(r, home);
+        QPointer<QWidget> page;
+        QTRY_VERIFY((page = topPage(home)));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == page || page->isAncestorOf(focused), qPrintable(focused->objectName()));
+        if (!firstField.isEmpty()) {
+            QCOMPARE(focused->objectName(), firstField);
+            QTest::keyClicks(focused, u"0661"_s);
+            QCOMPARE(r.find<QLineEdit>(firstField)->text(), u"0661"_s);
+        }
+        QVERIFY(under->text().isEmpty());
     }
 
     // A page's task ends however the page goes, its window included: whoever awaits it (and the

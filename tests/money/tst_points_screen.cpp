@@ -271,6 +271,63 @@ private Q_SLOTS:
             QVERIFY(!b.contains(QLatin1String("phone")));
     }
 
+    void keyboardThroughTheSteps_data() { actionBodies_data(); }
+
+    // The dialog opens in its first field; Enter runs each step's button, wherever the keyboard
+    // is (Back focused included); Escape on the confirm step goes back with what was typed, and
+    // on the first step cancels.
+    void keyboardThroughTheSteps()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(QString, phone);
+        QFETCH(QString, done);
+        testrig::ScreenRig r;
+        open(r);
+        const QString full = kPoints + path;
+        const QString first =
+            phone.isEmpty() ? QStringLiteral("pts-amount") : QStringLiteral("pts-phone");
+        const auto keyboard = [] { return QApplication::focusWidget(); };
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+
+        const testrig::Probe d = openDialog(r, qPrintable(button));
+        QPointer<QWidget> dialog = d.root;
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(keyboard() && dialog->isAncestorOf(keyboard()));
+        QCOMPARE(keyboard()->objectName(), first);
+        enter(d, QStringLiteral("10"), phone);
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
+
+        QTest::keyClick(keyboard(), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!d.shown(QStringLiteral("pts-confirm-text")));
+        QCOMPARE(d.text(QStringLiteral("pts-amount")), QStringLiteral("10"));
+        QCOMPARE(keyboard()->objectName(), first);
+        QCOMPARE(r.http().requestsTo("POST", full).size(), 0);
+
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
+        d.find(QStringLiteral("pts-cancel"))->setFocus();
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QTRY_COMPARE(r.message(), en(qPrintable(done)));
+        QVERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(r.http().requestsTo("POST", full).size(), 1);
+
+        // Escape on the first step closes the dialog, nothing sent.
+        QVERIFY(QTest::qWaitFor([&r, button] { return r.find(button)->isEnabled(); }, 5000));
+        const testrig::Probe again = openDialog(r, qPrintable(button));
+        QPointer<QWidget> second = again.root;
+        second->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        QTRY_VERIFY(keyboard() && second->isAncestorOf(keyboard()));
+        QTest::keyClick(keyboard(), Qt::Key_Escape);
+        QTRY_VERIFY(!second || !second->isVisible());
+        QCOMPARE(r.http().requestsTo("POST", full).size(), 1);
+    }
+
     // Back and Continue with the same amount keep the reference; another amount makes a new one.
     void referenceRules()
     {

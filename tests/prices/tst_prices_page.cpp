@@ -109,21 +109,29 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("minor"); // -1: nothing sent
         QTest::addColumn<QString>("message");
-        QTest::newRow("whole dinars") << "7000" << qint64(700000) << "Saved.";
-        QTest::newRow("centimes after a comma") << "7000,5" << qint64(700050) << "Saved.";
-        QTest::newRow("one dinar") << "1" << qint64(100) << "Saved.";
-        QTest::newRow("99 centimes") << "0,99" << qint64(-1) << "Check the fields.";
-        QTest::newRow("empty") << "" << qint64(-1) << "Check the fields.";
-        QTest::newRow("letters") << "cheap" << qint64(-1) << "Check the fields.";
+        // Enter in the field in place of Save.
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("whole dinars") << "7000" << qint64(700000) << "Saved." << false;
+        QTest::newRow("centimes after a comma") << "7000,5" << qint64(700050) << "Saved." << false;
+        QTest::newRow("one dinar") << "1" << qint64(100) << "Saved." << false;
+        QTest::newRow("99 centimes") << "0,99" << qint64(-1) << "Check the fields." << false;
+        QTest::newRow("empty") << "" << qint64(-1) << "Check the fields." << false;
+        QTest::newRow("letters") << "cheap" << qint64(-1) << "Check the fields." << false;
+        QTest::newRow("Enter saves") << "7000" << qint64(700000) << "Saved." << true;
+        QTest::newRow("Enter checks") << "cheap" << qint64(-1) << "Check the fields." << true;
     }
     void savePrice()
     {
         QFETCH(QString, typed);
         QFETCH(qint64, minor);
         QFETCH(QString, message);
+        QFETCH(bool, enter);
         open();
         retype(QStringLiteral("price-unit-101"), typed);
-        rig->click(QStringLiteral("price-save-unit-101"));
+        if (enter)
+            QTest::keyClick(field(QStringLiteral("price-unit-101")), Qt::Key_Return);
+        else
+            rig->click(QStringLiteral("price-save-unit-101"));
         QTRY_COMPARE_WITH_TIMEOUT(rig->message(), message, 5000);
         const QList<RecordedRequest> puts = sent("PUT", kUnits + QStringLiteral("unit-101"));
         if (minor < 0) {
@@ -306,6 +314,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sent("PUT", kSettings).size(), 2, 5000);
         QCOMPARE(bodyOf(sent("PUT", kSettings).last()).value(QStringLiteral("depositBp")),
                  QJsonValue(double(depositBp)));
+    }
+
+    // Enter in any field of the policy card saves the card.
+    void enterInTheCardSaves_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("deposit") << "deposit-field";
+        QTest::newRow("check-in") << "checkin-time";
+        QTest::newRow("check-out") << "checkout-time";
+    }
+    void enterInTheCardSaves()
+    {
+        QFETCH(QString, key);
+        open();
+        QTRY_VERIFY(rig->find(QStringLiteral("policy-save"))->isEnabled());
+        rig->click(QStringLiteral("policy-STRICT"));
+        QTest::keyClick(field(key), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->message(), QStringLiteral("Policy saved."), 5000);
+        QCOMPARE(sent("PUT", kSettings).size(), 1);
+        QCOMPARE(bodyOf(sent("PUT", kSettings).first()).value("cancellationPolicy"),
+                 QJsonValue("STRICT"));
     }
 
     void propertyWithoutSettings()

@@ -219,6 +219,8 @@ void PhoneChangeScreen::buildSuccess(QWidget *success)
     QmThemeContext::setTextStyle(m_changed, QmTextStyle::titleMedium);
     column->addWidget(m_changed);
     m_doneButton = accountButton(QStringLiteral("phone-change-done"), nullptr, success);
+    // Focused once the number is changed: Enter closes the page.
+    m_doneButton->setAutoDefault(true);
     connect(m_doneButton, &QPushButton::clicked, this, [this] { popPage(pushedPageOf(this)); });
     column->addWidget(m_doneButton);
 }
@@ -324,6 +326,21 @@ void PhoneChangeScreen::refresh()
                                                                : s.phoneConfirmed(phone));
     }
     showReverse();
+
+    // A new stage takes the keyboard into its field, so that what is typed next lands there.
+    const int stage = success ? 3 : reverse ? 2 : code ? 1 : 0;
+    if (stage != m_stage) {
+        m_stage = stage;
+        m_focusDue = true;
+    }
+    if (m_focusDue && !busy) {
+        m_focusDue = false;
+        QWidget *field = stage == 0 ? m_newField : stage == 1 ? m_codeField : nullptr;
+        if (stage == 3)
+            field = m_doneButton;
+        if (field && field->isVisibleTo(this) && field->isEnabled())
+            field->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PhoneChangeScreen::showReverse()

@@ -82,6 +82,10 @@ private:
     std::optional<ReverseChallenge> m_reverseChallenge;
     std::optional<QString> m_confirmed;
     bool m_busy = false;
+    // The stage shown (the form first) and whether the keyboard still has to move into it: a
+    // field being enabled again only once the request is over.
+    int m_stage = 0;
+    bool m_focusDue = false;
     std::optional<QString> m_failure;
 
     PageFrame *m_page;

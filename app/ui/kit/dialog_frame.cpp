@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,41 @@ void DialogFrame::reject()
 {
     if (!m_running)
         QDialog::reject();
+}
+
+void DialogFrame::setMainButton(QPushButton *button)
+{
+    m_main = button;
+    keepEnterOnMain();
+}
+
+void DialogFrame::keepEnterOnMain()
+{
+    if (!m_main)
+        return;
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        if (b != m_main && b->autoDefault())
+            b->setAutoDefault(false);
+    }
+    m_main->setAutoDefault(true);
+    m_main->setDefault(true);
+}
+
+bool DialogFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        keepEnterOnMain();
+    return QDialog::event(event);
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_running &&
+        stepBack()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DialogFrame::closeEvent(QCloseEvent *event)
@@ -64,10 +100,9 @@ QScrollArea *DialogFrame::setContent(const QString &title, QWidget *body,
     actions->addStretch(1);
     for (QWidget *b : buttons)
         actions->addWidget(b);
-    // The last button is the dialog's main action: Enter runs it from any field.
-    if (auto *main = buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()))
-        main->setDefault(true);
     outer->addLayout(actions);
+    // The last button is the dialog's main action: Enter runs it from any field.
+    setMainButton(buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()));
     setWindowTitle(title);
     return scroll;
 }

@@ -4,13 +4,14 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QString>
 
 class QColor;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -18,6 +19,9 @@ class QWidget;
 // request runs it cannot be closed: Escape, the window's close button, close() and reject()
 // wait, so whatever the server did is always shown in the dialog or after it (the dialog itself
 // ends with done()).
+// Enter runs the main action, wherever the keyboard is: no other button of the dialog takes it
+// (in a QDialog every push button would, once focused). Escape goes back a step when the dialog
+// has one, else cancels.
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -32,16 +36,29 @@ public:
     QScrollArea *setContent(const QString &title, QWidget *body, const QList<QWidget *> &buttons,
                             QWidget *below = nullptr);
 
+    // The button Enter presses, for a dialog laid out without setContent().
+    void setMainButton(QPushButton *button);
+    QPushButton *mainButton() const { return m_main; }
+
     void setRequestRunning(bool running) { m_running = running; }
     bool requestRunning() const { return m_running; }
 
     void reject() override;
 
 protected:
+    // Escape first asks the dialog to go back a step; true when it did.
+    virtual bool stepBack() { return false; }
+
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Only the main button takes Enter; buttons added later are caught as they are laid out.
+    void keepEnterOnMain();
+
     bool m_running = false;
+    QPointer<QPushButton> m_main;
 };
 
 // A flat button in the link colour.

@@ -10,8 +10,8 @@ class QWidget;
 // inside its screen and opens with the keyboard in its first field.
 QCoro::Task<int> waitForDialog(QDialog *dialog);
 
-// Puts the keyboard in the first field of `dialog` (a text, number, date or drop-down), unless
-// the dialog already put it in a field.
+// Puts the keyboard in the first field of `dialog` (or of a page: a text, number, date or
+// drop-down), unless the dialog already put it in a field.
 void focusFirstField(QWidget *dialog);
 // Whether `widget` takes typing: an editable text, a number, a date or a drop-down.
 bool isInputField(const QWidget *widget);

@@ -1,6 +1,7 @@
 #include "ui/kit/navigator.h"
 
 #include "data/shared_future.h"
+#include "ui/kit/dialog_wait.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -64,7 +65,9 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     new PageWatcher(window, page);
     page->show();
     page->raise();
+    // The keyboard goes into the page's first field, so that typing starts there.
     page->setFocus();
+    focusFirstField(page);
     // Ends from the event loop once the page is gone, whatever took it: a signal of an object
     // that goes with the window could be dropped with it and leave the task waiting for ever.
     SharedFuture<bool> gone;

@@ -6,8 +6,9 @@ class QWidget;
 
 // Pages opened over the whole window (the booking file, the partner's account...): the page
 // covers the window of `context` (below its test-environment strip), follows its size and takes the
-// focus; closing the page (QWidget::close, Escape, popPage, or the back arrow of its page frame)
-// deletes it and ends the task. Pages stack: the newest is on top.
+// focus, in its first field when it has one; closing the page (QWidget::close, Escape, popPage, or
+// the back arrow of its page frame) deletes it and ends the task. Pages stack: the newest is on
+// top.
 QCoro::Task<> pushPage(QWidget *context, QWidget *page);
 
 // Closes a page opened with pushPage.

@@ -15,6 +15,8 @@ namespace {
 
 // The least a scrolling part keeps: a few lines of it stay readable.
 constexpr int kLeastScroll = 120;
+// The least width a scrolling part keeps, whatever the screen.
+constexpr int kLeastWidth = 200;
 
 class ScreenFit : public QObject
 {
@@ -78,9 +80,10 @@ private:
         QLayout *layout = m_window->layout();
         if (!m_give || !layout || screen.isEmpty())
             return;
-        const int room = screen.height() - frame().height();
-        const int rest = layout->minimumSize().height() - m_give->minimumSizeHint().height();
-        m_give->setRoom(std::max(kLeastScroll, room - rest));
+        const QSize room = screen.size() - frame();
+        const QSize rest = layout->minimumSize() - m_give->minimumSizeHint();
+        m_give->setRoom(QSize(std::max(kLeastWidth, room.width() - rest.width()),
+                              std::max(kLeastScroll, room.height() - rest.height())));
     }
 
     void keepInside()
@@ -132,7 +135,7 @@ FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_
                                  "{ background: transparent; }"));
 }
 
-void FitScrollArea::setRoom(int room)
+void FitScrollArea::setRoom(QSize room)
 {
     if (room == m_room)
         return;
@@ -144,11 +147,15 @@ QSize FitScrollArea::sizeHint() const
 {
     if (!widget())
         return QScrollArea::sizeHint();
-    QSize s = widget()->sizeHint().expandedTo(widget()->minimumSize());
+    // A widget's hint may ask for more than its largest size (a fixed column holding a long
+    // choice): the largest size wins.
+    QSize s =
+        widget()->sizeHint().expandedTo(widget()->minimumSize()).boundedTo(widget()->maximumSize());
     // Room for the scroll bar whenever it may show.
     if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         s.rwidth() += verticalScrollBar()->sizeHint().width() + 4;
-    s.setHeight(std::min({s.height(), m_cap, m_room}));
+    s.setWidth(std::min(s.width(), m_room.width()));
+    s.setHeight(std::min({s.height(), m_cap, m_room.height()}));
     return s;
 }
 

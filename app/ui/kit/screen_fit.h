@@ -6,14 +6,15 @@ class QWidget;
 
 // A scroll area as tall as its content up to `cap` pixels (and up to the room its window leaves
 // it on the screen), and never shorter than that: the dialog around it grows with the content,
-// then the content scrolls.
+// then the content scrolls. It is as wide as its content may be (a column of a fixed width is no
+// wider, whatever its fields would like), and no wider than the room on the screen.
 class FitScrollArea : public QScrollArea
 {
 public:
     explicit FitScrollArea(int cap, QWidget *parent = nullptr);
 
     // A second limit, from outside: the room its window leaves it on the screen.
-    void setRoom(int room);
+    void setRoom(QSize room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -23,7 +24,7 @@ protected:
 
 private:
     int m_cap;
-    int m_room = QWIDGETSIZE_MAX;
+    QSize m_room = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 };
 
 // Keeps a window inside the available area of its screen (the screen less its task bar), frame

@@ -251,14 +251,31 @@ void PointsActionDialog::next()
     m_reference.forRequest(*amount, trimmedPhone());
     m_amount = *amount;
     setError(QString());
-    m_confirming = true;
-    showStep();
+    enterStep(true);
 }
 
 void PointsActionDialog::back()
 {
-    m_confirming = false;
+    enterStep(false);
+}
+
+bool PointsActionDialog::stepBack()
+{
+    if (!m_confirming)
+        return false;
+    back();
+    return true;
+}
+
+void PointsActionDialog::enterStep(bool confirming)
+{
+    m_confirming = confirming;
     showStep();
+    // The field that had the keyboard may have just been hidden.
+    if (confirming)
+        m_submit->setFocus(Qt::OtherFocusReason);
+    else
+        focusFirstField(this);
 }
 
 QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
@@ -307,9 +324,8 @@ QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
         co_return;
     }
     self->setRequestRunning(false);
-    self->m_confirming = false;
     self->setError(pointsErrorText(MoneyStrings::of(self).language(), *code));
-    self->showStep();
+    self->enterStep(false);
 }
 
 QCoro::Task<> showPointsAction(QWidget *context, PointsController *controller, PointsAction action)

@@ -40,6 +40,7 @@ private:
 // The two-step dialog of one points action (keyed "pts-dialog"): enter the amount (and for a
 // gift the customer's phone), then confirm and send. It never stays in "sending": a refused or
 // failed action comes back to the enter step with the reason, the fields and the reference.
+// Enter runs the step's button (Continue, then Send); Escape on the confirm step goes back.
 class PointsActionDialog : public DialogFrame
 {
     Q_OBJECT
@@ -51,10 +52,15 @@ public:
     bool sending() const { return requestRunning(); }
     QString reference() const { return m_reference.current(); }
 
+protected:
+    bool stepBack() override;
+
 private:
     static QCoro::Task<> send(QPointer<PointsActionDialog> self);
     void next();
     void back();
+    // Shows the enter or the confirm step, the keyboard in its first field or on Send.
+    void enterStep(bool confirming);
     void showStep();
     void setError(const QString &text);
     qint64 maximum() const;

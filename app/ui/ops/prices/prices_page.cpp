@@ -94,6 +94,11 @@ PriceRow::PriceRow(const StayUnit &unit, QWidget *parent) : QWidget(parent), m_u
     m_save = new BusyButton(QStringLiteral("price-save-") + unit.id);
     m_save->setLabel(pageText(parent, "save"));
     m_save->setMinimumSize(72, 44);
+    // Enter in the price saves it, as Save does (and not while it is being saved).
+    connect(m_edit, &QLineEdit::returnPressed, m_save, [this] {
+        if (m_save->isEnabled() && !m_save->isBusy())
+            m_save->click();
+    });
     auto *inner = new QWidget;
     m_grid = new QGridLayout(inner);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +205,13 @@ PricesPage::PricesPage(StayController *stay, QWidget *parent)
         alignNumberField(edit, uiLang(this));
         edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhTime);
         times->addWidget(f, 1);
+    }
+    // Enter in any field of the card saves the card, as its Save does.
+    for (TextField *f : {m_deposit, m_checkIn, m_checkOut}) {
+        connect(static_cast<QLineEdit *>(f->editor()), &QLineEdit::returnPressed, this, [this] {
+            if (m_policySave->isEnabled() && !m_policySave->isBusy())
+                saveSettings();
+        });
     }
     column->addLayout(times);
     m_policySave = new BusyButton(QStringLiteral("policy-save"));

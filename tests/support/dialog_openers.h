@@ -1,0 +1,220 @@
+#pragma once
+
+// The dialogs of the application as a person opens them, over a rig's window: each opener gives
+// the key of the dialog it opened (empty when it could not open it). The screen-size tests run
+// them on screens of several sizes.
+
+#include "state/points_controller.h"
+#include "support/screen_rig.h"
+#include "theme/qm_theme.h"
+#include "ui/desk/booking_actions.h"
+#include "ui/desk/booking_sheet.h"
+#include "ui/desk/dialogs/block_dates_dialog.h"
+#include "ui/desk/dialogs/early_departure_dialog.h"
+#include "ui/desk/dialogs/owner_booking_dialog.h"
+#include "ui/desk/dialogs/stay_range_picker.h"
+#include "ui/kit/confirm.h"
+#include "ui/kit/pick_ymd.h"
+#include "ui/ops/booking_file/guest_complaint.h"
+#include "ui/ops/expenses/expenses_page.h"
+#include "ui/ops/money/points_screen.h"
+#include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/settings/name_translations_card.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
+#include "ui/ops/staff/staff_page.h"
+#include "ui/ops/units/org_rules_dialog.h"
+#include "ui/ops/units/unit_form.h"
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace testrig::openers {
+
+using namespace Qt::StringLiterals;
+
+// Opens a dialog of the application over the rig's window and gives its key.
+using Opener = std::function<QString(ScreenRig &)>;
+
+// The shown control with the key (one of a dialog, say) anywhere in the application.
+inline QWidget *shownAnywhere(const QString &key)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (top->objectName() == key)
+            return top;
+        for (QWidget *w : top->findChildren<QWidget *>(key)) {
+            if (w->isVisibleTo(top))
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+// Shows `page` in the rig's window and presses `button` once it shows.
+inline bool pressOn(ScreenRig &r, QWidget *page, const QString &button)
+{
+    r.show(page);
+    testing::drain(); // a page put into a shown window shows from the event loop
+    if (!r.waitShown(button))
+        return false;
+    r.click(button);
+    return true;
+}
+
+inline QString booking(ScreenRig &r, bool walkIn)
+{
+    launch(showOwnerBookingDialog(r.window.get(), r.stay.get(), walkIn));
+    return u"owner-booking-dialog"_s;
+}
+
+// The front-desk booking with its dates picked: the price summary below the form has grown.
+inline QString bookingWithDates(ScreenRig &r)
+{
+    booking(r, false);
+    QDialog *d = dialog(u"owner-booking-dialog"_s);
+    if (!d)
+        return {};
+    QTest::mouseClick(child<QPushButton>(d, u"ob-dates"_s), Qt::LeftButton);
+    QDialog *picker = dialog(u"stay-range-picker"_s);
+    const qint64 first = r.monthAhead(2) + 2;
+    if (!picker || !tapDay(picker, first) || !tapDay(picker, first + 3))
+        return {};
+    child<QPushButton>(picker, u"pick-confirm"_s)->click();
+    const bool picked =
+        QTest::qWaitFor([] { return !shownAnywhere(u"stay-range-picker"_s); },
+                        testing::kPatienceMs) &&
+        QTest::qWaitFor([d] { return !child<QLabel>(d, u"ob-list"_s)->text().isEmpty(); },
+                        testing::kPatienceMs);
+    testing::drain();
+    return picked ? u"owner-booking-dialog"_s : QString();
+}
+
+inline QString stayRange(ScreenRig &r)
+{
+    launch(showStayRangePicker(r.window.get(), r.stay.get(), r.stay->units().constFirst(),
+                               std::nullopt, std::nullopt));
+    return u"stay-range-picker"_s;
+}
+
+inline QString roomsForm(ScreenRig &r, const QString &tab, const QString &add)
+{
+    r.show(new RoomsPage(r.stay.get(), nullptr, {}));
+    testing::drain();
+    r.click(tab);
+    if (!r.waitShown(add))
+        return {};
+    r.click(add);
+    return u"ops-dialog"_s;
+}
+
+inline QString points(ScreenRig &r, const QString &button)
+{
+    auto *screen = new PointsScreen(r.stay->pointsApi(), demo::kOrg, true);
+    r.show(screen);
+    testing::drain();
+    if (!QTest::qWaitFor([screen] { return !screen->controller()->refreshing(); },
+                         testing::kPatienceMs) ||
+        !r.waitShown(button))
+        return {};
+    r.click(button);
+    return u"pts-dialog"_s;
+}
+
+inline QString declineReason(ScreenRig &r)
+{
+    launch(askReason(r.window.get(), u"Reason for declining"_s, u"Refunded."_s));
+    return u"reason-dialog"_s;
+}
+
+inline QString question(ScreenRig &r)
+{
+    launch(confirm(r.window.get(), {.area = u"ask"_s,
+                                    .title = u"Remove the block?"_s,
+                                    .text = u"The dates open for booking again."_s,
+                                    .textKey = u"ask-text"_s}));
+    return u"ask-dialog"_s;
+}
+
+inline QString dateOnly(ScreenRig &r)
+{
+    launch(pickYmd(r.window.get(), std::nullopt, std::nullopt, std::nullopt));
+    return u"ops-date-dialog"_s;
+}
+
+inline QString blockDates(ScreenRig &r)
+{
+    launch(showBlockDialog(r.window.get(), r.stay.get()));
+    return u"block-dialog"_s;
+}
+
+inline QString unitForm(ScreenRig &r)
+{
+    launch(showUnitForm(r.window.get(), r.stay.get(), r.stay->units().constFirst()));
+    return u"unit-form"_s;
+}
+
+inline QString newUnit(ScreenRig &r)
+{
+    launch(showUnitForm(r.window.get(), r.stay.get(), std::nullopt));
+    return u"unit-form"_s;
+}
+
+inline QString orgRules(ScreenRig &r)
+{
+    launch(showOrgRules(r.window.get(), r.stay.get()));
+    return u"org-rules-dialog"_s;
+}
+
+inline QString earlyDeparture(ScreenRig &r)
+{
+    if (r.stay->inHouse().isEmpty())
+        return {};
+    launch(showEarlyDeparture(r.window.get(), r.stay.get(), r.stay->inHouse().constFirst()));
+    return u"early-departure-dialog"_s;
+}
+
+inline QString guestComplaint(ScreenRig &r)
+{
+    const Booking b = demo::bookingWhere(
+        r, [](const QJsonObject &o) { return demo::guestStay(o, "CHECKED_IN"); });
+    if (b.id.isEmpty())
+        return {};
+    launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
+    return u"cx-dialog"_s;
+}
+
+inline QString bookingSheet(ScreenRig &r)
+{
+    if (r.stay->inHouse().isEmpty())
+        return {};
+    launch(showBookingSheet(r.window.get(), r.stay.get(), r.stay->inHouse().constFirst()));
+    return u"booking-sheet"_s;
+}
+
+inline QString staffAdd(ScreenRig &r)
+{
+    return pressOn(r, new StaffPage(r.stay.get(), r.auth.get()), u"sf-new"_s) ? u"ops-dialog"_s
+                                                                              : QString();
+}
+
+inline QString expenseAdd(ScreenRig &r)
+{
+    return pressOn(r, new ExpensesPage(r.stay.get()), u"ex-new"_s) ? u"ops-dialog"_s : QString();
+}
+
+inline QString priceRule(ScreenRig &r)
+{
+    return pressOn(r, new PricingPage(r.stay.get(), r.unit(u"unit-101"_s)), u"add-weekend"_s)
+               ? u"ops-dialog"_s
+               : QString();
+}
+
+inline QString names(ScreenRig &r)
+{
+    return pressOn(r, new NameTranslationsCard(r.stay.get()), u"names-edit"_s) ? u"names-dialog"_s
+                                                                               : QString();
+}
+
+} // namespace testrig::openers
