@@ -1,18 +1,19 @@
-// The back-office pages with long lists: the development server (on a thread of its own) with its
-// demo property grown to 300 units, each list answered with BENCH_ROWS rows (1000 and 10000 by
-// default; the demo's own rows copied under new ids; the demo's first unit is given one pricing
-// rule first, and the statement is the demo's for this month), the home screen in a 1440 x 900
-// offscreen window. For each page and size, over BENCH_ROUNDS runs (3): the time from the click to
-// the first screenful (the page's requests answered and every event they caused handled) and how
-// much of it came after the last reply; the longest main-thread stall while it loads, while it
-// is scrolled (twenty pages down, the thumb dragged to the end, Home, End: each an event of the
-// window's loop, as a person's key or drag is) and on a poll
-// (the live state's full reload with the page open); the resident memory before the page opens,
-// while it is open and scrolled, and after it has been closed and opened BENCH_CYCLES more times
-// (10). Memory is read after malloc_trim, so that what the allocator keeps but does not use is
-// not counted; before and after, the server holds only the demo's own lists (the open figure
-// also holds its copy of the page's grown reply). BENCH_ONLY=<name>[,<name>] runs some pages only
-// (a name or its first word).
+// The back-office pages with long lists, and those that show every unit (units, prices, reports,
+// channels, rooms, timeline) and the night audit: the development server (on a thread of its
+// own) with its demo property grown to 300 units, each list answered with BENCH_ROWS rows (1000
+// and 10000 by default; the demo's own rows copied under new ids; the demo's first unit is given
+// one pricing rule first, and the statement is the demo's for this month), the home screen in a
+// 1440 x 900 offscreen window. For each page and size, over BENCH_ROUNDS runs (3): the time from
+// the click to the first screenful (the page's requests answered and every event they caused
+// handled) and how much of it came after the last reply; the longest main-thread stall while it
+// loads, while it is scrolled (twenty pages down, the thumb dragged to the end, Home, End: each an
+// event of the window's loop, as a person's key or drag is) and on a poll (the live state's full
+// reload with the page open); the resident memory before the page opens, while it is open and
+// scrolled, and after it has been closed and opened BENCH_CYCLES more times (10). Memory is read
+// after malloc_trim, so that what the allocator keeps but does not use is not counted, and
+// outside the timed runs (the open figure after one more opening, untimed); before and after, the
+// server holds only the demo's own lists (the open figure also holds its copy of the page's grown
+// reply). BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
 
 #include "alerts/alert_fakes.h"
 #include "bench_property.h"
@@ -402,6 +403,11 @@ int main(int argc, char **argv)
         {"points", {"points/history"}, homePage(StayPage::points), backHome},
         {"units (300)", {}, homePage(StayPage::units), backHome},
         {"prices (300)", {}, homePage(StayPage::prices), backHome},
+        {"reports (300)", {}, homePage(StayPage::reports), backHome},
+        {"channels (300)", {}, homePage(StayPage::channels), backHome},
+        {"rooms (300)", {}, homePage(StayPage::rooms), backHome},
+        {"timeline (300)", {}, homePage(StayPage::timeline), backHome},
+        {"audit", {}, homePage(StayPage::audit), backHome},
         {"pricing rules",
          {"stay/units/" + firstUnit.id + "/price-rules"},
          [&] { startStep(pushPage(home, new PricingPage(&stay, firstUnit))); },
@@ -418,6 +424,31 @@ int main(int argc, char **argv)
              }
          },
          closePushed},
+    };
+
+    // Twenty pages down (Page Down), the thumb dragged to the end until the end stays put, back
+    // to the top (Home) and to the end again (End). Each step is an event the window handles, as
+    // a key or a move of the mouse is: a scroll made from here would run outside any event, and
+    // what it makes would not be timed.
+    const auto scrollThrough = [&] {
+        QScrollArea *area = deepestScroll(&window);
+        if (!area)
+            return;
+        QScrollBar *bar = area->verticalScrollBar();
+        const auto key = [&](Qt::Key k) {
+            QApplication::postEvent(bar, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+            settle(client, QElapsedTimer());
+        };
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+            key(Qt::Key_PageDown);
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
+            QMetaObject::invokeMethod(
+                bar, [bar] { bar->setSliderPosition(bar->maximum()); }, Qt::QueuedConnection);
+            settle(client, QElapsedTimer());
+        }
+        key(Qt::Key_Home);
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+            key(Qt::Key_End);
     };
 
     backHome();
@@ -461,33 +492,9 @@ int main(int argc, char **argv)
                 afterData.add(answered >= 0 ? shown - answered : shown);
                 load.add(app.longest);
 
-                // Twenty pages down (Page Down), the thumb dragged to the end until the end
-                // stays put, back to the top (Home) and to the end again (End). Each step is an
-                // event the window handles, as a key or a move of the mouse is: a scroll made
-                // from here would run outside any event, and what it makes would not be timed.
                 app.longest = 0;
-                if (QScrollArea *area = deepestScroll(&window)) {
-                    QScrollBar *bar = area->verticalScrollBar();
-                    const auto key = [&](Qt::Key k) {
-                        QApplication::postEvent(bar,
-                                                new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
-                        settle(client, QElapsedTimer());
-                    };
-                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
-                        key(Qt::Key_PageDown);
-                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
-                        QMetaObject::invokeMethod(
-                            bar, [bar] { bar->setSliderPosition(bar->maximum()); },
-                            Qt::QueuedConnection);
-                        settle(client, QElapsedTimer());
-                    }
-                    key(Qt::Key_Home);
-                    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
-                        key(Qt::Key_End);
-                }
+                scrollThrough();
                 scroll.add(app.longest);
-                if (round == 0)
-                    rssOpen = rssMb();
 
                 app.longest = 0;
                 bool done = false;
@@ -499,6 +506,14 @@ int main(int argc, char **argv)
                 c.close();
                 settle(client, QElapsedTimer());
             }
+            // Open and scrolled once more, untimed: the reading's trim (and the pages it gives
+            // back, faulted in again after it) stays out of the timed runs.
+            c.open();
+            settle(client, QElapsedTimer());
+            scrollThrough();
+            rssOpen = rssMb();
+            c.close();
+            settle(client, QElapsedTimer());
             for (int i = 0; i < cycles; ++i) {
                 c.open();
                 settle(client, QElapsedTimer());

@@ -6,7 +6,10 @@
 // Start-up: milliseconds from the process's start (the bench's stamp as it starts the child) to
 // its first painted frame (the client's start frame, drawn before its secure store is read), and
 // the shared libraries loaded by then; for the client also to its first screen (the sign-in screen;
-// this machine's secure store holds no session), beside the bare window's first frame. Memory:
+// this machine's secure store holds no session), beside the bare window's first frame: the target
+// is on that screen, the wait a person sees, not on the blank start frame. Both windows are
+// 1366 x 820, the program's own size (offscreen, the children get a screen that holds it; under a
+// display the screen must hold it, or the client's window is fitted to the screen). Memory:
 // resident kilobytes after a wait (60 s,
 // `--short`: 5 s), the client signed in and on the today page of the development server's property
 // grown to 300 units with their bookings (the server runs in this process). Prints min, median and
@@ -20,9 +23,11 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -132,11 +137,27 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     QProcessEnvironment environment = system;
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    // The offscreen platform's own screen is 800 x 600, to which the program fits its window: a
+    // screen of a desktop's size instead.
+    if (system.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen")) {
+        QFile screens(home.filePath(QStringLiteral("offscreen.json")));
+        if (!screens.open(QIODevice::WriteOnly) ||
+            screens.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920,
+                              "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96,
+                              "dpr": 1}]})") < 0) {
+            std::fprintf(stderr, "startup_bench: could not write the offscreen screen\n");
+            return 1;
+        }
+        screens.close();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screens.fileName());
+    }
     const QString folder = QCoreApplication::applicationDirPath();
     const QString bare = folder + QStringLiteral("/startup_bare_window");
     const QString client = folder + QStringLiteral("/startup_client");
 
     Spread bareStart, clientStart, bareLibraries, clientLibraries, clientScreen;
+    QSize clientWindow;
     for (int i = 0; i < rounds; ++i) {
         for (const auto &[program, start, libraries] :
              {std::tuple(bare, &bareStart, &bareLibraries),
@@ -149,12 +170,13 @@ int main(int argc, char *argv[])
             start->values.push_back(figures->at(0));
             libraries->values.push_back(figures->at(1));
             if (program == client) {
-                if (figures->size() < 3) {
+                if (figures->size() < 5) {
                     std::fprintf(stderr, "startup_bench: %s gave no first screen\n",
                                  qPrintable(program));
                     return 1;
                 }
                 clientScreen.values.push_back(figures->at(2));
+                clientWindow = QSize(int(figures->at(3)), int(figures->at(4)));
             }
         }
     }
@@ -188,6 +210,11 @@ int main(int argc, char *argv[])
     std::printf("property for memory: %lld units, %lld stays\n",
                 qlonglong(server.market().unitList().size()),
                 qlonglong(server.market().stayList().size()));
+    std::printf("client window at its first screen: %d x %d%s\n", clientWindow.width(),
+                clientWindow.height(),
+                clientWindow.width() < 1366 || clientWindow.height() < 820
+                    ? " (smaller than the program's 1366 x 820: the screen is too small)"
+                    : "");
     std::printf("%-34s %25s %25s %7s %7s\n", "figure (min / median / max)",
                 "bare Qt Widgets window", "client", "ratio", "target");
     const auto row = [](const char *what, const Spread &a, const Spread &b, const char *target) {
@@ -195,8 +222,8 @@ int main(int argc, char *argv[])
                     a.median(), a.max(), b.min(), b.median(), b.max(), b.median() / a.median(),
                     target);
     };
-    row("start to first frame (ms)", bareStart, clientStart, "<= 1.5");
-    row("start to first screen (ms)", bareStart, clientScreen, "");
+    row("start to first frame (ms)", bareStart, clientStart, "");
+    row("start to sign-in screen (ms)", bareStart, clientScreen, "<= 1.5");
     row("shared libraries at first frame", bareLibraries, clientLibraries, "");
     std::printf("%-34s", qPrintable(QStringLiteral("resident after %1 s (KiB)").arg(seconds)));
     std::printf(" %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %7.2f %7s\n", bareMemory.min(),

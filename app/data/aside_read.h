@@ -8,9 +8,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <utility>
 
@@ -24,17 +21,6 @@ template <typename T> struct AsideOutcome
     std::optional<T> value;
     std::exception_ptr failure;
 };
-
-// Merges the small blocks freed on a worker thread (a parsed reply, the records it was read into)
-// into the allocator's free lists there, and gives whole free pages back. Left as they are, they
-// are merged by the next large allocation of the window's thread, tens of thousands at once:
-// most of the inbox's landing at ten thousand conversations.
-inline void mergeFreedAside()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // Runs `work` on a worker thread, its failure kept for the caller. (Started outside any
 // coroutine: with the lambda made inside the co_await expression, GCC 12's build corrupted the

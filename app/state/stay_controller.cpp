@@ -11,11 +11,6 @@
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <iterator>
@@ -134,16 +129,6 @@ template <typename T> QCoro::Task<T> noProperty()
     co_return T{};
 }
 
-// The allocator keeps the pages a load's replies, its parse and the records it replaced freed
-// (a third of the heap after the first load of a large property, and more with every poll's
-// replies); this gives them back.
-void releaseFreePages()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // A booking is over 600 bytes: a list that keeps every record shares the original (the upcoming
 // stays are most of the confirmed ones, thousands on a large property), and any other gets its
 // exact room (appending one by one left up to twice the room).
@@ -177,16 +162,10 @@ template <typename T> QCoro::Task<ActionResult<T>> noPropertyResult()
 StayController::StayController(StayApi *api, std::shared_ptr<AlertMemory> memory,
                                std::chrono::milliseconds pollInterval, Clock clock, QObject *parent)
     : AlertSource(parent), m_api(api), m_pollInterval(pollInterval), m_tracker(std::move(memory)),
-      m_clock(std::move(clock)), m_timer(new QTimer(this)), m_trimTimer(new QTimer(this))
+      m_clock(std::move(clock)), m_timer(new QTimer(this))
 {
     m_timer->setInterval(m_pollInterval);
     connect(m_timer, &QTimer::timeout, this, [this] { startStep(poll()); });
-    // Once the screens have followed the load (their rows are made over a few turns), on a
-    // worker: the trim held the window's thread 18 to 27 ms on the 300-unit property.
-    m_trimTimer->setSingleShot(true);
-    m_trimTimer->setInterval(std::chrono::seconds(1));
-    connect(m_trimTimer, &QTimer::timeout, this,
-            [] { static_cast<void>(QtConcurrent::run(&releaseFreePages)); });
 }
 
 StayController::~StayController() = default;
@@ -676,7 +655,6 @@ QCoro::Task<bool> StayController::reload(bool always)
     m_reloadDue = false;
     if (always || changed)
         notify(!changed);
-    m_trimTimer->start();
     co_return true;
 }
 

@@ -277,8 +277,6 @@ private:
     std::optional<QString> m_error;
     mutable std::optional<QDate> m_calendarMonth; // set at first use
     QTimer *m_timer;
-    // Gives the allocator's free pages back a while after a load.
-    QTimer *m_trimTimer;
     int m_tick = 0;
     bool m_disposed = false;
     // The summary figures the booking lists were last loaded for (empty: not loaded yet).

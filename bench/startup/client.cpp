@@ -1,7 +1,8 @@
 // The start-up bench's client: the program's own start (main window, desktop services, secure
 // store, the module's start) on the libraries the program links.
 //   startup_client                     prints "<ms to the first painted frame> <shared libraries>
-//                                      <ms to the first paint of the gate's screen>"
+//                                      <ms to the first paint of the gate's screen> <the
+//                                      window's width> <height>"
 //   startup_client --memory URL N      signs in at the server URL (any phone, code 123456), opens
 //                                      the today page and prints the resident kilobytes after N
 //                                      seconds (the session in memory: the bench's machine may

@@ -875,6 +875,22 @@ private Q_SLOTS:
         QCOMPARE(places(), first);
     }
 
+    // The click that opens the page makes none of its cards (each costs most of a frame): the
+    // first ones come in the turns after it, one a turn at least, and the page shows them loaded.
+    void firstCardsComeAfterTheClick()
+    {
+        testrig::ScreenRig r;
+        serveUnits(r, fewUnits());
+        testing::run(r.stay->refresh());
+        auto *page = new ChannelsPage(r.stay.get());
+        QVERIFY(page->findChildren<UnitChannel *>().isEmpty());
+        QVERIFY(page->findChild<LazyRows *>(QStringLiteral("channels-units"))->filling());
+        r.show(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isShown(), 30000);
+        for (const QString &unit : fewUnits().mid(0, 3))
+            QVERIFY2(r.shown(QStringLiteral("ical-rotate-") + unit), qPrintable(unit));
+    }
+
     // A change of the live state keeps each card, what is typed in it and the export address,
     // without loading it again; a new name reaches the card in place.
     void cardsKeepTheirState()

@@ -26,6 +26,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a check waits for what it checks, at most: long, for a machine busy with other work
+// (each wait ends as soon as its condition holds).
+constexpr int kWait = 60000;
+
 struct Item
 {
     QString id;
@@ -86,9 +90,10 @@ struct ListPage
     int made = 0;
     int measured = 0;
     // A clock of the test's own, moved on by `cost` for each row made and `measureCost` for
-    // each row measured.
+    // each row measured: how many rows a turn makes does not hang on how busy the machine is
+    // (on a loaded one, one row a turn and a slow paint between turns took minutes).
     qint64 clockNs = 0;
-    qint64 costNs = 0;
+    qint64 costNs = 1'000'000;
     qint64 measureCostNs = 0;
     qint64 letGoCostNs = 0;
     // Rows with a picker before their action, as the iCal feed rows have.
@@ -102,6 +107,7 @@ struct ListPage
         page->addBody(before);
         page->addBody(rows);
         page->addBody(after);
+        rows->setTurnBudget(6'000'000, [this] { return clockNs; });
         host.show(page);
         host.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
@@ -117,6 +123,7 @@ struct ListPage
     // Each row measured costs `cost` of the list's budget per turn.
     void costPerMeasure(qint64 cost, qint64 budget)
     {
+        costNs = 0;
         measureCostNs = cost;
         rows->setTurnBudget(budget, [this] { return clockNs; });
     }
@@ -188,15 +195,18 @@ struct ListPage
         }
         return {};
     }
-    // Until the list has made what it makes and the scroll area knows its height.
+    // Until the list has made what it makes and the scroll area knows its height; what is done
+    // next starts a turn of its own.
     void settle()
     {
         for (int i = 0; i < 5; ++i) {
-            QTRY_VERIFY(!rows->filling());
+            QTRY_VERIFY_WITH_TIMEOUT(!rows->filling(), kWait);
             for (int pass = 0; pass < 5; ++pass)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         }
-        QTRY_VERIFY(!rows->filling());
+        QTRY_VERIFY_WITH_TIMEOUT(!rows->filling(), kWait);
+        // Nothing is to be made: what is left for the list is the end of its turn.
+        QCoreApplication::sendPostedEvents(rows, QEvent::MetaCall);
     }
 };
 
@@ -236,6 +246,7 @@ private Q_SLOTS:
     void rowsWithPickersKeepTheTabChain();
     void aJumpMakesItsRowsOverTurnsWithinBudget_data();
     void aJumpMakesItsRowsOverTurnsWithinBudget();
+    void rowsAskedAheadComeOverTurnsWithinBudget();
     void aTurnKeepsToItsBudgetLettingGoIncluded_data();
     void aTurnKeepsToItsBudgetLettingGoIncluded();
     void fillsOfOneTurnShareItsBudget_data();
@@ -271,15 +282,15 @@ void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength()
     ListPage p;
     p.sync(items(count));
     QCOMPARE(p.rows->count(), count);
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     QVERIFY(p.inView(u"act-0"_s));
     // Only what is near the view was made, and the scroll bar covers every row.
     QVERIFY2(p.made < 100, qPrintable(QString::number(p.made)));
     QVERIFY(!p.rows->row(QString::number(count - 1)));
     // The list's new height reaches its scroll area with the next layout.
-    QTRY_VERIFY(p.rows->height() > count * 20);
-    QTRY_VERIFY(p.bar()->maximum() > count * 20);
+    QTRY_VERIFY_WITH_TIMEOUT(p.rows->height() > count * 20, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bar()->maximum() > count * 20, kWait);
     QVERIFY(!p.inView(u"after"_s));
 }
 
@@ -287,28 +298,28 @@ void LazyRowsTest::theLastRowIsReachedByScrolling()
 {
     ListPage p;
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
     // Dragging the thumb to the end until it stays there (the rows measured there may move
     // it).
     for (int i = 0; i < 10 && !p.inView(u"act-9999"_s); ++i) {
         p.bar()->setValue(p.bar()->maximum());
-        QTest::qWait(20);
+        p.settle();
     }
-    QTRY_VERIFY(p.inView(u"act-9999"_s));
-    QTRY_VERIFY(p.inView(u"after"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-9999"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"after"_s), kWait);
     // The rows left behind were let go: what is held follows what is shown.
-    QTRY_VERIFY(!p.rows->row(u"0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->row(u"0"_s), kWait);
     QVERIFY2(p.rows->madeCount() < 100, qPrintable(QString::number(p.rows->madeCount())));
     // Scrolling back to the top makes the first rows again.
     p.bar()->setValue(0);
-    QTRY_VERIFY(p.inView(u"act-0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-0"_s), kWait);
 }
 
 void LazyRowsTest::aRowLetGoFarAwayIsNotFoundOnItsWayOut()
 {
     ListPage p;
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
     p.settle();
     QPointer<QWidget> first = p.rows->row(u"0"_s);
     QVERIFY(first);
@@ -333,15 +344,15 @@ void LazyRowsTest::aRowLetGoFarAwayIsNotFoundOnItsWayOut()
     QTest::keyClick(act, Qt::Key_Space);
     QCOMPARE(p.acted, QStringList{u"0"_s});
     // And the old one is gone once the loop has turned.
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
 }
 
 void LazyRowsTest::keyboardWalksIntoRowsNotMadeYet()
 {
     ListPage p;
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
 
     // From the control above the list into its first row, then down past the rows made.
     p.before->setFocus(Qt::TabFocusReason);
@@ -352,7 +363,7 @@ void LazyRowsTest::keyboardWalksIntoRowsNotMadeYet()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QString reached = u"act-"_s + QString::number(beyond);
     QCOMPARE(QApplication::focusWidget()->objectName(), reached);
-    QTRY_VERIFY(p.inView(reached));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(reached), kWait);
 
     // The last rows, then out of the list to the control below it, and back.
     QWidget *nearEnd = p.rows->reveal(u"9997"_s);
@@ -361,7 +372,7 @@ void LazyRowsTest::keyboardWalksIntoRowsNotMadeYet()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), u"act-9999"_s);
-    QTRY_VERIFY(p.inView(u"act-9999"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-9999"_s), kWait);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), p.after);
     QTest::keyClick(p.after, Qt::Key_Backtab);
@@ -374,10 +385,10 @@ void LazyRowsTest::actionOnARowFarDownActsOnThatRow()
 {
     ListPage p;
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
     QVERIFY(!p.rows->row(u"7777"_s));
     QVERIFY(p.rows->reveal(u"7777"_s));
-    QTRY_VERIFY(p.inView(u"act-7777"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-7777"_s), kWait);
     p.host.click(u"act-7777"_s);
     QCOMPARE(p.acted, QStringList{u"7777"_s});
     QVERIFY(!p.rows->reveal(u"no-such-row"_s));
@@ -404,7 +415,7 @@ void LazyRowsTest::rowsShowTheirOwnItemAfterASyncThatMovesThem()
     QFETCH(bool, repeated);
     ListPage p;
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-2"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-2"_s), kWait);
     QWidget *row1 = p.rows->row(u"1"_s);
     QVERIFY(row1);
 
@@ -418,14 +429,14 @@ void LazyRowsTest::rowsShowTheirOwnItemAfterASyncThatMovesThem()
     p.sync(next);
     QCOMPARE(p.rows->count(), 10000 + added - dropped);
     QCOMPARE(p.rows->row(u"1"_s), row1);
-    QTRY_COMPARE(p.host.text(u"text-2"_s), u"Changed"_s);
-    QTRY_COMPARE(p.host.text(u"text-0"_s), u"Row 0"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(p.host.text(u"text-2"_s), u"Changed"_s, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(p.host.text(u"text-0"_s), u"Row 0"_s, kWait);
     if (added > 0) {
         QVERIFY(p.rows->reveal(u"new-39"_s));
-        QTRY_COMPARE(p.host.text(u"text-new-39"_s), u"New 39"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(p.host.text(u"text-new-39"_s), u"New 39"_s, kWait);
     }
     QVERIFY(p.rows->reveal(u"7777"_s));
-    QTRY_VERIFY(p.inView(u"act-7777"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-7777"_s), kWait);
     QCOMPARE(p.host.text(u"text-7777"_s), u"Row 7777"_s);
     // The list moved: it takes a press again once the double-click interval has passed.
     QVERIFY(QTest::qWaitFor([&p] { return !clickGuard::held(p.rows); }));
@@ -441,12 +452,12 @@ void LazyRowsTest::rowsWithPickersKeepTheTabChain()
     ListPage p(LazyRows::Keep::made);
     p.pickers = true;
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     // Rows made out of order, the last one first.
     QVERIFY(p.rows->reveal(u"9999"_s));
     QVERIFY(p.rows->reveal(u"5000"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     QWidget *pick = p.host.find(u"pick-9999"_s);
     QWidget *act = p.host.find(u"act-9999"_s);
     QVERIFY(pick && act);
@@ -477,9 +488,9 @@ void LazyRowsTest::aJumpMakesItsRowsOverTurnsWithinBudget()
     constexpr qint64 budget = 6'000'000;
     p.costPerRow(cost, budget);
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
-    QTRY_VERIFY(p.bar()->maximum() > 10000 * 20);
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bar()->maximum() > 10000 * 20, kWait);
+    p.settle();
 
     int before = p.made;
     if (endKey)
@@ -506,18 +517,56 @@ void LazyRowsTest::aJumpMakesItsRowsOverTurnsWithinBudget()
     // move it.
     for (int i = 0; i < 10 && !p.inView(u"act-9999"_s); ++i) {
         QTest::keyClick(p.bar(), Qt::Key_End);
-        QTest::qWait(20);
+        p.settle();
     }
-    QTRY_VERIFY(p.inView(u"act-9999"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-9999"_s), kWait);
 
     // Back at the top, the first rows are on their way: one far down is made when asked for.
     p.bar()->setValue(0);
     QVERIFY(p.rows->filling());
     QVERIFY(!p.rows->row(u"5000"_s));
     QVERIFY(p.rows->reveal(u"5000"_s));
-    QTRY_VERIFY(p.inView(u"act-5000"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-5000"_s), kWait);
     p.host.click(u"act-5000"_s);
     QCOMPARE(p.acted, QStringList{u"5000"_s});
+}
+
+// Rows asked for ahead of a list not seen yet (a page that shows its list once its first rows
+// are ready): none in the turn that asks, then a few per turn within the budget (one at least),
+// the first ones only; shown, the list keeps them.
+void LazyRowsTest::rowsAskedAheadComeOverTurnsWithinBudget()
+{
+    ListPage p(LazyRows::Keep::made);
+    constexpr qint64 cost = 2'000'000;
+    constexpr qint64 budget = 6'000'000;
+    constexpr int ahead = 8;
+    p.costPerRow(cost, budget);
+    p.rows->hide();
+    p.sync(items(1000));
+    p.rows->makeAhead(ahead);
+    QCOMPARE(p.made, 0);
+    QList<int> turns;
+    for (int i = 0; i < 1000 && p.rows->filling(); ++i) {
+        const int before = p.made;
+        QCoreApplication::sendPostedEvents(p.rows, QEvent::MetaCall);
+        turns << p.made - before;
+    }
+    QVERIFY(!p.rows->filling());
+    QVERIFY2(turns.size() >= 2, qPrintable(QString::number(turns.size())));
+    const int most = int(budget / cost) + 1;
+    for (qsizetype t = 0; t < turns.size(); ++t) {
+        QVERIFY2(turns.at(t) <= most, qPrintable(u"turn %1 made %2"_s.arg(t).arg(turns.at(t))));
+        QVERIFY2(turns.at(t) >= 1 || t == turns.size() - 1, qPrintable(u"turn %1"_s.arg(t)));
+    }
+    QCOMPARE(p.made, ahead);
+    QCOMPARE(p.rows->madeCount(), ahead);
+    QVERIFY(p.rows->row(QString::number(ahead - 1)));
+    QVERIFY(!p.rows->row(QString::number(ahead)));
+
+    QWidget *first = p.rows->row(u"0"_s);
+    p.rows->show();
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), 30000);
+    QCOMPARE(p.rows->row(u"0"_s), first);
 }
 
 void LazyRowsTest::aTurnKeepsToItsBudgetLettingGoIncluded_data()
@@ -549,9 +598,9 @@ void LazyRowsTest::aTurnKeepsToItsBudgetLettingGoIncluded()
     p.costPerRow(rowCost, budget);
     p.letGoCostNs = letGoCost;
     p.sync(items(5000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
-    QTRY_VERIFY(p.bar()->maximum() > 5000 * 20);
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bar()->maximum() > 5000 * 20, kWait);
     const int screen = p.page->scrollArea()->viewport()->height();
     // The middle first: rows were made and let go before, as they are in a list in use.
     for (const double at : {0.5, 1.0, 0.25}) {
@@ -612,9 +661,9 @@ void LazyRowsTest::fillsOfOneTurnShareItsBudget()
     constexpr qint64 budget = 6'000'000;
     p.costPerRow(cost, budget);
     p.sync(items(10000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
     p.settle();
-    QTRY_VERIFY(p.bar()->maximum() > 10000 * 20);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bar()->maximum() > 10000 * 20, kWait);
     const qint64 before = p.clockNs;
     for (int j = 1; j <= jumps; ++j)
         p.bar()->setValue(p.bar()->maximum() * j / (jumps + 1));
@@ -622,7 +671,7 @@ void LazyRowsTest::fillsOfOneTurnShareItsBudget()
              qPrintable(u"%1 jumps spent %2 ns"_s.arg(jumps).arg(p.clockNs - before)));
     QVERIFY(p.rows->filling());
     // The next turn has a budget of its own, and the view fills.
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     const QString first = p.firstInView();
     QVERIFY(!first.isEmpty());
     QVERIFY2(first.toInt() > 10000 * jumps / (jumps + 1) - 200, qPrintable(first));
@@ -645,19 +694,24 @@ void LazyRowsTest::rowsMeasuredFarDownMoveNoOtherRows()
     for (qsizetype i = 5000; i < list.size(); ++i)
         list[i].text = (u"Row "_s + QString::number(i) + u" "_s).repeated(200);
     p.sync(list);
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     const int before = p.rows->sizeHint().height();
     const int made = p.made;
     const int first = p.rows->row(u"0"_s)->height();
     p.bar()->setValue(p.bar()->maximum());
-    QTRY_VERIFY(!p.rows->filling());
-    int tall = 0;
-    for (const QString &key : p.rows->keys()) {
-        if (QWidget *row = p.rows->row(key))
-            tall = std::max(tall, row->height());
-    }
-    QVERIFY2(tall > first, qPrintable(u"%1 against %2"_s.arg(tall).arg(first)));
+    const auto tallest = [&p] {
+        int most = 0;
+        for (const QString &key : p.rows->keys()) {
+            if (QWidget *row = p.rows->row(key))
+                most = std::max(most, row->height());
+        }
+        return most;
+    };
+    // The tall rows at the end made and measured, and the list done with them.
+    QTRY_VERIFY_WITH_TIMEOUT(tallest() > first, kWait);
+    p.settle();
+    const int tall = tallest();
     const int grown = p.rows->sizeHint().height() - before;
     QVERIFY2(grown <= (p.made - made) * tall,
              qPrintable(u"%1 px for %2 rows of %3"_s.arg(grown).arg(p.made - made).arg(tall)));
@@ -670,8 +724,8 @@ void LazyRowsTest::rowsMadeAboveTheViewMoveNothingInIt()
     QFETCH(int, height);
     ListPage p;
     syncUneven(p, 3000, height);
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(p.bar()->maximum() > 3000 * 10);
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bar()->maximum() > 3000 * 10, kWait);
     p.bar()->setValue(p.bar()->maximum() / 2);
     p.settle();
     const int step = p.page->scrollArea()->viewport()->height() / 3;
@@ -700,8 +754,8 @@ void LazyRowsTest::rowsMadeBelowTheViewKeepTheListsHeight()
     QFETCH(int, height);
     ListPage p;
     syncUneven(p, 3000, height);
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(p.bar()->maximum() > 3000 * 10);
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p.bar()->maximum() > 3000 * 10, kWait);
     p.bar()->setValue(p.bar()->maximum() / 3);
     p.settle();
     const int tall = p.rows->height();
@@ -733,15 +787,15 @@ void LazyRowsTest::aRevealedRowStaysWhereItWasShown()
     QFETCH(int, height);
     ListPage p;
     syncUneven(p, 3000, height);
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     for (const QString &key : {u"2400"_s, u"1200"_s, u"1260"_s}) {
         QVERIFY(p.rows->reveal(key));
         QVERIFY(p.inView(u"act-"_s + key));
         const int y = p.yInView(key);
         p.settle();
-        QVERIFY(p.inView(u"act-"_s + key));
-        QCOMPARE(p.yInView(key), y);
+        QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-"_s + key), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(p.yInView(key), y, kWait);
     }
     p.host.click(u"act-1260"_s);
     QCOMPARE(p.acted, QStringList{u"1260"_s});
@@ -755,8 +809,8 @@ void LazyRowsTest::aWidthChangeMeasuresRowsAgainOverTurns()
     constexpr int count = 300;
     p.sync(items(count,
                  u" and a note long enough to wrap more when the list is narrower"_s.repeated(3)));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     // Every row made, a screen at a time.
     const int screen = p.page->scrollArea()->viewport()->height();
     for (int value = 0; value < p.bar()->maximum() + screen; value += screen) {
@@ -800,7 +854,7 @@ void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()
     for (const bool inPlace : {false, true}) {
         ListPage p;
         p.sync(items(3000));
-        QTRY_VERIFY(p.shown(u"act-2"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-2"_s), kWait);
         QWidget *row1 = p.rows->row(u"1"_s);
         QWidget *row2 = p.rows->row(u"2"_s);
         auto *act2 = p.host.find<QPushButton>(u"act-2"_s);
@@ -810,28 +864,28 @@ void LazyRowsTest::syncKeepsEqualRowsAndTheFocus()
         next[1].text = u"Changed"_s;
         next.removeAt(3);
         p.sync(next, inPlace);
-        QTRY_VERIFY(!p.rows->filling());
+        QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
         // The equal row is the same widget and keeps the focus; the changed one shows its new
         // text; the removed one went.
         QCOMPARE(p.rows->row(u"2"_s), row2);
         QCOMPARE(QApplication::focusWidget(), act2);
         QCOMPARE(p.rows->row(u"1"_s) == row1, inPlace);
-        QTRY_COMPARE(p.host.text(u"text-1"_s), u"Changed"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(p.host.text(u"text-1"_s), u"Changed"_s, kWait);
         QVERIFY(!p.rows->row(u"3"_s));
-        QTRY_VERIFY(!p.shown(u"act-3"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.shown(u"act-3"_s), kWait);
         QCOMPARE(p.rows->count(), 2999);
         QCOMPARE(p.rows->keys().at(3), u"4"_s);
 
         // The focused row stays made however far the list scrolls.
         for (int i = 0; i < 10 && p.rows->row(u"1"_s); ++i) {
             p.bar()->setValue(p.bar()->maximum());
-            QTest::qWait(20);
+            p.settle();
         }
         QVERIFY(!p.rows->row(u"1"_s));
         QCOMPARE(p.rows->row(u"2"_s), row2);
         p.rows->clear();
         QCOMPARE(p.rows->count(), 0);
-        QTRY_COMPARE(p.rows->height(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rows->height(), 0, kWait);
     }
 }
 
@@ -842,16 +896,16 @@ void LazyRowsTest::keptRowsStayOnceMade()
 {
     ListPage p(LazyRows::Keep::made);
     p.sync(items(1000));
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     QWidget *first = p.rows->row(u"0"_s);
     QVERIFY2(p.made < 100, qPrintable(QString::number(p.made)));
     for (int i = 0; i < 10 && !p.inView(u"act-999"_s); ++i) {
         p.bar()->setValue(p.bar()->maximum());
-        QTest::qWait(20);
+        p.settle();
     }
-    QTRY_VERIFY(p.inView(u"act-999"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.inView(u"act-999"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     QCOMPARE(p.rows->row(u"0"_s), first);
     QVERIFY(!p.rows->row(u"500"_s));
     QCOMPARE(p.made, p.rows->madeCount());
@@ -861,10 +915,10 @@ void LazyRowsTest::keptRowsStayOnceMade()
     next[0].text = u"Changed"_s;
     next[999].text = u"Changed"_s;
     p.sync(next);
-    QTRY_COMPARE(p.host.text(u"text-999"_s), u"Changed"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(p.host.text(u"text-999"_s), u"Changed"_s, kWait);
     QVERIFY(!p.rows->row(u"0"_s));
     p.bar()->setValue(0);
-    QTRY_COMPARE(p.host.text(u"text-0"_s), u"Changed"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(p.host.text(u"text-0"_s), u"Changed"_s, kWait);
     // An action on a row made again acts on that row.
     p.host.click(u"act-0"_s);
     QCOMPARE(p.acted, QStringList{u"0"_s});
@@ -880,8 +934,8 @@ void LazyRowsTest::tallRowsAreMadeNoFurtherThanNearTheView()
         row->setFixedHeight(700);
         return row;
     });
-    QTRY_VERIFY(p.shown(u"act-0"_s));
-    QTRY_VERIFY(!p.rows->filling());
+    QTRY_VERIFY_WITH_TIMEOUT(p.shown(u"act-0"_s), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.rows->filling(), kWait);
     const int screens = p.page->scrollArea()->viewport()->height() / 700 + 1;
     QVERIFY2(p.made <= 2 * screens + 2,
              qPrintable(u"%1 rows made for %2 in view"_s.arg(p.made).arg(screens)));

@@ -1,11 +1,13 @@
 #include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
 #include "ui/kit/kv.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/ops/reports/daily_bars.h"
 #include "ui/ops/reports/stay_reports_page.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QUrlQuery>
@@ -247,6 +249,26 @@ private Q_SLOTS:
         auto *cancel = r.find<KV>(u"rp-cancel-row-NO_SHOW"_s);
         QVERIFY(cancel);
         QCOMPARE(cancel->labelLabel()->text(), u"NO_SHOW"_s);
+    }
+
+    // Hundreds of units: their rows are made as they come into view, not all in the turn the
+    // report lands; the last one, asked for, shows its own figures.
+    void manyUnitsAreMadeAsTheyComeIntoView()
+    {
+        testrig::ScreenRig r;
+        QJsonArray units;
+        for (int i = 0; i < 300; ++i)
+            units.append(QJsonObject{
+                {"name", u"Room %1"_s.arg(i)}, {"revenueMinor", 100 * i}, {"occupancyBp", 0}});
+        testing::run(r.client->putJson(u"/dev/report"_s, QJsonObject{{"byUnit", units}}));
+        QVERIFY(showPage(r));
+        auto *rows = r.find<LazyRows>(u"rp-units"_s);
+        QVERIFY(rows);
+        QCOMPARE(rows->count(), 300);
+        QVERIFY2(rows->madeCount() < 100, qPrintable(QString::number(rows->madeCount())));
+        QVERIFY(rows->reveal(u"299"_s));
+        QTRY_COMPARE(r.text(u"rp-unit-299"_s), iso("299") + " DA · " + iso("0%"));
+        QCOMPARE(r.find<KV>(u"rp-unit-row-299"_s)->labelLabel()->text(), u"Room 299"_s);
     }
 
     // A row without an amount the page draws does not read: the load fails with Retry, and the

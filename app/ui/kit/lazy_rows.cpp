@@ -83,6 +83,12 @@ void LazyRows::clear()
     m_update = {};
 }
 
+void LazyRows::makeAhead(int count)
+{
+    m_ahead = count;
+    fillLater();
+}
+
 void LazyRows::setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs)
 {
     m_budgetNs = budgetNs;
@@ -369,9 +375,33 @@ void LazyRows::fill()
     // Whether a step expected to cost `cost` ends within the budget: a row is not started when
     // the rows before it say it would run the turn over.
     const auto fits = [&](qint64 cost) { return earlier + now() - start + cost <= m_budgetNs; };
+    int madeNow = 0;
+    // Rows asked for ahead, in view or not: a row a turn at least, more while the budget lasts.
+    bool aheadMore = false;
+    if (m_ahead > 0 && m_make) {
+        const int ahead = std::min(m_ahead, int(m_entries.size()));
+        bool madeAhead = false;
+        for (int i = 0; i < ahead && !m_broken; ++i) {
+            if (m_entries[i].widget)
+                continue;
+            if (m_turnMade + madeNow > 0 && !fits(m_rowCostNs)) {
+                aheadMore = true;
+                break;
+            }
+            const qint64 before = now();
+            madeAhead = make(i) != nullptr || madeAhead;
+            m_rowCostNs = nextCost(m_rowCostNs, now() - before);
+            ++madeNow;
+        }
+        if (!aheadMore)
+            m_ahead = 0;
+        if (madeAhead) {
+            computeTops();
+            keepAnchor();
+        }
+    }
     QRect view = seen();
     bool more = false;
-    int madeNow = 0;
     if (!view.isEmpty() && width() > 0 && !m_entries.empty() && m_make) {
         // A short list is made near the view in one go, as a list of widgets always was; a long
         // one a few milliseconds per turn, those in view too (a jump to the end of thousands of
@@ -464,7 +494,7 @@ void LazyRows::fill()
     m_turnSpentNs += now() - start;
     m_turnMade += madeNow;
     m_filling = false;
-    if (more)
+    if (more || aheadMore)
         fillLater();
 }
 

@@ -108,7 +108,11 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
     // How many rows are made now.
     int madeCount() const;
-    // Whether rows near the view are still to be made.
+    // Makes the first `count` rows over the next turns of the event loop, within the turn's
+    // budget (one row at least a turn), though none is in view: for a page that shows the list
+    // once its first rows are ready, without making them all in the turn that opens it.
+    void makeAhead(int count);
+    // Whether rows near the view (or asked for ahead) are still to be made.
     bool filling() const { return m_fillQueued; }
     // Removes every row.
     void clear();
@@ -212,6 +216,7 @@ private:
     bool m_filling = false;
     bool m_broken = false; // a maker threw: no row is made until the next sync
     int m_revealing = -1;  // the row `reveal` is scrolling to
+    int m_ahead = 0;       // the rows from the top to make though not in view
     QList<QPointer<QScrollBar>> m_bars;
     // The scroll area that scrolls this list up and down (the nearest holding it).
     QPointer<QScrollArea> m_area;

@@ -27,7 +27,8 @@ struct UnitItem
 };
 
 // Cards made before the page first shows: about what a tall screen holds, so the first view
-// lays out once with its cards loaded.
+// lays out once with its cards loaded. Made after the click that opens the page, over a few
+// turns: a card costs most of a frame to make.
 constexpr int kFirstCards = 3;
 
 } // namespace
@@ -64,7 +65,8 @@ bool ChannelsPage::isShown() const
 
 void ChannelsPage::showWhenSettled()
 {
-    if (isShown() || !m_banner || !m_banner->isSettled())
+    if (isShown() || !m_banner || !m_banner->isSettled() ||
+        m_cards->madeCount() < std::min(kFirstCards, m_cards->count()))
         return;
     for (UnitChannel *card : m_cards->findChildren<UnitChannel *>()) {
         if (!card->isSettled())
@@ -125,13 +127,10 @@ void ChannelsPage::sync()
             if (auto *channel = card->findChild<UnitChannel *>())
                 channel->setUnitName(u.name);
         });
-    // While the page waits, nothing is in view: the first cards are made now, so the page shows
-    // them loaded when it first lays out.
-    if (!isShown()) {
-        const QStringList keys = m_cards->keys();
-        for (int i = 0; i < std::min<int>(kFirstCards, keys.size()); ++i)
-            m_cards->reveal(keys.at(i));
-    }
+    // While the page waits, nothing is in view: the first cards are made in the next turns, so
+    // the page shows them loaded when it first lays out.
+    if (!isShown())
+        m_cards->makeAhead(kFirstCards);
     // A card that was waited for may have gone.
     showWhenSettled();
 }

@@ -1,6 +1,5 @@
 #include "ui/ops/inbox/inbox_page.h"
 
-#include "data/aside_read.h"
 #include "data/ops_api.h"
 #include "data/start_step.h"
 #include "l10n/bidi_runs.h"
@@ -383,9 +382,7 @@ QCoro::Task<InboxLoad> loadInbox(OpsApi *ops, QString org, bool awaitingOnly, QS
 {
     Inbox inbox = co_await ops->inbox(org, awaitingOnly);
     QFuture<InboxLoad> rows = QtConcurrent::run([inbox = std::move(inbox), language]() mutable {
-        InboxLoad load = rowsOf(std::move(inbox), language);
-        mergeFreedAside();
-        return load;
+        return rowsOf(std::move(inbox), language);
     });
     co_await rows;
     co_return rows.takeResult();

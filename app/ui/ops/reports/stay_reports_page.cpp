@@ -17,6 +17,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/section_title.h"
 #include "ui/ops/print_export.h"
@@ -31,6 +32,15 @@
 
 namespace {
 constexpr int kCardWidth = 170;
+
+// A unit's line of the report, as its row shows it.
+struct UnitLine
+{
+    QString key; // its place in the report
+    QString name;
+    QString value;
+    bool operator==(const UnitLine &) const = default;
+};
 constexpr int kButtonHeight = 44;
 
 QString dayKey(const QDate &date)
@@ -279,20 +289,33 @@ QWidget *StayReportsPage::build(QWidget *, const StayReport &r)
               QStringLiteral("rp-source-"), source);
     }
 
-    // Units.
+    // Units: hundreds on a large property, made as they come into view.
     column->addWidget(new SectionTitle(t(QStringLiteral("rp_units"))));
-    int unitIndex = 0;
+    QList<UnitLine> units;
     const QString unitLang = uiLang(this);
     for (const QJsonObject &row : r.list("byUnit")) {
         // The report names a unit in Arabic; the live state knows its name in the UI language.
         const QString name = textForm(row.value(QLatin1String("name")));
         const QJsonValue unitId = row.value(QLatin1String("unitId"));
-        addKv(m_stay && unitId.isString() ? m_stay->unitName(unitId.toString(), name, unitLang)
-                                          : name,
-              money(this, json::requiredNumber(row, "revenueMinor")) + QStringLiteral(" · ") +
-                  wholePercent(json::requiredNumber(row, "occupancyBp")),
-              QStringLiteral("rp-unit-"), QString::number(unitIndex++));
+        const QString shownName = m_stay && unitId.isString()
+                                      ? m_stay->unitName(unitId.toString(), name, unitLang)
+                                      : name;
+        const QString value = money(this, json::requiredNumber(row, "revenueMinor")) +
+                              QStringLiteral(" · ") +
+                              wholePercent(json::requiredNumber(row, "occupancyBp"));
+        units.append({QString::number(units.size()), shownName, value});
     }
+    auto *unitRows = new LazyRows(nullptr, 0);
+    unitRows->setObjectName(QStringLiteral("rp-units"));
+    unitRows->sync<UnitLine>(
+        units, [](const UnitLine &u) { return u.key; },
+        [](const UnitLine &u) -> QWidget * {
+            auto *kv = new KV(u.name, u.value);
+            kv->setObjectName(QStringLiteral("rp-unit-row-") + u.key);
+            kv->setValueKey(QStringLiteral("rp-unit-") + u.key);
+            return kv;
+        });
+    column->addWidget(unitRows);
 
     // Cancellations and no-shows.
     column->addWidget(new SectionTitle(t(QStringLiteral("rp_cancel"))));
