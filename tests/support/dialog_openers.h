@@ -8,7 +8,6 @@
 #include "support/screen_rig.h"
 #include "theme/qm_theme.h"
 #include "ui/desk/booking_actions.h"
-#include "ui/desk/booking_sheet.h"
 #include "ui/desk/dialogs/block_dates_dialog.h"
 #include "ui/desk/dialogs/early_departure_dialog.h"
 #include "ui/desk/dialogs/owner_booking_dialog.h"
@@ -183,14 +182,6 @@ inline QString guestComplaint(ScreenRig &r)
         return {};
     launch(showGuestComplaint(r.window.get(), r.stay.get(), b));
     return u"cx-dialog"_s;
-}
-
-inline QString bookingSheet(ScreenRig &r)
-{
-    if (r.stay->inHouse().isEmpty())
-        return {};
-    launch(showBookingSheet(r.window.get(), r.stay.get(), r.stay->inHouse().constFirst()));
-    return u"booking-sheet"_s;
 }
 
 inline QString staffAdd(ScreenRig &r)
