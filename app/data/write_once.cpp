@@ -58,22 +58,20 @@ QByteArray contentOf(const QByteArray &bytes)
 }
 } // namespace
 
-QString UploadKeys::key(const QByteArray &bytes)
+QString UploadKeys::take(const QByteArray &bytes)
 {
-    const QByteArray content = contentOf(bytes);
-    auto it = m_keys.find(content);
-    if (it == m_keys.end())
-        it = m_keys.insert(content, ApiClient::newWriteKey());
-    return *it;
+    const QString kept = m_kept.take(contentOf(bytes));
+    return kept.isEmpty() ? ApiClient::newWriteKey() : kept;
 }
 
-void UploadKeys::settle(const QByteArray &bytes, const std::exception_ptr &failure)
+void UploadKeys::settle(const QByteArray &bytes, const QString &key,
+                        const std::exception_ptr &failure)
 {
-    if (!outcomeUnknown(failure))
-        forget(bytes);
+    settle(bytes, key, outcomeUnknown(failure));
 }
 
-void UploadKeys::forget(const QByteArray &bytes)
+void UploadKeys::settle(const QByteArray &bytes, const QString &key, bool unknown)
 {
-    m_keys.remove(contentOf(bytes));
+    if (unknown)
+        m_kept.insert(contentOf(bytes), key);
 }

@@ -37,17 +37,18 @@ private:
     QByteArray m_content;
 };
 
-// The keys of a form's uploads, one per file content, several possibly on their way at once: the
-// same file sent again after an unknown outcome goes with its first key; once the server has
-// answered it, sending it again is a new upload.
+// The keys of a form's uploads, several possibly on their way at once: the same file sent again
+// after an upload of it whose outcome is unknown goes with that upload's key; any other upload,
+// the same file picked twice at once included, has a key of its own.
 class UploadKeys
 {
 public:
-    QString key(const QByteArray &bytes);
-    // After an upload of `bytes`: none for a success, else its failure.
-    void settle(const QByteArray &bytes, const std::exception_ptr &failure);
-    void forget(const QByteArray &bytes);
+    // The key for an upload of `bytes` (taken: a second upload at once gets another one).
+    QString take(const QByteArray &bytes);
+    // After the upload of `bytes` with `key`: none for a success, else its failure.
+    void settle(const QByteArray &bytes, const QString &key, const std::exception_ptr &failure);
+    void settle(const QByteArray &bytes, const QString &key, bool unknown);
 
 private:
-    QHash<QByteArray, QString> m_keys; // by the content's hash
+    QHash<QByteArray, QString> m_kept; // by the content's hash, after an unknown outcome
 };

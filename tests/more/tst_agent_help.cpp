@@ -269,7 +269,8 @@ private Q_SLOTS:
         const QJsonObject body = f.server.requestsTo("POST", kPath).first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"topic", "MENU"}, {"message", "Please call"}}));
         QCOMPARE(f.message(), QStringLiteral("Could not send. Try again."));
-        QCOMPARE(f.server.count("GET", kPath), 1);
+        // The server may hold the request all the same: the list is read again.
+        QTRY_COMPARE(f.server.count("GET", kPath), 2);
     }
 
     // The request typed and sent with the mouse: the keyboard stays in the page (the emptied

@@ -158,7 +158,11 @@ private Q_SLOTS:
         // A 5 MB body takes seconds under the sanitizers; the wait ends as soon as it lands.
         QTRY_COMPARE_WITH_TIMEOUT(f.rig.message(), text, 30000);
         QTRY_VERIFY(!f.card->busyKind());
-        QCOMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), action == QLatin1String("remove"));
+        // After a failure too the card shows what the server holds: the image removed
+        // elsewhere is gone.
+        const bool gone =
+            action == QLatin1String("remove") || action == QLatin1String("remove-gone");
+        QTRY_COMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), gone);
     }
 
     // A card closed while its change is on its way: the outcome still reaches the window, and

@@ -78,13 +78,14 @@ private:
 QCoro::Task<> uploadOnce(RuvoRadoApi *api, QString orgId, BrandKind kind, PickedImage image,
                          std::shared_ptr<UploadKeys> keys)
 {
+    const QString key = keys->take(image.bytes);
     std::exception_ptr failure;
     try {
-        co_await api->uploadBrand(orgId, kind, image.bytes, image.name, keys->key(image.bytes));
+        co_await api->uploadBrand(orgId, kind, image.bytes, image.name, key);
     } catch (...) {
         failure = std::current_exception();
     }
-    keys->settle(image.bytes, failure);
+    keys->settle(image.bytes, key, failure);
     if (failure)
         std::rethrow_exception(failure);
 }

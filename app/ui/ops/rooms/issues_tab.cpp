@@ -167,13 +167,13 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
     const QString org = form->stay->current()->id;
     std::exception_ptr failure;
     QString address;
-    const QString key = form->photoKeys.key(picked->bytes);
+    const QString key = form->photoKeys.take(picked->bytes);
     try {
         address = co_await form->stay->ops()->uploadImage(org, picked->bytes, picked->name, key);
     } catch (...) {
         failure = std::current_exception();
     }
-    form->photoKeys.settle(picked->bytes, failure);
+    form->photoKeys.settle(picked->bytes, key, failure);
     --form->pending;
     // A repeat the server answered with an earlier upload's address is not attached twice.
     if (!failure && !form->photos.contains(address))

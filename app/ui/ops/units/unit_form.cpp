@@ -392,15 +392,16 @@ QCoro::Task<> UnitForm::addPhoto(QPointer<UnitForm> self)
     self->setPhotoError(std::nullopt);
     self->refreshStrip();
     const QByteArray content = picked->bytes;
-    const QString key = self->m_photoKeys.key(content);
+    const QString key = self->m_photoKeys.take(content);
     const ActionResult<QString> result =
         co_await stay->uploadPhoto(picked->name, picked->bytes, key);
     // A save waiting on this upload goes on (or stops) whatever became of the dialog.
     const bool added = result.value.has_value() && !result.value->isEmpty();
     if (self) {
         self->m_uploading = false;
+        // Kept until the upload of this file has gone through.
+        self->m_photoKeys.settle(content, key, !added);
         if (added) {
-            self->m_photoKeys.forget(content);
             // A repeat the server answered with an earlier upload's address is not added twice.
             if (!self->m_photos.contains(*result.value))
                 self->m_photos.append(*result.value);
