@@ -28,6 +28,7 @@
 #include "theme/message_bar.h"
 #include "ui/gate/appearance.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/click_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -271,9 +273,16 @@ struct Probe
         return QStringLiteral("<%1 not shown>").arg(key);
     }
 
+    // Presses the control with the key. A list or view that just moved takes no press for the
+    // double-click interval: the press comes once it takes one again, as a person's aimed
+    // press does.
     void click(const QString &key) const
     {
-        auto *widget = find(key);
+        QPointer<QWidget> widget = find(key);
+        QVERIFY2(widget, qPrintable(key));
+        QVERIFY2(QTest::qWaitFor([&] { return !widget || !clickGuard::held(widget); },
+                                 testing::kPatienceMs),
+                 qPrintable(key));
         QVERIFY2(widget, qPrintable(key));
         QVERIFY2(widget->isEnabled(), qPrintable(key));
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());

@@ -82,6 +82,9 @@ class TestTimelinePage : public QObject
             r.click(QStringLiteral("tl-next"));
         if (!showsFrom(page, day(r, 60), 30))
             qFatal("the timeline did not move");
+        // The grid just replaced takes no press for the double-click interval.
+        if (!QTest::qWaitFor([page] { return !clickGuard::held(page->grid()); }))
+            qFatal("the timeline takes no press");
         return page;
     }
 

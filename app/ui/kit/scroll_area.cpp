@@ -129,10 +129,9 @@ void ScrollArea::showEvent(QShowEvent *event)
 bool ScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
     const bool resized = watched == widget() && event->type() == QEvent::Resize;
-    const bool was = m_shifting;
-    m_shifting = m_shifting || resized;
+    // A value past the end of a shorter page is pulled in here: a scroll like any other, after
+    // which what is seen is kept (a list keeping its own rows in place changes the length).
     const bool done = QScrollArea::eventFilter(watched, event);
-    m_shifting = was;
     // The content laid out anew at another height, or the anchor (or a part of the page
     // holding it) moved by a layout. The content itself moves as it scrolls: not watched.
     if (resized || (event->type() == QEvent::Move && watched != widget() &&
