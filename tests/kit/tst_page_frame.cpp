@@ -149,6 +149,21 @@ private Q_SLOTS:
         QCOMPARE(p.host.window->childAt(p.centre(under)), under);
     }
 
+    // The widget under the pointer taken out of the page (a loading view's body replaced), then
+    // the page scrolled and laid out again: nothing is kept in place by it, and nothing ends.
+    void contentTakenOutFromUnderThePointer()
+    {
+        ButtonPage p;
+        QPushButton *under = p.buttons.at(10);
+        QTest::mouseMove(p.screen(), p.centre(under));
+        std::unique_ptr<QPushButton> taken(under);
+        under->setParent(nullptr);
+        p.bar()->setValue(p.bar()->value() - 40);
+        p.above->show();
+        testing::drain();
+        QVERIFY(p.bar()->value() >= p.bar()->minimum() && p.bar()->value() <= p.bar()->maximum());
+    }
+
     // Without the pointer over it, a page at its very top stays there when a strip shows above
     // it; scrolled, it keeps what it shows in place.
     void theStripAboveMovesThePageOnlyAtItsTop_data()

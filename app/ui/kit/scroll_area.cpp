@@ -178,8 +178,10 @@ void ScrollArea::record(QWidget *from)
         m_chain << content;
     m_tops.clear();
     QWidget *top = window();
+    // A widget of the chain may have left the window meanwhile (a body taken out of its view):
+    // it is no anchor, and mapping it to a window that does not hold it would crash.
     for (const QPointer<QWidget> &w : std::as_const(m_chain))
-        m_tops << (w ? w->mapTo(top, QPoint()).y() : 0);
+        m_tops << (w && (w == top || top->isAncestorOf(w)) ? w->mapTo(top, QPoint()).y() : 0);
 }
 
 void ScrollArea::recordLater()
