@@ -3,11 +3,8 @@
 #include "support/screen_rig.h"
 #include "ui/kit/screen_fit.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -114,22 +111,8 @@ private Q_SLOTS:
 
         testrig::screenshotOf(dialog, u"laptop"_s);
 
-        // The keyboard in the first field.
-        QWidget *focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        if (!firstField.isEmpty())
-            QCOMPARE(focused->objectName(), firstField);
-
-        // Enter runs the main action from where the keyboard is (a reason typed first, for the
-        // dialogs that need one).
-        if (auto *line = qobject_cast<QLineEdit *>(focused); line && line->text().isEmpty())
-            QTest::keyClicks(line, u"No room"_s);
-        if (qobject_cast<QPlainTextEdit *>(focused))
-            focused = main; // Enter writes a new line there
-        QVERIFY(main->isEnabled());
-        QSignalSpy pressed(main, &QPushButton::clicked);
-        QTest::keyClick(focused, Qt::Key_Return);
-        QCOMPARE(pressed.size(), 1);
+        // The keyboard in the first field, and Enter runs the main action.
+        testrig::openers::enterRunsMain(dialog, main, firstField, false);
     }
 };
 

@@ -3,11 +3,8 @@
 #include "support/screen_rig.h"
 #include "ui/kit/screen_fit.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -157,24 +154,8 @@ private Q_SLOTS:
         QCOMPARE(button->visibleRegion().boundingRect(), button->rect());
         QVERIFY(available().contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
 
-        // The keyboard in the first field.
-        QWidget *focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        QVERIFY(dialog->isAncestorOf(focused));
-        if (!firstField.isEmpty())
-            QCOMPARE(focused->objectName(), firstField);
-
-        // Enter runs the main button from where the keyboard is (a reason typed first, for the
-        // dialogs that need one).
-        if (auto *line = qobject_cast<QLineEdit *>(focused); line && line->text().isEmpty())
-            QTest::keyClicks(line, u"No room"_s);
-        if (qobject_cast<QPlainTextEdit *>(focused))
-            focused = button; // Enter writes a new line there
-        if (!button->isEnabled())
-            return; // nothing chosen yet: Enter waits as the button does
-        QSignalSpy pressed(button, &QPushButton::clicked);
-        QTest::keyClick(focused, Qt::Key_Return);
-        QCOMPARE(pressed.size(), 1);
+        // The keyboard in the first field, and Enter runs the main button.
+        testrig::openers::enterRunsMain(dialog, button, firstField, true);
     }
 };
 

@@ -24,7 +24,12 @@
 #include "ui/ops/units/org_rules_dialog.h"
 #include "ui/ops/units/unit_form.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -206,6 +211,30 @@ inline QString names(ScreenRig &r)
 {
     return pressOn(r, new NameTranslationsCard(r.stay.get()), u"names-edit"_s) ? u"names-dialog"_s
                                                                                : QString();
+}
+
+// Checks a dialog just opened as the keyboard meets it: the keyboard in the dialog (in
+// `firstField` when given), and Enter, from where the keyboard is, presses `main` once (a reason
+// typed first, for the dialogs that need one). `mayWait`: a main button still off (nothing chosen
+// yet) ends the check, as Enter waits with it; otherwise it must be on.
+inline void enterRunsMain(QDialog *dialog, QPushButton *main, const QString &firstField,
+                          bool mayWait)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY(dialog->isAncestorOf(focused));
+    if (!firstField.isEmpty())
+        QCOMPARE(focused->objectName(), firstField);
+    if (auto *line = qobject_cast<QLineEdit *>(focused); line && line->text().isEmpty())
+        QTest::keyClicks(line, u"No room"_s);
+    if (qobject_cast<QPlainTextEdit *>(focused))
+        focused = main; // Enter writes a new line there
+    if (mayWait && !main->isEnabled())
+        return;
+    QVERIFY(main->isEnabled());
+    QSignalSpy pressed(main, &QPushButton::clicked);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(pressed.size(), 1);
 }
 
 } // namespace testrig::openers
