@@ -278,12 +278,16 @@ struct Probe
     // press does.
     void click(const QString &key) const
     {
-        QPointer<QWidget> widget = find(key);
-        QVERIFY2(widget, qPrintable(key));
-        QVERIFY2(QTest::qWaitFor([&] { return !widget || !clickGuard::held(widget); },
-                                 testing::kPatienceMs),
+        // The control is looked for again while waiting: a view made again meanwhile (a list
+        // read again after a write) holds a new one under the same key.
+        QPointer<QWidget> widget;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         widget = find(key);
+                         return widget && !clickGuard::held(widget);
+                     },
+                     testing::kPatienceMs),
                  qPrintable(key));
-        QVERIFY2(widget, qPrintable(key));
         QVERIFY2(widget->isEnabled(), qPrintable(key));
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
