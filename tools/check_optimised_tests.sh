@@ -20,7 +20,8 @@ ninja -t commands \
               if (!(source in wanted)) next
               sub(/ -MD -MT [^ ]+ -MF [^ ]+/, "")
               n++
-              sub(/ -o [^ ]+/, " -O2 -o " out "/" n ".o")
+              # The Debug precompiled header does not fit -O2; it is passed over without a word.
+              sub(/ -o [^ ]+/, " -O2 -Wno-invalid-pch -o " out "/" n ".o")
               print
           }' > "$out/commands"
 echo "optimised compile of $(wc -l < "$out/commands") test sources"
