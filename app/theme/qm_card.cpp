@@ -237,14 +237,34 @@ bool QmCard::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ParentChange:
+        keepShadowOutsideEffects();
+        [[fallthrough]];
     case QEvent::StyleChange:
     case QEvent::Polish:
         refreshShadow();
+        break;
+    case QEvent::Show:
+        keepShadowOutsideEffects();
         break;
     default:
         break;
     }
     return QWidget::event(event);
+}
+
+// Qt cannot draw a widget's effect inside another's: the inner one's painter fails to start on
+// the outer one's device, the inner shadow is not drawn and Qt warns at every paint. A card
+// inside a card (or any widget with an effect) draws no shadow of its own.
+void QmCard::keepShadowOutsideEffects()
+{
+    if (!m_shadow)
+        return;
+    bool inside = false;
+    for (QWidget *w = parentWidget(); w && !inside; w = w->parentWidget()) {
+        const QGraphicsEffect *effect = w->graphicsEffect();
+        inside = effect && effect->isEnabled();
+    }
+    m_shadow->setEnabled(!inside);
 }
 
 void QmCard::paintEvent(QPaintEvent *)

@@ -48,6 +48,7 @@ protected:
 
 private:
     void refreshShadow();
+    void keepShadowOutsideEffects();
 
     QWidget *m_content;
     QmCardOptions m_options;

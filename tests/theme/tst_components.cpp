@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -285,6 +286,31 @@ private Q_SLOTS:
         const qint64 tallCard = paintTime(60000);
         QVERIFY2(tallCard < 10 * shortCard + 100,
                  qPrintable(u"%1 ms against %2 ms"_s.arg(tallCard).arg(shortCard)));
+    }
+
+    // Qt cannot draw a widget's effect inside another's: a card in a card (an iCal feed in its
+    // unit's card) paints on the screen with no painter failing, draws no shadow of its own, and
+    // has its shadow again once it stands alone.
+    void cardInsideACardPaintsWithoutAShadow()
+    {
+        QTest::failOnWarning(QRegularExpression(u"QPainter"_s));
+        Fixture f(u"en"_s, false);
+        auto *inner = new QmCard(new QLabel(u"Feed"_s));
+        auto *middle = new QmCard(inner);
+        auto *outer = new QmCard(middle);
+        f.column->addWidget(outer);
+        f.show();
+        f.root.repaint(); // through the window's backing store, as on the screen
+        QVERIFY(outer->graphicsEffect()->isEnabled());
+        QVERIFY(!middle->graphicsEffect()->isEnabled());
+        QVERIFY(!inner->graphicsEffect()->isEnabled());
+        QVERIFY(!f.root.grab().isNull());
+
+        inner->setParent(&f.root);
+        f.column->addWidget(inner);
+        inner->show();
+        f.root.repaint();
+        QVERIFY(inner->graphicsEffect()->isEnabled());
     }
 
     void compactStatCardPutsTheFigureFirst()
