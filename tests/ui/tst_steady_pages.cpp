@@ -129,6 +129,13 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }));
         }
         testing::settle(100ms);
+        // Nor did the keyboard move on to another card's control, where a second press of the
+        // key lands.
+        QWidget *keyboard = QApplication::focusWidget();
+        const QString on = keyboard ? keyboard->objectName() + u' ' +
+                                          QString::fromLatin1(keyboard->metaObject()->className())
+                                    : QString();
+        QVERIFY2(!keyboard || keyboard == button, qPrintable(on));
 
         QCOMPARE(page->scrollArea()->verticalScrollBar()->value(), scrolled);
         const QHash<const QWidget *, QPoint> now = cardPlaces(page);

@@ -9,6 +9,7 @@
 #include "theme/qm_theme.h"
 #include "ui/desk/desk_widgets.h"
 #include "ui/desk/housekeeping_pills.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/button_variant.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/keyed_rows.h"
@@ -109,8 +110,12 @@ void HousekeepingPage::sync()
         if (const auto was = m_enabled.constFind(in.unit.id);
             was != m_enabled.cend() && was->first == card && was->second == idle)
             continue;
-        for (QPushButton *button : card->findChildren<QPushButton *>())
-            button->setEnabled(idle && button->property(kPossible).toBool());
+        for (QPushButton *button : card->findChildren<QPushButton *>()) {
+            const bool on = idle && button->property(kPossible).toBool();
+            if (!on)
+                setFocusAsideWhileOff(button);
+            button->setEnabled(on);
+        }
     }
     m_enabled = std::move(enabled);
 }

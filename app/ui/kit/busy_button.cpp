@@ -27,6 +27,12 @@ void BusyButton::setLabel(const QString &label)
     setText(m_busy ? QString() : label);
 }
 
+void setFocusAsideWhileOff(QWidget *control)
+{
+    if (control->hasFocus())
+        control->clearFocus();
+}
+
 void BusyButton::setBusy(bool busy)
 {
     if (busy == m_busy)
@@ -35,10 +41,9 @@ void BusyButton::setBusy(bool busy)
     setText(busy ? QString() : m_label);
     if (busy) {
         m_enabledBefore = isEnabled();
-        // Disabled, the button gives the keyboard away to whatever comes next, or to nothing.
         m_hadFocus = hasFocus();
+        setFocusAsideWhileOff(this);
         setEnabled(false);
-        m_focusWentTo = m_hadFocus ? QApplication::focusWidget() : nullptr;
         m_spin->start();
     } else {
         setEnabled(m_enabledBefore);
@@ -57,8 +62,7 @@ void BusyButton::takeFocusBack()
     if (m_busy)
         return;
     // Only when nobody moved the keyboard meanwhile.
-    QWidget *now = QApplication::focusWidget();
-    if (now && now != m_focusWentTo)
+    if (QApplication::focusWidget())
         return;
     if (isEnabled() && isVisible()) {
         setFocus(Qt::OtherFocusReason);

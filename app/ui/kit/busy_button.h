@@ -1,10 +1,14 @@
 #pragma once
 
-#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
 class QTimer;
+
+// Sets the keyboard down before a control that has it is disabled. Qt would hand it on to the
+// next control, where the second Space or Enter of a double press lands: another row's delete,
+// another guest's Accept. The window keeps the keyboard on nothing until Tab or a click.
+void setFocusAsideWhileOff(QWidget *control);
 
 // The one busy button: a button that shows a spinner in place of its label while its request
 // runs, and cannot be pressed meanwhile (a double click never sends twice). `variant` is one of
@@ -34,7 +38,6 @@ private:
     bool m_enabledBefore = true;
     // The keyboard it had when it turned busy comes back to it (or to the field before it).
     bool m_hadFocus = false;
-    QPointer<QWidget> m_focusWentTo;
     int m_angle = 0;
     QTimer *m_spin;
 };

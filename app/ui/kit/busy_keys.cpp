@@ -10,8 +10,11 @@ void show(QAbstractButton *button, bool busy)
 {
     if (auto *spinning = qobject_cast<BusyButton *>(button))
         spinning->setBusy(busy);
-    else
+    else {
+        if (busy)
+            setFocusAsideWhileOff(button);
         button->setEnabled(!busy);
+    }
 }
 
 } // namespace

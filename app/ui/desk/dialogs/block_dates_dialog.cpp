@@ -8,6 +8,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/busy_keys.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
@@ -162,6 +163,7 @@ private:
         QPointer<StayController> stay = m_stay;
         if (!stay)
             co_return;
+        setFocusAsideWhileOff(m_save);
         m_save->setEnabled(false);
         showError(std::nullopt);
         const ActionCode code =

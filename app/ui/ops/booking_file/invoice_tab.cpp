@@ -229,8 +229,10 @@ QCoro::Task<> InvoiceTab::print(QPointer<InvoiceTab> self)
     const std::function<QString()> build = [invoice, lang] { return invoiceHtml(invoice, lang); };
     self->m_printing = true;
     QPointer<QPushButton> button = self->findChild<QPushButton *>(u"inv-print"_s);
-    if (button)
+    if (button) {
+        setFocusAsideWhileOff(button);
         button->setEnabled(false);
+    }
     QElapsedTimer pressed;
     pressed.start();
     co_await printDocument(self, build);

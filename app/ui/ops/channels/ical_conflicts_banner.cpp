@@ -8,6 +8,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/run_write.h"
@@ -137,6 +138,7 @@ QWidget *IcalConflictsBanner::makeRow(const IcalConflict &c)
                                title->text());
     const QString id = c.id;
     connect(resolve, &QPushButton::clicked, this, [this, id, resolve] {
+        setFocusAsideWhileOff(resolve);
         resolve->setEnabled(false); // one resolution per press
         startStep(resolveStep(this, id, resolve));
     });

@@ -607,8 +607,10 @@ void IcalSyncSection::toggleLog(const QString &feedId, QAbstractButton *button)
 QCoro::Task<> IcalSyncSection::logStep(QPointer<IcalSyncSection> self, QString feedId,
                                        QPointer<QAbstractButton> button)
 {
-    if (button)
+    if (button) {
+        setFocusAsideWhileOff(button);
         button->setEnabled(false);
+    }
     OpsApi *ops = self->m_ops;
     const QString org = self->m_org;
     QList<IcalSyncLog> runs;

@@ -142,6 +142,7 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
         }
     });
     connect(m_rotate, &QToolButton::clicked, this, [this] {
+        setFocusAsideWhileOff(m_rotate);
         m_rotate->setEnabled(false); // one rotation at a time
         startStep(rotateStep(this));
     });
@@ -306,6 +307,7 @@ QWidget *UnitChannel::makeImportRow(const IcalImport &import)
                    qm.danger, t(QStringLiteral("delete")) + QStringLiteral(" · ") + import.name);
     const QString id = import.id;
     connect(del, &QToolButton::clicked, this, [this, id, del] {
+        setFocusAsideWhileOff(del);
         del->setEnabled(false); // one removal per press
         startStep(removeStep(this, id, del));
     });
@@ -326,6 +328,7 @@ QCoro::Task<> UnitChannel::rotateStep(QPointer<UnitChannel> self)
     const QString unitId = self->m_unitId;
     std::shared_ptr<WriteOnce> write = self->m_rotateWrite;
     // From the moment it is asked, the old address may be dead: it is not copied meanwhile.
+    setFocusAsideWhileOff(self->m_copy);
     self->m_copy->setEnabled(false);
     if (!write->unknown())
         self->m_rotateFrom = self->m_path;
