@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,6 +131,13 @@ LoginScreen::LoginScreen(AuthController *auth, LocaleController *locale, LoginSc
     m_changeButton = newButton(m_codeStage, "login-change-number", "text");
     connect(m_changeButton, &QPushButton::clicked, m_auth, &AuthController::changePhone);
     code->addWidget(m_changeButton, 0, Qt::AlignHCenter);
+    // Escape on the code step goes back a step: to the number, as "Change number" does.
+    auto *back = new QShortcut(QKeySequence(Qt::Key_Escape), m_codeStage);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] {
+        if (m_changeButton->isVisible() && m_changeButton->isEnabled())
+            m_changeButton->click();
+    });
     column->addWidget(m_codeStage);
 
     m_reverseSlot = new QVBoxLayout;

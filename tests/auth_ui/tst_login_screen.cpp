@@ -218,6 +218,26 @@ private Q_SLOTS:
         QCOMPARE(rig->auth->stage(), AuthStage::Phone);
     }
 
+    // Escape in the code field goes back to the number, as "Change number" does; on the
+    // number's step it does nothing.
+    void escapeGoesBackToTheNumber()
+    {
+        rig->http().on("POST", "/auth/otp/request", CannedReply::ok(codeChallenge("ch-1", 30)));
+        openScreen();
+        testrig::retype(*rig, u"login-phone"_s, u"0555123456"_s);
+        QTest::keyClick(rig->find<QLineEdit>(u"login-phone"_s), Qt::Key_Escape);
+        QCOMPARE(rig->auth->stage(), AuthStage::Phone);
+        QCOMPARE(rig->http().count("POST", "/auth/otp/request"), 0);
+        rig->click(u"login-send"_s);
+        QTRY_VERIFY(rig->shown(u"login-code"_s));
+        auto *code = rig->find<QLineEdit>(u"login-code"_s);
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_Escape);
+        QTRY_COMPARE(rig->auth->stage(), AuthStage::Phone);
+        QVERIFY(rig->shown(u"login-phone"_s));
+        QCOMPARE(rig->find<QLineEdit>(u"login-phone"_s)->text(), u"0555123456"_s);
+    }
+
     void staffCode()
     {
         rig->http().on("POST", "/auth/partner-code", CannedReply::ok(auth_fixtures::session()));
