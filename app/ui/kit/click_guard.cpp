@@ -96,18 +96,4 @@ bool held(const QWidget *widget)
     return widget && qApp && ClickGuard::instance().held(widget);
 }
 
-bool moves(const QStringList &before, const QStringList &after)
-{
-    if (before.isEmpty() || before == after)
-        return false;
-    // The old rows must open the new list, in their order; new rows may only follow them.
-    if (after.size() < before.size())
-        return true;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (after.at(i) != before.at(i))
-            return true;
-    }
-    return false;
-}
-
 } // namespace clickGuard

@@ -14,9 +14,25 @@ namespace clickGuard {
 void hold(QWidget *area);
 // Whether a press on `widget` would be dropped now.
 bool held(const QWidget *widget);
-// Whether going from the rows `before` to `after` (keys in order) moves a row that was there: a
-// row went, rows changed places, or a new row came before an old one. Rows added after the last
-// one (a list filling up) move nothing.
-bool moves(const QStringList &before, const QStringList &after);
+// Whether going from the rows `before` to `after` (in order, `keyOf` giving a row's key) moves a
+// row that was there: a row went, rows changed places, or a new row came before an old one. Rows
+// added after the last one (a list filling up) move nothing.
+template <typename Rows, typename KeyOf>
+bool moves(const Rows &before, const Rows &after, KeyOf keyOf)
+{
+    // The old rows must open the new list, in their order; new rows may only follow them.
+    if (after.size() < before.size())
+        return true;
+    for (qsizetype i = 0; i < qsizetype(before.size()); ++i) {
+        if (keyOf(after[i]) != keyOf(before[i]))
+            return true;
+    }
+    return false;
+}
+// The same for lists of keys.
+inline bool moves(const QStringList &before, const QStringList &after)
+{
+    return moves(before, after, [](const QString &key) -> const QString & { return key; });
+}
 
 } // namespace clickGuard

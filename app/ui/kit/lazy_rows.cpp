@@ -99,10 +99,8 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
 {
     // Rows that go, change places or come in between move what is under the pointer, as in
     // KeyedRows: the list takes no click for the double-click interval.
-    bool moved = fresh.size() < m_entries.size();
-    for (size_t i = 0; !moved && i < m_entries.size(); ++i)
-        moved = fresh[i].key != m_entries[i].key;
-    if (moved)
+    if (clickGuard::moves(m_entries, fresh,
+                          [](const Entry &e) -> const QString & { return e.key; }))
         clickGuard::hold(this);
     // Rows whose keys went (sync took the kept ones' widgets over).
     for (int i = 0; i < int(m_entries.size()); ++i)
