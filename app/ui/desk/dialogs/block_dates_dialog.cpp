@@ -2,7 +2,6 @@
 
 #include "data/start_step.h"
 #include "data/write_once.h"
-#include "domain/format_error.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/dialog_strings.h"
 #include "state/stay_controller.h"
@@ -239,12 +238,8 @@ private:
             row->setObjectName(QStringLiteral("block-row-") + b.id);
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
-            QString text;
-            try {
-                text = rangeLabelOrText(lang, b.from, b.to);
-            } catch (const FormatError &) {
-                text = b.from + QStringLiteral(" \u2013 ") + b.to; // shown as the server sent it
-            }
+            // Days that name no day are shown as the server sent them.
+            QString text = rangeLabelOrText(lang, b.from, b.to);
             if (b.reason && !b.reason->isEmpty())
                 text += QStringLiteral(" · ") + *b.reason;
             h->addWidget(label(text, Wrap::yes), 1);
