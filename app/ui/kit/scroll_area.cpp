@@ -161,7 +161,10 @@ void ScrollArea::pointerLeft()
 void ScrollArea::record(QWidget *from)
 {
     QWidget *content = widget();
-    if (from || !content) {
+    // The pointer moving over the widget it was over: the chain stands, only its places are new.
+    const bool sameChain = from && !m_chain.isEmpty() && m_chain.first() == from &&
+                           m_chain.last() == content && !m_chain.contains(nullptr);
+    if ((from && !sameChain) || !content) {
         for (const QPointer<QWidget> &w : std::as_const(m_chain)) {
             if (w && w != content)
                 w->removeEventFilter(this);
