@@ -641,6 +641,25 @@ inline StayUnit unitWithQuantity(const StayController &stay, qint64 atLeast)
     qFatal("no unit with %lld copies", atLeast);
 }
 
+// Only these units of the demo property active, read into the live state: fewer cards to load
+// on the pages made of a card a unit.
+inline void onlyUnitsActive(ScreenRig &r, const QStringList &ids)
+{
+    ScreenRig *rig = &r;
+    r.http().intercept("GET", QStringLiteral("/organizations/org-yasmine/stay/units"),
+                       [rig, ids](const RecordedRequest &) {
+                           QJsonArray units = rig->server->market().units();
+                           for (qsizetype i = 0; i < units.size(); ++i) {
+                               QJsonObject u = units.at(i).toObject();
+                               u.insert(QStringLiteral("active"),
+                                        ids.contains(u.value("id").toString()));
+                               units.replace(i, u);
+                           }
+                           return CannedReply::ok(units);
+                       });
+    testing::run(r.stay->refresh());
+}
+
 // A booking taken on the development server for a guest arriving today on the first unit free
 // tonight, read into the live state; its id (empty when no unit was free).
 inline QString bookToday(ScreenRig &r, const QString &guestName)

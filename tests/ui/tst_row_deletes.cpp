@@ -37,21 +37,10 @@ Target target(QString button, QString path, QString confirm = {})
     return {std::move(button), std::move(path), std::move(confirm)};
 }
 
-// Four units of the demo's twelve on the channels page: fewer cards load faster.
+// Two units of the demo's twelve on the channels page: fewer cards load faster.
 void fewUnits(testrig::ScreenRig &r)
 {
-    const QStringList few{u"unit-101"_s, u"unit-a1"_s};
-    testrig::ScreenRig *rig = &r;
-    r.http().intercept("GET", kStay + u"/units"_s, [rig, few](const RecordedRequest &) {
-        QJsonArray units = rig->server->market().units();
-        for (qsizetype i = 0; i < units.size(); ++i) {
-            QJsonObject u = units.at(i).toObject();
-            u.insert(u"active"_s, few.contains(u.value("id").toString()));
-            units.replace(i, u);
-        }
-        return CannedReply::ok(units);
-    });
-    testing::run(r.stay->refresh());
+    testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-a1"_s});
 }
 
 // Makes every row of every list under the window that the key lies in, then waits for it.

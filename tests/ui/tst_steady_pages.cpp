@@ -197,19 +197,7 @@ private Q_SLOTS:
     {
         testrig::ScreenRig r({.size = QSize(1000, 700)});
         // Four units of the demo's twelve: fewer cards load faster.
-        const QStringList few{u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s};
-        testrig::ScreenRig *rig = &r;
-        r.http().intercept("GET", u"/organizations/org-yasmine/stay/units"_s,
-                           [rig, few](const RecordedRequest &) {
-                               QJsonArray units = rig->server->market().units();
-                               for (qsizetype i = 0; i < units.size(); ++i) {
-                                   QJsonObject u = units.at(i).toObject();
-                                   u.insert(u"active"_s, few.contains(u.value("id").toString()));
-                                   units.replace(i, u);
-                               }
-                               return CannedReply::ok(units);
-                           });
-        testing::run(r.stay->refresh());
+        testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s});
         auto *page = new ChannelsPage(r.stay.get());
         r.show(page);
         QVERIFY(QTest::qWaitFor([page] { return page->isShown(); }, 30000));
