@@ -273,9 +273,9 @@ private Q_SLOTS:
 
     void keyboardThroughTheSteps_data() { actionBodies_data(); }
 
-    // The dialog opens in its first field; Enter runs each step's button, wherever the keyboard
-    // is (Back focused included); Escape on the confirm step goes back with what was typed, and
-    // on the first step cancels.
+    // The dialog opens in its first field; Enter from a field runs the step's button, Enter on
+    // a focused button presses that button (Back goes back, nothing sent; Send sends); Escape on
+    // the confirm step goes back with what was typed, and on the first step cancels.
     void keyboardThroughTheSteps()
     {
         QFETCH(QString, button);
@@ -310,7 +310,20 @@ private Q_SLOTS:
 
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
-        d.find(QStringLiteral("pts-cancel"))->setFocus();
+        // Tab from Send to Back, as a person reaches it.
+        QCOMPARE(keyboard()->objectName(), QStringLiteral("pts-submit"));
+        QTest::keyClick(keyboard(), Qt::Key_Backtab);
+        QCOMPARE(keyboard()->objectName(), QStringLiteral("pts-cancel"));
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!d.shown(QStringLiteral("pts-confirm-text")));
+        QCOMPARE(d.text(QStringLiteral("pts-amount")), QStringLiteral("10"));
+        QCOMPARE(keyboard()->objectName(), first);
+        testing::settle(100ms);
+        QCOMPARE(r.http().requestsTo("POST", full).size(), 0);
+
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QTRY_COMPARE(r.message(), en(qPrintable(done)));
         QVERIFY(!dialog || !dialog->isVisible());

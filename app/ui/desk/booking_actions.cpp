@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> askReason(QWidget *context, QString title,
     column->addWidget(label);
     column->addWidget(field);
     QPushButton *cancel = textButton(text(QStringLiteral("cancel")));
-    cancel->setAutoDefault(false);
+    cancel->setObjectName(QStringLiteral("reason-cancel"));
     auto *confirm = new QPushButton(text(QStringLiteral("confirm")));
     confirm->setObjectName(QStringLiteral("reason-confirm"));
     confirm->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);

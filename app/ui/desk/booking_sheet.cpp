@@ -240,7 +240,6 @@ QWidget *BookingSheet::header()
     close->setToolTip(m_text(QStringLiteral("close")));
     close->setAccessibleName(m_text(QStringLiteral("close")));
     close->setProperty("qmVariant", QStringLiteral("text"));
-    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(guest, 1);
     row->addWidget(pill, 0, Qt::AlignVCenter);
@@ -304,7 +303,6 @@ void BookingSheet::addPhoneRows()
                                      m_text(QStringLiteral("copy_number")), phone);
         copy->setObjectName(QStringLiteral("sheet-copy-phone"));
         copy->setProperty("qmVariant", QStringLiteral("outlined"));
-        copy->setAutoDefault(false);
         connect(copy, &QPushButton::clicked, this, &BookingSheet::copyPhone);
         phone->layout()->addWidget(copy);
         m_rows->addWidget(phone);
@@ -373,7 +371,6 @@ QPushButton *BookingSheet::button(const QString &key, const QString &label, cons
 {
     auto *b = new QPushButton(label, m_body);
     b->setObjectName(key);
-    b->setAutoDefault(false);
     if (variant)
         b->setProperty("qmVariant", QString::fromLatin1(variant));
     m_rows->addWidget(b);

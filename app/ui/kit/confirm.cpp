@@ -33,7 +33,6 @@ QCoro::Task<bool> confirm(QWidget *context, Question question)
     QPushButton *cancel = textButton(t(QStringLiteral("cancel")));
     cancel->setObjectName(question.area + QStringLiteral("-cancel"));
     cancel->setMinimumHeight(kDialogButtonMinHeight);
-    cancel->setAutoDefault(false);
     auto *yes = new QPushButton(t(QStringLiteral("confirm")));
     yes->setObjectName(question.area + QStringLiteral("-confirm"));
     yes->setMinimumSize(kDialogButtonMinWidth, kDialogButtonMinHeight);

@@ -27,30 +27,26 @@ void DialogFrame::reject()
 void DialogFrame::setMainButton(QPushButton *button)
 {
     m_main = button;
-    keepEnterOnMain();
-}
-
-void DialogFrame::keepEnterOnMain()
-{
-    if (!m_main)
-        return;
-    for (QPushButton *b : findChildren<QPushButton *>()) {
-        if (b != m_main && b->autoDefault())
-            b->setAutoDefault(false);
-    }
-    m_main->setAutoDefault(true);
-    m_main->setDefault(true);
-}
-
-bool DialogFrame::event(QEvent *event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
-        keepEnterOnMain();
-    return QDialog::event(event);
+    // The dialog's default: Enter from a field presses it. Every other button keeps its
+    // autoDefault, so it takes Enter while it has the keyboard and gives it back after.
+    if (m_main)
+        m_main->setDefault(true);
 }
 
 void DialogFrame::keyPressEvent(QKeyEvent *event)
 {
+    // A focused push button takes its own Enter; one that reaches the dialog comes from a field
+    // (or a part that has no Enter of its own) and is the main button's. Without a main button
+    // it presses nothing: not a button the dialog happened to make its default on showing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (enter && plain) {
+        if (m_main && m_main->isVisible() && m_main->isEnabled())
+            m_main->click();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_running &&
         stepBack()) {
         event->accept();
@@ -101,7 +97,7 @@ QScrollArea *DialogFrame::setContent(const QString &title, QWidget *body,
     for (QWidget *b : buttons)
         actions->addWidget(b);
     outer->addLayout(actions);
-    // The last button is the dialog's main action: Enter runs it from any field.
+    // The last button is the dialog's main action: Enter runs it from the fields.
     setMainButton(buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()));
     setWindowTitle(title);
     return scroll;

@@ -19,9 +19,10 @@ class QWidget;
 // request runs it cannot be closed: Escape, the window's close button, close() and reject()
 // wait, so whatever the server did is always shown in the dialog or after it (the dialog itself
 // ends with done()).
-// Enter runs the main action, wherever the keyboard is: no other button of the dialog takes it
-// (in a QDialog every push button would, once focused). Escape goes back a step when the dialog
-// has one, else cancels.
+// Qt's rule for Enter holds: a focused button takes Enter (and Space) itself, and Enter from a
+// field runs the main button (a multi-line field keeps it for a new line). Escape goes back a
+// step when the dialog has one, else cancels. Once it hides, the window under it takes no press
+// for the double-click interval (see clickGuard).
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -32,11 +33,11 @@ public:
 
     // Lays the dialog out: `title` (keyed "dialog-title", plain text), `body` in a scrolling
     // column, `below` (when given) under the column, and the buttons at the end of the last row;
-    // the last is the main action, which Enter runs from any field. Gives the scroll area.
+    // the last is the main action, which Enter runs from the fields. Gives the scroll area.
     QScrollArea *setContent(const QString &title, QWidget *body, const QList<QWidget *> &buttons,
                             QWidget *below = nullptr);
 
-    // The button Enter presses, for a dialog laid out without setContent().
+    // The button Enter from a field presses, for a dialog laid out without setContent().
     void setMainButton(QPushButton *button);
     QPushButton *mainButton() const { return m_main; }
 
@@ -49,14 +50,10 @@ protected:
     // Escape first asks the dialog to go back a step; true when it did.
     virtual bool stepBack() { return false; }
 
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Only the main button takes Enter; buttons added later are caught as they are laid out.
-    void keepEnterOnMain();
-
     bool m_running = false;
     QPointer<QPushButton> m_main;
 };

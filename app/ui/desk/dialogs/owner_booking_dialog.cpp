@@ -55,8 +55,6 @@ QPushButton *chip(const QString &text, const QString &key)
     b->setObjectName(key);
     b->setProperty("qmVariant", QStringLiteral("chip"));
     b->setCheckable(true);
-    // Enter saves the booking, wherever the keyboard is.
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -127,8 +125,6 @@ public:
         m_dates->setObjectName(QStringLiteral("ob-dates"));
         m_dates->setProperty("qmVariant", QStringLiteral("outlined"));
         m_dates->setMinimumHeight(48);
-        // Focused after a pick: Enter then saves rather than opening the picker again.
-        m_dates->setAutoDefault(false);
         auto *datesRow = new QHBoxLayout(m_dates);
         setPadding(datesRow, Pad::buttonRow);
         QLabel *icon =
