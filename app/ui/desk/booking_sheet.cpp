@@ -14,7 +14,6 @@
 #include "ui/desk/dialogs/early_departure_dialog.h"
 #include "ui/format.h"
 #include "ui/kit/busy_keys.h"
-#include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
@@ -471,12 +470,9 @@ QCoro::Task<> BookingSheet::closeAfter(QCoro::Task<bool> action)
 {
     // The action reports to the sheet, or to the window when the sheet went meanwhile.
     QPointer<BookingSheet> self(this);
-    QPointer<QWidget> window = parentWidget();
     const bool ok = co_await std::move(action);
     if (!ok || !self)
         co_return;
-    // The second press of a double click would land on the page behind the closed sheet.
-    clickGuard::hold(window);
     self->done(QDialog::Accepted);
 }
 

@@ -5,6 +5,7 @@
 #include "state/locale_controller.h"
 #include "theme/qm_theme.h"
 #include "theme/theme_fade.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/wheel_guard.h"
 
 Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefersDark,
@@ -16,6 +17,7 @@ Appearance::Appearance(LocaleController *locale, QWidget *root, DarkQuery prefer
         m_prefersDark = [] { return knownPrefersDark().value_or(false); };
     // The mouse's rules belong to the whole application, as its look does.
     installWheelGuard();
+    clickGuard::install();
     connect(m_locale, &LocaleController::changed, this, &Appearance::applyNow);
     apply();
 }

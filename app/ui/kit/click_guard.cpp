@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
@@ -45,10 +46,27 @@ public:
         return false;
     }
 
+    void holdUnder(QDialog *dialog)
+    {
+        if (QWidget *parent = dialog->parentWidget()) {
+            hold(parent->window());
+            return;
+        }
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != dialog && top->isVisible())
+                hold(top);
+        }
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
+        case QEvent::Hide:
+            // Closed by a press, or by the keyboard (holding then costs nothing).
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+                holdUnder(dialog);
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (m_held.isEmpty() || !watched->isWidgetType() ||
@@ -84,6 +102,12 @@ private:
 } // namespace
 
 namespace clickGuard {
+
+void install()
+{
+    if (qApp)
+        ClickGuard::instance();
+}
 
 void hold(QWidget *area)
 {

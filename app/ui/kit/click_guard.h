@@ -8,7 +8,13 @@ class QWidget;
 // click aimed at a row that went would land on the row that took its place. A held area drops
 // mouse presses (and their releases) on itself and everything in it for the system's
 // double-click interval.
+// The same holds for the window under a dialog that has just closed: the press that closed it
+// may be the first of a double click, whose second press would land on the window.
 namespace clickGuard {
+
+// Watches the whole application from now on: every dialog that hides holds the window under it
+// (its parent's window; every other shown window when it has no parent).
+void install();
 
 // `area` takes no press from now until the double-click interval has passed.
 void hold(QWidget *area);
