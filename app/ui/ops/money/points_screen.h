@@ -40,7 +40,8 @@ private:
 // The two-step dialog of one points action (keyed "pts-dialog"): enter the amount (and for a
 // gift the customer's phone), then confirm and send. It never stays in "sending": a refused or
 // failed action comes back to the enter step with the reason, the fields and the reference.
-// Enter runs the step's button (Continue, then Send); Escape on the confirm step goes back.
+// Enter from a field runs the step's button (Continue, then Send), Enter on a focused Back goes
+// back; Escape on the confirm step goes back.
 class PointsActionDialog : public DialogFrame
 {
     Q_OBJECT
