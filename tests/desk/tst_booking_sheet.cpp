@@ -70,6 +70,8 @@ class TestBookingSheet : public QObject
     {
         auto *button = sheet->findChild<QPushButton *>(key);
         QVERIFY2(button, qPrintable(key));
+        // A person's press, not the second of a double click on a dialog that just closed.
+        QVERIFY(QTest::qWaitFor([button] { return !clickGuard::held(button); }));
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -620,8 +622,9 @@ private Q_SLOTS:
         QVERIFY(title);
         QVERIFY2(title->text().contains(QStringLiteral("\u2066#1041\u2069 · \u2068Guest b1\u2069")),
                  qPrintable(title->text()));
-        QTest::mouseClick(file->findChild<QAbstractButton *>(QStringLiteral("page-back")),
-                          Qt::LeftButton);
+        auto *back = file->findChild<QAbstractButton *>(QStringLiteral("page-back"));
+        QVERIFY(QTest::qWaitFor([back] { return !clickGuard::held(back); }));
+        QTest::mouseClick(back, Qt::LeftButton);
         QTRY_VERIFY(!host->find(QStringLiteral("booking-file")));
     }
 };
