@@ -44,6 +44,10 @@ public:
     using Text = std::function<QString(const QWidget *view)>;
     void setOwnTexts(Text failure, Text retry, const QString &textKey = QString());
 
+Q_SIGNALS:
+    // A load gave nothing; the data held, if any, stays on screen.
+    void loadFailed();
+
 protected:
     explicit LoadViewBase(StayController *stay, QWidget *parent);
 
@@ -68,8 +72,19 @@ private:
     void refreshKey();
     // Builds the body; a builder that throws leaves the error view with Retry, and no data.
     void buildSafely();
-    // Builds and shows the body, the keyboard kept where it was.
+    // Builds and shows the body, the keyboard kept where it was, and what was seen where it was.
     void buildAndShow();
+    // A named widget of the body and its top in the window: what a new body keeps in place.
+    struct Mark
+    {
+        QString name;
+        int top = 0;
+    };
+    // The named widgets of the shown body to keep in place, the one under the pointer first,
+    // then those seen, nearest the pointer (or the view's top) first.
+    QList<Mark> marks() const;
+    // Scrolls the page so that the first of `marks` found in the new body is where it was.
+    void keepMarks(const QList<Mark> &marks);
     void dropBroken(std::exception_ptr failure);
     void showState();
     void retext();
