@@ -29,6 +29,7 @@ public:
     void setKey(const QString &key);
     QString key() const { return m_key; }
     // Loads again under the same key; data held stays on screen meanwhile and after a failure.
+    // The way to read a page again after its own write: the page stays where it is.
     void reload();
     // Builds the body again from the data held (nothing without data): for a body that also
     // shows state kept elsewhere, such as a controller's.
@@ -114,7 +115,9 @@ private:
 //
 // The builder gets the body it built before (none the first time and after a new key), the
 // data and the view's reload. It gives back that same body after updating it in place (keyed
-// rows), or a new body, which replaces the old one.
+// rows), or a new body, which replaces the old one: the page then scrolls so that what was
+// under the pointer (or else seen nearest above it) is where it was, found in the new body by
+// its key.
 template <typename T> class LoadView : public LoadViewBase
 {
 public:
