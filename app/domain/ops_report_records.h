@@ -22,6 +22,7 @@ struct Expense
     std::optional<QString> note;
     json::NameMap unitNameI18n;
 
+    bool operator==(const Expense &) const = default;
     static Expense fromJson(const QJsonObject &o);
 };
 

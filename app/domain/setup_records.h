@@ -24,6 +24,7 @@ struct Room
     qint64 arrivalsToday = 0;
     qint64 departuresToday = 0;
 
+    bool operator==(const Room &) const = default;
     static Room fromJson(const QJsonObject &o);
 };
 
@@ -38,6 +39,7 @@ struct StayTask
     bool autoCreated = false; // `auto`: the server made the task by itself
     json::NameMap unitNameI18n;
 
+    bool operator==(const StayTask &) const = default;
     static StayTask fromJson(const QJsonObject &o);
 };
 
@@ -53,6 +55,7 @@ struct MaintenanceReport
     std::optional<QString> reportedBy;
     json::NameMap unitNameI18n;
 
+    bool operator==(const MaintenanceReport &) const = default;
     static MaintenanceReport fromJson(const QJsonObject &o);
 };
 
@@ -65,6 +68,7 @@ struct StaffMember
     bool hasPin = false;
     bool pinLocked = false;
 
+    bool operator==(const StaffMember &) const = default;
     static StaffMember fromJson(const QJsonObject &o);
 };
 

@@ -1,16 +1,27 @@
+#include "data/api_exception.h"
 #include "support/screen_rig.h"
 #include "theme/qm_card.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/lazy_rows.h"
+#include "ui/ops/audit/night_audit_page.h"
+#include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/channels/channels_page.h"
+#include "ui/ops/expenses/expenses_page.h"
+#include "ui/ops/prices/prices_page.h"
+#include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/settings/settings_page.h"
+#include "ui/ops/staff/staff_page.h"
+#include "ui/ops/units/units_page.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -51,12 +62,391 @@ bool under(const QWidget *window, QPoint at, const QWidget *w)
     return found && (found == w || w->isAncestorOf(found));
 }
 
+// The organisation of the demo property, where the test adds records through the server's API.
+const QString kOrg = u"/organizations/org-yasmine/stay/"_s;
+
+QJsonObject post(testrig::ScreenRig &r, const QString &path, const QJsonObject &body)
+{
+    return testing::run(r.client->postJson(kOrg + path, body));
+}
+
+// The card a control sits on, or the control itself when it is on none.
+const QWidget *cardOf(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<const QmCard *>(p) && !p->objectName().isEmpty())
+            return p;
+    }
+    return w;
+}
+
+// Where each named widget seen in the page's view and wholly above `pointer` is in the window:
+// the content above the pointer, which a read of the page does not move.
+QHash<QString, int> placesAbove(PageFrame *page, const QWidget *window, QPoint pointer)
+{
+    QHash<QString, int> places;
+    QWidget *viewport = page->scrollArea()->viewport();
+    const int viewTop = viewport->mapTo(window, QPoint()).y();
+    for (const QWidget *w : page->scrollArea()->widget()->findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"_s) || !w->isVisible() || places.contains(name))
+            continue;
+        const int top = w->mapTo(window, QPoint()).y();
+        if (top >= viewTop && top + w->height() <= pointer.y())
+            places.insert(name, top);
+    }
+    return places;
+}
+
+// The shown widget with the name in the page.
+QWidget *shownIn(PageFrame *page, const QString &name)
+{
+    for (QWidget *w : page->findChildren<QWidget *>(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Whether the requests since `from` hold a write, then a read whose path holds `read`.
+bool readAfterWrite(testrig::ScreenRig &r, qsizetype from, const QString &read)
+{
+    const QList<RecordedRequest> log = r.http().requests();
+    bool written = false;
+    for (qsizetype i = from; i < log.size(); ++i) {
+        const RecordedRequest &q = log.at(i);
+        if (q.method != "GET")
+            written = true;
+        else if (written && !read.isEmpty() && q.path.contains(read))
+            return true;
+    }
+    // No read follows: the write's answer is what is shown.
+    return written && read.isEmpty();
+}
+
+// A page with one of its own writes: pressed on a card far down the scrolled page, then the page
+// is read again.
+struct Write
+{
+    PageFrame *page = nullptr;
+    QPointer<QWidget> control;
+    std::function<void()> answer; // what the press opens, answered; none: nothing opens
+    QString reread;               // a part of the path of the read that follows the write
+    bool stays = true;            // the pressed card is still there once read again
+    bool above = false;           // the write changes content above the pointer
+    bool between = false;         // a row comes between the content above and the pointer
+};
+
+// A keyed list's row made and brought into view, then the control on it.
+QWidget *onRow(testrig::ScreenRig &r, PageFrame *page, const QString &list, const QString &row,
+               const QString &control)
+{
+    auto *rows = page->findChild<LazyRows *>(list);
+    if (!rows || !rows->reveal(row) || !r.waitShown(control))
+        return nullptr;
+    return r.find(control);
+}
+
+// Waits for a page's list to show and for its reads to end.
+bool loaded(testrig::ScreenRig &r, const QString &key)
+{
+    const bool shown = r.waitShown(key) && testing::quiet(r.client.get());
+    testing::settle(200ms);
+    return shown;
+}
+
+Write writeOf(testrig::ScreenRig &r, const QString &name)
+{
+    Write w;
+    if (name == u"rooms") {
+        auto *page = new RoomsPage(r.stay.get());
+        r.show(page);
+        w.page = page;
+        w.reread = u"/stay/rooms"_s;
+        if (!loaded(r, u"rooms-list"_s))
+            return w;
+        auto *rows = page->findChild<LazyRows *>(u"rooms-list"_s);
+        const QStringList keys = rows->keys();
+        for (qsizetype i = 4; i + 2 < keys.size() && !w.control; ++i) {
+            rows->reveal(keys.at(i));
+            testing::drain();
+            for (const char *kind : {"room-dirty-", "room-start-", "room-done-"}) {
+                auto *b = r.find<QPushButton>(QString::fromLatin1(kind) + keys.at(i));
+                if (b && b->isEnabled()) {
+                    w.control = b;
+                    break;
+                }
+            }
+        }
+        return w;
+    }
+    if (name.startsWith(u"tasks")) {
+        // Enough tasks for the page to scroll past the one pressed.
+        QStringList ids;
+        for (int i = 1; i <= 6; ++i)
+            ids << post(r, u"tasks"_s,
+                        {{"kind", "OTHER"}, {"title", u"Steady task "_s + QString::number(i)}})
+                       .value("id")
+                       .toString();
+        const QString id = ids.at(3);
+        const bool finish = name == u"tasks finish";
+        if (finish)
+            testing::run(r.client->putJson(kOrg + u"tasks/"_s + id, {{"status", "DOING"}}));
+        auto *page = new RoomsPage(r.stay.get());
+        page->showTab(RoomsPage::tasks);
+        r.show(page);
+        w.page = page;
+        w.reread = u"/stay/tasks"_s;
+        // A finished task leaves the open ones.
+        w.stays = !finish;
+        if (loaded(r, u"tasks-rows"_s))
+            w.control = onRow(r, page, u"tasks-rows"_s, id,
+                              (finish ? u"task-finish-"_s : u"task-start-"_s) + id);
+        return w;
+    }
+    if (name.startsWith(u"maintenance")) {
+        QStringList ids;
+        for (int i = 1; i <= 6; ++i)
+            ids << post(r, u"maintenance"_s,
+                        {{"title", u"Steady report "_s + QString::number(i)}, {"priority", "LOW"}})
+                       .value("id")
+                       .toString();
+        // The newest come first: the third made is the fourth shown.
+        const QString id = ids.at(2);
+        const bool resolve = name == u"maintenance resolve";
+        auto *page = new RoomsPage(r.stay.get());
+        page->showTab(RoomsPage::issues);
+        r.show(page);
+        w.page = page;
+        w.reread = u"/stay/maintenance"_s;
+        if (resolve) {
+            w.answer = [] {
+                QDialog *d = testrig::dialog(u"ops-dialog"_s);
+                QVERIFY(d);
+                testrig::Probe{d}.type(u"mt-resolution"_s, u"Fixed"_s);
+                testrig::Probe{d}.click(u"ops-dialog-save"_s);
+            };
+        }
+        if (loaded(r, u"issues-rows"_s))
+            w.control = onRow(r, page, u"issues-rows"_s, id,
+                              (resolve ? u"issue-resolve-"_s : u"issue-progress-"_s) + id);
+        return w;
+    }
+    if (name == u"audit") {
+        auto *page = new NightAuditPage(r.stay.get());
+        r.show(page);
+        w.page = page->findChild<PageFrame *>(u"audit-frame"_s);
+        w.reread = u"/night-audit"_s;
+        // The day closed shows at the top; the note and the button go.
+        w.stays = false;
+        w.above = true;
+        if (loaded(r, u"audit-close"_s))
+            w.control = r.find(u"audit-close"_s);
+        return w;
+    }
+    if (name == u"expenses") {
+        QStringList ids;
+        for (int i = 1; i <= 6; ++i)
+            ids << post(r, u"expenses"_s,
+                        {{"category", "OTHER"},
+                         {"amountMinor", 1000 * i},
+                         {"spentOn", r.stay->propertyToday()}})
+                       .value("id")
+                       .toString();
+        auto *page = new ExpensesPage(r.stay.get());
+        r.show(page);
+        w.page = page->findChild<PageFrame *>();
+        w.reread = u"/stay/expenses"_s;
+        // Deleted at once, it goes.
+        w.stays = false;
+        if (loaded(r, u"ex-rows"_s)) {
+            const QStringList keys = page->findChild<LazyRows *>(u"ex-rows"_s)->keys();
+            const QString id = keys.at(keys.size() / 2);
+            w.control = onRow(r, w.page, u"ex-rows"_s, id, u"expense-del-"_s + id);
+        }
+        return w;
+    }
+    if (name == u"staff") {
+        QStringList ids;
+        for (int i = 1; i <= 6; ++i)
+            ids << post(r, u"staff"_s,
+                        {{"phone", u"055500001"_s + QString::number(i)},
+                         {"fullName", u"Steady Member "_s + QString::number(i)},
+                         {"role", "RECEPTION"}})
+                       .value("userId")
+                       .toString();
+        auto *page = new StaffPage(r.stay.get());
+        r.show(page);
+        w.page = page;
+        w.reread = u"/stay/staff"_s;
+        w.answer = [] {
+            QDialog *d = testrig::dialog(u"ops-dialog"_s);
+            QVERIFY(d);
+            testrig::Probe{d}.type(u"sf-name"_s, u" Jr"_s);
+            testrig::Probe{d}.click(u"ops-dialog-save"_s);
+        };
+        if (loaded(r, u"sf-rows"_s))
+            w.control = onRow(r, page, u"sf-rows"_s, ids.at(3), u"staff-edit-"_s + ids.at(3));
+        return w;
+    }
+    if (name == u"prices") {
+        auto *page = new PricesPage(r.stay.get());
+        r.show(page);
+        w.page = page;
+        w.reread = u"/stay/units"_s;
+        if (!loaded(r, u"price-row-unit-101"_s))
+            return w;
+        auto *rows = page->findChild<LazyRows *>();
+        const QStringList keys = rows->keys();
+        const QString key = keys.at(keys.size() / 2);
+        const QString unit = key.section(u'-', 0, -2);
+        rows->reveal(key);
+        if (!r.waitShown(u"price-save-"_s + unit))
+            return w;
+        auto *field = r.find(u"price-row-"_s + unit)->findChild<QLineEdit *>();
+        if (!field)
+            return w;
+        field->setText(u"9100"_s);
+        w.control = r.find(u"price-save-"_s + unit);
+        return w;
+    }
+    if (name.startsWith(u"booking ")) {
+        const QString tab = name.mid(8);
+        // In the house, with a balance to pay, or room for a few guests on its register.
+        const Booking b = testrig::demo::bookingWhere(r, [tab](const QJsonObject &o) {
+            return testrig::demo::guestStay(o, "CHECKED_IN") &&
+                   (tab == u"guests" ? o.value("guests").toInteger() >= 2
+                                     : o.value("balanceDueMinor").toInteger() >= 20000);
+        });
+        if (b.id.isEmpty())
+            return w;
+        if (tab == u"guests") {
+            // As many guests as the booking takes.
+            try {
+                for (int i = 1; i <= b.guests; ++i)
+                    post(r, u"bookings/"_s + b.id + u"/guests"_s,
+                         {{"fullName", u"Steady Guest "_s + QString::number(i)},
+                          {"birthDate", "1990-01-0" + QString::number(i)},
+                          {"nationality", "DZ"},
+                          {"idType", "PASSPORT"},
+                          {"idNumber", u"STEADY"_s + QString::number(i)}});
+            } catch (const ApiException &) {
+                // The register is full.
+            }
+        }
+        // Short enough for the file to scroll to its first controls.
+        r.window->resize(1000, tab == u"invoice" ? 180 : 300);
+        auto *page = new BookingFilePage(r.stay.get(), b);
+        r.show(page);
+        w.page = page;
+        for (const QString &key : page->tabKeys()) {
+            if (key.contains(tab, Qt::CaseInsensitive))
+                r.click(key);
+        }
+        if (tab == u"payments") {
+            w.reread = u"/folio"_s;
+            w.answer = [] {
+                QDialog *d = testrig::dialog(u"ops-dialog"_s);
+                QVERIFY(d);
+                testrig::Probe{d}.click(u"ops-dialog-save"_s);
+            };
+            if (loaded(r, u"pay-add"_s))
+                w.control = r.find(u"pay-add"_s);
+        } else if (tab == u"guests") {
+            w.reread = u"/guests"_s;
+            w.stays = false;
+            const QString del = u"guest-del-"_s + QString::number(b.guests / 2);
+            if (loaded(r, del))
+                w.control = r.find(del);
+        } else if (tab == u"messages") {
+            w.reread = u"/messages"_s;
+            // The message sent shows above the field it was typed in.
+            w.above = true;
+            w.between = true;
+            if (loaded(r, u"ms-send"_s)) {
+                r.type(u"ms-field"_s, u"Steady"_s);
+                w.control = r.find(u"ms-send"_s);
+            }
+        } else {
+            // The invoice the issue answers is shown as it came: no read follows. The button
+            // goes with it.
+            w.reread.clear();
+            w.stays = false;
+            if (loaded(r, u"inv-issue"_s))
+                w.control = r.find(u"inv-issue"_s);
+        }
+        return w;
+    }
+    if (name == u"settings") {
+        auto *page = new SettingsPage(r.stay.get(), r.alerts.get(), [](StayPage) {});
+        r.show(page);
+        w.page = page;
+        w.reread = u"/profile-requests"_s;
+        // The request under review shows in place of the button.
+        w.stays = false;
+        w.answer = [] {
+            QDialog *d = testrig::dialog(u"names-dialog"_s);
+            QVERIFY(d);
+            testrig::Probe{d}.type(u"names-fr"_s, u" Steady"_s);
+            testrig::Probe{d}.click(u"names-send"_s);
+        };
+        if (loaded(r, u"names-edit"_s))
+            w.control = r.find(u"names-edit"_s);
+        return w;
+    }
+    if (name == u"channels") {
+        // Four units of the demo's twelve: fewer cards load faster.
+        testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s});
+        auto *page = new ChannelsPage(r.stay.get());
+        r.show(page);
+        w.page = page;
+        w.reread = u"/ical/feeds"_s;
+        // The feed added shows above the button that added it.
+        w.above = true;
+        w.between = true;
+        if (!QTest::qWaitFor([page] { return page->isShown(); }, 30000))
+            return w;
+        auto *cards = page->findChild<LazyRows *>(u"channels-units"_s);
+        if (!cards || !cards->reveal(u"unit-a1"_s) || !loaded(r, u"feed-add-unit-a1"_s))
+            return w;
+        r.find<QLineEdit>(u"feed-name-unit-a1"_s)->setText(u"Vrbo"_s);
+        r.find<QLineEdit>(u"feed-url-unit-a1"_s)->setText(u"https://www.vrbo.com/ical/77.ics"_s);
+        w.control = r.find(u"feed-add-unit-a1"_s);
+        return w;
+    }
+    if (name == u"units") {
+        auto *page = new UnitsPage(r.stay.get());
+        r.show(page);
+        w.page = page;
+        w.reread = u"/stay/units"_s;
+        w.answer = [] {
+            QDialog *d = testrig::dialog(u"unit-form"_s);
+            QVERIFY(d);
+            const testrig::Probe form{d};
+            QWidget *price = form.find(u"unit-price"_s);
+            QVERIFY(price);
+            auto *field = qobject_cast<QLineEdit *>(price) ? qobject_cast<QLineEdit *>(price)
+                                                           : price->findChild<QLineEdit *>();
+            QVERIFY(field);
+            field->setText(u"9300"_s);
+            form.click(u"unit-save"_s);
+        };
+        if (!loaded(r, u"units-list"_s))
+            return w;
+        const QStringList keys = page->findChild<LazyRows *>(u"units-list"_s)->keys();
+        const QString id = keys.at(keys.size() / 2);
+        w.control = onRow(r, page, u"units-list"_s, id, u"unit-"_s + id);
+        return w;
+    }
+    return w;
+}
+
 } // namespace
 
 // The pages move only when a person asks them to. A button pressed on a card (turning busy, or
-// opening a dialog that is closed again) leaves the page and its cards where they were; content
-// under the pointer stays put when the request banner comes back above the page and when a feed
-// is added above the pointer.
+// opening a dialog that is closed again) leaves the page and its cards where they were, and so
+// does the page read again once the write is answered; content under the pointer stays put when
+// the request banner comes back above the page and when a feed is added above the pointer.
 class TestSteadyPages : public QObject
 {
     Q_OBJECT
@@ -144,6 +534,101 @@ private Q_SLOTS:
             QCOMPARE(now.value(it.key(), QPoint(-1, -1)), it.value());
         r.http().releaseHeld();
         QVERIFY(testing::quiet(r.client.get()));
+    }
+
+    // A page read again after one of its own writes, the answer let through: the page stays
+    // where it was, the card pressed and the content above it stay where they were on the
+    // screen, and the keyboard is on no other card's control.
+    void aPageReadAgainAfterItsWriteStaysPut_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("rooms: a housekeeping change") << u"rooms"_s;
+        QTest::newRow("tasks: Start") << u"tasks start"_s;
+        QTest::newRow("tasks: Finish") << u"tasks finish"_s;
+        QTest::newRow("maintenance: Start work") << u"maintenance progress"_s;
+        QTest::newRow("maintenance: Mark resolved") << u"maintenance resolve"_s;
+        QTest::newRow("audit: Close the day") << u"audit"_s;
+        QTest::newRow("expenses: a delete") << u"expenses"_s;
+        QTest::newRow("staff: a member saved") << u"staff"_s;
+        QTest::newRow("prices: a unit's price saved") << u"prices"_s;
+        QTest::newRow("units: a unit saved") << u"units"_s;
+        QTest::newRow("settings: names sent for review") << u"settings"_s;
+        QTest::newRow("channels: a feed added") << u"channels"_s;
+        QTest::newRow("booking file: a payment") << u"booking payments"_s;
+        QTest::newRow("booking file: a guest removed") << u"booking guests"_s;
+        QTest::newRow("booking file: the invoice issued") << u"booking invoice"_s;
+        QTest::newRow("booking file: a message sent") << u"booking messages"_s;
+    }
+
+    void aPageReadAgainAfterItsWriteStaysPut()
+    {
+        QFETCH(QString, page);
+        testrig::ScreenRig r({.size = QSize(1000, 380)});
+        const Write w = writeOf(r, page);
+        QVERIFY(w.page);
+        QVERIFY(w.control);
+        QWidget *window = r.window.get();
+        bringNearTheBottom(w.page, w.control);
+        QVERIFY(QTest::qWaitFor([&] { return w.control && !clickGuard::held(w.control); }));
+        const QPoint pointer = centreIn(window, w.control);
+        QTest::mouseMove(window->windowHandle(), pointer);
+        // Rows made as they came into view are measured by now.
+        testing::settle(200ms);
+        QScrollBar *bar = w.page->scrollArea()->verticalScrollBar();
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        const QString controlKey = w.control->objectName();
+        const int controlTop = w.control->mapTo(window, QPoint()).y();
+        const QString cardKey = cardOf(w.control)->objectName();
+        const int cardTop = cardOf(w.control)->mapTo(window, QPoint()).y();
+        QHash<QString, int> above = placesAbove(w.page, window, pointer);
+        const qsizetype logged = r.http().requests().size();
+
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pointer);
+        if (w.answer)
+            w.answer();
+        QVERIFY(QTest::qWaitFor([&] { return readAfterWrite(r, logged, w.reread); },
+                                testing::kPatienceMs));
+        QVERIFY(testing::quiet(r.client.get()));
+        testing::settle(300ms);
+
+        if (!w.above)
+            QCOMPARE(bar->value(), scrolled);
+        QVERIFY(bar->value() > 0);
+        if (w.between)
+            above.clear();
+        // The content above stays where it was; only a page that grew shorter than the place
+        // needs is at its end, everything above moved by the same.
+        std::optional<int> moved;
+        for (auto it = above.cbegin(); it != above.cend(); ++it) {
+            const QWidget *now = shownIn(w.page, it.key());
+            if (!now)
+                continue;
+            const int by = now->mapTo(window, QPoint()).y() - it.value();
+            if (!moved)
+                moved = by;
+            QCOMPARE(qMakePair(it.key(), by), qMakePair(it.key(), *moved));
+        }
+        if (moved && *moved != 0)
+            QCOMPARE(bar->value(), bar->maximum());
+        // The card pressed stays where it was (but when a row came above the pointer in it).
+        const QWidget *card = shownIn(w.page, cardKey);
+        if (w.stays)
+            QVERIFY2(card, qPrintable(cardKey));
+        if (card && !w.between)
+            QCOMPARE(card->mapTo(window, QPoint()).y(), cardTop);
+        // So does the control, where it is still there: the next click lands on it again.
+        if (const QWidget *control = shownIn(w.page, controlKey)) {
+            QCOMPARE(control->mapTo(window, QPoint()).y(), controlTop);
+            QVERIFY(under(window, pointer, control));
+        } else {
+            QVERIFY2(!w.between, qPrintable(controlKey));
+        }
+        // The keyboard is on no other card's control, where a key pressed next would act.
+        if (QWidget *keyboard = QApplication::focusWidget()) {
+            const QString on = cardOf(keyboard)->objectName();
+            QVERIFY2(cardOf(keyboard) == keyboard || on == cardKey, qPrintable(on));
+        }
     }
 
     // Stop hides the banner of new requests; a new request brings it back above the page: the

@@ -10,11 +10,29 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <typeinfo>
+
+namespace {
+
+// The scroll area the page holding `w` scrolls in.
+QScrollArea *pageArea(const QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            return area;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 LoadViewBase::LoadViewBase(StayController *stay, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_spinner(new QWidget), m_errorView(new QWidget),
@@ -117,11 +135,98 @@ void LoadViewBase::buildAndShow()
     // gives the keyboard away as it leaves the old one: it takes it back once shown again.
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const bool inside = focus && isAncestorOf(focus);
+    const QPointer<QWidget> before = m_body;
+    const QList<Mark> seen = marks();
     buildSafely();
     showState();
+    // A new body in place of the one seen (read again after a write): what was under the
+    // pointer, or else what was seen near it, stays where it was on the screen.
+    if (before && m_body && m_body != before)
+        keepMarks(seen);
     if (inside && focus && QApplication::focusWidget() != focus && isAncestorOf(focus) &&
         focus->isVisible() && focus->isEnabled())
         focus->setFocus(Qt::OtherFocusReason);
+}
+
+QList<LoadViewBase::Mark> LoadViewBase::marks() const
+{
+    QList<Mark> found;
+    const QScrollArea *area = pageArea(this);
+    if (!area || !m_body || !m_body->isVisible())
+        return found;
+    QWidget *top = window();
+    // Names a new body can be searched by: those held by one widget of the body.
+    const QList<QWidget *> all = m_body->findChildren<QWidget *>();
+    QHash<QString, int> names;
+    for (const QWidget *w : all) {
+        if (!w->objectName().isEmpty())
+            ++names[w->objectName()];
+    }
+    const auto usable = [&names](const QWidget *w) {
+        const QString name = w->objectName();
+        return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
+               names.value(name) == 1 && w->isVisible();
+    };
+    // The widget the pointer is over, then the named parts holding it.
+    QWidget *under = nullptr;
+    for (QWidget *w = m_body->testAttribute(Qt::WA_UnderMouse) ? m_body : nullptr; w;) {
+        under = w;
+        QWidget *inner = nullptr;
+        for (QObject *child : w->children()) {
+            auto *c = qobject_cast<QWidget *>(child);
+            if (c && c->isVisible() && c->testAttribute(Qt::WA_UnderMouse)) {
+                inner = c;
+                break;
+            }
+        }
+        w = inner;
+    }
+    for (QWidget *w = under; w && w != m_body; w = w->parentWidget()) {
+        if (usable(w))
+            found << Mark{w->objectName(), w->mapTo(top, QPoint()).y()};
+    }
+    // Then what was seen: nearest above the pointer (or the view's top) first, as the content
+    // above a row that went stays put, then nearest below it.
+    const int viewTop = area->viewport()->mapTo(top, QPoint()).y();
+    const int viewBottom = viewTop + area->viewport()->height();
+    const int from = under ? under->mapTo(top, QPoint(0, under->height() / 2)).y() : viewTop;
+    QList<std::pair<int, Mark>> seen;
+    for (QWidget *w : all) {
+        if (!usable(w) || (under && (w == under || w->isAncestorOf(under))))
+            continue;
+        const int y = w->mapTo(top, QPoint()).y();
+        if (y + w->height() <= viewTop || y >= viewBottom)
+            continue;
+        // Above comes first, however far.
+        const int order = y <= from ? from - y : viewBottom - viewTop + y - from;
+        seen.append({order, Mark{w->objectName(), y}});
+    }
+    std::stable_sort(seen.begin(), seen.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[order, mark] : std::as_const(seen))
+        found << mark;
+    return found;
+}
+
+void LoadViewBase::keepMarks(const QList<Mark> &marks)
+{
+    QScrollArea *area = pageArea(this);
+    if (marks.isEmpty() || !area || !m_body || !m_body->isVisible())
+        return;
+    // The new body laid out now, up to the page's height, so that its first paint is in place.
+    for (int pass = 0; pass < 16; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *top = window();
+    for (const Mark &mark : marks) {
+        const QWidget *w = m_body->findChild<QWidget *>(mark.name);
+        if (!w || !w->isVisible())
+            continue;
+        const int moved = w->mapTo(top, QPoint()).y() - mark.top;
+        QScrollBar *bar = area->verticalScrollBar();
+        if (moved != 0)
+            bar->setValue(bar->value() + moved);
+        return;
+    }
 }
 
 void LoadViewBase::buildSafely()
@@ -165,12 +270,13 @@ void LoadViewBase::dropBroken(std::exception_ptr failure)
 void LoadViewBase::failed(std::exception_ptr failure)
 {
     m_loading = false;
-    if (hasData())
-        return; // the data held stays; nothing else shows
-    m_hasError = true;
-    m_error = failure;
-    retext();
-    showState();
+    if (!hasData()) {
+        m_hasError = true;
+        m_error = failure;
+        retext();
+        showState();
+    } // else the data held stays; nothing else shows
+    Q_EMIT loadFailed();
 }
 
 void LoadViewBase::setBody(QWidget *body)

@@ -29,6 +29,7 @@ public:
     void setKey(const QString &key);
     QString key() const { return m_key; }
     // Loads again under the same key; data held stays on screen meanwhile and after a failure.
+    // The way to read a page again after its own write: the page stays where it is.
     void reload();
     // Builds the body again from the data held (nothing without data): for a body that also
     // shows state kept elsewhere, such as a controller's.
@@ -43,6 +44,10 @@ public:
     // `textKey`, when given, keys the failure text in place of "ops-load-error-text".
     using Text = std::function<QString(const QWidget *view)>;
     void setOwnTexts(Text failure, Text retry, const QString &textKey = QString());
+
+Q_SIGNALS:
+    // A load gave nothing; the data held, if any, stays on screen.
+    void loadFailed();
 
 protected:
     explicit LoadViewBase(StayController *stay, QWidget *parent);
@@ -68,8 +73,19 @@ private:
     void refreshKey();
     // Builds the body; a builder that throws leaves the error view with Retry, and no data.
     void buildSafely();
-    // Builds and shows the body, the keyboard kept where it was.
+    // Builds and shows the body, the keyboard kept where it was, and what was seen where it was.
     void buildAndShow();
+    // A named widget of the body and its top in the window: what a new body keeps in place.
+    struct Mark
+    {
+        QString name;
+        int top = 0;
+    };
+    // The named widgets of the shown body to keep in place, the one under the pointer first,
+    // then those seen, nearest the pointer (or the view's top) first.
+    QList<Mark> marks() const;
+    // Scrolls the page so that the first of `marks` found in the new body is where it was.
+    void keepMarks(const QList<Mark> &marks);
     void dropBroken(std::exception_ptr failure);
     void showState();
     void retext();
@@ -99,7 +115,9 @@ private:
 //
 // The builder gets the body it built before (none the first time and after a new key), the
 // data and the view's reload. It gives back that same body after updating it in place (keyed
-// rows), or a new body, which replaces the old one.
+// rows), or a new body, which replaces the old one: the page then scrolls so that what was
+// under the pointer (or else seen nearest above it) is where it was, found in the new body by
+// its key.
 template <typename T> class LoadView : public LoadViewBase
 {
 public:

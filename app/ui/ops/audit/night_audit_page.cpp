@@ -70,6 +70,11 @@ NightAuditPage::NightAuditPage(StayController *stay, QWidget *parent)
     m_note->hide();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The frame and its scroll stay across reads: the audit read again after Close the day is
+    // shown where the person was.
+    m_page = new PageFrame(OpsStrings::of(this)(QStringLiteral("na_title")));
+    m_page->setObjectName(QStringLiteral("audit-frame"));
+    outer->addWidget(m_page);
     const auto load = [stay]() -> QCoro::Task<NightAudit> {
         return stay->ops()->nightAudit(stay->current() ? stay->current()->id : QString());
     };
@@ -77,10 +82,10 @@ NightAuditPage::NightAuditPage(StayController *stay, QWidget *parent)
                               const std::function<void()> &reload) {
         return buildBody(audit, reload);
     };
-    m_load = new LoadView<NightAudit>(stay, load, build, this);
+    m_load = new LoadView<NightAudit>(stay, load, build);
     m_load->setObjectName(QStringLiteral("audit-load"));
     m_load->setKey(QStringLiteral("audit"));
-    outer->addWidget(m_load);
+    m_page->addBody(m_load);
 }
 
 void NightAuditPage::changeEvent(QEvent *event)
@@ -103,9 +108,13 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
     m_note->setParent(this);
     m_note->hide();
 
-    auto *page = new PageFrame(t(QStringLiteral("na_title")) + QStringLiteral(" · ") +
-                               longDay(this, audit.date));
+    m_page->setTitle(t(QStringLiteral("na_title")) + QStringLiteral(" · ") +
+                     longDay(this, audit.date));
+    auto *page = new QWidget;
     page->setObjectName(QStringLiteral("audit-body"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
     if (audit.closed) {
         QString text = t(QStringLiteral("na_closed"),
@@ -117,7 +126,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
         auto *card = new QmCard(
             line, QmCardOptions{.borderWidth = 1, .backgroundName = QStringLiteral("tint")});
         card->setObjectName(QStringLiteral("audit-closed"));
-        page->addBody(card);
+        column->addWidget(card);
     }
 
     auto *figures = new QWidget;
@@ -140,7 +149,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
                          StatCardOptions{.figureKey = QLatin1String(c.key), .compact = true});
         figureRow->addWidget(card, 1);
     }
-    page->addBody(figures);
+    column->addWidget(figures);
 
     const struct
     {
@@ -158,7 +167,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
         auto *row = new KV(t(QLatin1String(c.label)), QString::number(c.count), false,
                            c.danger ? std::optional(QStringLiteral("danger")) : std::nullopt);
         row->setValueKey(QLatin1String(c.key));
-        page->addBody(row);
+        column->addWidget(row);
     }
 
     // Dirty rooms and maintenance do not hold the day back.
@@ -169,7 +178,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
         QLabel *line = label(t(QStringLiteral("na_clear")), QmTextStyle::bodyLarge, 700);
         line->setObjectName(QStringLiteral("audit-clear"));
         QmThemeContext::setColorRole(line, "success");
-        page->addBody(line);
+        column->addWidget(line);
     }
 
     enum class Tail { none, checkOut, due };
@@ -191,13 +200,13 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
             continue;
         auto *section = new QWidget;
         section->setObjectName(QLatin1String(s.key));
-        auto *column = new QVBoxLayout(section);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        auto *lines = new QVBoxLayout(section);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(8);
         auto *title = new SectionTitle(t(QLatin1String(s.title)) + QStringLiteral(" (") +
                                        QString::number(s.entries.size()) + QLatin1Char(')'));
         title->setObjectName(QLatin1String(s.key) + QStringLiteral("-title"));
-        column->addWidget(title);
+        lines->addWidget(title);
         for (const QJsonObject &entry : s.entries) {
             QStringList parts{numberOf(entry), textOf(entry, "guestName")};
             if (s.tail != Tail::due)
@@ -211,14 +220,14 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
             QmCardOptions options;
             options.padding = padding(Pad::lineCard);
             options.borderName = s.border;
-            column->addWidget(new QmCard(line, options));
+            lines->addWidget(new QmCard(line, options));
         }
-        page->addBody(section);
+        column->addWidget(section);
     }
 
     if (!audit.closed) {
-        page->body()->addSpacing(8);
-        page->addBody(m_note);
+        column->addSpacing(8);
+        column->addWidget(m_note);
         m_note->show();
         auto *button = new BusyButton(QStringLiteral("audit-close"));
         button->setLabel(t(QStringLiteral("na_close")));
@@ -227,7 +236,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
         m_close = button;
         const QString day = audit.date;
         connect(button, &QPushButton::clicked, this, [this, day, reload] { close(day, reload); });
-        page->addBody(button);
+        column->addWidget(button);
     }
     Q_UNUSED(qm);
     return page;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BusyButton;
+class PageFrame;
 class TextField;
 class StayController;
 template <typename T> class LoadView;
@@ -30,6 +31,7 @@ private:
                                   QString day, QString note, std::function<void()> reload);
 
     StayController *m_stay;
+    PageFrame *m_page;
     LoadView<NightAudit> *m_load;
     // The note lives as long as the page, whatever reloads rebuild around it.
     TextField *m_note;

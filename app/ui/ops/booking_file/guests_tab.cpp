@@ -138,8 +138,11 @@ GuestsTab::GuestsTab(StayController *stay, Booking booking, QWidget *parent)
             co_return co_await ops->guests(org, bookingId, *reveal);
         },
         [this](QWidget *current, const QList<GuestEntry> &guests, const std::function<void()> &) {
-            return build(current, guests);
+            QWidget *body = build(current, guests);
+            m_untilRead.clear();
+            return body;
         });
+    connect(m_view, &LoadViewBase::loadFailed, this, [this] { m_untilRead.clear(); });
     rekey();
     column->addWidget(m_view);
 }
@@ -147,7 +150,7 @@ GuestsTab::GuestsTab(StayController *stay, Booking booking, QWidget *parent)
 void GuestsTab::rekey()
 {
     // A new key reads the list again, with or without the full numbers.
-    m_view->setKey((*m_reveal ? u"reveal-"_s : u"masked-"_s) + QString::number(m_version));
+    m_view->setKey(*m_reveal ? u"reveal"_s : u"masked"_s);
 }
 
 QWidget *GuestsTab::build(QWidget *current, const QList<GuestEntry> &guests)
@@ -260,8 +263,9 @@ QCoro::Task<> GuestsTab::add(QPointer<GuestsTab> self)
     co_await runWrite(self, write, action, {}, u"saved"_s);
     if (!self)
         co_return;
-    ++self->m_version;
-    self->rekey();
+    // Under the same key: the register stays on screen until the new one is in, and the file
+    // stays where it is.
+    self->m_view->reload();
 }
 
 QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId)
@@ -269,7 +273,7 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId)
     if (!self || !self->m_stay->current() || self->m_removing->busy(guestId))
         co_return;
     // Off from the press until the list read again no longer holds the guest.
-    BusyKeys::Scope busy(*self->m_removing, guestId);
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_removing, guestId);
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_booking.id;
@@ -279,8 +283,8 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId)
     const bool ok = co_await runWrite(self, action);
     if (!self || !ok)
         co_return;
-    ++self->m_version;
-    self->rekey();
+    self->m_untilRead.push_back(std::move(busy));
+    self->m_view->reload();
 }
 
 QCoro::Task<std::optional<GuestEntry>> GuestsTab::guestDialog(QWidget *context)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPushButton;
 class StayController;
@@ -44,7 +45,6 @@ private:
     StayController *m_stay;
     Booking m_booking;
     std::shared_ptr<bool> m_reveal; // read by the load when it starts
-    int m_version = 0;
     // Adding, from the opening of the form until the list has been read again.
     static constexpr QLatin1String kAdding{"add"};
     BusyKeys *m_adding = new BusyKeys(this);
@@ -53,6 +53,8 @@ private:
     std::shared_ptr<WriteOnce> m_addWrite;
     // Guests being removed: their buttons stay off, on a list made again too.
     BusyKeys *m_removing = new BusyKeys(this);
+    // Removals done whose register read again is not in yet: their rows are still shown, off.
+    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
     qsizetype m_listed = 0; // entries in the list last shown
     QPointer<QPushButton> m_add;
 

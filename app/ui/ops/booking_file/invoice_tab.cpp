@@ -217,7 +217,9 @@ QCoro::Task<> InvoiceTab::issue(QPointer<InvoiceTab> self)
         busy->setBusy(false);
     if (!self || !ok)
         co_return;
-    self->m_view->setKey(u"issued-"_s + QString::number(++self->m_writes));
+    // Under the same key: the figures stay on screen until the invoice is in, and the file stays
+    // where it is.
+    self->m_view->reload();
 }
 
 QCoro::Task<> InvoiceTab::print(QPointer<InvoiceTab> self)

@@ -43,6 +43,5 @@ private:
     // The invoice the issue request answered: shown without asking the server again.
     std::shared_ptr<std::optional<QJsonObject>> m_issued;
     LoadView<InvoiceState> *m_view;
-    int m_writes = 0;
     bool m_printing = false; // one page at a time: the print button is off meanwhile
 };

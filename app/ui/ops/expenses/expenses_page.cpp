@@ -153,12 +153,12 @@ ExpensesPage::ExpensesPage(StayController *stay, QWidget *parent)
         const QString org = m_stay->current() ? m_stay->current()->id : QString();
         return loadExpenses(m_stay->ops(), org, dayText(first), dayText(last));
     };
-    const auto build = [this](QWidget *, const ExpensesList &list, const std::function<void()> &) {
-        return buildList(list);
-    };
+    const auto build = [this](QWidget *current, const ExpensesList &list,
+                              const std::function<void()> &) { return buildList(current, list); };
     m_load = new LoadView<ExpensesList>(m_stay, load, build);
     m_load->setObjectName(QStringLiteral("ex-load"));
     m_page->addBody(m_load);
+    connect(m_load, &LoadViewBase::loadFailed, this, [this] { m_untilRead.clear(); });
     retext();
 }
 
@@ -178,7 +178,7 @@ void ExpensesPage::applyKey()
     m_next->setAccessibleName(monthYear(this, month().addMonths(1)));
     m_prev->setToolTip(m_prev->accessibleName());
     m_next->setToolTip(m_next->accessibleName());
-    m_load->setKey(dayText(month()) + QLatin1Char('-') + QString::number(m_reload));
+    m_load->setKey(dayText(month()));
 }
 
 void ExpensesPage::step(int months)
@@ -189,8 +189,9 @@ void ExpensesPage::step(int months)
 
 void ExpensesPage::reloadList()
 {
-    ++m_reload;
-    applyKey();
+    // Under the same key: the month on screen stays until the new list is in, and the page
+    // stays where it is.
+    m_load->reload();
 }
 
 void ExpensesPage::retext()
@@ -216,13 +217,51 @@ void ExpensesPage::changeEvent(QEvent *event)
         retext();
 }
 
-QWidget *ExpensesPage::buildList(const ExpensesList &list)
+QWidget *ExpensesPage::buildList(QWidget *current, const ExpensesList &list)
+{
+    // Read again after a write, the body is updated in place: the rows that did not change stay
+    // as they are, where they are; the figures above them are made again.
+    QWidget *body = current;
+    auto *rows = body ? body->findChild<LazyRows *>(QStringLiteral("ex-rows")) : nullptr;
+    QWidget *oldHead = body ? body->findChild<QWidget *>(QStringLiteral("ex-head")) : nullptr;
+    if (!body || !rows || !oldHead) {
+        body = new QWidget;
+        body->setObjectName(QStringLiteral("ex-list"));
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        // Rows made as they scroll into view: a month of a large hotel's expenses runs to
+        // thousands.
+        rows = new LazyRows(nullptr, 12);
+        rows->setObjectName(QStringLiteral("ex-rows"));
+        column->addWidget(rows);
+        oldHead = nullptr;
+    }
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
+    QWidget *head = buildHead(list);
+    if (oldHead) {
+        delete column->replaceWidget(oldHead, head);
+        oldHead->hide();
+        oldHead->setParent(nullptr);
+        oldHead->deleteLater();
+    } else {
+        column->insertWidget(0, head);
+    }
+    rows->sync<Expense>(
+        list.expenses, [](const Expense &e) { return e.id; },
+        [this](const Expense &e) { return expenseRow(e); });
+    rows->setVisible(!list.expenses.isEmpty());
+    m_untilRead.clear();
+    return body;
+}
+
+QWidget *ExpensesPage::buildHead(const ExpensesList &list)
 {
     const OpsStrings t = OpsStrings::of(this);
     const QmColors &qm = QmThemeContext::qm(this);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("ex-list"));
-    auto *column = new QVBoxLayout(body);
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("ex-head"));
+    auto *column = new QVBoxLayout(head);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
@@ -250,18 +289,7 @@ QWidget *ExpensesPage::buildList(const ExpensesList &list)
         QmThemeContext::setColorRole(none, "muted");
         column->addWidget(none);
     }
-
-    // Rows made as they scroll into view: a month of a large hotel's expenses runs to
-    // thousands.
-    auto *rows = new LazyRows(nullptr, 12);
-    rows->setObjectName(QStringLiteral("ex-rows"));
-    rows->sync<Expense>(
-        list.expenses, [](const Expense &e) { return e.id; },
-        [this](const Expense &e) { return expenseRow(e); });
-    column->addWidget(rows);
-    if (list.expenses.isEmpty())
-        rows->hide();
-    return body;
+    return head;
 }
 
 QWidget *ExpensesPage::expenseRow(const Expense &e)
@@ -317,19 +345,16 @@ void ExpensesPage::remove(const QString &expenseId)
 QCoro::Task<> ExpensesPage::removeStep(QPointer<ExpensesPage> self, QPointer<StayController> stay,
                                        QString expenseId)
 {
-    bool removed = false;
-    {
-        BusyKeys::Scope busy(*self->m_removing, expenseId);
-        const std::function<QCoro::Task<>()> action = [stay, expenseId] {
-            return removeNow(stay, expenseId);
-        };
-        removed = co_await runWrite(self, action);
-        if (!self)
-            co_return;
-        // The list is loaded again while the button is still off: the expense goes with it.
-        if (removed)
-            self->reloadList();
-    }
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_removing, expenseId);
+    const std::function<QCoro::Task<>()> action = [stay, expenseId] {
+        return removeNow(stay, expenseId);
+    };
+    const bool removed = co_await runWrite(self, action);
+    if (!self || !removed)
+        co_return;
+    // The button stays off until the list read again is in: the expense goes with it.
+    self->m_untilRead.push_back(std::move(busy));
+    self->reloadList();
 }
 
 QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayController> stay)

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "domain/ops_report_records.h"
+#include "ui/kit/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class PageFrame;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-class BusyKeys;
 class StayController;
 template <typename T> class LoadView;
 
@@ -39,7 +41,10 @@ private:
     void step(int months);
     void applyKey();
     void reloadList();
-    QWidget *buildList(const ExpensesList &list);
+    // `current`: the body built before, updated in place; none: a new one.
+    QWidget *buildList(QWidget *current, const ExpensesList &list);
+    // The total, the categories' figures and the line saying there are none.
+    QWidget *buildHead(const ExpensesList &list);
     QWidget *expenseRow(const Expense &e);
     void remove(const QString &expenseId);
     static QCoro::Task<> removeStep(QPointer<ExpensesPage> self, QPointer<StayController> stay,
@@ -55,6 +60,7 @@ private:
     LoadView<ExpensesList> *m_load;
     // Expenses whose delete is on its way: their buttons stay off, on rows made again too.
     BusyKeys *m_removing;
+    // Deletes done whose list read again is not in yet: their rows are still shown, still off.
+    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
     mutable std::optional<QDate> m_month; // set when first needed
-    int m_reload = 0;
 };

@@ -79,25 +79,34 @@ protected:
                 throw std::runtime_error("no property selected");
             return fetch(live->ops(), live->current()->id);
         };
-        const auto build = [this, spec](QWidget *, const QList<Record> &records,
+        const auto build = [this, spec](QWidget *current, const QList<Record> &records,
                                         const std::function<void()> &) {
-            auto *body = new QWidget;
-            body->setObjectName(spec.name + QStringLiteral("-list"));
-            auto *list = new QVBoxLayout(body);
-            list->setContentsMargins(0, 0, 0, 0);
-            list->setSpacing(12);
-            if (records.isEmpty()) {
-                QLabel *none = label(OpsStrings::of(this)(spec.noneTextKey));
+            // Read again after a write, the list is updated in place: the other records' cards
+            // stay as they are, where they are.
+            QWidget *body = current;
+            auto *rows =
+                body ? body->findChild<LazyRows *>(spec.name + QStringLiteral("-rows")) : nullptr;
+            QLabel *none =
+                body ? body->findChild<QLabel *>(spec.name + QStringLiteral("-none")) : nullptr;
+            if (!body || !rows || !none) {
+                body = new QWidget;
+                body->setObjectName(spec.name + QStringLiteral("-list"));
+                auto *list = new QVBoxLayout(body);
+                list->setContentsMargins(0, 0, 0, 0);
+                list->setSpacing(12);
+                none = label(OpsStrings::of(this)(spec.noneTextKey));
                 none->setObjectName(spec.name + QStringLiteral("-none"));
                 QmThemeContext::setColorRole(none, "muted");
                 list->addWidget(none);
+                // Rows made as they scroll into view, each with the controls the member's
+                // rights offer: a large hotel's records run to thousands.
+                rows = new LazyRows(nullptr, 12);
+                rows->setObjectName(spec.name + QStringLiteral("-rows"));
+                list->addWidget(rows);
             }
-            // Rows made as they scroll into view, each with the controls the member's rights
-            // offer: a large hotel's records run to thousands.
-            auto *rows = new LazyRows(nullptr, 12);
-            rows->setObjectName(spec.name + QStringLiteral("-rows"));
+            none->setVisible(records.isEmpty());
             const auto card = spec.card;
-            rows->sync<Record>(
+            rows->template sync<Record>(
                 records, [](const Record &r) { return r.id; },
                 [this, card](const Record &r) {
                     QWidget *row = card(r);
@@ -105,9 +114,7 @@ protected:
                         showRights(row, m_stay->me());
                     return row;
                 });
-            list->addWidget(rows);
-            if (records.isEmpty())
-                rows->hide();
+            rows->setVisible(!records.isEmpty());
             if (m_stay)
                 showRights(body, m_stay->me());
             return body;
@@ -115,16 +122,24 @@ protected:
         auto *view = new LoadView<QList<Record>>(m_stay, load, build);
         view->setObjectName(spec.name + QStringLiteral("-load"));
         m_view = view;
-        m_view->setKey(spec.name + QStringLiteral("|0"));
+        m_view->setKey(spec.name);
+        // A read after a write that fails shows a fresh view with Retry, as on opening: the
+        // records on screen are no longer the server's.
+        connect(m_view, &LoadViewBase::loadFailed, this, [this] {
+            if (m_version > 0 && m_view->hasData())
+                m_view->setKey(m_name + QLatin1Char('|') + QString::number(m_version));
+        });
         column->addWidget(m_view);
         connect(m_stay, &StayController::revised, this, &RecordsTab::applyRights);
         applyRights();
     }
 
+    // Reads the list again under the same key: the cards stay on screen until the new ones are
+    // in, and the page stays where it is.
     void reloadList()
     {
         ++m_version;
-        m_view->setKey(m_name + QLatin1Char('|') + QString::number(m_version));
+        m_view->reload();
     }
 
     // Runs a change of one record: a fresh load after it, or `button` (busy meanwhile) usable

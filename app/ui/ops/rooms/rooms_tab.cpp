@@ -56,20 +56,31 @@ RoomsTab::RoomsTab(StayController *stay, QWidget *parent) : QWidget(parent), m_s
             throw std::runtime_error("no property selected");
         return live->ops()->rooms(live->current()->id);
     };
-    const auto build = [this](QWidget *, const QList<Room> &rooms, const std::function<void()> &) {
-        return this->build(rooms);
+    const auto build = [this](QWidget *current, const QList<Room> &rooms,
+                              const std::function<void()> &) {
+        return this->build(current, rooms);
     };
     m_view = new LoadView<QList<Room>>(stay, load, build);
     m_view->setObjectName(QStringLiteral("rooms-load"));
-    m_view->setKey(QStringLiteral("rooms|0"));
+    m_view->setKey(QStringLiteral("rooms"));
+    // A read after a change that fails shows a fresh view with Retry, as on opening: the counts
+    // on screen are no longer the server's.
+    connect(m_view, &LoadViewBase::loadFailed, this, [this] {
+        if (m_version > 0 && m_view->hasData())
+            m_view->setKey(QStringLiteral("rooms|") + QString::number(m_version));
+    });
     column->addWidget(m_view);
 }
 
-QWidget *RoomsTab::build(const QList<Room> &rooms)
+QWidget *RoomsTab::build(QWidget *current, const QList<Room> &rooms)
 {
-    // A card a room, made as it comes into view: a hotel has hundreds.
-    auto *body = new LazyRows(nullptr, 12);
-    body->setObjectName(QStringLiteral("rooms-list"));
+    // A card a room, made as it comes into view: a hotel has hundreds. Read again after a change,
+    // the list is updated in place: the other rooms' cards stay as they are, where they are.
+    auto *body = qobject_cast<LazyRows *>(current);
+    if (!body) {
+        body = new LazyRows(nullptr, 12);
+        body->setObjectName(QStringLiteral("rooms-list"));
+    }
     body->sync<Room>(
         rooms, [](const Room &room) { return room.id; },
         [this](const Room &room) { return card(room); });
@@ -163,8 +174,14 @@ void RoomsTab::enableButtons(const Room &room)
 {
     const bool sending = m_sending->busy(room.id);
     for (const RoomMove move : kMoves) {
-        if (auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id)))
-            button->setEnabled(!sending && !button->isBusy() && roomMove(room, move).has_value());
+        auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id));
+        if (!button)
+            continue;
+        const bool on = !sending && !button->isBusy() && roomMove(room, move).has_value();
+        // A button turned off with the keyboard would pass it on to the next room's button.
+        if (!on)
+            setFocusAsideWhileOff(button);
+        button->setEnabled(on);
     }
 }
 
@@ -196,8 +213,9 @@ QCoro::Task<> RoomsTab::sendStep(QPointer<RoomsTab> self, QPointer<StayControlle
     if (!self)
         co_return;
     if (sent) {
+        // Read again under the same key: the counts on screen stay until the new ones are in.
         ++self->m_version;
-        self->m_view->setKey(QStringLiteral("rooms|") + QString::number(self->m_version));
+        self->m_view->reload();
         co_return;
     }
     // The counts on screen stand: the buttons follow them again.

@@ -24,7 +24,7 @@ public:
     int version() const { return m_version; }
 
 private:
-    QWidget *build(const QList<Room> &rooms);
+    QWidget *build(QWidget *current, const QList<Room> &rooms);
     QWidget *card(const Room &room);
     void press(const Room &room, RoomMove move);
     // Enables the unit's buttons as its counts allow (none while its change is on its way).

@@ -182,15 +182,18 @@ StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent
             throw std::runtime_error("no property selected");
         return stay->ops()->staff(stay->current()->id);
     };
-    const auto build = [this](QWidget *, const QList<StaffMember> &members,
-                              const std::function<void()> &) { return buildList(members); };
+    const auto build = [this](QWidget *current, const QList<StaffMember> &members,
+                              const std::function<void()> &) {
+        return buildList(current, members);
+    };
     m_load = new LoadView<QList<StaffMember>>(stay, load, build);
     m_load->setObjectName(u"sf-load"_s);
     addBody(m_load);
+    connect(m_load, &LoadViewBase::loadFailed, this, [this] { m_untilRead.clear(); });
     m_builtRole = stay->me().role;
     connect(stay, &StayController::revised, this, &StaffPage::followRole);
     retext();
-    m_load->setKey(QString::number(m_reload));
+    m_load->setKey(u"staff"_s);
 }
 
 void StaffPage::retext()
@@ -214,8 +217,9 @@ void StaffPage::changeEvent(QEvent *event)
 
 void StaffPage::reloadList()
 {
-    ++m_reload;
-    m_load->setKey(QString::number(m_reload));
+    // Under the same key: the cards stay on screen until the new list is in, and the page stays
+    // where it is.
+    m_load->reload();
 }
 
 // The buttons on the cards follow the signed-in member's role when the server changes it.
@@ -226,34 +230,39 @@ void StaffPage::followRole()
         reloadList();
 }
 
-QWidget *StaffPage::buildList(const QList<StaffMember> &members)
+QWidget *StaffPage::buildList(QWidget *current, const QList<StaffMember> &members)
 {
     const OpsStrings t = OpsStrings::of(this);
     const QString myRole = m_stay->me().role;
+    // Read again after a write, the list is updated in place: the other members' cards stay as
+    // they are, where they are. Another role of one's own offers other buttons on every card.
+    QWidget *body = myRole == m_builtRole ? current : nullptr;
     m_builtRole = myRole;
-    auto *body = new QWidget;
-    body->setObjectName(u"sf-list"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
-    const bool staffBesidesOwner = std::any_of(
-        members.cbegin(), members.cend(), [](const StaffMember &m) { return m.role != u"OWNER"; });
-    // Rows made as they scroll into view: a large hotel's staff runs to thousands.
-    auto *rows = new LazyRows;
-    rows->setObjectName(u"sf-rows"_s);
-    rows->sync<StaffMember>(
-        members, [](const StaffMember &m) { return m.userId; },
-        [this, myRole](const StaffMember &m) { return staffRow(m, myRole); });
-    column->addWidget(rows);
-    if (members.isEmpty())
-        rows->hide();
-    if (!staffBesidesOwner) {
-        QLabel *none = label(t(u"sf_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
+    auto *rows = body ? body->findChild<LazyRows *>(u"sf-rows"_s) : nullptr;
+    QLabel *none = body ? body->findChild<QLabel *>(u"sf-none"_s) : nullptr;
+    if (!body || !rows || !none) {
+        body = new QWidget;
+        body->setObjectName(u"sf-list"_s);
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        // Rows made as they scroll into view: a large hotel's staff runs to thousands.
+        rows = new LazyRows;
+        rows->setObjectName(u"sf-rows"_s);
+        column->addWidget(rows);
+        none = label(t(u"sf_none"_s), QmTextStyle::bodyMedium, 0, Wrap::yes);
         none->setObjectName(u"sf-none"_s);
         QmThemeContext::setColorRole(none, "muted");
         column->addWidget(none);
     }
+    const bool staffBesidesOwner = std::any_of(
+        members.cbegin(), members.cend(), [](const StaffMember &m) { return m.role != u"OWNER"; });
+    rows->sync<StaffMember>(
+        members, [](const StaffMember &m) { return m.userId; },
+        [this, myRole](const StaffMember &m) { return staffRow(m, myRole); });
+    rows->setVisible(!members.isEmpty());
+    none->setVisible(!staffBesidesOwner);
+    m_untilRead.clear();
     return body;
 }
 
@@ -408,7 +417,7 @@ QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member
     if (!self || !self->m_stay->current())
         co_return;
     // One press removes once: the button is off from the question to the list loaded again.
-    BusyKeys::Scope busy(*self->m_removing, member.userId);
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_removing, member.userId);
     const bool yes = co_await confirmRemoval(self, plainDisplayName(member));
     if (!yes || !self || !self->m_stay->current())
         co_return;
@@ -419,6 +428,8 @@ QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member
         return removeNow(ops, org, userId);
     };
     const bool removed = co_await runWrite(self, action);
-    if (self && removed)
-        self->reloadList();
+    if (!self || !removed)
+        co_return;
+    self->m_untilRead.push_back(std::move(busy));
+    self->reloadList();
 }

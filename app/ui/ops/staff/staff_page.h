@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/setup_records.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -8,10 +9,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class AuthController;
-class BusyKeys;
 class QPushButton;
 class StayController;
 template <typename T> class LoadView;
@@ -34,7 +36,8 @@ private:
     void retext();
     void reloadList();
     void followRole();
-    QWidget *buildList(const QList<StaffMember> &members);
+    // `current`: the body built before, updated in place; none: a new one.
+    QWidget *buildList(QWidget *current, const QList<StaffMember> &members);
     QWidget *staffRow(const StaffMember &m, const QString &myRole);
     static QCoro::Task<> formStep(QPointer<StaffPage> self, std::optional<StaffMember> member);
     static QCoro::Task<> removeStep(QPointer<StaffPage> self, StaffMember member);
@@ -45,6 +48,7 @@ private:
     LoadView<QList<StaffMember>> *m_load;
     // Members being removed (asked, then sent): their buttons stay off, on rows made again too.
     BusyKeys *m_removing;
-    int m_reload = 0;
+    // Removals done whose list read again is not in yet: their rows are still shown, still off.
+    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
     QString m_builtRole; // the signed-in member's role the list was built for
 };
