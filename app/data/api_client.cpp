@@ -5,6 +5,7 @@
 #include "data/start_step.h"
 #include "domain/format_error.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 #include <QHttpMultiPart>
@@ -109,12 +110,22 @@ ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions optio
       m_options(std::move(options)), m_nam(new QNetworkAccessManager(this))
 {
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // Once the loop has returned nothing resumes a read that waits: it would stay in memory.
+    if (const QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ApiClient::endRequests);
 }
 
 ApiClient::~ApiClient()
 {
+    endRequests();
+}
+
+void ApiClient::endRequests()
+{
     // Requests under way end now, as failures: their replies go with the client, and a
-    // coroutine waiting for one of them would otherwise wait for ever.
+    // coroutine waiting for one of them would otherwise wait for ever. Their callers unwind in
+    // this turn: no read waits to be sent again.
+    m_ending = true;
     for (QNetworkReply *reply : m_nam->findChildren<QNetworkReply *>())
         reply->abort();
 }
@@ -183,8 +194,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
         method == "GET" ? m_options.readRetryDelays : QList<std::chrono::milliseconds>{};
     QPointer<ApiClient> self(this);
     for (int i = 0;; ++i) {
-        // The client may have gone while this read waited to retry.
-        if (!self)
+        // The client may have gone while this read waited to retry, or be ending its requests.
+        if (!self || m_ending)
             throw ApiException(0, QStringLiteral("NETWORK"));
         QNetworkAccessManager *nam = m_nam;
         auto issue = [nam, request, method, body]() {
@@ -194,7 +205,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
         const std::optional<RawReply> reply = co_await attempt(issue, m_options.attemptLimit);
         const bool retryable =
             !reply || reply->status == 502 || reply->status == 503 || reply->status == 504;
-        if (retryable && i < delays.size()) {
+        if (retryable && i < delays.size() && self && !m_ending) {
             co_await QCoro::sleepFor(delays.at(i));
             continue;
         }
@@ -435,6 +446,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray 
                                                        QString fileName, QueryPairs fields,
                                                        QByteArray writeKey)
 {
+    if (m_ending)
+        throw ApiException(0, QStringLiteral("NETWORK"));
     QNetworkRequest request(urlFor(path));
     request.setRawHeader("Accept", "application/json");
     if (const auto tokens = m_tokens->tokens())
