@@ -24,7 +24,7 @@ class QtAudioPlayback : public AudioPlayback
 {
 public:
     // The sound is released when the program quits, before its loop returns (its load waited
-    // for, the module unloaded), as the alert tones are.
+    // for, the module let go), as the alert tones are.
     QtAudioPlayback();
     ~QtAudioPlayback() override;
     void play(const QUrl &source, double volume) override;

@@ -31,7 +31,7 @@ public:
     static QUrl toneAsset(AlertTone tone, const QUrl &folder = defaultFolder());
 
     // Loads the tones now (once). When the program quits (before its loop returns) the tones are
-    // released, their loads waited for (up to the load limit) and the module unloaded: nothing
+    // released, their loads waited for (up to the load limit) and the module let go: nothing
     // is left for the end of the process to wait on.
     void prepare();
     // That release: the tones are gone for good.

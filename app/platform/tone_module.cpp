@@ -37,6 +37,10 @@ QString load(Module &m)
         if (!QFile::exists(path))
             continue;
         auto library = std::make_unique<QLibrary>(path);
+        // Let go at the quit, but never out of memory: Qt Multimedia, loaded with it, leaves
+        // objects for Qt to delete after the loop (an audio sink handed to deleteLater), and
+        // taking it out of memory with the module crashed the quit.
+        library->setLoadHints(QLibrary::PreventUnloadHint);
         const auto make = MakeToneVoice(library->resolve(kMakeToneVoiceEntry));
         const auto settle = SettleTones(library->resolve(kSettleTonesEntry));
         if (make && settle) {

@@ -23,7 +23,9 @@ using HeldToneVoice = std::unique_ptr<ToneVoice, ToneVoiceRelease>;
 // module cannot be loaded (said once in a diagnostic line).
 HeldToneVoice makeToneVoice(const QUrl &source, QObject *owner);
 
-// Unloads the module once no voice is left and every file it was loading is loaded, waiting up
-// to `wait` for the loads (events are processed meanwhile; none when zero). True when it is not
-// loaded any more. With loads still under way and no wait, it is tried again as they end.
+// Lets go of the module once no voice is left and every file it was loading is loaded, waiting
+// up to `wait` for the loads (events are processed meanwhile; none when zero). True when it is
+// let go. With loads still under way and no wait, it is tried again as they end. Its code stays
+// in memory until the process ends (Qt Multimedia's objects outlive the loop), and the next
+// voice takes it up again.
 bool releaseToneModule(std::chrono::milliseconds wait);

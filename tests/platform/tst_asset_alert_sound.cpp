@@ -93,7 +93,7 @@ private slots:
     }
 
     // What a quit does before the loop returns, in the middle of the loading: the loads are
-    // waited for, the tones deleted and the module unloaded, so that nothing is left for the
+    // waited for, the tones deleted and the module let go, so that nothing is left for the
     // process's end to wait on (Qt's sample cache waited there for ever on a load under way).
     // Tones asked for afterwards are refused.
     void releasedWhileTheTonesLoad()
