@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 #include <stdexcept>
 
@@ -103,6 +104,46 @@ QByteArray quotedParameter(const QString &value)
     clean.replace(QLatin1Char('"'), QLatin1String("\\\""));
     return '"' + clean.toUtf8() + '"';
 }
+
+// The wait of a read before it is sent again; a child of the client, which ends it at once when
+// it ends its requests (a timer of the loop's would never fire after the quit, and the read's
+// coroutine would stay in memory).
+class RetryPause : public QTimer
+{
+public:
+    RetryPause(QObject *client, std::chrono::milliseconds delay) : QTimer(client)
+    {
+        setSingleShot(true);
+        setInterval(delay);
+        connect(this, &QTimer::timeout, this, &RetryPause::end);
+    }
+
+    void end()
+    {
+        stop();
+        if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
+            waiter.resume();
+    }
+
+    auto operator co_await()
+    {
+        struct Awaiter
+        {
+            RetryPause *pause;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiter)
+            {
+                pause->m_waiter = waiter;
+                pause->start();
+            }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+private:
+    std::coroutine_handle<> m_waiter;
+};
 } // namespace
 
 ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions options, QObject *parent)
@@ -128,6 +169,10 @@ void ApiClient::endRequests()
     m_ending = true;
     for (QNetworkReply *reply : m_nam->findChildren<QNetworkReply *>())
         reply->abort();
+    for (QTimer *timer : findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (auto *pause = dynamic_cast<RetryPause *>(timer))
+            pause->end();
+    }
 }
 
 QUrl ApiClient::urlFor(const QString &path) const
@@ -206,7 +251,11 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
         const bool retryable =
             !reply || reply->status == 502 || reply->status == 503 || reply->status == 504;
         if (retryable && i < delays.size() && self && !m_ending) {
-            co_await QCoro::sleepFor(delays.at(i));
+            const QPointer<RetryPause> pause = new RetryPause(this, delays.at(i));
+            co_await *pause;
+            // Gone with the client, or ended by it: nothing else holds it.
+            if (pause)
+                pause->deleteLater();
             continue;
         }
         if (!reply)
