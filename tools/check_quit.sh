@@ -6,7 +6,7 @@
 #   tools/check_quit.sh [BUILD_DIR] [ROUNDS] [LIMIT_S]
 # runs ROUNDS rounds (default 20) of quits at 0, 1, ... 15 ms after the sign-in screen's first
 # paint, each given LIMIT_S seconds (default 5), with the quit test's own program from BUILD_DIR
-# (default build). Prints the runs, the ones that hung or failed, and the slowest end.
+# (default build). Prints the runs, the ones that hung or failed, and how long they took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
@@ -24,8 +24,7 @@ export XDG_CONFIG_HOME="$home/c" QT_QPA_PLATFORM=offscreen QUELMAR_TEST_MODE=1
 runs=0
 hung=0
 failed=0
-slowest=0
-total=0
+times=()
 for ((round = 0; round < rounds; round++)); do
     for delay in $(seq 0 15); do
         start=$(date +%s%N)
@@ -34,8 +33,7 @@ for ((round = 0; round < rounds; round++)); do
             status=$?
         ms=$((($(date +%s%N) - start) / 1000000))
         runs=$((runs + 1))
-        total=$((total + ms))
-        [ "$ms" -gt "$slowest" ] && slowest=$ms
+        times+=("$ms")
         if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
             hung=$((hung + 1))
             echo "hung: gate+$delay (round $round)"
@@ -45,6 +43,8 @@ for ((round = 0; round < rounds; round++)); do
         fi
     done
 done
-echo "runs: $runs, hung (over ${limit} s): $hung, failed: $failed," \
-    "slowest: ${slowest} ms, mean: $((total / runs)) ms"
+sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+echo "runs: $runs, hung (over ${limit} s): $hung, failed: $failed; from start to end:" \
+    "median ${sorted[runs / 2]} ms, 95th percentile ${sorted[runs * 95 / 100]} ms," \
+    "slowest ${sorted[runs - 1]} ms"
 [ "$hung" -eq 0 ] && [ "$failed" -eq 0 ]
