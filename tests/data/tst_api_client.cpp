@@ -414,7 +414,7 @@ private Q_SLOTS:
             QTRY_VERIFY(testing::answered(api.get())); // the wait before the next attempt begins
         QVERIFY(!done);
 
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
         QVERIFY(done);
         QVERIFY(error);
