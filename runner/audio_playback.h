@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/tone_voice.h"
+#include "platform/tone_module.h"
 
+#include <QObject>
 #include <QUrl>
 
 #include <memory>
@@ -22,6 +23,10 @@ public:
 class QtAudioPlayback : public AudioPlayback
 {
 public:
+    // The sound is released when the program quits, before its loop returns (its load waited
+    // for, the module let go), as the alert tones are.
+    QtAudioPlayback();
+    ~QtAudioPlayback() override;
     void play(const QUrl &source, double volume) override;
     void stop() override;
     bool failed() const override;
@@ -29,5 +34,7 @@ public:
 private:
     QUrl m_source;
     // None until the first sound, and when the tone module cannot be loaded.
-    std::unique_ptr<ToneVoice> m_voice;
+    HeldToneVoice m_voice;
+    bool m_released = false;
+    QObject m_quitContext;
 };

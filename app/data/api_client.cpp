@@ -5,6 +5,7 @@
 #include "data/start_step.h"
 #include "domain/format_error.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 #include <QHttpMultiPart>
@@ -18,6 +19,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 #include <stdexcept>
 
@@ -102,6 +104,46 @@ QByteArray quotedParameter(const QString &value)
     clean.replace(QLatin1Char('"'), QLatin1String("\\\""));
     return '"' + clean.toUtf8() + '"';
 }
+
+// The wait of a read before it is sent again; a child of the client, which ends it at once when
+// it ends its requests (a timer of the loop's would never fire after the quit, and the read's
+// coroutine would stay in memory).
+class RetryPause : public QTimer
+{
+public:
+    RetryPause(QObject *client, std::chrono::milliseconds delay) : QTimer(client)
+    {
+        setSingleShot(true);
+        setInterval(delay);
+        connect(this, &QTimer::timeout, this, &RetryPause::end);
+    }
+
+    void end()
+    {
+        stop();
+        if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
+            waiter.resume();
+    }
+
+    auto operator co_await()
+    {
+        struct Awaiter
+        {
+            RetryPause *pause;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiter)
+            {
+                pause->m_waiter = waiter;
+                pause->start();
+            }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+private:
+    std::coroutine_handle<> m_waiter;
+};
 } // namespace
 
 ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions options, QObject *parent)
@@ -109,14 +151,28 @@ ApiClient::ApiClient(QString baseUrl, TokenStore *tokens, ApiClientOptions optio
       m_options(std::move(options)), m_nam(new QNetworkAccessManager(this))
 {
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // Once the loop has returned nothing resumes a read that waits: it would stay in memory.
+    if (const QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ApiClient::endRequests);
 }
 
 ApiClient::~ApiClient()
 {
+    endRequests();
+}
+
+void ApiClient::endRequests()
+{
     // Requests under way end now, as failures: their replies go with the client, and a
-    // coroutine waiting for one of them would otherwise wait for ever.
+    // coroutine waiting for one of them would otherwise wait for ever. Their callers unwind in
+    // this turn: no read waits to be sent again.
+    m_ending = true;
     for (QNetworkReply *reply : m_nam->findChildren<QNetworkReply *>())
         reply->abort();
+    for (QTimer *timer : findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (auto *pause = dynamic_cast<RetryPause *>(timer))
+            pause->end();
+    }
 }
 
 QUrl ApiClient::urlFor(const QString &path) const
@@ -183,8 +239,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
         method == "GET" ? m_options.readRetryDelays : QList<std::chrono::milliseconds>{};
     QPointer<ApiClient> self(this);
     for (int i = 0;; ++i) {
-        // The client may have gone while this read waited to retry.
-        if (!self)
+        // The client may have gone while this read waited to retry, or be ending its requests.
+        if (!self || m_ending)
             throw ApiException(0, QStringLiteral("NETWORK"));
         QNetworkAccessManager *nam = m_nam;
         auto issue = [nam, request, method, body]() {
@@ -194,8 +250,12 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QByteArray method, QString path
         const std::optional<RawReply> reply = co_await attempt(issue, m_options.attemptLimit);
         const bool retryable =
             !reply || reply->status == 502 || reply->status == 503 || reply->status == 504;
-        if (retryable && i < delays.size()) {
-            co_await QCoro::sleepFor(delays.at(i));
+        if (retryable && i < delays.size() && self && !m_ending) {
+            const QPointer<RetryPause> pause = new RetryPause(this, delays.at(i));
+            co_await *pause;
+            // Gone with the client, or ended by it: nothing else holds it.
+            if (pause)
+                pause->deleteLater();
             continue;
         }
         if (!reply)
@@ -435,6 +495,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::sendUpload(QString path, QByteArray 
                                                        QString fileName, QueryPairs fields,
                                                        QByteArray writeKey)
 {
+    if (m_ending)
+        throw ApiException(0, QStringLiteral("NETWORK"));
     QNetworkRequest request(urlFor(path));
     request.setRawHeader("Accept", "application/json");
     if (const auto tokens = m_tokens->tokens())

@@ -97,6 +97,8 @@ private:
     QCoro::Task<> runRefresh(SharedFuture<RefreshResult> outcome);
     QCoro::Task<RefreshResult> doRefresh();
     void sessionExpired();
+    // Ends the requests under way as failures, and makes the reads waiting to retry give up.
+    void endRequests();
     QUrl urlFor(const QString &path) const;
 
     static QJsonValue decode(const RawReply &reply);
@@ -108,4 +110,5 @@ private:
     QNetworkAccessManager *m_nam;
     std::function<void()> m_onSessionExpired;
     std::optional<SharedFuture<RefreshResult>> m_refresh;
+    bool m_ending = false; // the program is quitting, or the client is going
 };

@@ -3,6 +3,7 @@
 #include "data/shared_future.h"
 #include "platform/tone_module.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
@@ -20,14 +21,36 @@ AssetAlertSound::AssetAlertSound(QUrl folder, std::chrono::milliseconds unlockLe
       m_loadLimit(loadLimit)
 {}
 
+AssetAlertSound::~AssetAlertSound()
+{
+    for (HeldToneVoice &sound : m_voices)
+        sound.reset();
+    // No wait here: a load still under way keeps the module until it ends.
+    releaseToneModule(std::chrono::milliseconds(0));
+}
+
 void AssetAlertSound::prepare()
 {
-    if (m_prepared)
+    if (m_prepared || m_released)
         return;
     m_prepared = true;
     initSoundResources();
     for (AlertTone tone : {AlertTone::newOrder, AlertTone::reminder, AlertTone::connectionLost})
         m_voices[size_t(tone)] = makeToneVoice(toneAsset(tone, m_folder), this);
+    if (const QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AssetAlertSound::release,
+                Qt::UniqueConnection);
+}
+
+void AssetAlertSound::release()
+{
+    m_released = true;
+    for (HeldToneVoice &sound : m_voices) {
+        if (sound)
+            sound->stop();
+        sound.reset();
+    }
+    releaseToneModule(m_loadLimit);
 }
 
 QUrl AssetAlertSound::defaultFolder()
@@ -112,7 +135,7 @@ QCoro::Task<bool> AssetAlertSound::play(AlertTone tone)
 
 QCoro::Task<> AssetAlertSound::stop()
 {
-    for (const std::unique_ptr<ToneVoice> &sound : m_voices) {
+    for (const HeldToneVoice &sound : m_voices) {
         if (sound)
             sound->stop();
     }

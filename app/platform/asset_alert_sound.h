@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tone_voice.h"
+#include "platform/tone_module.h"
 #include "state/alert_devices.h"
 
 #include <QObject>
@@ -25,12 +25,17 @@ public:
         QUrl folder = defaultFolder(),
         std::chrono::milliseconds unlockLength = std::chrono::milliseconds(450),
         std::chrono::milliseconds loadLimit = std::chrono::seconds(3), QObject *parent = nullptr);
+    ~AssetAlertSound() override;
 
     static QUrl defaultFolder();
     static QUrl toneAsset(AlertTone tone, const QUrl &folder = defaultFolder());
 
-    // Loads the tones now (once).
+    // Loads the tones now (once). When the program quits (before its loop returns) the tones are
+    // released, their loads waited for (up to the load limit) and the module let go: nothing
+    // is left for the end of the process to wait on.
     void prepare();
+    // That release: the tones are gone for good.
+    void release();
 
     QCoro::Task<bool> unlock() override;
     QCoro::Task<bool> play(AlertTone tone) override;
@@ -51,7 +56,8 @@ private:
 
     QUrl m_folder;
     bool m_prepared = false;
-    std::array<std::unique_ptr<ToneVoice>, 3> m_voices;
+    bool m_released = false;
+    std::array<HeldToneVoice, 3> m_voices;
     std::chrono::milliseconds m_unlockLength;
     std::chrono::milliseconds m_loadLimit;
 };

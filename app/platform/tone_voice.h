@@ -34,3 +34,7 @@ public:
 // objects children of `owner`.
 using MakeToneVoice = ToneVoice *(*)(const QUrl &source, QObject *owner);
 inline constexpr char kMakeToneVoiceEntry[] = "quelmar_make_tone_voice";
+// And its other: whether every file that a voice gone meanwhile was loading is loaded (or failed),
+// waiting up to `waitMs` for it with the events processed; until then the module must stay.
+using SettleTones = bool (*)(int waitMs);
+inline constexpr char kSettleTonesEntry[] = "quelmar_settle_tones";

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -382,6 +383,50 @@ private Q_SLOTS:
             QCOMPARE(e.code, QStringLiteral("NETWORK"));
         }
         QCOMPARE(server->count("GET", QStringLiteral("/r")), 1);
+        makeClient();
+    }
+
+    void readsUnderWayEndWhenTheProgramQuits_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("waiting for its answer") << true;
+        QTest::newRow("waiting to be sent again") << false;
+    }
+
+    // The program's loop returns: a read under way ends there, as a network failure, with no
+    // event processed after (nothing would resume it later, and its coroutine stayed in memory
+    // until the process ended); nothing more is sent.
+    void readsUnderWayEndWhenTheProgramQuits()
+    {
+        QFETCH(bool, held);
+        ApiClientOptions options = fastOptions();
+        options.readRetryDelays = {30s};
+        makeClient(options);
+        if (held)
+            server->holdNext("GET", QStringLiteral("/r"));
+        server->on("GET", QStringLiteral("/r"), CannedReply::raw(503, {}));
+        std::optional<QJsonValue> value;
+        std::exception_ptr error;
+        bool done = false;
+        auto reading = testing::capture(api->getJson(QStringLiteral("/r")), &value, &error, &done);
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/r")), 1);
+        if (!held)
+            QTRY_VERIFY(testing::answered(api.get())); // the wait before the next attempt begins
+        QVERIFY(!done);
+
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(done);
+        QVERIFY(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiException &e) {
+            QCOMPARE(e.code, QStringLiteral("NETWORK"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ApiException, testing::run(api->getJson(QStringLiteral("/r"))));
+        QCOMPARE(server->count("GET", QStringLiteral("/r")), 1);
+        if (held)
+            server->releaseHeld();
         makeClient();
     }
 

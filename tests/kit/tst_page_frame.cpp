@@ -164,6 +164,77 @@ private Q_SLOTS:
         QVERIFY(p.bar()->value() >= p.bar()->minimum() && p.bar()->value() <= p.bar()->maximum());
     }
 
+    void rowUnderThePointerLeavesThenRowsArriveAbove_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("the row is deleted") << true;
+        QTest::newRow("the row is hidden") << false;
+    }
+
+    // The row under the resting pointer leaves and the rows below close up; rows then arrive at
+    // the top of the same list. What took the row's place stays under the pointer: it is kept,
+    // not the list, which does not move.
+    void rowUnderThePointerLeavesThenRowsArriveAbove()
+    {
+        QFETCH(bool, deleted);
+        ButtonPage p;
+        QPushButton *under = p.buttons.at(10);
+        const QPoint pointer = p.centre(under);
+        QTest::mouseMove(p.screen(), pointer);
+        if (deleted)
+            delete under;
+        else
+            under->hide();
+        testing::drain();
+        QPushButton *next = p.buttons.at(11);
+        QCOMPARE(p.host.window->childAt(pointer), next);
+        const QPoint before = p.at(next);
+
+        for (int i = 0; i < 3; ++i) {
+            auto *arrived = new QPushButton(u"New %1"_s.arg(i));
+            arrived->setFixedHeight(40);
+            p.page->body()->insertWidget(0, arrived);
+        }
+        testing::drain();
+        QCOMPARE(p.at(next), before);
+        QCOMPARE(p.host.window->childAt(pointer), next);
+    }
+
+    void pageTornDownUnderThePointer_data()
+    {
+        QTest::addColumn<bool>("wholeWindow");
+        QTest::newRow("the page goes (another page opened)") << false;
+        QTest::newRow("the window goes (the language switched)") << true;
+    }
+
+    // The page goes while the pointer rests over its scroll area: the events its parts send as
+    // they go reach no half-destroyed area (the sanitizer stopped here), and the areas made after
+    // it still keep what is under the pointer in place.
+    void pageTornDownUnderThePointer()
+    {
+        QFETCH(bool, wholeWindow);
+        {
+            ButtonPage p;
+            QTest::mouseMove(p.screen(), p.centre(p.buttons.at(10)));
+            QTest::mouseMove(p.screen(), p.centre(p.buttons.at(10)) + QPoint(3, 2));
+            if (wholeWindow) {
+                p.host.rehost(u"ar"_s);
+            } else {
+                delete p.page;
+                testing::drain();
+                QTest::mouseMove(p.screen(), p.centre(p.footer));
+            }
+            testing::drain();
+        }
+        ButtonPage q;
+        QPushButton *under = q.buttons.at(10);
+        QTest::mouseMove(q.screen(), q.centre(under));
+        const QPoint before = q.at(under);
+        q.above->show();
+        testing::drain();
+        QCOMPARE(q.at(under), before);
+    }
+
     // Without the pointer over it, a page at its very top stays there when a strip shows above
     // it; scrolled, it keeps what it shows in place.
     void theStripAboveMovesThePageOnlyAtItsTop_data()

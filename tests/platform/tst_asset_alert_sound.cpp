@@ -5,8 +5,10 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QRegularExpression>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(AlertTone)
 
@@ -86,6 +88,36 @@ private slots:
         delete sound;
         QTRY_VERIFY(done);
         QCOMPARE(result, false);
+        // The tone it was loading is kept until its load ends; then the module goes.
+        QTRY_VERIFY(releaseToneModule(std::chrono::milliseconds(0)));
+    }
+
+    // What a quit does before the loop returns, in the middle of the loading: the loads are
+    // waited for, the tones deleted and the module let go, so that nothing is left for the
+    // process's end to wait on (Qt's sample cache waited there for ever on a load under way).
+    // Tones asked for afterwards are refused.
+    void releasedWhileTheTonesLoad()
+    {
+        AssetAlertSound sound;
+        sound.prepare();
+        QCOMPARE(sound.findChildren<QSoundEffect *>().size(), 3);
+        sound.release();
+        QVERIFY(sound.findChildren<QSoundEffect *>().isEmpty());
+        QVERIFY(releaseToneModule(std::chrono::milliseconds(0)));
+        sound.prepare();
+        QVERIFY(sound.findChildren<QSoundEffect *>().isEmpty());
+        QCOMPARE(testing::run(sound.loaded(AlertTone::reminder)), ToneVoice::Status::error);
+    }
+
+    // The program's quit: the loop's end releases the tones by itself.
+    void releasedWhenTheProgramQuits()
+    {
+        AssetAlertSound sound;
+        sound.prepare();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(sound.findChildren<QSoundEffect *>().isEmpty());
+        QVERIFY(releaseToneModule(std::chrono::milliseconds(0)));
     }
 };
 

@@ -20,31 +20,44 @@ namespace {
 constexpr char kRunProgram[] = "--run-program";
 
 // Quits the program in the turn after the moment of its name: the first event of all, the
-// first painted frame (the start frame) or the first paint of the gate's screen.
+// first painted frame (the start frame) or the first paint of the gate's screen; "gate+N" quits
+// N milliseconds after that paint, while the alert tones (loaded after the gate's first frame)
+// may be loading.
 class QuitAt : public QObject
 {
 public:
-    explicit QuitAt(QByteArray moment) : m_moment(std::move(moment)) {}
+    explicit QuitAt(QByteArray moment) : m_moment(std::move(moment))
+    {
+        const qsizetype plus = m_moment.indexOf('+');
+        if (plus > 0) {
+            m_delay = m_moment.mid(plus + 1).toInt();
+            m_place = m_moment.left(plus);
+        } else {
+            m_place = m_moment;
+        }
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (m_quitting || !reached(watched, event))
             return false;
         m_quitting = true;
-        std::printf("quitting at %s\n", m_moment.constData());
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(m_delay, qApp, [moment = m_moment] {
+            std::printf("quitting at %s\n", moment.constData());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
         return false;
     }
 
 private:
     bool reached(QObject *watched, QEvent *event) const
     {
-        if (m_moment == "once")
+        if (m_place == "once")
             return true;
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
-        if (m_moment == "start-frame")
+        if (m_place == "start-frame")
             return true;
         for (auto *w = static_cast<QWidget *>(watched); w; w = w->parentWidget()) {
             if (w->objectName() == QLatin1String("gate"))
@@ -54,6 +67,8 @@ private:
     }
 
     QByteArray m_moment;
+    QByteArray m_place;
+    int m_delay = 0;
     bool m_quitting = false;
 };
 
@@ -69,6 +84,9 @@ private Q_SLOTS:
         QTest::newRow("at the loop's first turn") << QStringLiteral("once");
         QTest::newRow("at the start frame") << QStringLiteral("start-frame");
         QTest::newRow("at the first screen") << QStringLiteral("gate");
+        // Qt's sample cache, still loading a tone at the end, waited for ever in its static
+        // destructor; tools/check_quit.sh spreads many more quits over the loading.
+        QTest::newRow("while the tones load") << QStringLiteral("gate+");
     }
 
     void quitDuringStartEndsCleanly()
@@ -81,12 +99,16 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("c")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // Several rounds: the warm-up is a race, and each round meets it at another point.
-        for (int round = 0; round < 3; ++round) {
+        const bool spread = moment.endsWith(QLatin1Char('+'));
+        for (int round = 0; round < (spread ? 6 : 3); ++round) {
+            // A few milliseconds apart: the tones are prepared in the turn after the gate's
+            // first frame and load for a few.
+            const QString at = spread ? moment + QString::number(round * 2) : moment;
             QProcess program;
             program.setProcessEnvironment(environment);
             program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             program.start(QCoreApplication::applicationFilePath(),
-                          {QString::fromLatin1(kRunProgram), moment});
+                          {QString::fromLatin1(kRunProgram), at});
             QVERIFY(program.waitForStarted());
             const bool ended = program.waitForFinished(60000);
             if (!ended) {
@@ -97,7 +119,7 @@ private Q_SLOTS:
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);
             QCOMPARE(program.exitCode(), 0);
             QCOMPARE(program.readAllStandardOutput().trimmed(),
-                     QByteArray("quitting at ") + moment.toLatin1());
+                     QByteArray("quitting at ") + at.toLatin1());
         }
     }
 };

@@ -4,11 +4,51 @@
 #include "platform/tone_voice.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QSet>
 #include <QSoundEffect>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
+
+// Effects whose voice went while their file was loading. Qt's sample cache goes on loading a
+// file whose effect is deleted, on a thread of its own, and at the process's end its static
+// destructor waits for that thread while holding the lock the thread's load needs: the process
+// never ends. So such an effect is kept until its load is over, and the module is let go only
+// once none is left.
+QSet<QSoundEffect *> &retiring()
+{
+    static QSet<QSoundEffect *> effects;
+    return effects;
+}
+
+// Those whose load is over, on their way out.
+QList<QPointer<QSoundEffect>> &settled()
+{
+    static QList<QPointer<QSoundEffect>> effects;
+    return effects;
+}
+
+void retire(QSoundEffect *effect)
+{
+    // Nothing of the voice's hears from it any more.
+    effect->disconnect();
+    effect->setParent(nullptr);
+    retiring().insert(effect);
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() == QSoundEffect::Loading)
+            return;
+        retiring().remove(effect);
+        settled().removeAll(nullptr);
+        settled() << effect;
+        effect->deleteLater();
+    });
+}
 
 class SoundEffectVoice : public ToneVoice
 {
@@ -19,7 +59,15 @@ public:
         m_effect->setSource(source);
     }
 
-    ~SoundEffectVoice() override { delete m_effect.data(); }
+    ~SoundEffectVoice() override
+    {
+        if (!m_effect)
+            return;
+        if (m_effect->status() == QSoundEffect::Loading)
+            retire(m_effect);
+        else
+            delete m_effect.data();
+    }
 
     Status status() const override
     {
@@ -73,4 +121,29 @@ private:
 extern "C" Q_DECL_EXPORT ToneVoice *quelmar_make_tone_voice(const QUrl &source, QObject *owner)
 {
     return new SoundEffectVoice(source, owner);
+}
+
+extern "C" Q_DECL_EXPORT bool quelmar_settle_tones(int waitMs)
+{
+    if (!retiring().isEmpty() && waitMs > 0 && QCoreApplication::instance()) {
+        // The loads end on the cache's thread; their ends reach the effects as events.
+        // Timers of its own: a single-shot call's would outlive the wait, and the module.
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(waitMs);
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&loop] {
+            if (retiring().isEmpty())
+                loop.quit();
+        });
+        check.start(5);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Those whose loads ended go now: no loop may come to delete them later.
+    const QList<QPointer<QSoundEffect>> done = std::exchange(settled(), {});
+    for (const QPointer<QSoundEffect> &effect : done)
+        delete effect.data();
+    return retiring().isEmpty();
 }

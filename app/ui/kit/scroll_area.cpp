@@ -13,12 +13,18 @@ class PointerWatch : public QObject
 public:
     static void start()
     {
-        static PointerWatch *watch = [] {
-            auto *w = new PointerWatch(qApp);
-            qApp->installEventFilter(w);
-            return w;
-        }();
-        Q_UNUSED(watch)
+        if (s_watch)
+            return;
+        s_watch = new PointerWatch(qApp);
+        qApp->installEventFilter(s_watch);
+    }
+
+    // The area is being destroyed: its parts go before QObject's, which would clear the pointer,
+    // and their going sends events that would reach it half destroyed.
+    static void forget(const ScrollArea *area)
+    {
+        if (s_watch && s_watch->m_over == area)
+            s_watch->m_over = nullptr;
     }
 
 protected:
@@ -67,7 +73,9 @@ protected:
 
 private:
     using QObject::QObject;
+    ~PointerWatch() override { s_watch = nullptr; }
 
+    static inline PointerWatch *s_watch = nullptr;
     QPointer<ScrollArea> m_over;
 };
 
@@ -85,6 +93,18 @@ ScrollArea::ScrollArea(QWidget *parent) : QScrollArea(parent)
     });
     // A taller page lets an anchor that could not be kept in place be reached at last.
     connect(bar, &QScrollBar::rangeChanged, this, [this] { keepAnchor(); });
+}
+
+ScrollArea::~ScrollArea()
+{
+    // Out of the watch and of what its parts tell it while they go: nothing reaches the area
+    // once its own part is gone.
+    PointerWatch::forget(this);
+    verticalScrollBar()->disconnect(this);
+    for (const QPointer<QWidget> &w : std::as_const(m_chain)) {
+        if (w && w != widget())
+            w->removeEventFilter(this);
+    }
 }
 
 bool ScrollArea::focusMoveByKeyboard()
@@ -137,6 +157,15 @@ bool ScrollArea::eventFilter(QObject *watched, QEvent *event)
     if (resized || (event->type() == QEvent::Move && watched != widget() &&
                     m_chain.contains(static_cast<QWidget *>(watched))))
         keepAnchor();
+    // The widget under the pointer went (deleted, taken out or hidden) while the pointer rests:
+    // what took its place is kept from now on, not the list that held it (rows arriving above
+    // would move it down under the pointer).
+    if (m_pointer && !m_chain.isEmpty() &&
+        ((event->type() == QEvent::ChildRemoved && watched->isWidgetType() &&
+          (m_chain.first().isNull() ||
+           static_cast<QChildEvent *>(event)->child() == m_chain.first().data())) ||
+         (event->type() == QEvent::Hide && watched == m_chain.first().data())))
+        retakeAtPointerLater();
     return done;
 }
 
@@ -146,6 +175,7 @@ void ScrollArea::pointerAt(const QPoint &global)
     if (!content)
         return;
     QWidget *under = content->childAt(content->mapFromGlobal(global));
+    m_pointerGlobal = global;
     m_pointer = true;
     m_retake = false;
     record(under ? under : content);
@@ -198,6 +228,27 @@ void ScrollArea::recordLater()
             return;
         m_retake = false;
         record();
+    });
+}
+
+void ScrollArea::retakeAtPointerLater()
+{
+    if (m_retakeDue)
+        return;
+    m_retakeDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_retakeDue = false;
+        QWidget *content = widget();
+        if (!m_pointer || !content || !isVisible())
+            return;
+        // Once the rows have closed up: the layouts the change asked for (a hidden row's is
+        // posted after this) and those they ask of their parents in turn.
+        for (int depth = 0; depth < 4; ++depth)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget *anchor = m_chain.isEmpty() ? nullptr : m_chain.first().data();
+        if (anchor && anchor->isVisible() && (anchor == content || content->isAncestorOf(anchor)))
+            return;
+        pointerAt(m_pointerGlobal);
     });
 }
 

@@ -18,6 +18,7 @@ class ScrollArea : public QScrollArea
 {
 public:
     explicit ScrollArea(QWidget *parent = nullptr);
+    ~ScrollArea() override;
 
     // Whether the focus move asked for now comes from the keyboard: a control disabled or hidden
     // with the focus passes it on through the same call, from a control that no longer takes it.
@@ -39,6 +40,9 @@ private:
     // Scrolls by what the anchor moved since it was noted.
     void keepAnchor();
     void recordLater();
+    // The anchored widget went (a row deleted or hidden) with the pointer over the area: what is
+    // under the pointer now is kept from here on, once the change is laid out.
+    void retakeAtPointerLater();
 
     // The widget kept in place and its parents up to the content, each with its top in the window
     // when noted: the first one still shown is kept.
@@ -48,4 +52,6 @@ private:
     bool m_retake = false;   // scrolled by someone else: the anchor is noted again, not kept
     bool m_shifting = false; // the area itself is moving its scroll bar
     bool m_recordDue = false;
+    bool m_retakeDue = false;
+    QPoint m_pointerGlobal; // where the pointer was last seen over the content
 };
