@@ -129,13 +129,16 @@ bool ScrollArea::focusNextPrevChild(bool next)
     if (keyboard) {
         if (QWidget *focus = focusWidget()) {
             ensureWidgetVisible(focus, 8, 8);
-            // Above a bar floating over the area, as far as its top stays in view.
-            const QRect at(focus->mapTo(viewport(), QPoint()), focus->size());
-            const int below =
-                at.bottom() + 8 - (viewport()->height() - hiddenByFloatingBar(viewport()));
-            if (below > 0 && widget() && widget()->isAncestorOf(focus))
-                verticalScrollBar()->setValue(verticalScrollBar()->value() +
-                                              std::min(below, std::max(0, at.top() - 8)));
+            // Above a bar floating over the area, as far as its top stays in view (the focus may
+            // have left the area).
+            if (widget() && widget()->isAncestorOf(focus)) {
+                const QRect at(focus->mapTo(viewport(), QPoint()), focus->size());
+                const int below =
+                    at.bottom() + 8 - (viewport()->height() - hiddenByFloatingBar(viewport()));
+                if (below > 0)
+                    verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                                  std::min(below, std::max(0, at.top() - 8)));
+            }
         }
     }
     return true;
