@@ -3,7 +3,7 @@
 // four lanes a unit). Offscreen. Prints the median time of one full paint of the grid box as the
 // page shows it (1440 x 560), its ratio to painting 3 000 plain rectangles with QPainter on an
 // image of the same size, and, for information, new data with its first paint and one paint of
-// the whole grid with every row.
+// the whole grid with every row, and new data holding a guest name of 5 MB.
 
 #include "bench_timing.h"
 #include "l10n/ui_language.h"
@@ -154,6 +154,31 @@ int main(int argc, char **argv)
     for (int i = 0; i < 10; ++i)
         wholePaints.push_back(timeMs([&] { whole.render(&all); }));
 
+    // One guest of a name of 5 MB, with line breaks: new data, its first paint, and the paints
+    // after two resizes (each lays the grid out again).
+    TimelineInput hugeInput = input;
+    {
+        QString huge;
+        huge.reserve(5'100'000);
+        while (huge.size() < 5'000'000)
+            huge += QStringLiteral("A very long guest name\n");
+        TimelineUnit &first = hugeInput.timeline.units.first();
+        first.name = huge;
+        first.lanes.first().first().label = huge;
+    }
+    std::vector<double> hugeOpen;
+    for (int i = 0; i < 3; ++i) {
+        hugeOpen.push_back(timeMs([&] {
+            view.setInput(hugeInput);
+            view.verticalBar()->setValue(0);
+            view.render(&frame);
+            view.resize(1400, 560);
+            view.render(&frame);
+            view.resize(1440, 560);
+            view.render(&frame);
+        }));
+    }
+
     const double paint = median(paints);
     const double base = median(rects);
     std::printf("one full paint of the grid box (1440x560): median %.2f ms\n", paint);
@@ -163,5 +188,7 @@ int main(int argc, char **argv)
     std::printf("the whole grid (%dx%d, every bar) in one paint: median %.2f ms (%.2f x the "
                 "rectangles)\n",
                 all.width(), all.height(), median(wholePaints), median(wholePaints) / base);
+    std::printf("a guest name of 5 MB: new data, first paint and two resizes: median %.2f ms\n",
+                median(hugeOpen));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/booking_file/booking_file_rules.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -129,6 +130,40 @@ private slots:
         QVERIFY(!b.id.isEmpty());
         r.show(new BookingFilePage(r.stay.get(), b));
         QCOMPARE(r.shown("bf-complain"), shown);
+    }
+
+    // The suggested amount has the keyboard and is selected: what is typed replaces it, whether
+    // the dialog just opened or Tab came back to the field.
+    void suggestedAmountIsReplacedByTyping()
+    {
+        testrig::ScreenRig r;
+        const Booking b = inHouse(r);
+        const Folio before = testing::run(r.stay->ops()->folio(kOrg, b.id));
+        QVERIFY(before.dueMinor > 0);
+        r.show(new BookingFilePage(r.stay.get(), b));
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QVERIFY(r.waitShown("pay-add"));
+        r.click("pay-add");
+        QPointer<QDialog> d = testrig::dialog("ops-dialog");
+        QVERIFY(d);
+        const testrig::Probe in{d};
+        auto *amount = in.find<QLineEdit>("pay-amount");
+        QVERIFY(amount);
+        QCOMPARE(amount->text(), amountFieldText(before.dueMinor));
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        QTest::keyClicks(QApplication::focusWidget(), "20000");
+        QCOMPARE(amount->text(), "20000");
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != amount);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        QTest::keyClicks(amount, "150");
+        QCOMPARE(amount->text(), "150");
+        d->reject();
+        QTRY_VERIFY(!d || !d->isVisible());
     }
 
     void paymentAndRefundMoveTheBalance()

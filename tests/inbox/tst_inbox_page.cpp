@@ -18,7 +18,10 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString kOrg = QStringLiteral("org-yasmine");
@@ -358,6 +361,57 @@ private slots:
         QVERIFY(r.waitShown("inbox"));
         QVERIFY(r.waitShown("ib-filter-all"));
         QCOMPARE(home->shownPage(), std::optional(StayPage::inbox));
+    }
+
+    // A window only just too narrow for the sidebar, and a unit of a long name: the page is no
+    // wider than the window; the reply target's button, the unread count and the card's edges
+    // are all inside it.
+    void longUnitNameFitsANarrowWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char *language : {"en", "ar"}) {
+            for (int width : {820, 840, 860})
+                QTest::addRow("%s %d", language, width) << QString::fromLatin1(language) << width;
+        }
+    }
+
+    void longUnitNameFitsANarrowWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        testrig::ScreenRig r({.language = language, .size = QSize(width, 700)});
+        QJsonObject inbox = longInbox(2, "Hello");
+        QJsonArray conversations = inbox.value("conversations").toArray();
+        QJsonObject first = conversations.at(0).toObject();
+        QString unitName;
+        while (unitName.size() < 150)
+            unitName += language == u"ar" ? u"غرفة مطلة على البحر "_s : u"Sea view suite "_s;
+        first.insert("unitName", unitName.left(150));
+        first.insert("unread", 12);
+        conversations.replace(0, first);
+        inbox.insert("conversations", conversations);
+        r.http().intercept("GET", kInbox, CannedReply::ok(inbox));
+        auto *page = new InboxPage(r.stay.get());
+        r.show(page);
+        QVERIFY(r.waitShown("ib-unread-bk-long-0"));
+        QVERIFY(r.waitShown("ib-settings"));
+        QTest::qWait(50); // laid out
+        QScrollArea *scroll = page->scrollArea();
+        QVERIFY(scroll);
+        QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(scroll->widget()->width())
+                                .arg(scroll->viewport()->width())));
+        const QRect window = r.window->rect();
+        for (const QString &key : {u"ib-settings"_s, u"ib-unread-bk-long-0"_s, u"ib-bk-long-0"_s,
+                                   u"ib-unit-bk-long-0"_s, u"ib-target-line"_s}) {
+            QWidget *w = r.find(key);
+            QVERIFY2(w, qPrintable(key));
+            const QRect at(w->mapTo(r.window.get(), QPoint()), w->size());
+            QVERIFY2(window.contains(at), qPrintable(key));
+        }
+        r.screenshot("inbox-narrow");
     }
 
     void screenshots_data() { testrig::screenshotRows(); }

@@ -5,6 +5,7 @@
 #include "state/auth_controller.h"
 #include "ui/account/account_deletion.h"
 #include "ui/account/phone_change_screen.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/navigator.h"
 #include "ui/more/agent_help_page.h"
 #include "ui/more/more_page.h"
@@ -50,7 +51,7 @@ private Q_SLOTS:
         }) << QString();
         QTest::newRow("agent help") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             pushPage(context, new AgentHelpPage(r.stay->helpApi(), r.stay->current()->id));
-        }) << QString();
+        }) << u"help-topic"_s;
         QTest::newRow("partner account") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             openPayAccount(context, r.stay.get());
         }) << QString();
@@ -60,10 +61,10 @@ private Q_SLOTS:
         QTest::newRow("conversation") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             startStep(openConversation(context, r.stay.get(), r.stay->calendarBookings().first().id,
                                        u"Messages"_s));
-        }) << QString();
+        }) << u"ms-field"_s;
         QTest::newRow("pricing") << Opener([](testrig::ScreenRig &r, QWidget *context) {
             startStep(openPricing(context, r.stay.get(), r.stay->units().first()));
-        }) << QString();
+        }) << u"pr-weekly"_s;
     }
 
     void backArrowAndEscape()
@@ -105,8 +106,9 @@ private Q_SLOTS:
 
     void opensInItsFirstField_data() { backArrowAndEscape_data(); }
 
-    // Typing starts in the page: in its first field when it has one at once, else in the page
-    // (never left behind in the window under it).
+    // Typing starts in the page: in its first field, once its content is shown for a page that
+    // loads it (never left behind in the window under it). Reads of the page after that leave
+    // the keyboard where the person put it.
     void opensInItsFirstField()
     {
         QFETCH(Opener, open);
@@ -126,15 +128,34 @@ private Q_SLOTS:
         open(r, home);
         QPointer<QWidget> page;
         QTRY_VERIFY((page = topPage(home)));
-        QWidget *focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        QVERIFY2(focused == page || page->isAncestorOf(focused), qPrintable(focused->objectName()));
-        if (!firstField.isEmpty()) {
-            QCOMPARE(focused->objectName(), firstField);
-            QTest::keyClicks(focused, u"0661"_s);
-            QCOMPARE(r.find<QLineEdit>(firstField)->text(), u"0661"_s);
+        const auto focused = [&page]() -> QWidget * {
+            QWidget *f = QApplication::focusWidget();
+            return f && page && (f == page || page->isAncestorOf(f)) ? f : nullptr;
+        };
+        QVERIFY(focused());
+        if (firstField.isEmpty()) {
+            QVERIFY(under->text().isEmpty());
+            return;
         }
+        QTRY_COMPARE(focused() ? focused()->objectName() : QString(), firstField);
+        QWidget *field = focused();
+        QTest::keyClicks(field, u"12"_s);
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            QVERIFY(line->text().endsWith(u"12"_s));
+        else if (auto *lines = qobject_cast<QPlainTextEdit *>(field))
+            QCOMPARE(lines->toPlainText(), u"12"_s);
         QVERIFY(under->text().isEmpty());
+
+        // The person moves on to the back arrow; the page is read again: the keyboard stays.
+        auto *back = r.find<QWidget>(u"page-back"_s);
+        back->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(back->hasFocus());
+        const QList<LoadViewBase *> views = page->findChildren<LoadViewBase *>();
+        for (LoadViewBase *view : views)
+            view->reload();
+        QTRY_VERIFY(std::ranges::none_of(views, &LoadViewBase::isLoading));
+        QTest::qWait(50);
+        QVERIFY(back->hasFocus());
     }
 
     // A page's task ends however the page goes, its window included: whoever awaits it (and the

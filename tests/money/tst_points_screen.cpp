@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace std::chrono_literals;
 
@@ -339,6 +341,68 @@ private Q_SLOTS:
         QTest::keyClick(keyboard(), Qt::Key_Escape);
         QTRY_VERIFY(!second || !second->isVisible());
         QCOMPARE(r.http().requestsTo("POST", full).size(), 1);
+    }
+
+    void eachStepSizedToItsContent_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QSize>("window");
+        for (const QSize size : {QSize(1000, 900), QSize(800, 600)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("gift" + at)) << "pts-gift"
+                                                   << "0555 12 34 56" << size;
+            QTest::newRow(qPrintable("withdraw" + at)) << "pts-withdraw"
+                                                       << "" << size;
+        }
+    }
+
+    // Each step is as tall as its own content: back from the confirm step (Escape or Back), the
+    // fields show whole again with no scroll bar, and the shorter confirm step is shorter.
+    void eachStepSizedToItsContent()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, phone);
+        QFETCH(QSize, window);
+        testrig::ScreenRig r({.size = window});
+        open(r);
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        const testrig::Probe d = openDialog(r, qPrintable(button));
+        QPointer<QWidget> dialog = d.root;
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        // The fields shown whole, and nothing to scroll.
+        const auto fieldsWhole = [&] {
+            const QRect view = scroll->viewport()->rect();
+            for (const char *key : {"pts-phone", "pts-amount", "pts-max"}) {
+                QWidget *w = d.find(QLatin1String(key));
+                if (w && !view.contains(QRect(w->mapTo(scroll->viewport(), QPoint()), w->size())))
+                    return false;
+            }
+            return !scroll->verticalScrollBar()->isVisible();
+        };
+        QTRY_VERIFY(fieldsWhole());
+        const int entering = dialog->height();
+        // Looked at as soon as the step shows: no turn of the event loop in between.
+        for (bool escape : {true, false}) {
+            enter(d, QStringLiteral("10"), phone);
+            d.click(QStringLiteral("pts-submit"));
+            QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+            QVERIFY2(dialog->height() < entering, qPrintable(QString::number(dialog->height())));
+            QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                d.click(QStringLiteral("pts-cancel"));
+            QVERIFY(d.shown(QStringLiteral("pts-amount")));
+            QVERIFY(fieldsWhole());
+            QCOMPARE(dialog->height(), entering);
+        }
+        testrig::screenshotOf(dialog, "points-back");
     }
 
     // Back and Continue with the same amount keep the reference; another amount makes a new one.

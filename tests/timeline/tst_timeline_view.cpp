@@ -1,8 +1,10 @@
 #include "l10n/ui_language.h"
+#include "support/drawn_text.h"
 #include "theme/qm_theme.h"
 #include "ui/ops/timeline/timeline_view.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -352,6 +354,63 @@ private Q_SLOTS:
         QCOMPARE(view->itemRect(QStringLiteral("tl-day-2026-03-10")).y(), 0);
         QCOMPARE(view->itemAt(QPoint(last.x() + 10, TimelineView::kHeaderHeight + 2)),
                  QStringLiteral("tl-unit-%1").arg(30 - (560 - 40) / 44 - 1));
+    }
+
+    // A name of megabytes, with line breaks, is cut once where the grid is made: each bar paints
+    // one line no wider than the bar, each name cell at most two lines, in either direction and
+    // after the view is laid out again.
+    void hugeNamesPaintShortLines_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+    }
+
+    void hugeNamesPaintShortLines()
+    {
+        QFETCH(QString, language);
+        QString huge;
+        huge.reserve(5'300'000);
+        const QString line = language == u"ar" ? QStringLiteral("ضيف طويل الاسم جدا ")
+                                               : QStringLiteral("Guest with a long name ");
+        while (huge.size() < 5'000'000)
+            huge += line + (huge.size() % 7 == 0 ? QStringLiteral("\n") : QStringLiteral("\u2028"));
+        TimelineItem stay =
+            item(QStringLiteral("b1"), QStringLiteral("2026-03-11"), QStringLiteral("2026-03-15"));
+        stay.label = huge;
+        TimelineUnit room = unit(QStringLiteral("a"), {{stay}});
+        room.name = huge;
+        show({room}, true, language);
+        view->resize(880, 540);
+        view->resize(900, 560);
+
+        const QList<TimelineView::DrawnBar> bars = view->barsOf(QStringLiteral("a"));
+        QCOMPARE(bars.size(), 1);
+        QVERIFY(bars.first().label.size() <= 1025);
+        QVERIFY(!bars.first().label.contains(QLatin1Char('\n')));
+        QVERIFY(view->rowName(QStringLiteral("a")).size() <= 1025);
+
+        const QRect bar = bars.first().rect;
+        const QRect nameCell = view->itemRect(QStringLiteral("tl-unit-a"));
+        QSet<int> barLines;
+        QSet<int> nameLines;
+        qsizetype barText = 0;
+        for (const testing::DrawnRun &run : testing::drawnRuns(view.get())) {
+            const QPoint at(int(run.x), int(run.y));
+            if (bar.contains(at)) {
+                barLines.insert(int(run.y));
+                barText += run.text.size();
+            } else if (at.y() > TimelineView::kHeaderHeight && at.y() < nameCell.bottom() &&
+                       (language == u"ar" ? at.x() >= view->width() - TimelineView::kNameWidth
+                                          : at.x() < TimelineView::kNameWidth)) {
+                nameLines.insert(int(run.y));
+                QVERIFY(run.text.size() < 60);
+            }
+        }
+        QCOMPARE(barLines.size(), 1);
+        QVERIFY2(barText > 0 && barText < bar.width() / 3, qPrintable(QString::number(barText)));
+        QVERIFY(!nameLines.isEmpty());
+        QVERIFY(nameLines.size() <= 2);
     }
 };
 

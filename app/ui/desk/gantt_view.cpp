@@ -6,6 +6,7 @@
 #include "ui/format.h"
 #include "ui/kit/chart_paint.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -219,7 +220,8 @@ GanttView::Row GanttView::makeRow(const StayUnit &unit, const QList<const Bookin
     }
     Row row;
     row.unit = unit;
-    row.name = unit.nameFor(m_input.language);
+    // Names come from outside at any length: cut once here, not at every layout or scroll.
+    row.name = paintedLine(unit.nameFor(m_input.language));
     if (unit.quantity >= 2)
         row.name += QStringLiteral(" ×") + QString::number(unit.quantity);
     int lanes = 1;
@@ -235,7 +237,7 @@ GanttView::Row GanttView::makeRow(const StayUnit &unit, const QList<const Bookin
         bar.lane = c.lane;
         bar.blocked = c.blocked;
         bar.owner = c.booking && c.booking->source == QLatin1String("OWNER");
-        bar.label = c.label;
+        bar.label = paintedLine(c.label);
         bar.booking = c.booking;
         row.bars.append(std::move(bar));
     }

@@ -15,6 +15,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/spacing.h"
 
@@ -34,7 +35,8 @@ namespace {
 class TwoLineLabel : public QLabel
 {
 public:
-    explicit TwoLineLabel(QString text) : m_full(std::move(text))
+    // Laid out again at every resize: a name of any length costs no more than two lines.
+    explicit TwoLineLabel(const QString &text) : m_full(paintedLine(text))
     {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -7,6 +7,8 @@
 #include "theme/qm_theme.h"
 #include "ui/home/page_table.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
+#include "ui/kit/scroll_area.h"
 #include "ui/kit/spacing.h"
 
 #include <QHBoxLayout>
@@ -321,7 +323,9 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
 {
     const HomeStrings texts = HomeStrings::of(this);
     const QString lang = texts.language();
-    const QString name = m_stay->current() ? m_stay->current()->nameFor(lang) : QString();
+    // Cut again at every read of the live state: a name of any length costs no more than a line.
+    const QString name =
+        m_stay->current() ? paintedLine(m_stay->current()->nameFor(lang)) : QString();
     m_propertyName->setText(
         m_propertyName->fontMetrics().elidedText(name, Qt::ElideRight, kWidth - 48 - 12 - 32));
     m_propertyName->setToolTip(plainToolTip(name));
@@ -362,6 +366,8 @@ void HomeSidebar::refresh(std::optional<StayPage> shown)
 FloatingNav::FloatingNav(OpenPage open, QWidget *parent) : QFrame(parent), m_open(std::move(open))
 {
     setObjectName(QStringLiteral("floating-nav"));
+    // Pages bring a control the keyboard reaches into view above it.
+    setProperty(kFloatsOverPages, true);
     setFixedHeight(kHeight + 12);
     auto *row = new QHBoxLayout(this);
     setPadding(row, Pad::ring);

@@ -13,6 +13,7 @@
 #include "ui/account/update_banner.h"
 #include "ui/home/home_banners.h"
 #include "ui/home/home_nav.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/spinner.h"
 
 #include <QEvent>
@@ -260,6 +261,8 @@ void HomeScreen::rebuild()
         m_pageKind = page;
         m_pageLanguage = language;
         m_contentColumn->addWidget(m_page, 1);
+        // Typing starts in the page shown, as in a page opened over the window.
+        focusPageFirstField(m_page);
     }
     m_sidebar->refresh(page);
     if (isWide) {

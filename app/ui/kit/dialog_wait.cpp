@@ -21,18 +21,39 @@ bool isInputField(const QWidget *w)
     return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w);
 }
 
-void focusFirstField(QWidget *dialog)
+namespace {
+
+// A suggested value is replaced by what is typed, as when Tab reaches its field. Qt selects it
+// only for a focus that arrives by Tab: a window not active yet gives the focus later, for
+// another reason, and the typing went after the suggestion ("38000" + "20000").
+void selectSuggestion(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        if (!line->text().isEmpty() && !line->hasSelectedText())
+            line->selectAll();
+    } else if (auto *number = qobject_cast<QAbstractSpinBox *>(field)) {
+        number->selectAll();
+    }
+}
+
+} // namespace
+
+bool focusFirstField(QWidget *dialog)
 {
     // A dialog that put the keyboard in a field itself keeps it there.
-    if (const QWidget *chosen = dialog->focusWidget(); chosen && isInputField(chosen))
-        return;
+    if (QWidget *chosen = dialog->focusWidget(); chosen && isInputField(chosen)) {
+        selectSuggestion(chosen);
+        return true;
+    }
     for (QWidget *w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
         if (isInputField(w) && dialog->isAncestorOf(w) && w->isEnabled() &&
             w->isVisibleTo(dialog) && (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
-            return;
+            selectSuggestion(w);
+            return true;
         }
     }
+    return false;
 }
 
 QCoro::Task<int> waitForDialog(QDialog *dialog)

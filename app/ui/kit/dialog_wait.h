@@ -11,8 +11,9 @@ class QWidget;
 QCoro::Task<int> waitForDialog(QDialog *dialog);
 
 // Puts the keyboard in the first field of `dialog` (or of a page: a text, number, date or
-// drop-down), unless the dialog already put it in a field.
-void focusFirstField(QWidget *dialog);
+// drop-down), unless the dialog already put it in a field; a suggested value in it is selected,
+// so that typing replaces it. False when the dialog has no field to take it.
+bool focusFirstField(QWidget *dialog);
 // Whether `widget` takes typing: an editable text, a number, a date or a drop-down.
 bool isInputField(const QWidget *widget);
 

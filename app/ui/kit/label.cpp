@@ -104,6 +104,25 @@ QString elideAtEnd(const QString &text, const QFontMetrics &metrics, int width)
     return QChar(text.isRightToLeft() ? 0x2067 : 0x2066) + cut + QChar(0x2069);
 }
 
+QString paintedLine(const QString &text)
+{
+    // Wider than any screen at the smallest type: what is cut here is never seen.
+    constexpr qsizetype kLine = 1024;
+    qsizetype end = std::min(text.size(), kLine);
+    if (end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end; // not half a character
+    QString line = text.left(end);
+    for (QChar &c : line) {
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+            kind == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    if (end < text.size())
+        line += QChar(0x2026);
+    return line;
+}
+
 void setLabelText(BidiText *label, const QString &text)
 {
     if (auto *elided = dynamic_cast<ElidedText *>(label)) {

@@ -5,6 +5,7 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/label.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spinner.h"
 
@@ -127,6 +128,8 @@ void LoadViewBase::landed()
     m_hasError = false;
     m_error = nullptr;
     buildAndShow();
+    // A page that opened before its fields were there takes the keyboard into the first now.
+    pageContentShown(this);
 }
 
 void LoadViewBase::buildAndShow()

@@ -3,6 +3,7 @@
 #include "data/shared_future.h"
 #include "ui/kit/dialog_wait.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QShortcut>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr char kPageProperty[] = "quelmarPushedPage";
+// Set on a page that opened: true while its first field is still due the keyboard.
+constexpr char kFieldDueProperty[] = "quelmarFirstFieldDue";
 
 // Keeps a pushed page over its whole window. It lives on the page, so it goes with it.
 class PageWatcher : public QObject
@@ -45,6 +48,26 @@ QWidget *hostOf(QWidget *context)
     return window;
 }
 
+// Gives the keyboard to the first field of `page` if it is still due it; done once a field has
+// it, or once the keyboard has been put elsewhere in the page.
+void takeFirstField(QWidget *page)
+{
+    if (!page->property(kFieldDueProperty).toBool())
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != page && page->isAncestorOf(focus)) {
+        page->setProperty(kFieldDueProperty, false);
+        return;
+    }
+    // A dialog or a page opened over it keeps the keyboard; the page may take it later.
+    if (focus && focus->window() != page->window())
+        return;
+    if (QWidget *top = topPage(page); top && top != page)
+        return;
+    if (focusFirstField(page))
+        page->setProperty(kFieldDueProperty, false);
+}
+
 } // namespace
 
 QCoro::Task<> pushPage(QWidget *context, QWidget *page)
@@ -67,12 +90,33 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     page->raise();
     // The keyboard goes into the page's first field, so that typing starts there.
     page->setFocus();
-    focusFirstField(page);
+    focusPageFirstField(page);
     // Ends from the event loop once the page is gone, whatever took it: a signal of an object
     // that goes with the window could be dropped with it and leave the task waiting for ever.
     SharedFuture<bool> gone;
     QObject::connect(page, &QObject::destroyed, [gone]() mutable { gone.set(true); });
     co_await gone;
+}
+
+void focusPageFirstField(QWidget *page)
+{
+    if (!page)
+        return;
+    page->setProperty(kFieldDueProperty, true);
+    takeFirstField(page);
+}
+
+void pageContentShown(QWidget *view)
+{
+    for (QWidget *w = view; w; w = w->parentWidget()) {
+        if (w->property(kFieldDueProperty).isValid()) {
+            if (w->isVisible())
+                takeFirstField(w);
+            return;
+        }
+        if (w->isWindow())
+            return;
+    }
 }
 
 void popPage(QWidget *page)

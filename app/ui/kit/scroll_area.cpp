@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 // Follows the pointer for every kit scroll area: which one it is over, and where.
 class PointerWatch : public QObject
 {
@@ -113,6 +115,30 @@ bool ScrollArea::focusMoveByKeyboard()
     return !focus || (focus->isEnabled() && focus->isVisible());
 }
 
+namespace {
+
+// How much of the lower part of `viewport` a bar floating over its window hides: a bar that is
+// shown there on top (not under a page opened over the window).
+int hiddenByFloatingBar(const QWidget *viewport)
+{
+    QWidget *window = viewport->window();
+    const QRect view(viewport->mapTo(window, QPoint()), viewport->size());
+    int hidden = 0;
+    for (QWidget *bar : window->findChildren<QWidget *>()) {
+        if (!bar->property(kFloatsOverPages).toBool() || !bar->isVisible())
+            continue;
+        const QRect over = QRect(bar->mapTo(window, QPoint()), bar->size()).intersected(view);
+        if (over.isEmpty())
+            continue;
+        const QWidget *top = window->childAt(over.center());
+        if (top == bar || bar->isAncestorOf(top))
+            hidden = std::max(hidden, view.bottom() - over.top() + 1);
+    }
+    return hidden;
+}
+
+} // namespace
+
 bool ScrollArea::focusNextPrevChild(bool next)
 {
     const bool keyboard = focusMoveByKeyboard();
@@ -121,8 +147,19 @@ bool ScrollArea::focusNextPrevChild(bool next)
         return false;
     // By the least scroll that shows it whole, and a few pixels of room.
     if (keyboard) {
-        if (QWidget *focus = focusWidget())
+        if (QWidget *focus = focusWidget()) {
             ensureWidgetVisible(focus, 8, 8);
+            // Above a bar floating over the area, as far as its top stays in view (the focus may
+            // have left the area).
+            if (widget() && widget()->isAncestorOf(focus)) {
+                const QRect at(focus->mapTo(viewport(), QPoint()), focus->size());
+                const int below =
+                    at.bottom() + 8 - (viewport()->height() - hiddenByFloatingBar(viewport()));
+                if (below > 0)
+                    verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                                  std::min(below, std::max(0, at.top() - 8)));
+            }
+        }
     }
     return true;
 }

@@ -10,10 +10,15 @@
 //   into view, also when the focus moves on because its control was disabled (a button turning
 //   busy) or hidden (a row that went), which scrolled the page under the pointer. Here only a
 //   move by the keyboard (Tab) does, by the least scroll.
+//   A bar floating over the area's lower part (kFloatsOverPages) counts as out of view.
 // - What is under the pointer stays where it is on the screen: when the content above it grows
 //   or shrinks (a row added above) or the area's top edge moves in its window (a banner above it
 //   comes or goes), the area scrolls by as much. Without the pointer over it, the content as a
 //   whole stays in place when the edge moves, but at the very top.
+// A widget floating over the lower part of a window's pages (the home screen's narrow bar) says
+// so with this property set true: a control the keyboard reaches is brought into view above it.
+inline constexpr char kFloatsOverPages[] = "qmFloatsOverPages";
+
 class ScrollArea : public QScrollArea
 {
 public:

@@ -15,6 +15,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/form_dialog.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
@@ -108,8 +109,8 @@ class TwoLineText : public QWidget
 public:
     explicit TwoLineText(const QString &text) : m_text(text)
     {
-        m_flat = text;
-        m_flat.replace(u'\n', u' ').replace(u'\r', u' ');
+        // Laid out at every paint: a message of any length costs no more than two lines.
+        m_flat = paintedLine(text);
         setAccessibleName(text);
         QmThemeContext::setTextStyle(this, QmTextStyle::bodyMedium);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -200,7 +201,8 @@ QWidget *conversationCard(const ConversationRow &c, const QString &language,
         top->addWidget(badge, 0, Qt::AlignTop);
     }
     column->addLayout(top);
-    auto *unit = label(c.unitLabel, QmTextStyle::bodySmall);
+    // A unit's name may be long: cut at the card's edge, whole in its tooltip.
+    auto *unit = label(c.unitLabel, QmTextStyle::bodySmall, 0, Wrap::elide);
     unit->setObjectName(u"ib-unit-"_s + c.bookingId);
     QmThemeContext::setColorRole(unit, "muted");
     column->addWidget(unit);

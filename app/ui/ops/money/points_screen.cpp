@@ -229,6 +229,16 @@ void PointsActionDialog::showStep()
     m_submit->setAccessibleName(m_submit->label());
     m_cancel->setEnabled(!requestRunning());
     m_submit->setBusy(requestRunning());
+    // Sized to this step's own content. The column tells the dialog of its new height only on a
+    // later turn of the event loop: the dialog would keep the other step's height meanwhile, and
+    // then grow without ever shrinking back.
+    if (auto *column = findChild<FitScrollArea *>()) {
+        if (QWidget *content = column->widget(); content && content->layout())
+            content->layout()->activate();
+        column->updateGeometry();
+    }
+    if (layout())
+        layout()->activate();
     adjustSize();
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/qm_theme.h"
 #include "ui/kit/chart_paint.h"
+#include "ui/kit/label_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -115,7 +116,8 @@ void TimelineView::rebuildRows()
     for (const TimelineUnit &unit : std::as_const(m_input.timeline.units)) {
         Row row;
         row.unitId = unit.id;
-        row.name = m_input.names.value(unit.id, unit.name);
+        // Names come from outside at any length: cut once here, not at every layout.
+        row.name = paintedLine(m_input.names.value(unit.id, unit.name));
         for (int lane = 0; lane < unit.lanes.size(); ++lane) {
             for (const TimelineItem &item : unit.lanes.at(lane)) {
                 const auto columns = columnsOf(days, item);
@@ -126,6 +128,7 @@ void TimelineView::rebuildRows()
                 bar.b = columns->second;
                 bar.lane = lane;
                 bar.item = item;
+                bar.label = paintedLine(item.label);
                 row.bars.append(std::move(bar));
             }
         }
@@ -340,7 +343,7 @@ QList<TimelineView::DrawnBar> TimelineView::barsOf(const QString &unitId) const
         if (row.unitId != unitId)
             continue;
         for (const Bar &bar : row.bars) {
-            out.append(DrawnBar{bar.item.id, bar.a, bar.b, bar.lane, bar.item.label,
+            out.append(DrawnBar{bar.item.id, bar.a, bar.b, bar.lane, bar.label,
                                 timelineBarColor(bar.item, qm), timelineLabelColor(bar.item, qm),
                                 barRect(row, bar)});
         }
@@ -490,7 +493,7 @@ void TimelineView::paintEvent(QPaintEvent *event)
             p.setBrush(timelineBarColor(bar.item, qm));
             p.drawRoundedRect(QRectF(box), kBarRadius, kBarRadius);
             if (!bar.textReady) {
-                bar.text = chartText(barMetrics.elidedText(bar.item.label, Qt::ElideRight,
+                bar.text = chartText(barMetrics.elidedText(bar.label, Qt::ElideRight,
                                                            std::max(0, box.width() - 2 * kTextPad)),
                                      m_barFont);
                 bar.textReady = true;

@@ -74,7 +74,7 @@ public:
         int first = 0; // column
         int end = 0;   // first column not covered
         int lane = 0;
-        QString label;
+        QString label; // on one line, of a bounded length
         QColor fill;
         QColor text;
         QRect rect; // in this widget, as scrolled now
@@ -116,6 +116,7 @@ private:
         int b = 0;
         int lane = 0;
         TimelineItem item;
+        QString label;          // the item's label as painted, before it is cut to the bar
         QStaticText text;       // elided to the bar, made when first painted
         bool textReady = false; // cleared by every layout
     };
