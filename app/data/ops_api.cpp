@@ -84,10 +84,10 @@ QCoro::Task<QJsonObject> OpsApi::invoice(QString orgId, QString bookingId)
     co_return reply::object(v);
 }
 
-QCoro::Task<QJsonObject> OpsApi::issueInvoice(QString orgId, QString bookingId)
+QCoro::Task<QJsonObject> OpsApi::issueInvoice(QString orgId, QString bookingId, QString writeKey)
 {
-    const QJsonObject o =
-        co_await m_client->postJson(bookingPath(orgId, bookingId, "invoice"), QJsonObject());
+    const QJsonObject o = co_await m_client->postJson(bookingPath(orgId, bookingId, "invoice"),
+                                                      QJsonObject(), true, writeKey);
     co_return o;
 }
 
@@ -204,10 +204,10 @@ QCoro::Task<ReviewsSummary> OpsApi::reviews(QString orgId)
         [](const QJsonValue &v) { return ReviewsSummary::fromJson(reply::object(v)); });
 }
 
-QCoro::Task<> OpsApi::reply(QString orgId, QString reviewId, QString text)
+QCoro::Task<> OpsApi::reply(QString orgId, QString reviewId, QString text, QString writeKey)
 {
     const QJsonObject body{{QStringLiteral("reply"), text}};
-    co_await m_client->postJson(scoped(orgId, "reviews", reviewId, "reply"), body);
+    co_await m_client->postJson(scoped(orgId, "reviews", reviewId, "reply"), body, true, writeKey);
 }
 
 QCoro::Task<QList<Template>> OpsApi::templates(QString orgId)
@@ -247,9 +247,9 @@ QCoro::Task<ExpensesList> OpsApi::expenses(QString orgId, QString from, QString 
         [](const QJsonValue &v) { return ExpensesList::fromJson(reply::object(v)); });
 }
 
-QCoro::Task<> OpsApi::addExpense(QString orgId, QJsonObject body)
+QCoro::Task<> OpsApi::addExpense(QString orgId, QJsonObject body, QString writeKey)
 {
-    co_await m_client->postJson(scoped(orgId, "expenses"), body);
+    co_await m_client->postJson(scoped(orgId, "expenses"), body, true, writeKey);
 }
 
 QCoro::Task<> OpsApi::removeExpense(QString orgId, QString expenseId)

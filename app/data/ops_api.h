@@ -35,7 +35,7 @@ public:
     QCoro::Task<Folio> folio(QString orgId, QString bookingId);
     QCoro::Task<Folio> addPayment(QString orgId, QString bookingId, QJsonObject body);
     QCoro::Task<QJsonObject> invoice(QString orgId, QString bookingId);
-    QCoro::Task<QJsonObject> issueInvoice(QString orgId, QString bookingId);
+    QCoro::Task<QJsonObject> issueInvoice(QString orgId, QString bookingId, QString writeKey = {});
     QCoro::Task<QList<ChatMessage>> messages(QString orgId, QString bookingId);
     // `writeKey`: the composer's one key for this message (none: one of its own).
     QCoro::Task<> sendMessage(QString orgId, QString bookingId, QString text,
@@ -62,7 +62,7 @@ public:
     QCoro::Task<QList<DirectoryEntry>> directory(QString orgId);
     QCoro::Task<> setGuestNote(QString orgId, QString guestKey, std::optional<QString> note);
     QCoro::Task<ReviewsSummary> reviews(QString orgId);
-    QCoro::Task<> reply(QString orgId, QString reviewId, QString text);
+    QCoro::Task<> reply(QString orgId, QString reviewId, QString text, QString writeKey = {});
     QCoro::Task<QList<Template>> templates(QString orgId);
     QCoro::Task<> saveTemplate(QString orgId, QString title, QString text, QString writeKey = {});
     QCoro::Task<Inbox> inbox(QString orgId, bool awaitingOnly);
@@ -70,7 +70,7 @@ public:
 
     // Expenses, night audit, reports, timeline, portfolio
     QCoro::Task<ExpensesList> expenses(QString orgId, QString from, QString to);
-    QCoro::Task<> addExpense(QString orgId, QJsonObject body);
+    QCoro::Task<> addExpense(QString orgId, QJsonObject body, QString writeKey = {});
     QCoro::Task<> removeExpense(QString orgId, QString expenseId);
     QCoro::Task<NightAudit> nightAudit(QString orgId);
     QCoro::Task<> closeNight(QString orgId, QString day, QString note);

@@ -41,23 +41,26 @@ QCoro::Task<WithdrawalStatus> PointsApi::withdrawals(QString orgId)
     co_return WithdrawalStatus::fromJson(reply::object(v));
 }
 
-QCoro::Task<> PointsApi::requestWithdrawal(QString orgId, qint64 amountMinor, QString reference)
+QCoro::Task<> PointsApi::requestWithdrawal(QString orgId, qint64 amountMinor, QString reference,
+                                           QString writeKey)
 {
     const QJsonObject body{{kAmountMinor, amountMinor}, {kReference, reference}};
-    co_await m_client->postJson(pointsPath(orgId, "withdrawals"), body);
+    co_await m_client->postJson(pointsPath(orgId, "withdrawals"), body, true, writeKey);
 }
 
-QCoro::Task<> PointsApi::gift(QString orgId, QString phone, qint64 amountMinor, QString reference)
+QCoro::Task<> PointsApi::gift(QString orgId, QString phone, qint64 amountMinor, QString reference,
+                              QString writeKey)
 {
     const QJsonObject body{
         {QStringLiteral("phone"), phone}, {kAmountMinor, amountMinor}, {kReference, reference}};
-    co_await m_client->postJson(pointsPath(orgId, "gifts"), body);
+    co_await m_client->postJson(pointsPath(orgId, "gifts"), body, true, writeKey);
 }
 
-QCoro::Task<> PointsApi::redeem(QString orgId, qint64 amountMinor, QString reference)
+QCoro::Task<> PointsApi::redeem(QString orgId, qint64 amountMinor, QString reference,
+                                QString writeKey)
 {
     const QJsonObject body{{kAmountMinor, amountMinor}, {kReference, reference}};
-    co_await m_client->postJson(pointsPath(orgId, "redeem"), body);
+    co_await m_client->postJson(pointsPath(orgId, "redeem"), body, true, writeKey);
 }
 
 QCoro::Task<QJsonObject> PointsApi::rewards(QString orgId)

@@ -20,9 +20,13 @@ public:
     // The latest 100 lines.
     QCoro::Task<QList<PointsEntry>> history(QString orgId);
     QCoro::Task<WithdrawalStatus> withdrawals(QString orgId);
-    QCoro::Task<> requestWithdrawal(QString orgId, qint64 amountMinor, QString reference);
-    QCoro::Task<> gift(QString orgId, QString phone, qint64 amountMinor, QString reference);
-    QCoro::Task<> redeem(QString orgId, qint64 amountMinor, QString reference);
+    // `writeKey`: the action's one key while its outcome is unknown (none: one of its own).
+    QCoro::Task<> requestWithdrawal(QString orgId, qint64 amountMinor, QString reference,
+                                    QString writeKey = {});
+    QCoro::Task<> gift(QString orgId, QString phone, qint64 amountMinor, QString reference,
+                       QString writeKey = {});
+    QCoro::Task<> redeem(QString orgId, qint64 amountMinor, QString reference,
+                         QString writeKey = {});
 
     // The rewards account as it came (read by the rewards page).
     QCoro::Task<QJsonObject> rewards(QString orgId);

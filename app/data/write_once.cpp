@@ -6,9 +6,27 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 
-bool outcomeUnknown(int status)
+bool refusedAsHeld(int status, const QString &code)
 {
-    return status < 400 || status > 499;
+    return status == 409 && code == QLatin1String("DUPLICATE");
+}
+
+bool refusedAsHeld(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return refusedAsHeld(e.status, e.code);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool outcomeUnknown(int status, const QString &code)
+{
+    return status < 400 || status > 499 || refusedAsHeld(status, code);
 }
 
 bool outcomeUnknown(const std::exception_ptr &failure)
@@ -18,10 +36,48 @@ bool outcomeUnknown(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &e) {
-        return outcomeUnknown(e.status);
+        return outcomeUnknown(e.status, e.code);
     } catch (...) {
         return true;
     }
+}
+
+QCoro::Task<> sendOrFind(std::function<QCoro::Task<>()> send,
+                         std::function<QCoro::Task<bool>()> held)
+{
+    std::exception_ptr failure;
+    try {
+        co_await send();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool there = false;
+    if (outcomeUnknown(failure)) {
+        try {
+            there = co_await held();
+        } catch (...) {
+            // Not known: the failure stands.
+        }
+    }
+    if (!there)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<QString> uploadOrCopy(std::function<QCoro::Task<QString>(QString, QString)> upload,
+                                  QString name, QString key)
+{
+    std::exception_ptr failure;
+    try {
+        co_return co_await upload(name, key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!refusedAsHeld(failure))
+        std::rethrow_exception(failure);
+    const QString fresh = ApiClient::newWriteKey();
+    co_return co_await upload(QStringLiteral("copy-") + fresh.left(8) + QLatin1Char('-') + name,
+                              fresh);
 }
 
 WriteOnce::WriteOnce() : m_key(ApiClient::newWriteKey()) {}

@@ -5,12 +5,33 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <exception>
+#include <functional>
 
 // Whether a failed write may still have been carried out: anything but the server's refusal (an
-// HTTP 4xx reply), that is a reply lost, late past the limit, unreadable, or a server error.
+// HTTP 4xx reply), that is a reply lost, late past the limit, unreadable, or a server error; and
+// a refusal that says the server holds the write already.
 bool outcomeUnknown(const std::exception_ptr &failure);
-bool outcomeUnknown(int status);
+bool outcomeUnknown(int status, const QString &code = {});
+// The server's refusal of a write it holds already (409 "DUPLICATE"): a server that does not
+// know the key refuses the repeat of one it carried out.
+bool refusedAsHeld(const std::exception_ptr &failure);
+bool refusedAsHeld(int status, const QString &code);
+
+// Sends a write; after a failure whose outcome is unknown, or a refusal of a write the server
+// holds, `held` reads what the write went to: when it is there the write is done, else the
+// failure stands. Both capture values.
+QCoro::Task<> sendOrFind(std::function<QCoro::Task<>()> send,
+                         std::function<QCoro::Task<bool>()> held);
+
+// An upload of `name` with `key`, giving the stored file's address. A server that refuses it as
+// a repeat of an upload it holds does not say where that one is: a fresh copy is uploaded under
+// a new key and name, and the first one stays unused.
+QCoro::Task<QString>
+uploadOrCopy(std::function<QCoro::Task<QString>(QString name, QString key)> upload, QString name,
+             QString key);
 
 // One write of a dialog or form that its user may send again. It keeps one "Idempotency-Key"
 // while the server's answer is unknown, so the user's resend is the same request for the

@@ -2,6 +2,7 @@
 
 #include "data/api_exception.h"
 #include "data/points_api.h"
+#include "data/write_once.h"
 
 #include <QPointer>
 
@@ -95,7 +96,8 @@ QCoro::Task<> PointsController::refresh(bool quiet)
 }
 
 QCoro::Task<std::optional<QString>> PointsController::run(Action action, QString phone,
-                                                          qint64 amountMinor, QString reference)
+                                                          qint64 amountMinor, QString reference,
+                                                          QString writeKey)
 {
     if (m_busy)
         co_return QStringLiteral("BUSY");
@@ -106,22 +108,27 @@ QCoro::Task<std::optional<QString>> PointsController::run(Action action, QString
     const QString org = m_orgId;
     std::optional<QString> code;
     std::exception_ptr other;
+    bool unknown = false;
     try {
         switch (action) {
         case Action::withdraw:
-            co_await api->requestWithdrawal(org, amountMinor, reference);
+            co_await api->requestWithdrawal(org, amountMinor, reference, writeKey);
             break;
         case Action::gift:
-            co_await api->gift(org, phone, amountMinor, reference);
+            co_await api->gift(org, phone, amountMinor, reference, writeKey);
             break;
         case Action::redeem:
-            co_await api->redeem(org, amountMinor, reference);
+            co_await api->redeem(org, amountMinor, reference, writeKey);
             break;
         }
     } catch (const ApiException &e) {
-        code = codeOf(e);
+        // Refused as a repeat: the server holds this very action (its reference says so).
+        if (!refusedAsHeld(e.status, e.code))
+            code = codeOf(e);
+        unknown = outcomeUnknown(e.status, e.code);
     } catch (...) {
         other = std::current_exception();
+        unknown = true;
     }
     // Replaced meanwhile (another property or role): the outcome is still the server's.
     if (!self) {
@@ -129,14 +136,18 @@ QCoro::Task<std::optional<QString>> PointsController::run(Action action, QString
             std::rethrow_exception(other);
         co_return code;
     }
-    if (!code && !other) {
+    // Done, or the server may hold it: the data shows what it holds.
+    if ((!code && !other) || unknown) {
         try {
             co_await refresh(true);
         } catch (...) {
-            // The action went through; a refresh that did not read changes nothing shown.
+            // A refresh that did not read changes nothing shown.
         }
-        if (!self)
-            co_return std::nullopt;
+        if (!self) {
+            if (other)
+                std::rethrow_exception(other);
+            co_return code;
+        }
     }
     m_busy = false;
     notify();
@@ -145,19 +156,21 @@ QCoro::Task<std::optional<QString>> PointsController::run(Action action, QString
     co_return code;
 }
 
-QCoro::Task<std::optional<QString>> PointsController::requestWithdrawal(qint64 amountMinor,
-                                                                        QString reference)
+QCoro::Task<std::optional<QString>>
+PointsController::requestWithdrawal(qint64 amountMinor, QString reference, QString writeKey)
 {
-    return run(Action::withdraw, QString(), amountMinor, std::move(reference));
+    return run(Action::withdraw, QString(), amountMinor, std::move(reference), std::move(writeKey));
 }
 
 QCoro::Task<std::optional<QString>> PointsController::gift(QString phone, qint64 amountMinor,
-                                                           QString reference)
+                                                           QString reference, QString writeKey)
 {
-    return run(Action::gift, std::move(phone), amountMinor, std::move(reference));
+    return run(Action::gift, std::move(phone), amountMinor, std::move(reference),
+               std::move(writeKey));
 }
 
-QCoro::Task<std::optional<QString>> PointsController::redeem(qint64 amountMinor, QString reference)
+QCoro::Task<std::optional<QString>> PointsController::redeem(qint64 amountMinor, QString reference,
+                                                             QString writeKey)
 {
-    return run(Action::redeem, QString(), amountMinor, std::move(reference));
+    return run(Action::redeem, QString(), amountMinor, std::move(reference), std::move(writeKey));
 }

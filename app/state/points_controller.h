@@ -34,10 +34,15 @@ public:
     // cleared.
     QCoro::Task<> refresh(bool quiet = false);
     // Each gives the failure's code ("NETWORK" without a reply, "BUSY" while another runs), or
-    // none once the action and the quiet refresh after it are done.
-    QCoro::Task<std::optional<QString>> requestWithdrawal(qint64 amountMinor, QString reference);
-    QCoro::Task<std::optional<QString>> gift(QString phone, qint64 amountMinor, QString reference);
-    QCoro::Task<std::optional<QString>> redeem(qint64 amountMinor, QString reference);
+    // none once the action and the quiet refresh after it are done. `writeKey` is the action's
+    // one key while its outcome is unknown; after such an outcome the data is read again. A
+    // refusal of a repeat the server holds (its reference names this very action) is done.
+    QCoro::Task<std::optional<QString>> requestWithdrawal(qint64 amountMinor, QString reference,
+                                                          QString writeKey = {});
+    QCoro::Task<std::optional<QString>> gift(QString phone, qint64 amountMinor, QString reference,
+                                             QString writeKey = {});
+    QCoro::Task<std::optional<QString>> redeem(qint64 amountMinor, QString reference,
+                                               QString writeKey = {});
     void dispose();
     bool disposed() const { return m_disposed; }
 
@@ -47,7 +52,7 @@ Q_SIGNALS:
 private:
     enum class Action { withdraw, gift, redeem };
     QCoro::Task<std::optional<QString>> run(Action action, QString phone, qint64 amountMinor,
-                                            QString reference);
+                                            QString reference, QString writeKey);
     void notify();
 
     PointsApi *m_api;

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -1204,7 +1205,13 @@ QCoro::Task<ActionResult<QString>> StayController::uploadPhoto(QString fileName,
     const auto org = selectedId();
     if (!org)
         return noPropertyResult<QString>();
-    return resultOf(m_api->uploadImage(*org, bytes, fileName, writeKey));
+    StayApi *api = m_api;
+    const QString id = *org;
+    const std::function<QCoro::Task<QString>(QString, QString)> upload =
+        [api, id, bytes](QString name, QString key) {
+            return api->uploadImage(id, bytes, name, key);
+        };
+    return resultOf(uploadOrCopy(upload, fileName, writeKey));
 }
 
 QCoro::Task<std::optional<QList<Booking>>>
@@ -1259,11 +1266,58 @@ QCoro::Task<NameRequests> StayController::nameRequests()
     return m_api->nameRequests(*org);
 }
 
+namespace {
+// The partner's property named `name` besides those in `before`; none when there is none or the
+// list does not read.
+QCoro::Task<std::optional<PropertyRef>> registeredThere(StayApi *api, QString name,
+                                                        QSet<QString> before)
+{
+    std::optional<PropertyRef> found;
+    try {
+        const QList<PropertyRef> all = co_await api->myProperties();
+        for (const PropertyRef &p : all) {
+            if (!before.contains(p.id) && p.displayName == name)
+                found = p;
+        }
+    } catch (...) {
+        found.reset();
+    }
+    co_return found;
+}
+} // namespace
+
 QCoro::Task<RegisteredProperty> StayController::registerProperty(NewProperty property,
                                                                  QString writeKey)
 {
     QPointer<StayController> self(this);
-    const RegisteredProperty registered = co_await m_api->registerProperty(property, writeKey);
+    StayApi *api = m_api;
+    QSet<QString> before;
+    for (const QList<PropertyRef> *list : {&m_properties, &m_pendingProperties}) {
+        for (const PropertyRef &p : *list)
+            before.insert(p.id);
+    }
+    RegisteredProperty registered;
+    std::exception_ptr failure;
+    try {
+        registered = co_await api->registerProperty(property, writeKey);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Its reply lost, or a repeat refused: the properties read again tell whether the server
+        // holds it, and one found there goes on as registered.
+        std::optional<PropertyRef> found;
+        if (outcomeUnknown(failure))
+            found = co_await registeredThere(api, property.displayName.trimmed(), before);
+        if (!found)
+            std::rethrow_exception(failure);
+        registered.property = *found;
+        try {
+            co_await api->saveLocation(found->id, property.location);
+        } catch (...) {
+            registered.locationFailure = std::current_exception();
+        }
+    }
     if (!self || m_disposed)
         co_return registered;
     QList<PropertyRef> pending{registered.property};

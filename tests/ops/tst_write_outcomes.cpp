@@ -1,20 +1,27 @@
 #include "data/api_client.h"
+#include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/stay_partner_pay_api.h"
 #include "domain/partner_pay_records.h"
 #include "domain/settings_records.h"
 #include "domain/setup_records.h"
+#include "domain/stay_days.h"
 #include "l10n/tables/money_strings.h"
 #include "l10n/tables/ops_strings.h"
 #include "l10n/tables/partner_pay_strings.h"
 #include "packages/partner_pay/partner_account_page.h"
 #include "support/screen_rig.h"
+#include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/account/no_property_screen.h"
 #include "ui/kit/bidi_text.h"
 #include "ui/ops/booking_file/guest_complaint.h"
+#include "ui/ops/booking_file/invoice_tab.h"
 #include "ui/ops/booking_file/messages_tab.h"
 #include "ui/ops/channels/ical_logic.h"
 #include "ui/ops/channels/unit_channel.h"
+#include "ui/ops/expenses/expenses_page.h"
+#include "ui/ops/guests/guest_reviews_tab.h"
 #include "ui/ops/money/points_screen.h"
 #include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/settings/name_translations_card.h"
@@ -22,6 +29,7 @@
 #include "ui/ops/staff/staff_page.h"
 #include "units/units_fixtures.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +49,11 @@ const QString kNames = kOrg + u"/profile-requests"_s;
 const QString kProofs = kOrg + u"/payment-proofs"_s;
 const QString kTasks = kOrg + u"/stay/tasks"_s;
 const QString kIssues = kOrg + u"/stay/maintenance"_s;
+const QString kExpenses = kOrg + u"/stay/expenses"_s;
+const QString kReviews = kOrg + u"/stay/reviews"_s;
+const QString kGifts = kOrg + u"/points/gifts"_s;
+const QString kReply = u"Thank you, come back soon"_s;
+const QString kNewProperty = u"Dar Perdue"_s;
 const QString kMessage = u"Your room is ready"_s;
 const QString kFeedUrl = u"https://www.vrbo.example/lost.ics"_s;
 // Replies held back past it are lost to the client; the server has acted.
@@ -107,6 +120,21 @@ QCoro::Task<std::optional<ReceiptFile>> giveReceipt()
     co_return ReceiptFile{kPng, u"r.png"_s};
 }
 
+QCoro::Task<std::optional<GeoPlace>> givePlace()
+{
+    co_return GeoPlace{36.589, 2.442, u"Rue du Port, Tipaza"_s};
+}
+
+// The booking's invoice as the server holds it; none before one is issued.
+std::optional<QJsonObject> invoiceOf(testrig::ScreenRig &r, const QString &path)
+{
+    try {
+        return testing::run(r.client->getJson(path)).toObject();
+    } catch (const ApiException &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // Writes whose outcome the user might not learn. Each write that a user may send again, with
@@ -133,6 +161,9 @@ class TestWriteOutcomes : public QObject
         std::function<bool()> shows;  // the screen shows what the server holds
         std::function<bool()> done;   // after the resend: the outcome shown
         std::function<int()> held;    // how many of the write the server holds
+        // An upload the server refused as a repeat, without saying where the first one is, is
+        // sent again as a copy of its own: the first one stays on the server unused.
+        bool mayOrphan = false;
     };
 
     static Write staffAdd(testrig::ScreenRig &r)
@@ -222,6 +253,7 @@ class TestWriteOutcomes : public QObject
                    !form.shown(u"photo-error"_s);
         };
         w.held = [&r, before] { return r.server->storedImages() - *before; };
+        w.mayOrphan = true;
         return w;
     }
 
@@ -563,6 +595,179 @@ class TestWriteOutcomes : public QObject
             return form.shown(u"mt-thumb-0"_s) && !form.shown(u"mt-thumb-1"_s);
         };
         w.held = [&r, before] { return r.server->storedImages() - *before; };
+        w.mayOrphan = true;
+        return w;
+    }
+
+    static Write expense(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"ops-dialog"_s;
+        w.path = kExpenses;
+        const auto mine = [&r] {
+            const QDate today = parseCalendarDay(r.stay->propertyToday());
+            const QDate first(today.year(), today.month(), 1);
+            const QueryPairs month{{u"from"_s, dayText(first)},
+                                   {u"to"_s, dayText(first.addMonths(1).addDays(-1))}};
+            const QJsonValue v = testing::run(r.client->getJson(kExpenses, month));
+            return matching(v.toObject().value("expenses").toArray(), "amountMinor", 432100);
+        };
+        w.open = [&r] {
+            r.show(new ExpensesPage(r.stay.get()));
+            if (!r.waitShown(u"ex-total"_s))
+                qFatal("the expenses did not load");
+            press(r, u"ex-new"_s);
+            dialogProbe(u"ops-dialog"_s).type(u"ex-amount"_s, u"4321"_s);
+        };
+        w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"ops-dialog-save"_s); };
+        // Told over the form, which keeps what was typed.
+        w.failed = [] {
+            return dialogShown(u"ops-dialog"_s) &&
+                   !dialogProbe(u"ops-dialog"_s).message().isEmpty();
+        };
+        w.shows = [&r, mine] {
+            const QString id = firstId(mine());
+            return !id.isEmpty() && r.shown(u"expense-"_s + id);
+        };
+        w.done = [] { return !dialogShown(u"ops-dialog"_s); };
+        w.held = [mine] { return int(mine().size()); };
+        return w;
+    }
+
+    static Write invoiceIssue(testrig::ScreenRig &r)
+    {
+        using namespace testrig::demo;
+        Write w;
+        const Booking b = bookingWhere(r, [&r](const QJsonObject &o) {
+            return guestStay(o, "CHECKED_IN") &&
+                   !invoiceOf(r, bookingPath(Booking::fromJson(o), u"invoice"_s));
+        });
+        w.path = bookingPath(b, u"invoice"_s);
+        w.open = [&r, b] {
+            r.show(new InvoiceTab(r.stay.get(), b));
+            if (!r.waitShown(u"inv-issue"_s))
+                qFatal("the invoice tab did not load");
+        };
+        w.send = [&r] { press(r, u"inv-issue"_s); };
+        w.failed = [&r] {
+            auto *issue = r.find(u"inv-issue"_s);
+            return !r.message().isEmpty() && issue && issue->isVisible() && issue->isEnabled();
+        };
+        // The invoice shown is the one the server holds.
+        w.shows = [&r, path = w.path] {
+            const std::optional<QJsonObject> held = invoiceOf(r, path);
+            return held && r.shown(u"inv-code"_s) &&
+                   r.text(u"inv-code"_s).contains(held->value("code").toString());
+        };
+        w.done = w.shows;
+        w.held = [&r, path = w.path] { return invoiceOf(r, path) ? 1 : 0; };
+        return w;
+    }
+
+    static Write reviewReply(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"ops-dialog"_s;
+        w.path = kReviews + u"/rv-2/reply"_s;
+        const auto replied = [&r] {
+            const QJsonValue v = testing::run(r.client->getJson(kReviews));
+            const QJsonArray reviews =
+                matching(v.toObject().value("reviews").toArray(), "id", u"rv-2"_s);
+            return reviews.isEmpty() ? QString()
+                                     : reviews.first().toObject().value("hostReply").toString();
+        };
+        w.open = [&r] {
+            r.show(new GuestReviewsTab(r.stay.get()));
+            press(r, u"review-reply-btn-rv-2"_s);
+            dialogProbe(u"ops-dialog"_s).type(u"rv-reply"_s, kReply);
+        };
+        w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"ops-dialog-save"_s); };
+        w.failed = [&r] { return dialogShown(u"ops-dialog"_s) && !r.message().isEmpty(); };
+        w.shows = [&r] { return r.text(u"review-reply-rv-2"_s) == kReply; };
+        w.done = [] { return !dialogShown(u"ops-dialog"_s); };
+        w.held = [replied] { return replied() == kReply ? 1 : 0; };
+        return w;
+    }
+
+    static Write registration(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.path = u"/organizations"_s;
+        const auto named = [&r] {
+            return matching(testing::run(r.client->getJson(u"/organizations/mine"_s)).toArray(),
+                            "displayName", kNewProperty);
+        };
+        w.open = [&r] {
+            auto *screen = new NoPropertyScreen(r.stay.get(), r.auth.get());
+            screen->setPicker(
+                [](QWidget *, GeocodeApi *, std::optional<GeoPlace>) { return givePlace(); });
+            r.show(screen);
+            if (!r.waitShown(u"reg-name"_s))
+                qFatal("the registration form did not show");
+            testrig::retype(r, u"reg-name"_s, kNewProperty);
+            auto *wilaya = r.find<QComboBox>(u"reg-wilaya"_s);
+            wilaya->setCurrentIndex(wilaya->findData(u"42"_s));
+            QTest::mouseClick(r.find<QmCard>(u"reg-location"_s), Qt::LeftButton);
+            if (!waitFor([&r] { return r.text(u"reg-location-text"_s).contains(u"Tipaza"_s); }))
+                qFatal("no place");
+        };
+        w.send = [&r] { press(r, u"reg-submit"_s); };
+        w.failed = [&r] { return r.shown(u"reg-error"_s) && r.shown(u"reg-name"_s); };
+        // Registered: the form has given way to the property's status card.
+        w.shows = [&r] {
+            return !r.shown(u"reg-name"_s) && r.shown(u"reg-status-PENDING_REVIEW"_s) &&
+                   r.text(u"reg-status-name"_s) == kNewProperty;
+        };
+        w.done = w.shows;
+        w.held = [named] { return int(named().size()); };
+        return w;
+    }
+
+    static Write pointsGift(testrig::ScreenRig &r)
+    {
+        Write w;
+        w.dialog = u"pts-dialog"_s;
+        w.path = kGifts;
+        const auto gifts = [&r] {
+            const QJsonValue v = testing::run(
+                r.client->getJson(kOrg + u"/points/history"_s, {{u"limit"_s, u"100"_s}}));
+            return matching(matching(v.toArray(), "type", u"POINTS_GIFT"_s), "amountMinor", -1700);
+        };
+        const auto toConfirm = [] {
+            const testrig::Probe form = dialogProbe(u"pts-dialog"_s);
+            press(form, u"pts-submit"_s);
+            if (!waitFor([form] { return form.shown(u"pts-confirm-text"_s); }))
+                qFatal("no confirm step");
+        };
+        w.open = [&r, toConfirm] {
+            r.show(new PointsScreen(r.stay->pointsApi(), u"org-yasmine"_s, true));
+            press(r, u"pts-gift"_s);
+            const testrig::Probe form = dialogProbe(u"pts-dialog"_s);
+            form.type(u"pts-phone"_s, u"0555 11 22 33"_s);
+            form.type(u"pts-amount"_s, u"17"_s);
+            toConfirm();
+        };
+        w.send = [] { press(dialogProbe(u"pts-dialog"_s), u"pts-submit"_s); };
+        // A failure comes back to the amount, with its reason.
+        w.resend = [toConfirm] {
+            toConfirm();
+            press(dialogProbe(u"pts-dialog"_s), u"pts-submit"_s);
+        };
+        w.failed = [] {
+            return dialogShown(u"pts-dialog"_s) &&
+                   dialogProbe(u"pts-dialog"_s).shown(u"pts-dialog-error"_s);
+        };
+        w.shows = [&r, gifts] {
+            const QJsonArray held = gifts();
+            return !held.isEmpty() &&
+                   r.shown(u"pts-entry-"_s +
+                           QString::number(held.first().toObject().value("postingId").toInteger()));
+        };
+        w.done = [&r] {
+            return !dialogShown(u"pts-dialog"_s) &&
+                   r.message() == MoneyStrings::forLanguage(u"en"_s)(u"ptd_done_gift"_s);
+        };
+        w.held = [gifts] { return int(gifts().size()); };
         return w;
     }
 
@@ -595,6 +800,16 @@ class TestWriteOutcomes : public QObject
             return pointsRedeem(r);
         if (name == u"guest report")
             return guestReport(r);
+        if (name == u"expense")
+            return expense(r);
+        if (name == u"invoice issue")
+            return invoiceIssue(r);
+        if (name == u"review reply")
+            return reviewReply(r);
+        if (name == u"registration")
+            return registration(r);
+        if (name == u"points gift")
+            return pointsGift(r);
         return rotation(r);
     }
 
@@ -606,20 +821,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("honourKeys");
         QTest::addColumn<QString>("loss");
-        const QStringList all{u"message"_s,           u"maintenance report"_s, u"task"_s,
-                              u"maintenance photo"_s, u"guest report"_s,       u"staff add"_s,
-                              u"unit create"_s,       u"unit photo"_s,         u"pricing rule"_s,
-                              u"iCal feed"_s,         u"name translation"_s,   u"payment proof"_s,
-                              u"iCal rotation"_s};
+        const QStringList all{u"message"_s,
+                              u"maintenance report"_s,
+                              u"task"_s,
+                              u"maintenance photo"_s,
+                              u"guest report"_s,
+                              u"staff add"_s,
+                              u"unit create"_s,
+                              u"unit photo"_s,
+                              u"pricing rule"_s,
+                              u"iCal feed"_s,
+                              u"name translation"_s,
+                              u"payment proof"_s,
+                              u"iCal rotation"_s,
+                              u"expense"_s,
+                              u"invoice issue"_s,
+                              u"review reply"_s,
+                              u"registration"_s,
+                              u"points gift"_s};
         // Lost (the transport sends it again by itself, and that reply is lost too, or it is not
         // lost), held back past the client's limit, or a success whose body does not read.
         const QStringList losses{u"lost"_s, u"lost twice"_s, u"late"_s, u"broken"_s};
         for (const bool honour : {true, false}) {
             for (const QString &write : all) {
-                // A photo cannot be found again on a server that ignores the key: an upload
-                // stands alone until what holds it is saved.
-                if (!honour && write.endsWith(u" photo"))
-                    continue;
                 for (const QString &loss : losses) {
                     // Such a server rotates again for the transport's own resend: a rotation
                     // carries nothing it could refuse as a repeat.
@@ -636,7 +860,8 @@ private Q_SLOTS:
     // The write is carried out and its reply lost; the screen shows what the server holds, and
     // the user's press again (when there is still something to press) leaves one write on the
     // server, its outcome shown. A server that ignores the key refuses the repeat (a unique
-    // constraint): the screen still shows the write the server holds.
+    // constraint): that refusal is not shown as a failure, the screen shows the write the
+    // server holds.
     void lostReply()
     {
         QFETCH(QString, write);
@@ -648,6 +873,13 @@ private Q_SLOTS:
         const Write w = writeOf(write, r, picks);
         w.open();
         QCOMPARE(w.held(), 0);
+        // One write on the server; an upload sent again as a copy leaves its first one unused.
+        const auto heldOnce = [&] {
+            const int held = w.held();
+            if (w.mayOrphan && !honourKeys && held == 2)
+                qInfo("%s: the first upload is left unused on the server", qPrintable(write));
+            return held == 1 || (w.mayOrphan && !honourKeys && held == 2);
+        };
         if (loss == u"late") {
             r.http().holdNext(w.method, w.path);
         } else if (loss == u"broken") {
@@ -658,25 +890,23 @@ private Q_SLOTS:
                 r.server->dropNextReply(w.method, w.path);
         }
         w.send();
-        QVERIFY2(waitFor([&w] { return w.failed() || w.done(); }), "the press is answered");
+        QVERIFY2(waitFor([&w] { return (w.failed && w.failed()) || w.done(); }),
+                 "the press is answered");
         r.server->keepReplies();
         r.http().releaseHeld(); // to a client that has given up on it
-        QCOMPARE(w.held(), 1);
+        QVERIFY2(heldOnce(), qPrintable(QString::number(w.held())));
         QVERIFY2(waitFor(w.shows), "the screen shows what the server holds");
         if (!w.done()) {
-            const int sent = r.http().count(w.method, w.path);
             (w.resend ? w.resend : w.send)();
-            const auto answered = [&] {
-                return w.done() ||
-                       (!honourKeys && r.http().count(w.method, w.path) > sent && w.failed());
-            };
-            QVERIFY2(waitFor(answered), "the resend's outcome is shown");
+            QVERIFY2(waitFor(w.done), "the resend's outcome is shown");
         }
-        QCOMPARE(w.held(), 1);
+        QVERIFY2(heldOnce(), qPrintable(QString::number(w.held())));
         QVERIFY2(waitFor(w.shows), "the screen shows what the server holds");
+        // Done in both modes: a refusal of a repeat the server holds is not the outcome shown.
+        QVERIFY(w.done());
         if (!honourKeys)
             return;
-        QVERIFY(w.done());
+        QCOMPARE(w.held(), 1);
         // Whatever was sent again went with the first key.
         QSet<QByteArray> keys;
         for (const RecordedRequest &sent : r.http().requestsTo(w.method, w.path))

@@ -243,21 +243,31 @@ QCoro::Task<> ProofDialog::send(QPointer<ProofDialog> self)
     std::optional<QString> failure;
     bool unknown = false;
     bool there = false;
+    const QSet<QString> known = self->m_known;
     if (self->m_write.unknown())
-        there = co_await proofThere(api, org, proof, self->m_known);
+        there = co_await proofThere(api, org, proof, known);
     if (!self)
         co_return;
     if (there) {
         // The last send was taken though its reply was lost (the server may not know keys).
     } else {
+        const ProofSubmission sent = proof;
         try {
             co_await api->submit(org, std::move(proof));
         } catch (const PartnerPayError &e) {
             failure = e.code;
-            unknown = outcomeUnknown(e.status);
+            unknown = outcomeUnknown(e.status, e.code);
         } catch (...) {
             failure = QStringLiteral("GENERIC");
             unknown = true;
+        }
+        // Its reply lost, or a repeat refused: a proof found besides those shown is this one.
+        bool found = false;
+        if (unknown)
+            found = co_await proofThere(api, org, sent, known);
+        if (found) {
+            failure.reset();
+            unknown = false;
         }
     }
     if (!self)

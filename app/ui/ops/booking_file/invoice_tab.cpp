@@ -3,6 +3,7 @@
 #include "data/api_exception.h"
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "l10n/documents.h"
 #include "l10n/language.h"
 #include "l10n/tables/ops_strings.h"
@@ -53,10 +54,34 @@ QCoro::Task<InvoiceState> readInvoice(OpsApi *ops, QString org, QString bookingI
     co_return state;
 }
 
-QCoro::Task<> issueInto(OpsApi *ops, QString org, QString bookingId,
+QCoro::Task<> issueNow(OpsApi *ops, QString org, QString bookingId, QString key,
+                       std::shared_ptr<std::optional<QJsonObject>> issued)
+{
+    *issued = co_await ops->issueInvoice(org, bookingId, key);
+}
+
+// Whether the booking has its invoice now; it is kept in `issued`.
+QCoro::Task<bool> issuedThere(OpsApi *ops, QString org, QString bookingId,
+                              std::shared_ptr<std::optional<QJsonObject>> issued)
+{
+    const InvoiceState state = co_await readInvoice(ops, org, bookingId);
+    if (state.invoice)
+        *issued = state.invoice;
+    co_return state.invoice.has_value();
+}
+
+// Issued with the tab's key; after an unknown outcome, or a refusal of a repeat, the invoice
+// the booking has is the one issued.
+QCoro::Task<> issueInto(OpsApi *ops, QString org, QString bookingId, QString key,
                         std::shared_ptr<std::optional<QJsonObject>> issued)
 {
-    *issued = co_await ops->issueInvoice(org, bookingId);
+    const std::function<QCoro::Task<>()> send = [ops, org, bookingId, key, issued] {
+        return issueNow(ops, org, bookingId, key, issued);
+    };
+    const std::function<QCoro::Task<bool>()> held = [ops, org, bookingId, issued] {
+        return issuedThere(ops, org, bookingId, issued);
+    };
+    co_await sendOrFind(send, held);
 }
 
 // Both states of the tab, built once and switched in place.
@@ -156,7 +181,8 @@ public:
 
 InvoiceTab::InvoiceTab(StayController *stay, Booking booking, QWidget *parent)
     : QWidget(parent), m_stay(stay), m_booking(std::move(booking)),
-      m_issued(std::make_shared<std::optional<QJsonObject>>())
+      m_issued(std::make_shared<std::optional<QJsonObject>>()),
+      m_issueWrite(std::make_shared<WriteOnce>())
 {
     setObjectName(u"bf-invoice"_s);
     auto *column = new QVBoxLayout(this);
@@ -209,10 +235,16 @@ QCoro::Task<> InvoiceTab::issue(QPointer<InvoiceTab> self)
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_booking.id;
     const auto issued = self->m_issued;
-    const std::function<QCoro::Task<>()> action = [ops, org, bookingId, issued] {
-        return issueInto(ops, org, bookingId, issued);
+    const std::function<QCoro::Task<>(QString)> action = [ops, org, bookingId,
+                                                          issued](QString key) {
+        return issueInto(ops, org, bookingId, key, issued);
     };
-    const bool ok = co_await runWrite(self, action);
+    // After a failure the tab shows what the server holds.
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->m_view->reload();
+    };
+    const bool ok = co_await runWrite(self, self->m_issueWrite, action, reread);
     if (busy)
         busy->setBusy(false);
     if (!self || !ok)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class StayController;
+class WriteOnce;
 
 // What the invoice read gave: the booking's invoice and its figures, or none when none has been
 // issued yet. An invoice whose figures do not read is a failed read.
@@ -42,6 +43,8 @@ private:
     Booking m_booking;
     // The invoice the issue request answered: shown without asking the server again.
     std::shared_ptr<std::optional<QJsonObject>> m_issued;
+    // The tab's one key for the issue, kept while its outcome is unknown.
+    std::shared_ptr<WriteOnce> m_issueWrite;
     LoadView<InvoiceState> *m_view;
     bool m_printing = false; // one page at a time: the print button is off meanwhile
 };

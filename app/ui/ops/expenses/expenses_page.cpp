@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "domain/localized_name.h"
 #include "domain/stay_days.h"
 #include "l10n/tables/ops_strings.h"
@@ -32,6 +33,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,11 +54,64 @@ QCoro::Task<> removeNow(QPointer<StayController> stay, QString expenseId)
     co_await stay->ops()->removeExpense(stay->current()->id, expenseId);
 }
 
-QCoro::Task<> addNow(QPointer<StayController> stay, QJsonObject body)
+// The ids of the expenses of the month of `day`; none when they do not read.
+QCoro::Task<std::optional<QSet<QString>>> monthIds(OpsApi *ops, QString org, QString day)
+{
+    std::optional<QSet<QString>> ids;
+    try {
+        const QDate d = parseCalendarDay(day);
+        const QDate first(d.year(), d.month(), 1);
+        const ExpensesList list =
+            co_await ops->expenses(org, dayText(first), dayText(first.addMonths(1).addDays(-1)));
+        ids.emplace();
+        for (const Expense &e : list.expenses)
+            ids->insert(e.id);
+    } catch (...) {
+        ids.reset();
+    }
+    co_return ids;
+}
+
+QCoro::Task<bool> notKnown()
+{
+    co_return false;
+}
+
+// Whether the month holds, besides `before`, an expense like `body`.
+QCoro::Task<bool> expenseThere(OpsApi *ops, QString org, QJsonObject body, QSet<QString> before)
+{
+    const QString spentOn = body.value(QLatin1String("spentOn")).toString();
+    const QDate d = parseCalendarDay(spentOn);
+    const QDate first(d.year(), d.month(), 1);
+    const ExpensesList list =
+        co_await ops->expenses(org, dayText(first), dayText(first.addMonths(1).addDays(-1)));
+    for (const Expense &e : list.expenses) {
+        if (!before.contains(e.id) &&
+            e.category == body.value(QLatin1String("category")).toString() &&
+            e.amountMinor == body.value(QLatin1String("amountMinor")).toInteger() &&
+            e.spentOn == spentOn &&
+            e.note.value_or(QString()) == body.value(QLatin1String("note")).toString())
+            co_return true;
+    }
+    co_return false;
+}
+
+// Sent with the dialog's key; after an unknown outcome, or a refusal of a repeat, an expense
+// found among those not there before is the one sent.
+QCoro::Task<> addNow(QPointer<StayController> stay, QJsonObject body, QString key,
+                     std::optional<QSet<QString>> before)
 {
     if (!stay || !stay->current())
         throw std::runtime_error("no property selected");
-    co_await stay->ops()->addExpense(stay->current()->id, body);
+    OpsApi *ops = stay->ops();
+    const QString org = stay->current()->id;
+    const std::function<QCoro::Task<>()> send = [ops, org, body, key] {
+        return ops->addExpense(org, body, key);
+    };
+    const std::function<QCoro::Task<bool>()> held = [ops, org, body, before]() {
+        return before ? expenseThere(ops, org, body, *before) : notKnown();
+    };
+    co_await sendOrFind(send, held);
 }
 
 // What one opening of the add dialog holds besides its fields.
@@ -66,6 +121,9 @@ struct AddState
     QString spentOn;
     QString reference; // made once per opening, resent unchanged with every save
     QString today;
+    // The dialog's one key, and the month's expenses before its write was first sent.
+    std::shared_ptr<WriteOnce> write = std::make_shared<WriteOnce>();
+    std::optional<QSet<QString>> before;
 };
 
 QCoro::Task<> pickDay(QPointer<QPushButton> button, std::shared_ptr<AddState> state)
@@ -82,7 +140,7 @@ QCoro::Task<> pickDay(QPointer<QPushButton> button, std::shared_ptr<AddState> st
 
 QCoro::Task<bool> saveExpense(QPointer<QWidget> context, QPointer<StayController> stay,
                               QPointer<ErrorLine> error, std::shared_ptr<AddState> state,
-                              QString amountText, QString note)
+                              QString amountText, QString note, std::function<void()> reread)
 {
     const std::optional<qint64> amount = parseDinarToMinor(amountText);
     if (!amount || *amount < 100) {
@@ -96,8 +154,15 @@ QCoro::Task<bool> saveExpense(QPointer<QWidget> context, QPointer<StayController
                      {QStringLiteral("reference"), state->reference}};
     if (!note.isEmpty())
         body.insert(QStringLiteral("note"), note);
-    const std::function<QCoro::Task<>()> action = [stay, body] { return addNow(stay, body); };
-    co_return co_await runWrite(context, action);
+    const std::shared_ptr<WriteOnce> write = state->write;
+    write->carry(body);
+    if (!write->unknown() && stay && stay->current())
+        state->before = co_await monthIds(stay->ops(), stay->current()->id, state->spentOn);
+    const std::optional<QSet<QString>> before = state->before;
+    const std::function<QCoro::Task<>(QString)> action = [stay, body, before](QString key) {
+        return addNow(stay, body, key, before);
+    };
+    co_return co_await runWrite(context, write, action, reread);
 }
 
 // The month's expenses with every row's day read at once: a row whose day names no day fails
@@ -399,13 +464,18 @@ QCoro::Task<> ExpensesPage::addStep(QPointer<ExpensesPage> self, QPointer<StayCo
     QPointer<TextField> amountField(amount);
     QPointer<TextField> noteField(note);
     QPointer<ErrorLine> errorLine(error);
+    // After a failure the list shows what the server holds.
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->reloadList();
+    };
     const std::function<QCoro::Task<bool>()> submit = [stay, state, amountField, noteField,
-                                                       errorLine] {
+                                                       errorLine, reread] {
         const QString amountText = amountField ? amountField->text() : QString();
         const QString noteText = noteField ? noteField->text().trimmed() : QString();
         // Failures show over the dialog, which keeps what was typed.
         return saveExpense(QPointer<QWidget>(amountField.data()), stay, errorLine, state,
-                           amountText, noteText);
+                           amountText, noteText, reread);
     };
     const QList<QWidget *> children{categoryBox, amount, date, note, error};
     const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("ex_add")));

@@ -2,6 +2,7 @@
 
 #include "data/ops_api.h"
 #include "data/start_step.h"
+#include "data/write_once.h"
 #include "domain/format_error.h"
 #include "domain/localized_name.h"
 #include "l10n/language.h"
@@ -42,6 +43,30 @@ QCoro::Task<ReviewsSummary> loadReviews(OpsApi *ops, QString orgId)
 QCoro::Task<bool> refuse()
 {
     co_return false;
+}
+
+// Whether the review shows `text` as the owner's reply.
+QCoro::Task<bool> replyThere(OpsApi *ops, QString org, QString reviewId, QString text)
+{
+    const ReviewsSummary summary = co_await ops->reviews(org);
+    for (const Review &r : summary.reviews) {
+        if (r.id == reviewId)
+            co_return r.hostReply &&r.hostReply->trimmed() == text;
+    }
+    co_return false;
+}
+
+// Sent with the dialog's key; after an unknown outcome, or a refusal of a repeat, the reply the
+// review shows is the outcome.
+QCoro::Task<> replyNow(OpsApi *ops, QString org, QString reviewId, QString text, QString key)
+{
+    const std::function<QCoro::Task<>()> send = [ops, org, reviewId, text, key] {
+        return ops->reply(org, reviewId, text, key);
+    };
+    const std::function<QCoro::Task<bool>()> held = [ops, org, reviewId, text] {
+        return replyThere(ops, org, reviewId, text);
+    };
+    co_await sendOrFind(send, held);
 }
 
 // The owner's reply: small text on the palette's pale blue panel.
@@ -213,15 +238,23 @@ QCoro::Task<> GuestReviewsTab::editReply(QPointer<GuestReviewsTab> self, Review 
     TextField *field =
         textField(QStringLiteral("rv-reply"), t(QStringLiteral("rv_reply")), options);
     QPointer<QWidget> context(self.data());
-    const std::function<QCoro::Task<bool>()> submit = [context, field, ops, org, id = review.id] {
+    // One key for the dialog; after a failure the list shows what the server holds.
+    const auto write = std::make_shared<WriteOnce>();
+    const std::function<void()> reread = [self] {
+        if (self)
+            self->m_view->reload();
+    };
+    const std::function<QCoro::Task<bool>()> submit = [context, field, ops, org, id = review.id,
+                                                       write, reread] {
         const QString text = field->text().trimmed();
         // An empty reply is not sent, and the dialog stays open without a word.
         if (text.isEmpty())
             return refuse();
-        const std::function<QCoro::Task<>()> action = [ops, org, id, text] {
-            return ops->reply(org, id, text);
+        write->carry(text.toUtf8());
+        const std::function<QCoro::Task<>(QString)> action = [ops, org, id, text](QString key) {
+            return replyNow(ops, org, id, text, key);
         };
-        return runWrite(context, action);
+        return runWrite(context, write, action, reread);
     };
     const QString title = t(QStringLiteral("rv_reply"));
     const QString send = t(QStringLiteral("rv_send"));

@@ -1,5 +1,6 @@
 #include "ui/ops/money/points_screen.h"
 
+#include "data/api_client.h"
 #include "data/start_step.h"
 #include "l10n/language.h"
 #include "l10n/money.h"
@@ -114,6 +115,7 @@ QString PointsReference::forRequest(qint64 amountMinor, const QString &phone)
         m_reference = QStringLiteral("pts-%1-%2")
                           .arg(QDateTime::currentMSecsSinceEpoch())
                           .arg(QRandomGenerator::global()->bounded(kReferenceRange));
+        m_writeKey = ApiClient::newWriteKey();
     }
     return m_reference;
 }
@@ -298,19 +300,20 @@ QCoro::Task<> PointsActionDialog::send(QPointer<PointsActionDialog> self)
     QPointer<PointsController> controller = self->m_controller;
     const qint64 amount = self->m_amount;
     const QString reference = self->m_reference.current();
+    const QString key = self->m_reference.writeKey();
     const QString phone = self->trimmedPhone();
     const PointsAction action = self->m_action;
     std::optional<QString> code;
     try {
         switch (action) {
         case PointsAction::withdraw:
-            code = co_await controller->requestWithdrawal(amount, reference);
+            code = co_await controller->requestWithdrawal(amount, reference, key);
             break;
         case PointsAction::gift:
-            code = co_await controller->gift(phone, amount, reference);
+            code = co_await controller->gift(phone, amount, reference, key);
             break;
         case PointsAction::redeem:
-            code = co_await controller->redeem(amount, reference);
+            code = co_await controller->redeem(amount, reference, key);
             break;
         }
     } catch (...) {

@@ -31,10 +31,13 @@ public:
     // else a new "pts-<ms since epoch>-<0..2^30-1>".
     QString forRequest(qint64 amountMinor, const QString &phone);
     QString current() const { return m_reference; }
+    // The request's one "Idempotency-Key", made with its reference.
+    QString writeKey() const { return m_writeKey; }
 
 private:
     QString m_key;
     QString m_reference;
+    QString m_writeKey;
 };
 
 // The two-step dialog of one points action (keyed "pts-dialog"): enter the amount (and for a

@@ -53,6 +53,17 @@ QCoro::Task<> reportNow(QPointer<StayController> stay, QJsonObject body, QString
     co_await stay->ops()->reportIssue(stay->current()->id, body, key);
 }
 
+QCoro::Task<QList<std::pair<QString, QString>>> reportTitles(QPointer<StayController> stay)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    const QList<MaintenanceReport> reports = co_await stay->ops()->maintenance(stay->current()->id);
+    QList<std::pair<QString, QString>> out;
+    for (const MaintenanceReport &r : reports)
+        out.append({r.id, r.title});
+    co_return out;
+}
+
 QCoro::Task<bool> keepNote(QPointer<TextField> field, std::shared_ptr<QString> note)
 {
     // Save closes the note dialog at once, whatever it holds.
@@ -74,6 +85,7 @@ struct ReportForm
     // The report's one key, and each photo's: a resend after an unknown outcome is the same
     // write for the server.
     std::shared_ptr<WriteOnce> write = std::make_shared<WriteOnce>();
+    FindRecord find;
     UploadKeys photoKeys;
 
     void attached(int number, bool kept)
@@ -168,8 +180,14 @@ QCoro::Task<> attachPhoto(std::shared_ptr<ReportForm> form)
     std::exception_ptr failure;
     QString address;
     const QString key = form->photoKeys.take(picked->bytes);
+    OpsApi *ops = form->stay->ops();
+    const QByteArray bytes = picked->bytes;
+    const std::function<QCoro::Task<QString>(QString, QString)> upload =
+        [ops, org, bytes](QString name, QString writeKey) {
+            return ops->uploadImage(org, bytes, name, writeKey);
+        };
     try {
-        address = co_await form->stay->ops()->uploadImage(org, picked->bytes, picked->name, key);
+        address = co_await uploadOrCopy(upload, picked->name, key);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -205,7 +223,8 @@ QCoro::Task<bool> submitReport(QPointer<StayController> stay, std::shared_ptr<Re
     // co_await expression twice (here a lambda holding the live state's pointer).
     QCoro::Task<bool> sending = sendForm(
         QPointer<QWidget>(titleField.data()), errorLine, body, form->write,
-        [stay](QJsonObject sent, QString key) { return reportNow(stay, sent, key); }, reread);
+        [stay](QJsonObject sent, QString key) { return reportNow(stay, sent, key); }, reread,
+        form->find);
     co_return co_await std::move(sending);
 }
 
@@ -383,6 +402,7 @@ QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayContr
 
     auto form = std::make_shared<ReportForm>();
     form->stay = stay;
+    form->find.list = [stay] { return reportTitles(stay); };
     form->picker = self->m_picker;
     auto *photoRow = new QWidget;
     photoRow->setObjectName(QStringLiteral("mt-photos"));

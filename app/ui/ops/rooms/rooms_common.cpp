@@ -144,10 +144,41 @@ QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
     co_return std::nullopt;
 }
 
+namespace {
+
+QCoro::Task<std::optional<QSet<QString>>> recordIds(FindRecord find)
+{
+    std::optional<QSet<QString>> ids;
+    try {
+        const QList<std::pair<QString, QString>> records = co_await find.list();
+        ids.emplace();
+        for (const auto &r : records)
+            ids->insert(r.first);
+    } catch (...) {
+        ids.reset();
+    }
+    co_return ids;
+}
+
+QCoro::Task<bool> recordThere(FindRecord find, QString title)
+{
+    const std::optional<QSet<QString>> before = *find.before;
+    if (!before)
+        co_return false;
+    const QList<std::pair<QString, QString>> records = co_await find.list();
+    for (const auto &r : records) {
+        if (!before->contains(r.first) && r.second.trimmed() == title)
+            co_return true;
+    }
+    co_return false;
+}
+
+} // namespace
+
 QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
                            std::optional<QJsonObject> body, std::shared_ptr<WriteOnce> write,
                            std::function<QCoro::Task<>(QJsonObject, QString key)> send,
-                           std::function<void()> reread)
+                           std::function<void()> reread, FindRecord find)
 {
     if (!body) {
         if (error)
@@ -158,8 +189,15 @@ QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
         error->clearError();
     const QJsonObject sent = *body;
     write->carry(sent);
-    const std::function<QCoro::Task<>(QString)> action = [send, sent](QString key) {
-        return send(sent, key);
+    if (!write->unknown())
+        *find.before = co_await recordIds(find);
+    const QString title = sent.value(QLatin1String("title")).toString();
+    const std::function<QCoro::Task<>(QString)> action = [send, sent, find, title](QString key) {
+        const std::function<QCoro::Task<>()> once = [send, sent, key] { return send(sent, key); };
+        const std::function<QCoro::Task<bool>()> held = [find, title] {
+            return recordThere(find, title);
+        };
+        return sendOrFind(once, held);
     };
     co_return co_await runWrite(context, write, action, reread);
 }

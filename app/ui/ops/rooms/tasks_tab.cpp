@@ -45,6 +45,17 @@ QCoro::Task<> createNow(QPointer<StayController> stay, QJsonObject body, QString
     co_await stay->ops()->createTask(stay->current()->id, body, key);
 }
 
+QCoro::Task<QList<std::pair<QString, QString>>> taskTitles(QPointer<StayController> stay)
+{
+    if (!stay || !stay->current())
+        throw std::runtime_error("no property selected");
+    const QList<StayTask> tasks = co_await stay->ops()->tasks(stay->current()->id);
+    QList<std::pair<QString, QString>> out;
+    for (const StayTask &t : tasks)
+        out.append({t.id, t.title});
+    co_return out;
+}
+
 } // namespace
 
 const QStringList &TasksTab::kinds()
@@ -165,19 +176,22 @@ QCoro::Task<> TasksTab::newTaskStep(QPointer<TasksTab> self, QPointer<StayContro
     QPointer<ErrorLine> errorLine(error);
     // One key for the form's task; the list is read again after a failure.
     const auto write = std::make_shared<WriteOnce>();
+    FindRecord find;
+    find.list = [stay] { return taskTitles(stay); };
     const std::function<void()> reread = [self] {
         if (self)
             self->reloadList();
     };
     const std::function<QCoro::Task<bool>()> submit = [stay, titleField, kindChoice, unitField,
-                                                       errorLine, write, reread] {
+                                                       errorLine, write, reread, find] {
         const QString kindValue =
             kindChoice ? kindChoice->currentData().toString() : kinds().first();
         const std::optional<QJsonObject> body = newTaskBody(
             kindValue, titleField ? titleField->text() : QString(), chosenUnit(unitField));
         return sendForm(
             QPointer<QWidget>(titleField.data()), errorLine, body, write,
-            [stay](QJsonObject sent, QString key) { return createNow(stay, sent, key); }, reread);
+            [stay](QJsonObject sent, QString key) { return createNow(stay, sent, key); }, reread,
+            find);
     };
     const QList<QWidget *> children{title, kindBox, unitBox, error};
     const bool saved = co_await formDialog(self, children, submit, t(QStringLiteral("tk_add")));
