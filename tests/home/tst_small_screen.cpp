@@ -122,12 +122,13 @@ OpenDialog openRow(const QString &language, const Opener &open, const QString &m
     return o;
 }
 
-// The writes the server has received (reads left out).
+// The writes the server has received (reads left out, and the front desk's price question,
+// which a dialog asks on its own timer).
 int writes(testrig::ScreenRig &r)
 {
     int n = 0;
     for (const RecordedRequest &request : r.http().requests())
-        n += request.method != "GET";
+        n += request.method != "GET" && !request.path.endsWith(u"/reception-quote"_s);
     return n;
 }
 
@@ -214,6 +215,8 @@ private Q_SLOTS:
                 button->objectName().isEmpty() ? button->text() : button->objectName();
             QSignalSpy pressed(button, &QPushButton::clicked);
             QSignalSpy mainPressed(o.main.data(), &QPushButton::clicked);
+            // The home screen's own start-up requests land first: only the press is counted.
+            QVERIFY(testing::quiet(o.rig->client.get()));
             const int before = writes(*o.rig);
             QTest::keyClick(button, Qt::Key_Return);
             testing::settle(std::chrono::milliseconds(150));
