@@ -73,7 +73,9 @@ RuvoRadoApi::guestPhoneUnlocks(QString orgId, std::optional<QByteArray> last)
 {
     Fresh<QJsonValue> r = co_await m_client->getJsonUnlessSame(
         apiPath(kOrganizations, orgId, QStringLiteral("stay"), "guest-phone-unlocks"), {}, last);
-    co_return readFresh<QList<GuestPhoneUnlock>>(std::move(r), reply::list<GuestPhoneUnlock>);
+    co_return readFresh<QList<GuestPhoneUnlock>>(std::move(r), [](const QJsonValue &v) {
+        return reply::rows<GuestPhoneUnlock>(v, "phone reveals");
+    });
 }
 
 QCoro::Task<GuestComplaint> RuvoRadoApi::complaint(QString bookingId)

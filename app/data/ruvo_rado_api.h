@@ -40,6 +40,7 @@ public:
     QCoro::Task<> uploadBrand(QString orgId, BrandKind kind, QByteArray bytes, QString fileName,
                               QString writeKey = {});
     QCoro::Task<> removeBrand(QString orgId, BrandKind kind);
+    // A reveal that does not read is left out; the others stand.
     QCoro::Task<QList<GuestPhoneUnlock>> guestPhoneUnlocks(QString orgId);
     // The same, skipped when the reply repeats `last` (see Fresh).
     QCoro::Task<Fresh<QList<GuestPhoneUnlock>>> guestPhoneUnlocks(QString orgId,

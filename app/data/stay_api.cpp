@@ -71,6 +71,7 @@ RuvoRadoApi *StayApi::gaps()
 QCoro::Task<QList<PropertyRef>> StayApi::myProperties()
 {
     const QJsonValue value = co_await m_client->getJson(QStringLiteral("/organizations/mine"));
+    // Read whole: a property left out could pass for none, and the partner register it again.
     QList<PropertyRef> out;
     for (const QJsonObject &o : reply::objects(value)) {
         if (o.value(QLatin1String("kind")) == QJsonValue(QStringLiteral("PROPERTY")))
@@ -118,7 +119,8 @@ QCoro::Task<Fresh<QList<StayUnit>>> StayApi::units(QString orgId, std::optional<
 {
     Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, kUnits), {}, last);
-    co_return co_await readFreshAside<QList<StayUnit>>(std::move(r), reply::list<StayUnit>);
+    co_return co_await readFreshAside<QList<StayUnit>>(
+        std::move(r), [](const QJsonValue &v) { return reply::rows<StayUnit>(v, "units"); });
 }
 
 QCoro::Task<StayUnit> StayApi::createUnit(QString orgId, QJsonObject body, QString writeKey)
@@ -146,7 +148,8 @@ QCoro::Task<Fresh<QList<StayBlock>>> StayApi::blocks(QString orgId, QString unit
 {
     Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, kUnits, unitId, "blocks"), {}, last);
-    co_return co_await readFreshAside<QList<StayBlock>>(std::move(r), reply::list<StayBlock>);
+    co_return co_await readFreshAside<QList<StayBlock>>(
+        std::move(r), [](const QJsonValue &v) { return reply::rows<StayBlock>(v, "blocks"); });
 }
 
 QCoro::Task<> StayApi::addBlock(QString orgId, NewBlock block, QString writeKey)
@@ -187,7 +190,8 @@ QCoro::Task<Fresh<QList<Booking>>> StayApi::bookings(QString orgId, BookingQuery
         pairs.append({QStringLiteral("q"), *query.q});
     Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, kBookings), pairs, last);
-    co_return co_await readFreshAside<QList<Booking>>(std::move(r), reply::list<Booking>);
+    co_return co_await readFreshAside<QList<Booking>>(
+        std::move(r), [](const QJsonValue &v) { return reply::rows<Booking>(v, "bookings"); });
 }
 
 QCoro::Task<> StayApi::action(QString bookingId, QString word, QJsonObject body)
@@ -277,6 +281,7 @@ QCoro::Task<Fresh<QList<RuleSel>>> StayApi::orgRules(QString orgId, std::optiona
 {
     Fresh<QByteArray> r = co_await m_client->getBodyUnlessSame(
         apiPath(kOrganizations, orgId, kStay, "rules"), {}, last);
+    // Read whole: the rules are saved back as one list, and a rule left out would be erased.
     co_return co_await readFreshAside<QList<RuleSel>>(std::move(r), reply::list<RuleSel>);
 }
 

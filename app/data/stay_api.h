@@ -69,7 +69,9 @@ struct DisplayNames
 
 // The one entry to the property endpoints, created once at start-up over the shared ApiClient.
 // The other request wrappers are made on first use and kept. Nothing is caught here: failures
-// reach the caller as ApiException or FormatError.
+// reach the caller as ApiException or FormatError, except that a booking, unit or block that does
+// not read is left out of its list (and logged): one never hides the others. The properties and
+// the rules are read whole (see their reads).
 class StayApi
 {
 public:

@@ -11,11 +11,16 @@ QJsonObject object(const QJsonValue &v)
     return v.toObject();
 }
 
-QList<QJsonObject> objects(const QJsonValue &v)
+QJsonArray array(const QJsonValue &v)
 {
     if (!v.isArray())
         throw FormatError(QStringLiteral("reply: expected a list"));
-    return json::objectsOf(v.toArray(), "reply");
+    return v.toArray();
+}
+
+QList<QJsonObject> objects(const QJsonValue &v)
+{
+    return json::objectsOf(array(v), "reply");
 }
 
 } // namespace reply

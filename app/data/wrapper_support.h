@@ -24,6 +24,8 @@ template <typename... Segments> QString apiPath(const Segments &...segments)
 namespace reply {
 // The reply as an object; anything else is a FormatError.
 QJsonObject object(const QJsonValue &v);
+// The reply as a list; anything else is a FormatError.
+QJsonArray array(const QJsonValue &v);
 // The reply as a list of objects; anything else is a FormatError.
 QList<QJsonObject> objects(const QJsonValue &v);
 
@@ -43,6 +45,13 @@ template <typename T> QList<T> list(const QJsonValue &v)
     for (auto it = a.constBegin(); it != a.constEnd(); ++it)
         out.emplaceBack(T::fromJson(it->toObject()));
     return out;
+}
+
+// The records of a list reply, named `list` in the log: a row that does not read is left out and
+// the others stand (see json::eachRow); a reply that is not a list is a FormatError.
+template <typename T> QList<T> rows(const QJsonValue &v, const char *list)
+{
+    return json::readRows<T>(array(v), list);
 }
 
 // The list of objects under `key` of the reply object (required).

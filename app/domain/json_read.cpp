@@ -5,6 +5,7 @@
 #include "domain/format_error.h"
 
 #include <QCborMap>
+#include <QDebug>
 
 #include <algorithm>
 #include <atomic>
@@ -641,6 +642,34 @@ QStringList stringsOrEmpty(const KeyedFields &f, int key)
 NameMap stringsByKeyOrEmpty(const KeyedFields &f, int key)
 {
     return stringValuesOf(objectOrEmpty(f, key), f.name(key));
+}
+
+namespace {
+// The rows left out that a line names: the first few find the fault, and a list of thousands
+// stays one short line.
+constexpr qsizetype kPlacesTold = 3;
+} // namespace
+
+void RowsLeftOut::add(qsizetype row, const char *reason)
+{
+    ++m_count;
+    if (m_count > kPlacesTold)
+        return;
+    if (!m_places.isEmpty())
+        m_places += QLatin1String("; ");
+    m_places += QStringLiteral("row %1: %2").arg(row).arg(QString::fromUtf8(reason));
+}
+
+void RowsLeftOut::report(qsizetype rows) const
+{
+    if (m_count == 0)
+        return;
+    qWarning().noquote() << QStringLiteral("records: %1: %2 of %3 rows left out, unreadable (%4%5)")
+                                .arg(QLatin1String(m_list))
+                                .arg(m_count)
+                                .arg(rows)
+                                .arg(m_places,
+                                     m_count > kPlacesTold ? QStringLiteral("; ...") : QString());
 }
 
 NameMap stringMap(const QJsonValue &v)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/format_error.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -95,6 +97,53 @@ template <typename T> QList<T> readAll(const QList<QJsonObject> &objects)
     out.reserve(objects.size());
     for (const QJsonObject &e : objects)
         out.append(T::fromJson(e));
+    return out;
+}
+
+// The rows of one list that their reader refused, told in one diagnostic line by the list's name,
+// the rows' places and the reader's reasons (a key and the type it wants), never by their content:
+// rows carry guests' names and phones.
+class RowsLeftOut
+{
+public:
+    explicit RowsLeftOut(const char *list) : m_list(list) {}
+    void add(qsizetype row, const char *reason);
+    // Writes the line, when a row was left out of the `rows` of the list.
+    void report(qsizetype rows) const;
+
+private:
+    const char *m_list;
+    qsizetype m_count = 0;
+    QString m_places;
+};
+
+// Hands each row of a list that is an object to `take`. A row that is not one, or that `take`
+// refuses with a FormatError, is left out (and logged without its content): one row that does not
+// read never hides the others.
+template <typename Take> void eachRow(const QJsonArray &a, const char *list, Take take)
+{
+    RowsLeftOut leftOut(list);
+    qsizetype row = 0;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it, ++row) {
+        if (it->type() != QJsonValue::Object) {
+            leftOut.add(row, "not an object");
+            continue;
+        }
+        try {
+            take(it->toObject());
+        } catch (const FormatError &e) {
+            leftOut.add(row, e.what());
+        }
+    }
+    leftOut.report(a.size());
+}
+
+// The records of a list that read; the others are left out as eachRow says.
+template <typename T> QList<T> readRows(const QJsonArray &a, const char *list)
+{
+    QList<T> out;
+    out.reserve(a.size());
+    eachRow(a, list, [&out](const QJsonObject &o) { out.emplaceBack(T::fromJson(o)); });
     return out;
 }
 

@@ -1475,19 +1475,22 @@ private Q_SLOTS:
     }
 
     // A large body is parsed and read away from the caller's thread: the same records, the same
-    // failures as a small body gives, and a repeat of it is not read at all.
+    // rows left out and the same failures as a small body gives, and a repeat of it is not read
+    // at all.
     void largeRepliesReadAsSmallOnes_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("whole") << "";
-        QTest::newRow("last booking of the wrong shape") << "shape";
-        QTest::newRow("cut short") << "cut";
-        QTest::newRow("a number among the bookings") << "number";
+        QTest::addColumn<int>("read"); // bookings read; -1: the reply fails
+        QTest::newRow("whole") << "" << 400;
+        QTest::newRow("last booking of the wrong shape") << "shape" << 399;
+        QTest::newRow("cut short") << "cut" << -1;
+        QTest::newRow("a number among the bookings") << "number" << 400;
     }
 
     void largeRepliesReadAsSmallOnes()
     {
         QFETCH(QString, fault);
+        QFETCH(int, read);
         QJsonArray list;
         for (int i = 0; i < 400; ++i)
             list.append(stayscript::booking(QStringLiteral("b%1").arg(i), i, "CONFIRMED",
@@ -1504,32 +1507,34 @@ private Q_SLOTS:
             body.chop(3);
         QVERIFY(body.size() >= kAsideReadBytes);
         server->on("GET", "/organizations/o1/stay/bookings", CannedReply::raw(200, body));
-        if (!fault.isEmpty()) {
+        if (read < 0) {
             QVERIFY_THROWS_EXCEPTION(FormatError,
                                      testing::run(api->bookings("o1", BookingQuery{}, {})));
             return;
         }
-        const Fresh<QList<Booking>> read = testing::run(api->bookings("o1", BookingQuery{}, {}));
-        QVERIFY(read.value);
-        QCOMPARE(read.value->size(), 400);
-        QVERIFY(*read.value == reply::list<Booking>(list));
+        const Fresh<QList<Booking>> first = testing::run(api->bookings("o1", BookingQuery{}, {}));
+        QVERIFY(first.value);
+        QCOMPARE(int(first.value->size()), read);
+        QVERIFY(*first.value == reply::rows<Booking>(list, "bookings"));
         // What is kept is a short mark, not the body.
-        QCOMPARE(read.mark, replyMark(body));
-        QVERIFY(read.mark.size() < 64);
+        QCOMPARE(first.mark, replyMark(body));
+        QVERIFY(first.mark.size() < 64);
         const Fresh<QList<Booking>> again =
-            testing::run(api->bookings("o1", BookingQuery{}, read.mark));
+            testing::run(api->bookings("o1", BookingQuery{}, first.mark));
         QVERIFY(!again.value);
-        // A body of the same length that differs in one byte is read again.
+        // A body of the same length that differs in one byte (of a booking that reads) is read
+        // again.
         QByteArray changed = body;
-        const qsizetype at = changed.indexOf("b399");
+        const qsizetype at = changed.indexOf("\"b100\"");
         QVERIFY(at > 0);
-        changed[at + 3] = '8';
+        changed[at + 4] = '9';
         server->on("GET", "/organizations/o1/stay/bookings", CannedReply::raw(200, changed));
         const Fresh<QList<Booking>> third =
-            testing::run(api->bookings("o1", BookingQuery{}, read.mark));
+            testing::run(api->bookings("o1", BookingQuery{}, first.mark));
         QVERIFY(third.value);
-        QVERIFY(*third.value == reply::list<Booking>(QJsonDocument::fromJson(changed).array()));
-        QVERIFY(!(*third.value == *read.value));
+        QVERIFY(*third.value ==
+                reply::rows<Booking>(QJsonDocument::fromJson(changed).array(), "bookings"));
+        QVERIFY(!(*third.value == *first.value));
     }
 
     void serverFailuresReachTheCallerUnchanged()

@@ -12,6 +12,7 @@
 #include "stay/stay_script.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
+#include "support/log_capture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +70,70 @@ QStringList keptWhenRefused()
     return {"me", "guest-phone-unlocks", "messages/unread", "profile"};
 }
 
+// The guest of the rows that do not read: no diagnostic line may name them or hold their phone.
+const QString kBadGuest = QStringLiteral("Zineb Haddad");
+const QString kBadPhone = QStringLiteral("+213555010203");
+
+// A booking row as the server may send it (#1057, "rBad"), and whether the client reads it.
+struct RowShape
+{
+    const char *name;
+    QJsonValue row;
+    bool readable;
+};
+
+QList<RowShape> rowShapes(const QString &status, const QString &checkIn, const QString &checkOut)
+{
+    QJsonObject whole = booking("rBad", 1057, status, checkIn, checkOut, "2026-03-10T13:00:00Z",
+                                "2026-03-10T09:59:00Z");
+    whole.insert("guestName", kBadGuest);
+    whole.insert("guestPhone", kBadPhone);
+    // The row with these keys changed (an undefined value takes the key out).
+    const auto with = [whole](const QList<std::pair<QString, QJsonValue>> &changes) {
+        QJsonObject row = whole;
+        for (const auto &[key, value] : changes)
+            row.insert(key, value);
+        return row;
+    };
+    return {
+        {"numbers sent as text",
+         with({{"totalMinor", "500000"}, {"periods", "2"}, {"guests", "2"}}), false},
+        {"a name sent as a number", with({{"guestName", 1057}}), false},
+        {"a deadline that is no instant", with({{"respondBy", "tomorrow at noon"}}), false},
+        {"no id", with({{"id", QJsonValue(QJsonValue::Undefined)}}), false},
+        {"not an object", QJsonValue(QStringLiteral("rBad %1 %2").arg(kBadGuest, kBadPhone)),
+         false},
+        // A day is kept as sent, and what shows it copes with it.
+        {"an impossible day", with({{"checkIn", "2026-02-30"}}), true},
+    };
+}
+
+// What is wrong with the diagnostic lines written about rows left out of `list`: one at least
+// when a row did not read, none otherwise, and none that holds anything of the row.
+QString rowLogFault(const QStringList &lines, bool leftOut, const QString &list,
+                    const QString &place)
+{
+    const QStringList told = lines.filter(QStringLiteral("left out"));
+    if (leftOut == told.isEmpty())
+        return QStringLiteral("lines about rows left out: ") + told.join(QLatin1Char('|'));
+    for (const QString &line : told) {
+        if (!line.contains(list) || !line.contains(place))
+            return QStringLiteral("not naming %1 and %2: %3").arg(list, place, line);
+    }
+    for (const QString &line : lines) {
+        for (const QString &content :
+             {kBadGuest, kBadPhone, QStringLiteral("rBad"), QStringLiteral("1057"),
+              QStringLiteral("uBad"), QStringLiteral("kBad")}) {
+            if (line.contains(content))
+                return QStringLiteral("a row's content in: ") + line;
+        }
+    }
+    return {};
+}
+
+using Spoil = std::function<void(Script &)>;
+using HeldIds = std::function<QStringList(const StayController &)>;
+
 // What became of a task started without waiting for it.
 struct Detached
 {
@@ -80,6 +145,8 @@ struct Detached
 } // namespace
 
 Q_DECLARE_METATYPE(Invoke)
+Q_DECLARE_METATYPE(Spoil)
+Q_DECLARE_METATYPE(HeldIds)
 
 class TestStayController : public QObject
 {
@@ -141,6 +208,25 @@ class TestStayController : public QObject
         QVERIFY(timer && timer->isActive());
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         QVERIFY(testing::quiet(client.get()));
+    }
+
+    // Puts `row` first in every bookings reply it belongs to: the calendar's, and the list of its
+    // status (a row that is no object, in every one).
+    void addToBookingReads(const QJsonValue &row)
+    {
+        server->intercept(
+            "GET", "/organizations/p1/stay/bookings", [this, row](const RecordedRequest &r) {
+                const CannedReply reply = script->answer(r);
+                QJsonArray list = QJsonDocument::fromJson(reply.body).array();
+                const QUrlQuery q(r.query);
+                const QStringList statuses = (q.queryItemValue("status") + ',' +
+                                              q.queryItemValue("statuses", QUrl::FullyDecoded))
+                                                 .split(',', Qt::SkipEmptyParts);
+                if (!row.isObject() || statuses.isEmpty() ||
+                    statuses.contains(row.toObject().value("status").toString()))
+                    list.prepend(row);
+                return CannedReply::ok(list);
+            });
     }
 
     // What the controller holds: each list by its storage (a list taken anew has new storage),
@@ -404,9 +490,13 @@ private Q_SLOTS:
         QTest::newRow("truncated lists")
             << "bookings:CONFIRMED" << CannedReply::raw(200, "[{\"id\": \"c1\", \"num")
             << "BAD_REPLY";
-        QTest::newRow("unreadable pending request")
-            << "bookings:REQUESTED" << CannedReply::ok(QJsonArray{QJsonObject{{"id", "x"}}})
+        // Saved back as one list: a rule left out would be erased by the next save.
+        QTest::newRow("rules with one that does not read")
+            << "rules"
+            << CannedReply::ok(QJsonArray{QJsonObject{{"code", "PETS"}}, QJsonObject{{"code", 5}}})
             << "BAD_REPLY";
+        QTest::newRow("pending requests that are no list")
+            << "bookings:REQUESTED" << CannedReply::ok(QJsonObject{{"id", "x"}}) << "BAD_REPLY";
     }
 
     void failingTickShowsTheFailure()
@@ -431,6 +521,173 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!c->error(), 5000);
         QVERIFY(c->online());
         QCOMPARE(idsOf(c->confirmed()), QStringList({"c1", "c2"}));
+    }
+
+    // A request the client cannot read is left out of the pending ones (and logged without its
+    // content): the others are listed, and a new one rings.
+    void newRequestRingsBesideAnUnreadableOne_data()
+    {
+        QTest::addColumn<QJsonValue>("row");
+        QTest::addColumn<bool>("readable");
+        for (const RowShape &shape : rowShapes("REQUESTED", "2026-03-20", "2026-03-22"))
+            QTest::newRow(shape.name) << shape.row << shape.readable;
+    }
+
+    void newRequestRingsBesideAnUnreadableOne()
+    {
+        QFETCH(QJsonValue, row);
+        QFETCH(bool, readable);
+        addToBookingReads(row);
+        const LogCapture log;
+        auto c = make();
+        auto sound = std::make_shared<alertfakes::FakeSound>();
+        auto notifier = std::make_shared<alertfakes::FakeNotifier>();
+        AlertController alerts(alertPlatform(sound, notifier));
+        alerts.attach(c.get());
+        testing::run(c->start());
+        QVERIFY(!c->error());
+        QVERIFY(c->online());
+        QCOMPARE(idsOf(c->pending()), readable ? QStringList({"r1", "rBad", "r2099", "rNone"})
+                                               : QStringList({"r1", "r2099", "rNone"}));
+        QTRY_VERIFY(!sound->plays.isEmpty());
+        alerts.stop();
+
+        const qsizetype plays = sound->plays.size();
+        const qsizetype shown = notifier->shown.size();
+        (*script)["p1"].bookings.append(booking("r1058", 1058, "REQUESTED", "2026-03-21",
+                                                "2026-03-23", "2026-03-11T12:00:00Z",
+                                                "2026-03-10T09:59:30Z"));
+        tickOnce(*c);
+        QTRY_COMPARE(notifier->shown.size(), shown + 1);
+        QCOMPARE(notifier->shown.last().body, "#1058");
+        QVERIFY(idsOf(c->pendingAlerts()).contains("r1058"));
+        QTRY_VERIFY(sound->plays.size() > plays);
+        QCOMPARE(sound->plays.last(), AlertTone::newOrder);
+        QVERIFY(!c->error());
+        alerts.dispose();
+        c->dispose();
+        const QString fault = rowLogFault(log.lines(), !readable, "bookings", "row 0");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Whichever list a booking that does not read is in, today's lists, the closed bookings and
+    // the calendar's keep every booking that reads; the one that reads is shown where it belongs.
+    void unreadableBookingLeavesTheOthers_data()
+    {
+        QTest::addColumn<QJsonValue>("row");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("list"); // the list of its status
+        const QList<std::tuple<const char *, QString, QString, QString>> lists{
+            {"requests", "REQUESTED", "2026-03-20", "2026-03-22"},
+            {"arrivals", "CONFIRMED", kToday, "2026-03-12"},
+            {"in house", "CHECKED_IN", "2026-03-08", kToday},
+            {"closed", "COMPLETED", "2026-03-07", kToday}};
+        for (const auto &[list, status, checkIn, checkOut] : lists) {
+            for (const RowShape &shape : rowShapes(status, checkIn, checkOut)) {
+                // A row that is no object goes to every list at once.
+                if (shape.row.isObject() || status == QLatin1String("REQUESTED"))
+                    QTest::addRow("%s, %s", list, shape.name)
+                        << shape.row << shape.readable << QString::fromLatin1(list);
+            }
+        }
+    }
+
+    void unreadableBookingLeavesTheOthers()
+    {
+        QFETCH(QJsonValue, row);
+        QFETCH(bool, readable);
+        QFETCH(QString, list);
+        addToBookingReads(row);
+        const LogCapture log;
+        auto c = started();
+        QVERIFY(!c->error());
+        QVERIFY(c->online());
+        const auto others = [](const QList<Booking> &held) {
+            QStringList ids = idsOf(held);
+            ids.removeAll("rBad");
+            return ids;
+        };
+        QCOMPARE(others(c->pending()), QStringList({"r1", "r2099", "rNone"}));
+        QCOMPARE(others(c->confirmed()), QStringList({"c1", "c2"}));
+        QCOMPARE(others(c->upcoming()), QStringList({"c1"}));
+        QCOMPARE(others(c->todayArrivals()), QStringList({"c1"}));
+        QCOMPARE(others(c->notArrived()), QStringList({"c2"}));
+        QCOMPARE(others(c->inHouse()), QStringList({"h1"}));
+        QCOMPARE(others(c->todayDepartures()), QStringList({"h1", "d1"}));
+        QCOMPARE(others(c->past()), QStringList({"d1"}));
+        QCOMPARE(others(c->calendarBookings()),
+                 QStringList({"rNone", "r2099", "r1", "c1", "c2", "h1", "d1"}));
+        const QMap<QString, QList<Booking>> byList{{"requests", c->pending()},
+                                                   {"arrivals", c->confirmed()},
+                                                   {"in house", c->inHouse()},
+                                                   {"closed", c->past()}};
+        for (auto it = byList.cbegin(); it != byList.cend(); ++it)
+            QVERIFY2(idsOf(*it).contains("rBad") == (readable && it.key() == list),
+                     qPrintable(it.key()));
+        QCOMPARE(idsOf(c->calendarBookings()).contains("rBad"), readable);
+        const QString fault = rowLogFault(log.lines(), !readable, "bookings", "row 0");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The units, their blocks and the phone reveals keep their rows that read beside one that does
+    // not. (The properties and the rules are read whole: see the failures below.)
+    void unreadableRowOfOtherLists_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<Spoil>("spoil");
+        QTest::addColumn<HeldIds>("held");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("units") << "units" << Spoil([](Script &s) {
+            QJsonObject bad = unit("uBad", kBadGuest);
+            bad.insert("maxGuests", "3");
+            s["p1"].units.insert(1, bad);
+        }) << HeldIds([](const StayController &c) {
+            QStringList ids;
+            for (const StayUnit &u : c.units())
+                ids << u.id;
+            QStringList blocked = c.blocks().keys();
+            blocked.sort();
+            return ids + blocked;
+        }) << QStringList({"u1", "u2", "u1", "u2"});
+        QTest::newRow("blocks") << "blocks" << Spoil([](Script &s) {
+            s["p1"].blocks["u1"].append(QJsonObject{
+                {"id", "kBad"}, {"from", 20260320}, {"to", "2026-03-22"}, {"reason", kBadGuest}});
+        }) << HeldIds([](const StayController &c) {
+            QStringList ids;
+            for (const StayBlock &b : c.blocks().value("u1"))
+                ids << b.id;
+            return ids;
+        }) << QStringList({"k1"});
+        QTest::newRow("phone reveals") << "phone reveals" << Spoil([](Script &s) {
+            s["p1"].unlocks.append(QJsonObject{{"bookingId", "c2"},
+                                               {"number", "2"},
+                                               {"guestName", kBadGuest},
+                                               {"guestPhone", kBadPhone},
+                                               {"until", "2026-03-10T12:00:00Z"}});
+        }) << HeldIds([](const StayController &c) {
+            QStringList phones;
+            for (const GuestPhoneUnlock &g : c.phoneUnlocks())
+                phones << g.guestPhone.value_or(QString());
+            return phones;
+        }) << QStringList({"+213555000111"});
+    }
+
+    void unreadableRowOfOtherLists()
+    {
+        QFETCH(QString, list);
+        QFETCH(Spoil, spoil);
+        QFETCH(HeldIds, held);
+        QFETCH(QStringList, expected);
+        spoil(*script);
+        const LogCapture log;
+        auto c = started();
+        QVERIFY(!c->error());
+        QVERIFY(c->online());
+        QCOMPARE(c->current()->id, "p1");
+        QCOMPARE(held(*c), expected);
+        QCOMPARE(idsOf(c->pending()), QStringList({"r1", "r2099", "rNone"}));
+        const QString fault = rowLogFault(log.lines(), true, list + ':', "row ");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A summary that does not read does not stop the pending requests' read: a new request is
@@ -635,8 +892,15 @@ private Q_SLOTS:
         QTest::newRow("server code") << "mine" << CannedReply::error(503, "DOWN") << "DOWN" << true;
         QTest::newRow("unreadable properties")
             << "mine" << CannedReply::ok(QJsonObject{}) << "BAD_REPLY" << true;
-        QTest::newRow("unreadable units")
-            << "units" << CannedReply::ok(QJsonArray{1, 2}) << "BAD_REPLY" << true;
+        // A property left out could pass for none, and the partner register it again.
+        QTest::newRow("properties with one that does not read")
+            << "mine"
+            << CannedReply::ok(QJsonArray{propertyRef("p1", "ACTIVE"),
+                                          QJsonObject{{"id", 7}, {"kind", "PROPERTY"}}})
+            << "BAD_REPLY" << true;
+        QTest::newRow("units that are no list")
+            << "units" << CannedReply::ok(QJsonObject{{"units", QJsonArray{1, 2}}}) << "BAD_REPLY"
+            << true;
         QTest::newRow("unreadable member")
             << "me" << CannedReply::raw(200, "{") << "BAD_REPLY" << true;
     }
