@@ -46,8 +46,9 @@ QString describe(const QWidget *w)
         text = label->text();
     else if (auto *button = qobject_cast<const QAbstractButton *>(w))
         text = button->text();
-    const QString key = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                  : w->objectName();
+    const QString key = w->objectName().isEmpty()
+                            ? QString::fromLatin1(w->metaObject()->className())
+                            : w->objectName();
     return key + u" \""_s + text.left(40) + u'"';
 }
 
@@ -84,8 +85,8 @@ QString textCut(const QLabel *label)
     int widest = 0;
     for (const QString &line : label->text().split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int room = label->contentsRect().width() - 2 * label->margin() -
-                     std::max(0, label->indent());
+    const int room =
+        label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
     if (widest <= room + 1)
         return {};
     return QStringLiteral("%1 text %2 wide in %3").arg(describe(label)).arg(widest).arg(room);

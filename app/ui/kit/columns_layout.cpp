@@ -55,46 +55,106 @@ QList<QLayoutItem *> ColumnsLayout::shown() const
     return items;
 }
 
-int ColumnsLayout::rowWidth(int columns, int each) const
+QList<int> ColumnsLayout::columnMinimums(const QList<QLayoutItem *> &items, int columns) const
 {
-    return columns * each + (columns - 1) * spacing();
+    QList<int> least(columns, 0);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        least[i % columns] = std::max(least[i % columns], items[i]->minimumSize().width());
+    return least;
+}
+
+int ColumnsLayout::rowMinimum(const QList<QLayoutItem *> &items, int columns) const
+{
+    int sum = (columns - 1) * spacing();
+    for (const int least : columnMinimums(items, columns))
+        sum += least;
+    return sum;
 }
 
 int ColumnsLayout::columnsFor(int width) const
 {
-    int least = 0;
-    for (const QLayoutItem *item : shown())
-        least = std::max(least, item->minimumSize().width());
+    const QList<QLayoutItem *> items = shown();
     for (const int n : m_counts) {
-        if (rowWidth(n, least) <= width)
+        if (rowMinimum(items, n) <= width)
             return n;
     }
     return m_counts.last();
 }
 
+QList<int> ColumnsLayout::columnWidths(const QList<QLayoutItem *> &items, int columns,
+                                       int width) const
+{
+    const QList<int> least = columnMinimums(items, columns);
+    QList<int> widths(columns, 0);
+    QList<bool> held(columns, false); // held at what it needs
+    int room = std::max(0, width - (columns - 1) * spacing());
+    int free = columns;
+    // A column that needs more than an equal share takes what it needs; the others share the
+    // rest equally.
+    for (bool again = true; again && free > 0;) {
+        again = false;
+        const int share = room / free;
+        for (int c = 0; c < columns; ++c) {
+            if (!held[c] && least[c] > share) {
+                held[c] = true;
+                widths[c] = least[c];
+                room -= least[c];
+                --free;
+                again = true;
+            }
+        }
+    }
+    if (free > 0) {
+        const int share = std::max(0, room) / free;
+        int extra = std::max(0, room) % free; // to the first columns, a pixel each
+        for (int c = 0; c < columns; ++c) {
+            if (held[c])
+                continue;
+            widths[c] = share + (extra > 0 ? 1 : 0);
+            extra = std::max(0, extra - 1);
+        }
+    }
+    return widths;
+}
+
 int ColumnsLayout::heightForWidth(int width) const
 {
-    return arrange(QRect(0, 0, width, 0), false);
+    if (width != m_hfwWidth) {
+        m_hfwHeight = arrange(QRect(0, 0, width, 0), false);
+        m_hfwWidth = width;
+    }
+    return m_hfwHeight;
+}
+
+void ColumnsLayout::invalidate()
+{
+    m_hfwWidth = -1;
+    QLayout::invalidate();
 }
 
 QSize ColumnsLayout::minimumSize() const
 {
     // The height goes by the width given (heightForWidth), as in a wrapping row.
-    QSize least;
-    for (const QLayoutItem *item : shown())
-        least = least.expandedTo(item->minimumSize());
+    const QList<QLayoutItem *> items = shown();
+    int height = 0;
+    for (const QLayoutItem *item : items)
+        height = std::max(height, item->minimumSize().height());
     const QMargins m = contentsMargins();
-    return {rowWidth(m_counts.last(), least.width()) + m.left() + m.right(),
-            least.height() + m.top() + m.bottom()};
+    return {rowMinimum(items, m_counts.last()) + m.left() + m.right(),
+            height + m.top() + m.bottom()};
 }
 
 QSize ColumnsLayout::sizeHint() const
 {
+    const QList<QLayoutItem *> items = shown();
+    const int columns = m_counts.first();
     int wanted = 0;
-    for (const QLayoutItem *item : shown())
+    for (const QLayoutItem *item : items)
         wanted = std::max(wanted, item->sizeHint().width());
     const QMargins m = contentsMargins();
-    const int width = rowWidth(m_counts.first(), wanted) + m.left() + m.right();
+    const int width =
+        std::max(rowMinimum(items, columns), columns * wanted + (columns - 1) * spacing()) +
+        m.left() + m.right();
     return {width, heightForWidth(width)};
 }
 
@@ -112,17 +172,13 @@ int ColumnsLayout::arrange(const QRect &rect, bool apply) const
         return 0;
     const int gap = spacing();
     const int columns = columnsFor(area.width());
-    const int room = std::max(0, area.width() - (columns - 1) * gap);
+    const QList<int> widths = columnWidths(items, columns, area.width());
     const Qt::LayoutDirection direction =
         parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
-
-    const auto widthOf = [&](int column) {
-        // The pixels that do not divide go to the first columns.
-        return room / columns + (column < room % columns ? 1 : 0);
-    };
+    const auto widthOf = [&](int column) { return widths[column]; };
     const auto heightOf = [](const QLayoutItem *item, int width) {
-        const int wanted = item->hasHeightForWidth() ? item->heightForWidth(width)
-                                                     : item->sizeHint().height();
+        const int wanted =
+            item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
         return std::max(wanted, item->minimumSize().height());
     };
 
