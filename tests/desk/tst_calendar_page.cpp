@@ -377,20 +377,24 @@ private Q_SLOTS:
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("block-dates")) != nullptr, block);
     }
 
-    // Wide windows show the figures in one row and today's lists beside the housekeeping card;
-    // narrow ones two figures a row and the card under the lists.
+    // Wide windows show the figures in one row and today's lists beside the housekeeping card
+    // where they fit, else the figures in rows of four; narrow ones two figures a row and the card
+    // under the lists.
     void narrowAndWide_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");
-        QTest::newRow("wide") << 1100 << true;
-        QTest::newRow("narrow") << 700 << false;
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("wide") << 1100 << true << 8;
+        QTest::newRow("wide, the figures in two rows") << 920 << true << 4;
+        QTest::newRow("narrow") << 700 << false << 2;
     }
 
     void narrowAndWide()
     {
         QFETCH(int, width);
         QFETCH(bool, wide);
+        QFETCH(int, perRow);
         open({width, 900});
         QCOMPARE(page->wide(), wide);
         // The top of the card around a figure, or of the widget itself.
@@ -404,9 +408,11 @@ private Q_SLOTS:
             }
             return w->mapTo(page.data(), QPoint(0, 0)).y();
         };
-        QCOMPARE(top("cal-occupancy") == top("cal-owner-cancels"), wide);
+        QCOMPARE(top("cal-occupancy") == top("cal-owner-cancels"), perRow == 8);
         QCOMPARE(top("cal-occupancy") == top("cal-arrivals"), true);
-        QCOMPARE(top("cal-occupancy") == top("cal-departures"), wide);
+        QCOMPARE(top("cal-occupancy") == top("cal-departures"), perRow >= 4);
+        QCOMPARE(top("cal-occupancy") == top("cal-revenue"), perRow >= 4);
+        QCOMPARE(top("cal-occupancy") == top("cal-cash"), perRow == 8);
         QCOMPARE(top("cal-day-lists") == top("cal-housekeeping"), wide);
         // Crossing the width rebuilds the layout.
         rig->window->resize(wide ? 700 : 1100, 900);

@@ -19,6 +19,7 @@
 #include "ui/desk/today_page.h"
 #include "ui/format.h"
 #include "ui/kit/button_variant.h"
+#include "ui/kit/columns_layout.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
@@ -27,7 +28,6 @@
 #include "ui/kit/spacing.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -194,14 +194,13 @@ void CalendarPage::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     auto *pair = new QWidget(m_bottom);
-    m_pair = new QBoxLayout(QBoxLayout::TopToBottom, pair);
-    m_pair->setContentsMargins(0, 0, 0, 0);
-    m_pair->setSpacing(16);
+    // Side by side at equal widths, at their own heights, where both fit.
+    m_pair = new ColumnsLayout(pair, {1}, 16, ColumnsLayout::Heights::own);
     m_lists = new DayLists(m_stay, pair);
     m_lists->setObjectName(QStringLiteral("cal-day-lists"));
     m_housekeeping = new KeyedRows(pair, 0);
-    m_pair->addWidget(m_lists, 1);
-    m_pair->addWidget(m_housekeeping, 1);
+    m_pair->addWidget(m_lists);
+    m_pair->addWidget(m_housekeeping);
     column->addWidget(pair);
     column->addWidget(buildLegend());
     body()->insertWidget(body()->indexOf(m_gantt) + 1, m_bottom);
@@ -233,13 +232,7 @@ void CalendarPage::syncParts()
         m_figures, FiguresInput{m_stay->summary().value_or(Summary{}), m_wide},
         [this](const FiguresInput &in) { return buildFigures(in.summary, in.wide); });
 
-    m_pair->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    // Setting an alignment lays the pair out again even when it is the same: only a change.
-    const Qt::Alignment align = m_wide ? Qt::AlignTop : Qt::Alignment();
-    for (QWidget *w : {static_cast<QWidget *>(m_lists), static_cast<QWidget *>(m_housekeeping)}) {
-        if (m_pair->itemAt(m_pair->indexOf(w))->alignment() != align)
-            m_pair->setAlignment(w, align);
-    }
+    m_pair->setCounts(m_wide ? QList<int>{2, 1} : QList<int>{1});
     const Housekeeping hk = m_stay->summary() ? m_stay->summary()->housekeeping : Housekeeping{};
     desk::keepPart<Housekeeping>(m_housekeeping, hk, [this](const Housekeeping &counts) {
         const DeskOverviewStrings t = DeskOverviewStrings::of(this);
@@ -358,11 +351,8 @@ QWidget *CalendarPage::buildFigures(const Summary &s, bool wide)
          ops(QStringLiteral("owner_cancels")), false},
     };
     auto *box = new QWidget(m_figures);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
-    const int perRow = wide ? 8 : 2;
-    int i = 0;
+    // Wide: one row of eight sharing the width where they fit, else rows of four or two.
+    auto *grid = new ColumnsLayout(box, wide ? QList<int>{8, 4, 2} : QList<int>{2}, 12);
     for (const Figure &f : figures) {
         StatCardOptions options;
         options.figureKey = QString::fromLatin1(f.key);
@@ -374,11 +364,8 @@ QWidget *CalendarPage::buildFigures(const Summary &s, bool wide)
         // the row's others: the figures sit at the foot of cards of equal height.
         if (auto *column = qobject_cast<QVBoxLayout *>(card->content()->layout()))
             column->insertStretch(1, 1);
-        grid->addWidget(card, i / perRow, i % perRow);
-        ++i;
+        grid->addWidget(card);
     }
-    for (int c = 0; c < perRow; ++c)
-        grid->setColumnStretch(c, 1);
     return box;
 }
 

@@ -10,8 +10,8 @@
 class DayLists;
 struct QmColors;
 class GanttView;
+class ColumnsLayout;
 class KeyedRows;
-class QBoxLayout;
 class StayController;
 
 // The month of the selected property: the month's figures, the unit-by-day chart of stays and
@@ -25,7 +25,8 @@ public:
     explicit CalendarPage(StayController *stay, QWidget *parent = nullptr);
 
     GanttView *gantt() const { return m_gantt; }
-    // At least 900 wide: the figures in one row, today's lists beside the housekeeping card.
+    // At least 900 wide: the figures in one row and today's lists beside the housekeeping card,
+    // as far as they fit (else the figures in rows of four or two, the lists above the card).
     bool wide() const { return m_wide; }
     // Whether a change of the live state is still being shown over later turns of the event
     // loop (today's lists a turn after the chart, and the rows of each a share per turn).
@@ -55,7 +56,7 @@ private:
     KeyedRows *m_figures = nullptr;
     KeyedRows *m_housekeeping = nullptr;
     DayLists *m_lists = nullptr;
-    QBoxLayout *m_pair = nullptr;
+    ColumnsLayout *m_pair = nullptr;
     GanttView *m_gantt;
     bool m_wide = false;
     // The palette the parts were made in: a switch between light and dark makes them again.
