@@ -2,6 +2,7 @@
 
 #include "data/api_client.h"
 #include "data/api_exception.h"
+#include "domain/partner_pay_records.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -36,6 +37,8 @@ bool outcomeUnknown(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &e) {
+        return outcomeUnknown(e.status, e.code);
+    } catch (const PartnerPayError &e) {
         return outcomeUnknown(e.status, e.code);
     } catch (...) {
         return true;
@@ -103,8 +106,56 @@ void WriteOnce::settle(const std::exception_ptr &failure)
 void WriteOnce::settleUnknown(bool unknown)
 {
     m_unknown = unknown;
-    if (!unknown)
-        m_key = ApiClient::newWriteKey();
+    if (unknown)
+        return;
+    m_key = ApiClient::newWriteKey();
+    m_before.reset();
+}
+
+namespace {
+std::optional<QString> newOne(const QSet<QString> &now, const QSet<QString> &before)
+{
+    for (const QString &id : now) {
+        if (!before.contains(id))
+            return id;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> sendOrFind(std::shared_ptr<WriteOnce> write,
+                                               std::function<QCoro::Task<>()> send,
+                                               std::function<QCoro::Task<QSet<QString>>()> like)
+{
+    if (write->unknown() && write->before()) {
+        // A resend: the last sending may have been carried out.
+        const QSet<QString> held = *write->before();
+        try {
+            if (std::optional<QString> found = newOne(co_await like(), held))
+                co_return found;
+        } catch (...) {
+            // Not known: sent again, with the same key.
+        }
+    } else {
+        write->keepBefore(co_await like());
+    }
+    const QSet<QString> before = *write->before();
+    std::exception_ptr failure;
+    try {
+        co_await send();
+        co_return std::nullopt;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (outcomeUnknown(failure)) {
+        try {
+            if (std::optional<QString> found = newOne(co_await like(), before))
+                co_return found;
+        } catch (...) {
+            // Not known: the failure stands.
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 namespace {

@@ -1267,53 +1267,54 @@ QCoro::Task<NameRequests> StayController::nameRequests()
 }
 
 namespace {
-// The partner's property named `name` besides those in `before`; none when there is none or the
-// list does not read.
-QCoro::Task<std::optional<PropertyRef>> registeredThere(StayApi *api, QString name,
-                                                        QSet<QString> before)
+// The ids of the partner's properties named `name`; all that were read are kept in `seen`.
+QCoro::Task<QSet<QString>> propertiesNamed(StayApi *api, QString name,
+                                           std::shared_ptr<QList<PropertyRef>> seen)
 {
-    std::optional<PropertyRef> found;
-    try {
-        const QList<PropertyRef> all = co_await api->myProperties();
-        for (const PropertyRef &p : all) {
-            if (!before.contains(p.id) && p.displayName == name)
-                found = p;
-        }
-    } catch (...) {
-        found.reset();
+    *seen = co_await api->myProperties();
+    QSet<QString> ids;
+    for (const PropertyRef &p : std::as_const(*seen)) {
+        if (p.displayName == name)
+            ids.insert(p.id);
     }
-    co_return found;
+    co_return ids;
+}
+
+QCoro::Task<> registerInto(StayApi *api, NewProperty property, QString key,
+                           std::shared_ptr<RegisteredProperty> registered)
+{
+    *registered = co_await api->registerProperty(property, key);
 }
 } // namespace
 
 QCoro::Task<RegisteredProperty> StayController::registerProperty(NewProperty property,
-                                                                 QString writeKey)
+                                                                 std::shared_ptr<WriteOnce> write)
 {
     QPointer<StayController> self(this);
     StayApi *api = m_api;
-    QSet<QString> before;
-    for (const QList<PropertyRef> *list : {&m_properties, &m_pendingProperties}) {
-        for (const PropertyRef &p : *list)
-            before.insert(p.id);
-    }
-    RegisteredProperty registered;
-    std::exception_ptr failure;
-    try {
-        registered = co_await api->registerProperty(property, writeKey);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // Its reply lost, or a repeat refused: the properties read again tell whether the server
-        // holds it, and one found there goes on as registered.
-        std::optional<PropertyRef> found;
-        if (outcomeUnknown(failure))
-            found = co_await registeredThere(api, property.displayName.trimmed(), before);
-        if (!found)
-            std::rethrow_exception(failure);
-        registered.property = *found;
+    if (!write)
+        write = std::make_shared<WriteOnce>();
+    const QString key = write->key();
+    const QString name = property.displayName.trimmed();
+    const auto sent = std::make_shared<RegisteredProperty>();
+    const auto seen = std::make_shared<QList<PropertyRef>>();
+    const std::function<QCoro::Task<>()> send = [api, property, key, sent] {
+        return registerInto(api, property, key, sent);
+    };
+    // After an unknown outcome a property with the name that was not there before the first
+    // sending goes on as registered.
+    const std::function<QCoro::Task<QSet<QString>>()> like = [api, name, seen] {
+        return propertiesNamed(api, name, seen);
+    };
+    const std::optional<QString> found = co_await sendOrFind(write, send, like);
+    RegisteredProperty registered = *sent;
+    if (found) {
+        for (const PropertyRef &p : std::as_const(*seen)) {
+            if (p.id == *found)
+                registered.property = p;
+        }
         try {
-            co_await api->saveLocation(found->id, property.location);
+            co_await api->saveLocation(*found, property.location);
         } catch (...) {
             registered.locationFailure = std::current_exception();
         }

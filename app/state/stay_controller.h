@@ -197,8 +197,10 @@ public:
     QCoro::Task<NameRequests> nameRequests();
     // Creates a property for review and lists it first among those awaiting review; it is not
     // selected. Failures pass to the caller; a failed location step is in the result.
-    // `writeKey`: the form's one key for the property (none: one of its own).
-    QCoro::Task<RegisteredProperty> registerProperty(NewProperty property, QString writeKey = {});
+    // `write`: the form's one key for the property (none: one of its own); after an unknown
+    // outcome a property with the name that was not there before the first sending is this one.
+    QCoro::Task<RegisteredProperty> registerProperty(NewProperty property,
+                                                     std::shared_ptr<WriteOnce> write = {});
 
 Q_SIGNALS:
     // After changed(), when the revision moved: what a screen that only shows the state follows,

@@ -155,6 +155,7 @@ class TestWriteOutcomes : public QObject
         QByteArray method = "POST";
         QString path;
         std::function<void()> open;   // shows the screen with its form filled
+        std::function<void()> fill;   // when `open` leaves it to this: opens the form, fills it
         std::function<void()> send;   // the user's press
         std::function<void()> resend; // the user's press again (none: as the first)
         std::function<bool()> failed; // the failure is shown
@@ -164,7 +165,18 @@ class TestWriteOutcomes : public QObject
         // An upload the server refused as a repeat, without saying where the first one is, is
         // sent again as a copy of its own: the first one stays on the server unused.
         bool mayOrphan = false;
+        // Another device's write of the same record, and the list the screen looks for its
+        // write in.
+        std::function<void()> elsewhere;
+        QString list;
     };
+
+    static void openFilled(const Write &w)
+    {
+        w.open();
+        if (w.fill)
+            w.fill();
+    }
 
     static Write staffAdd(testrig::ScreenRig &r)
     {
@@ -361,6 +373,8 @@ class TestWriteOutcomes : public QObject
             r.show(page);
             if (!r.waitShown(u"pay-sent"_s))
                 qFatal("the account did not load");
+        };
+        w.fill = [&r] {
             r.click(u"pay-sent"_s);
             const testrig::Probe form = dialogProbe(u"pay-dialog"_s);
             form.find<QLineEdit>(u"pay-amount"_s)->setText(u"1234"_s);
@@ -383,6 +397,15 @@ class TestWriteOutcomes : public QObject
                    r.message() == PartnerPayStrings::forLanguage(u"en"_s)(u"payDone"_s);
         };
         w.held = [proofs] { return int(proofs().size()); };
+        // The same amount, by the account's first method, on the dialog's day.
+        w.elsewhere = [&r] {
+            const PaymentView view = testing::run(r.api->pay()->view(u"org-yasmine"_s));
+            ProofSubmission other{
+                123400,         view.account->methods.value(0),    {},
+                propertyDate(), ReceiptFile{kPng, u"other.png"_s}, ApiClient::newWriteKey()};
+            testing::run(r.api->pay()->submit(u"org-yasmine"_s, other));
+        };
+        w.list = kProofs;
         return w;
     }
 
@@ -512,8 +535,8 @@ class TestWriteOutcomes : public QObject
             r.show(new MessagesTab(r.stay.get(), b.id, true));
             if (!r.waitShown(u"ms-field"_s))
                 qFatal("the conversation did not load");
-            r.type(u"ms-field"_s, kMessage);
         };
+        w.fill = [&r] { r.type(u"ms-field"_s, kMessage); };
         w.send = [&r] { press(r, u"ms-send"_s); };
         // The composer keeps the text for the resend.
         w.failed = [&r, composed] {
@@ -527,20 +550,37 @@ class TestWriteOutcomes : public QObject
         // Sent: the composer is empty again.
         w.done = [composed] { return composed().isEmpty(); };
         w.held = [mine] { return int(mine().size()); };
+        w.elsewhere = [&r, b] {
+            testing::run(r.stay->ops()->sendMessage(testrig::demo::kOrg, b.id, kMessage,
+                                                    ApiClient::newWriteKey()));
+        };
+        w.list = w.path;
         return w;
+    }
+
+    // The rooms hub on a tab.
+    static void roomsTab(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks,
+                         bool issues)
+    {
+        r.show(new RoomsPage(r.stay.get(), nullptr, unitstest::pickerOf(picks)));
+        r.click(issues ? u"tab-issues"_s : u"tab-tasks"_s);
+        if (!r.waitShown(issues ? u"issues-list"_s : u"tasks-list"_s))
+            qFatal("the tab did not load");
+    }
+
+    // The tab's add form, open.
+    static testrig::Probe roomsAdd(testrig::ScreenRig &r, bool issues)
+    {
+        press(r, issues ? u"mt-new"_s : u"tk-new"_s);
+        return dialogProbe(u"ops-dialog"_s);
     }
 
     // The rooms hub on a tab, its add form open.
     static testrig::Probe roomsForm(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks,
                                     bool issues)
     {
-        r.show(new RoomsPage(r.stay.get(), nullptr, unitstest::pickerOf(picks)));
-        r.click(issues ? u"tab-issues"_s : u"tab-tasks"_s);
-        const QString add = issues ? u"mt-new"_s : u"tk-new"_s;
-        if (!r.waitShown(issues ? u"issues-list"_s : u"tasks-list"_s))
-            qFatal("the tab did not load");
-        press(r, add);
-        return dialogProbe(u"ops-dialog"_s);
+        roomsTab(r, picks, issues);
+        return roomsAdd(r, issues);
     }
 
     static Write roomsRecord(testrig::ScreenRig &r, std::shared_ptr<unitstest::Picks> picks,
@@ -553,8 +593,9 @@ class TestWriteOutcomes : public QObject
         const auto mine = [&r, issues, title] {
             return matching(listOf(r, issues ? kIssues : kTasks), "title", title);
         };
-        w.open = [&r, picks, issues, title] {
-            roomsForm(r, picks, issues).type(issues ? u"mt-title"_s : u"tk-title"_s, title);
+        w.open = [&r, picks, issues] { roomsTab(r, picks, issues); };
+        w.fill = [&r, issues, title] {
+            roomsAdd(r, issues).type(issues ? u"mt-title"_s : u"tk-title"_s, title);
         };
         w.send = [] { press(dialogProbe(u"ops-dialog"_s), u"ops-dialog-save"_s); };
         // Told over the form, which keeps what was typed.
@@ -569,6 +610,7 @@ class TestWriteOutcomes : public QObject
         };
         w.done = [] { return !dialogShown(u"ops-dialog"_s); };
         w.held = [mine] { return int(mine().size()); };
+        w.list = w.path;
         return w;
     }
 
@@ -616,6 +658,8 @@ class TestWriteOutcomes : public QObject
             r.show(new ExpensesPage(r.stay.get()));
             if (!r.waitShown(u"ex-total"_s))
                 qFatal("the expenses did not load");
+        };
+        w.fill = [&r] {
             press(r, u"ex-new"_s);
             dialogProbe(u"ops-dialog"_s).type(u"ex-amount"_s, u"4321"_s);
         };
@@ -631,6 +675,15 @@ class TestWriteOutcomes : public QObject
         };
         w.done = [] { return !dialogShown(u"ops-dialog"_s); };
         w.held = [mine] { return int(mine().size()); };
+        // What the dialog sends as it opens, under a reference of its own.
+        w.elsewhere = [&r] {
+            const QJsonObject other{{u"category"_s, u"UTILITIES"_s},
+                                    {u"amountMinor"_s, 432100},
+                                    {u"spentOn"_s, r.stay->propertyToday()},
+                                    {u"reference"_s, u"other-device"_s}};
+            testing::run(r.client->postJson(kExpenses, other));
+        };
+        w.list = kExpenses;
         return w;
     }
 
@@ -771,6 +824,38 @@ class TestWriteOutcomes : public QObject
         return w;
     }
 
+    // The write never reaches the server (`loss`), while another device made the same record
+    // after the screen read its list, before the form opened or after (`elsewhere`). The failure
+    // is shown and that record is not taken for this write; the user's press again stores it.
+    static void notCarriedOut(testrig::ScreenRig &r, const Write &w, const QString &loss,
+                              const QString &elsewhere)
+    {
+        w.open();
+        if (elsewhere == u"before the form")
+            w.elsewhere();
+        w.fill();
+        if (elsewhere == u"after the form opened")
+            w.elsewhere();
+        QCOMPARE(w.held(), 1);
+        if (loss == u"refused first") {
+            r.http().answerNext(w.method, w.path, CannedReply::error(422, u"VALIDATION"_s));
+        } else if (loss == u"failed first") {
+            r.http().answerNext(w.method, w.path, CannedReply::error(500, u"INTERNAL"_s));
+        } else {
+            // The transport's own resend is cut off too.
+            r.http().answerNext(w.method, w.path, CannedReply::dropped());
+            r.http().answerNext(w.method, w.path, CannedReply::dropped());
+        }
+        w.send();
+        QVERIFY2(waitFor(w.failed), "the failure is shown");
+        QVERIFY2(!w.done(), "nothing of this client's is shown as done");
+        r.http().clearAnswersNext();
+        QCOMPARE(w.held(), 1);
+        (w.resend ? w.resend : w.send)();
+        QVERIFY2(waitFor(w.done), "the press again's outcome is shown");
+        QCOMPARE(w.held(), 2);
+    }
+
     static Write writeOf(const QString &name, testrig::ScreenRig &r,
                          std::shared_ptr<unitstest::Picks> picks)
     {
@@ -821,6 +906,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("honourKeys");
         QTest::addColumn<QString>("loss");
+        QTest::addColumn<QString>("elsewhere");
         const QStringList all{u"message"_s,
                               u"maintenance report"_s,
                               u"task"_s,
@@ -851,7 +937,21 @@ private Q_SLOTS:
                         continue;
                     const QString tag =
                         write + u", "_s + loss + (honour ? QString() : u", keys ignored"_s);
-                    QTest::newRow(qPrintable(tag)) << write << honour << loss;
+                    QTest::newRow(qPrintable(tag)) << write << honour << loss << QString();
+                }
+            }
+        }
+        // Never carried out: refused (422), failed (500) or cut off before the server acts, while
+        // the same record made by another device is on the server but not on screen.
+        for (const char *write : {"message", "payment proof", "expense"}) {
+            for (const char *loss : {"refused first", "failed first", "closed first"}) {
+                for (const char *elsewhere : {"before the form", "after the form opened"}) {
+                    const QString tag = QString::fromLatin1(write) + u", "_s +
+                                        QString::fromLatin1(loss) + u", the same made "_s +
+                                        QString::fromLatin1(elsewhere);
+                    QTest::newRow(qPrintable(tag))
+                        << QString::fromLatin1(write) << true << QString::fromLatin1(loss)
+                        << QString::fromLatin1(elsewhere);
                 }
             }
         }
@@ -861,17 +961,23 @@ private Q_SLOTS:
     // the user's press again (when there is still something to press) leaves one write on the
     // server, its outcome shown. A server that ignores the key refuses the repeat (a unique
     // constraint): that refusal is not shown as a failure, the screen shows the write the
-    // server holds.
+    // server holds. A write the server never carried out is not taken for a record like it made
+    // elsewhere (notCarriedOut).
     void lostReply()
     {
         QFETCH(QString, write);
         QFETCH(bool, honourKeys);
         QFETCH(QString, loss);
+        QFETCH(QString, elsewhere);
         testrig::ScreenRig r({.replyLimit = kLimit});
         r.server->setHonourKeys(honourKeys);
         auto picks = std::make_shared<unitstest::Picks>();
         const Write w = writeOf(write, r, picks);
-        w.open();
+        if (!elsewhere.isEmpty()) {
+            notCarriedOut(r, w, loss, elsewhere);
+            return;
+        }
+        openFilled(w);
         QCOMPARE(w.held(), 0);
         // One write on the server; an upload sent again as a copy leaves its first one unused.
         const auto heldOnce = [&] {
@@ -915,13 +1021,45 @@ private Q_SLOTS:
         QVERIFY(!keys.contains(QByteArray()));
     }
 
+    // With a server that ignores the key and refuses a repeat, the list read before the first
+    // send fails: the failure is shown and nothing is sent, for the write could not be told
+    // apart afterwards. The press again reads the list anew; its write, carried out with its
+    // reply lost, is found, not refused for ever.
+    void beforeReadFails_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char *write : {"expense", "task", "message", "payment proof"})
+            QTest::newRow(write) << QString::fromLatin1(write);
+    }
+
+    void beforeReadFails()
+    {
+        QFETCH(QString, write);
+        testrig::ScreenRig r({.replyLimit = kLimit});
+        r.server->setHonourKeys(false);
+        auto picks = std::make_shared<unitstest::Picks>();
+        const Write w = writeOf(write, r, picks);
+        openFilled(w);
+        r.http().answerNext("GET", w.list, CannedReply::error(500, u"INTERNAL"_s));
+        // Carried out, its reply lost, and the transport's own resend's too.
+        r.server->dropNextReply(w.method, w.path);
+        r.server->dropNextReply(w.method, w.path);
+        w.send();
+        QVERIFY2(waitFor(w.failed), "the failure is shown");
+        QCOMPARE(w.held(), 0);
+        (w.resend ? w.resend : w.send)();
+        QVERIFY2(waitFor(w.done), "the press again's outcome is shown");
+        QCOMPARE(w.held(), 1);
+        QVERIFY2(waitFor(w.shows), "the screen shows what the server holds");
+    }
+
     // While the rotation's outcome is unknown the address is neither shown nor copied, until the
     // server has told which one it serves.
     void rotationHidesAddressUntilRead()
     {
         testrig::ScreenRig r({.replyLimit = kLimit});
         const Write w = rotation(r);
-        w.open();
+        openFilled(w);
         const QString old = r.find<BidiText>(u"ical-url-unit-a1"_s)->spokenText();
         r.http().holdNext("POST", kRotate);
         r.http().holdNext("GET", kOrg + u"/stay/units/unit-a1/ical"_s);
@@ -952,7 +1090,7 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         auto picks = std::make_shared<unitstest::Picks>();
         const Write w = writeOf(write, r, picks);
-        w.open();
+        openFilled(w);
         r.http().holdNext(w.method, w.path);
         w.send();
         QVERIFY(waitFor([&r] { return r.http().heldCount() == 1; }));

@@ -323,6 +323,11 @@ void FakeServer::intercept(const QByteArray &method, const QString &path, Canned
     intercept(method, path, [reply](const RecordedRequest &) { return reply; });
 }
 
+void FakeServer::answerNext(const QByteArray &method, const QString &path, CannedReply reply)
+{
+    m_nexts.append({Route{method, path, {}}, std::move(reply)});
+}
+
 void FakeServer::holdNext(const QByteArray &method, const QString &path)
 {
     m_holds.append({method, path, {}});
@@ -401,6 +406,13 @@ void FakeServer::respond(QTcpSocket *socket, const RecordedRequest &request)
     connection->queue.append(slot);
     CannedReply reply = CannedReply::error(404, QStringLiteral("NOT_FOUND"));
     bool answered = false;
+    for (qsizetype i = 0; i < m_nexts.size() && !answered; ++i) {
+        if (m_nexts[i].first.method == request.method &&
+            matches(m_nexts[i].first.path, request.path)) {
+            reply = m_nexts.takeAt(i).second;
+            answered = true;
+        }
+    }
     // The newest intercept first: a test narrows a broad one.
     for (auto it = m_intercepts.crbegin(); it != m_intercepts.crend() && !answered; ++it) {
         if (it->method == request.method && matches(it->path, request.path)) {

@@ -94,6 +94,11 @@ public:
     // as they are.
     void intercept(const QByteArray &method, const QString &path, Handler handler);
     void intercept(const QByteArray &method, const QString &path, CannedReply reply);
+    // The next request that matches is answered with `reply` before anything else sees it: for a
+    // server in front of handlers, a write refused, failed or dropped before it was carried out.
+    // Given several times, the next ones in turn. clearAnswersNext() forgets those still to come.
+    void answerNext(const QByteArray &method, const QString &path, CannedReply reply);
+    void clearAnswersNext() { m_nexts.clear(); }
     // The reply to the next request that matches is held back until releaseHeld(): an answer
     // that arrives late, after those of newer requests.
     void holdNext(const QByteArray &method, const QString &path);
@@ -153,6 +158,7 @@ private:
     QList<Route> m_intercepts;
     QList<Route> m_routes;
     QList<Route> m_holds;
+    QList<std::pair<Route, CannedReply>> m_nexts;
     QList<Held> m_held;
     QList<RecordedRequest> m_log;
     QHash<QTcpSocket *, std::shared_ptr<Connection>> m_open;

@@ -298,10 +298,6 @@ QCoro::Task<> PartnerAccountPage::openForm(QPointer<PartnerAccountPage> self)
         balance.balanceMinor < 0 ? std::optional<qint64>(balance.dueMinor()) : std::nullopt;
     auto *dialog = new ProofDialog(self->m_api, self->m_orgId, *data.view.account, self->m_colors,
                                    due, self->m_pickReceipt, self->m_today, self->window());
-    QSet<QString> known;
-    for (const PaymentProof &p : data.view.proofs)
-        known.insert(p.id);
-    dialog->setKnownProofs(known);
     dialog->setOnFailure([self] {
         if (self)
             self->reload();

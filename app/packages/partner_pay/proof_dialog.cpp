@@ -39,21 +39,17 @@ QByteArray proofPrint(const ProofSubmission &p)
     return hash.result();
 }
 
-// Whether the server holds a proof, besides `known`, like this one; false when that does not
-// read.
-QCoro::Task<bool> proofThere(PartnerPayApi *api, QString org, ProofSubmission proof,
-                             QSet<QString> known)
+// The ids of the proofs on the server like this one: same amount, method and day.
+QCoro::Task<QSet<QString>> proofsLike(PartnerPayApi *api, QString org, ProofSubmission proof)
 {
-    try {
-        const PaymentView view = co_await api->view(org);
-        for (const PaymentProof &p : view.proofs) {
-            if (!known.contains(p.id) && p.amountMinor == proof.amountMinor &&
-                p.method == proof.method && p.paidOn == ymd(proof.paidOn))
-                co_return true;
-        }
-    } catch (...) {
+    const PaymentView view = co_await api->view(org);
+    QSet<QString> ids;
+    for (const PaymentProof &p : view.proofs) {
+        if (p.amountMinor == proof.amountMinor && p.method == proof.method &&
+            p.paidOn == ymd(proof.paidOn))
+            ids.insert(p.id);
     }
-    co_return false;
+    co_return ids;
 }
 } // namespace
 
@@ -236,50 +232,39 @@ QCoro::Task<> ProofDialog::send(QPointer<ProofDialog> self)
     self->setError(QString());
     ProofSubmission proof{*amount,      self->m_method,   self->m_note->text(),
                           self->m_date, *self->m_receipt, QString()};
-    self->m_write.carry(proofPrint(proof));
-    proof.writeKey = self->m_write.key();
+    const std::shared_ptr<WriteOnce> write = self->m_write;
+    write->carry(proofPrint(proof));
+    proof.writeKey = write->key();
     PartnerPayApi *api = self->m_api;
     const QString org = self->m_orgId;
+    const std::function<QCoro::Task<>()> submit = [api, org, proof] {
+        return api->submit(org, proof);
+    };
+    // After an unknown outcome, a proof like it that was not there before its first sending is
+    // this one; a refusal is shown as one.
+    const std::function<QCoro::Task<QSet<QString>>()> like = [api, org, proof] {
+        return proofsLike(api, org, proof);
+    };
+    std::exception_ptr failed;
     std::optional<QString> failure;
-    bool unknown = false;
-    bool there = false;
-    const QSet<QString> known = self->m_known;
-    if (self->m_write.unknown())
-        there = co_await proofThere(api, org, proof, known);
-    if (!self)
-        co_return;
-    if (there) {
-        // The last send was taken though its reply was lost (the server may not know keys).
-    } else {
-        const ProofSubmission sent = proof;
-        try {
-            co_await api->submit(org, std::move(proof));
-        } catch (const PartnerPayError &e) {
-            failure = e.code;
-            unknown = outcomeUnknown(e.status, e.code);
-        } catch (...) {
-            failure = QStringLiteral("GENERIC");
-            unknown = true;
-        }
-        // Its reply lost, or a repeat refused: a proof found besides those shown is this one.
-        bool found = false;
-        if (unknown)
-            found = co_await proofThere(api, org, sent, known);
-        if (found) {
-            failure.reset();
-            unknown = false;
-        }
+    try {
+        co_await sendOrFind(write, submit, like);
+    } catch (const PartnerPayError &e) {
+        failed = std::current_exception();
+        failure = e.code;
+    } catch (...) {
+        failed = std::current_exception();
+        failure = QStringLiteral("GENERIC");
     }
+    write->settle(failed);
     if (!self)
         co_return;
-    self->m_write.settleUnknown(unknown);
     if (!failure) {
         self->setBusy(false);
         self->accept();
         co_return;
     }
-    // The server may hold the proof: its reply was lost, or it refused a repeat it did not know
-    // by its key. The list behind shows what it holds.
+    // The list behind shows what the server holds (after an unknown outcome it may hold it).
     if (self->m_reread)
         self->m_reread();
     self->setError(t.error(*failure));

@@ -5,9 +5,9 @@
 #include "ui/kit/dialog_frame.h"
 
 #include <QDialog>
-#include <QSet>
 
 #include <functional>
+#include <memory>
 
 class BusyButton;
 class ErrorLine;
@@ -35,9 +35,6 @@ public:
     // The amount field's first text: the owed amount when it is a whole number of dinars.
     static QString startAmount(std::optional<qint64> dueMinor);
 
-    // The proofs the page shows (by id): one that comes besides them, like the one sent, is
-    // the one whose reply was lost.
-    void setKnownProofs(QSet<QString> ids) { m_known = std::move(ids); }
     // Called after a send that failed (its outcome unknown, or refused), for the page to read
     // what the server holds.
     void setOnFailure(std::function<void()> reread) { m_reread = std::move(reread); }
@@ -62,8 +59,7 @@ private:
     QDate m_date;
     std::optional<ReceiptFile> m_receipt;
     // The proof's one key while its outcome is unknown.
-    WriteOnce m_write;
-    QSet<QString> m_known;
+    std::shared_ptr<WriteOnce> m_write = std::make_shared<WriteOnce>();
     std::function<void()> m_reread;
     QComboBox *m_methods = nullptr;
     QLineEdit *m_amount;

@@ -401,7 +401,7 @@ QCoro::Task<> NoPropertyScreen::registerSteps(QString name, QString wilaya, GeoP
     std::shared_ptr<WriteOnce> write = m_registerWrite;
     write->carry((name + QChar(0) + wilaya).toUtf8());
     try {
-        const RegisteredProperty created = co_await stay->registerProperty(property, write->key());
+        const RegisteredProperty created = co_await stay->registerProperty(property, write);
         write->settle(nullptr);
         if (!self)
             co_return;

@@ -161,38 +161,30 @@ QCoro::Task<ChatThread> readThread(OpsApi *ops, QString org, QString bookingId,
     co_return thread;
 }
 
-// Whether the conversation holds the property's message `text` among those not in `before`.
-QCoro::Task<bool> delivered(OpsApi *ops, QString org, QString bookingId, QString text,
-                            QSet<QString> before)
+// The ids of the property's messages in the conversation that say `text`.
+QCoro::Task<QSet<QString>> messagesSaying(OpsApi *ops, QString org, QString bookingId, QString text)
 {
-    try {
-        const QList<ChatMessage> messages = co_await ops->messages(org, bookingId);
-        for (const ChatMessage &m : messages) {
-            if (m.sender == QLatin1String("HOST") && !before.contains(m.id) &&
-                m.body.trimmed() == text)
-                co_return true;
-        }
-    } catch (...) {
-        // Not known: the failure stands.
+    QSet<QString> ids;
+    const QList<ChatMessage> messages = co_await ops->messages(org, bookingId);
+    for (const ChatMessage &m : messages) {
+        if (m.sender == QLatin1String("HOST") && m.body.trimmed() == text)
+            ids.insert(m.id);
     }
-    co_return false;
+    co_return ids;
 }
 
-// Sends the message; when its outcome is unknown, or the server refused it, the conversation is
-// read again: a message found there was delivered (a server that does not know the key refuses
-// the resend of one it holds).
-QCoro::Task<> sendRequest(OpsApi *ops, QString org, QString bookingId, QString text, QString key,
-                          QSet<QString> before)
+// Sends the message with the composer's key; when its outcome is unknown the conversation is
+// read again, and a message saying it that was not there before its first sending is this one.
+QCoro::Task<> sendRequest(std::shared_ptr<WriteOnce> write, OpsApi *ops, QString org,
+                          QString bookingId, QString text, QString key)
 {
-    std::exception_ptr failure;
-    try {
-        co_await ops->sendMessage(org, bookingId, text, key);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!co_await delivered(ops, org, bookingId, text, before))
-        std::rethrow_exception(failure);
+    const std::function<QCoro::Task<>()> send = [ops, org, bookingId, text, key] {
+        return ops->sendMessage(org, bookingId, text, key);
+    };
+    const std::function<QCoro::Task<QSet<QString>>()> like = [ops, org, bookingId, text] {
+        return messagesSaying(ops, org, bookingId, text);
+    };
+    co_await sendOrFind(write, send, like);
 }
 
 QCoro::Task<> templateRequest(OpsApi *ops, QString org, QString title, QString body, QString key)
@@ -372,11 +364,8 @@ QWidget *MessagesTab::build(QWidget *current, const ChatThread &thread)
     view->none->setText(text(u"ms_none"_s));
     view->none->setVisible(m_canReply && thread.messages.isEmpty());
     QList<MessageRow> rows;
-    m_shown.clear();
-    for (const ChatMessage &m : thread.messages) {
+    for (const ChatMessage &m : thread.messages)
         rows.append({m.id, m.sender == QLatin1String("HOST"), m.body});
-        m_shown.insert(m.id);
-    }
     const int before = view->messages->count();
     view->messages->sync<MessageRow>(rows, &MessageRow::id, messageRow);
     view->scroll->setVisible(!rows.isEmpty());
@@ -432,16 +421,12 @@ QCoro::Task<> MessagesTab::send(QPointer<MessagesTab> self)
     OpsApi *ops = self->m_stay->ops();
     const QString org = self->m_stay->current()->id;
     const QString bookingId = self->m_bookingId;
-    // The same text sent again after an unknown outcome goes with the same key, and is looked
-    // for among the messages that were not there before its first sending.
+    // The same text sent again after an unknown outcome goes with the same key.
     std::shared_ptr<WriteOnce> write = self->m_write;
     write->carry(text.toUtf8());
-    if (!write->unknown())
-        self->m_before = self->m_shown;
-    const QSet<QString> before = self->m_before;
-    const std::function<QCoro::Task<>(QString)> action = [ops, org, bookingId, text,
-                                                          before](QString key) {
-        return sendRequest(ops, org, bookingId, text, key, before);
+    const std::function<QCoro::Task<>(QString)> action = [write, ops, org, bookingId,
+                                                          text](QString key) {
+        return sendRequest(write, ops, org, bookingId, text, key);
     };
     // The conversation is read again after a failure: it shows what the server holds.
     const std::function<void()> reread = [self] {

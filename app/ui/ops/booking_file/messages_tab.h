@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <QSet>
-
 #include <memory>
 
 class StayController;
@@ -50,9 +48,6 @@ private:
     std::shared_ptr<QList<Template>> m_templates;
     // The composer's one key, renewed once its text has been sent.
     std::shared_ptr<WriteOnce> m_write;
-    // The messages shown now, and those shown when the text in the composer was first sent.
-    QSet<QString> m_shown;
-    QSet<QString> m_before;
     LoadView<ChatThread> *m_view;
 };
 

@@ -99,29 +99,33 @@ QCoro::Task<> refreshLive(QPointer<StayController> stay)
     }
 }
 
-QCoro::Task<> addFeedNow(OpsApi *ops, QString org, QString unitId, QJsonObject body, QString key)
+// The ids of the unit's feeds with this body's address (or name, when the list keeps addresses
+// to itself).
+QCoro::Task<QSet<QString>> feedsLike(OpsApi *ops, QString org, QString unitId, QJsonObject body)
 {
-    co_await ops->addIcalFeed(org, unitId, body, key);
-}
-
-// Whether the server holds a feed, other than those in `before`, with this body's address (or
-// name, when the list keeps addresses to itself); false when the list does not read.
-QCoro::Task<bool> feedThere(OpsApi *ops, QString org, QString unitId, QJsonObject body,
-                            QSet<QString> before)
-{
-    QList<IcalFeed> feeds;
-    try {
-        feeds = co_await ops->icalFeeds(org, unitId);
-    } catch (...) {
-        co_return false;
-    }
+    const QList<IcalFeed> feeds = co_await ops->icalFeeds(org, unitId);
     const QString url = body.value(QLatin1String("url")).toString();
     const QString name = body.value(QLatin1String("name")).toString();
-    for (const IcalFeed &f : std::as_const(feeds)) {
-        if (!before.contains(f.id) && (f.url ? *f.url == url : f.name == name))
-            co_return true;
+    QSet<QString> ids;
+    for (const IcalFeed &f : feeds) {
+        if (f.url ? *f.url == url : f.name == name)
+            ids.insert(f.id);
     }
-    co_return false;
+    co_return ids;
+}
+
+// Added with the section's key; after an unknown outcome a feed like it that was not there
+// before its first sending is the one added.
+QCoro::Task<> addFeedNow(std::shared_ptr<WriteOnce> write, OpsApi *ops, QString org, QString unitId,
+                         QJsonObject body, QString key)
+{
+    const std::function<QCoro::Task<>()> send = [ops, org, unitId, body, key] {
+        return ops->addIcalFeed(org, unitId, body, key);
+    };
+    const std::function<QCoro::Task<QSet<QString>>()> like = [ops, org, unitId, body] {
+        return feedsLike(ops, org, unitId, body);
+    };
+    co_await sendOrFind(write, send, like);
 }
 
 QCoro::Task<> addExportNow(OpsApi *ops, QString org, QString unitId, QString name, QString key)
@@ -495,32 +499,15 @@ QCoro::Task<> IcalSyncSection::addFeedStep(QPointer<IcalSyncSection> self, QJson
     const QPointer<StayController> stay = self->m_stay;
     std::shared_ptr<WriteOnce> write = self->m_feedWrite;
     write->carry(body);
-    if (!write->unknown()) {
-        // A new feed: the feeds shown now are not its.
-        self->m_feedsBefore.clear();
-        for (const IcalFeed &f : std::as_const(self->m_feeds))
-            self->m_feedsBefore.insert(f.id);
-    }
-    bool added = false;
-    bool there = false;
-    if (write->unknown())
-        there = co_await feedThere(ops, org, unitId, body, self->m_feedsBefore);
-    if (there) {
-        // The last add was carried out though its reply was lost (the server may not know keys).
-        write->settle(nullptr);
-        added = true;
+    const std::function<QCoro::Task<>(QString)> action = [write, ops, org, unitId,
+                                                          body](QString key) {
+        return addFeedNow(write, ops, org, unitId, body, key);
+    };
+    const std::function<void()> reread = [self] {
         if (self)
-            showMessage(self, OpsStrings::of(self)(QStringLiteral("saved")));
-    } else {
-        const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId, body](QString key) {
-            return addFeedNow(ops, org, unitId, body, key);
-        };
-        const std::function<void()> reread = [self] {
-            if (self)
-                self->reload();
-        };
-        added = co_await runWrite(self, write, action, reread, QStringLiteral("saved"));
-    }
+            self->reload();
+    };
+    const bool added = co_await runWrite(self, write, action, reread, QStringLiteral("saved"));
     if (!self)
         co_return;
     self->m_addFeed->setBusy(false);

@@ -91,12 +91,10 @@ private:
     std::optional<QString> m_openLog;
     QList<IcalSyncLog> m_log;
     bool m_settled = false;
-    // The feed being added: its one key while the outcome is unknown, and the feeds there were
-    // before it.
+    // The feed being added: its one key while the outcome is unknown.
     std::shared_ptr<WriteOnce> m_feedWrite;
     // The export form's one key.
     std::shared_ptr<WriteOnce> m_exportWrite;
-    QSet<QString> m_feedsBefore;
     // The buttons of the rows whose change is on its way, by key.
     BusyKeys *m_changing;
 

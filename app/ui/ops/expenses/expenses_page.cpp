@@ -54,52 +54,29 @@ QCoro::Task<> removeNow(QPointer<StayController> stay, QString expenseId)
     co_await stay->ops()->removeExpense(stay->current()->id, expenseId);
 }
 
-// The ids of the expenses of the month of `day`; none when they do not read.
-QCoro::Task<std::optional<QSet<QString>>> monthIds(OpsApi *ops, QString org, QString day)
-{
-    std::optional<QSet<QString>> ids;
-    try {
-        const QDate d = parseCalendarDay(day);
-        const QDate first(d.year(), d.month(), 1);
-        const ExpensesList list =
-            co_await ops->expenses(org, dayText(first), dayText(first.addMonths(1).addDays(-1)));
-        ids.emplace();
-        for (const Expense &e : list.expenses)
-            ids->insert(e.id);
-    } catch (...) {
-        ids.reset();
-    }
-    co_return ids;
-}
-
-QCoro::Task<bool> notKnown()
-{
-    co_return false;
-}
-
-// Whether the month holds, besides `before`, an expense like `body`.
-QCoro::Task<bool> expenseThere(OpsApi *ops, QString org, QJsonObject body, QSet<QString> before)
+// The ids of the expenses like `body` in its month.
+QCoro::Task<QSet<QString>> expensesLike(OpsApi *ops, QString org, QJsonObject body)
 {
     const QString spentOn = body.value(QLatin1String("spentOn")).toString();
     const QDate d = parseCalendarDay(spentOn);
     const QDate first(d.year(), d.month(), 1);
     const ExpensesList list =
         co_await ops->expenses(org, dayText(first), dayText(first.addMonths(1).addDays(-1)));
+    QSet<QString> ids;
     for (const Expense &e : list.expenses) {
-        if (!before.contains(e.id) &&
-            e.category == body.value(QLatin1String("category")).toString() &&
+        if (e.category == body.value(QLatin1String("category")).toString() &&
             e.amountMinor == body.value(QLatin1String("amountMinor")).toInteger() &&
             e.spentOn == spentOn &&
             e.note.value_or(QString()) == body.value(QLatin1String("note")).toString())
-            co_return true;
+            ids.insert(e.id);
     }
-    co_return false;
+    co_return ids;
 }
 
-// Sent with the dialog's key; after an unknown outcome, or a refusal of a repeat, an expense
-// found among those not there before is the one sent.
-QCoro::Task<> addNow(QPointer<StayController> stay, QJsonObject body, QString key,
-                     std::optional<QSet<QString>> before)
+// Sent with the dialog's key; after an unknown outcome an expense like it that was not there
+// before its first sending is the one sent.
+QCoro::Task<> addNow(QPointer<StayController> stay, std::shared_ptr<WriteOnce> write,
+                     QJsonObject body, QString key)
 {
     if (!stay || !stay->current())
         throw std::runtime_error("no property selected");
@@ -108,10 +85,10 @@ QCoro::Task<> addNow(QPointer<StayController> stay, QJsonObject body, QString ke
     const std::function<QCoro::Task<>()> send = [ops, org, body, key] {
         return ops->addExpense(org, body, key);
     };
-    const std::function<QCoro::Task<bool>()> held = [ops, org, body, before]() {
-        return before ? expenseThere(ops, org, body, *before) : notKnown();
+    const std::function<QCoro::Task<QSet<QString>>()> like = [ops, org, body] {
+        return expensesLike(ops, org, body);
     };
-    co_await sendOrFind(send, held);
+    co_await sendOrFind(write, send, like);
 }
 
 // What one opening of the add dialog holds besides its fields.
@@ -121,9 +98,8 @@ struct AddState
     QString spentOn;
     QString reference; // made once per opening, resent unchanged with every save
     QString today;
-    // The dialog's one key, and the month's expenses before its write was first sent.
+    // The dialog's one key.
     std::shared_ptr<WriteOnce> write = std::make_shared<WriteOnce>();
-    std::optional<QSet<QString>> before;
 };
 
 QCoro::Task<> pickDay(QPointer<QPushButton> button, std::shared_ptr<AddState> state)
@@ -156,11 +132,8 @@ QCoro::Task<bool> saveExpense(QPointer<QWidget> context, QPointer<StayController
         body.insert(QStringLiteral("note"), note);
     const std::shared_ptr<WriteOnce> write = state->write;
     write->carry(body);
-    if (!write->unknown() && stay && stay->current())
-        state->before = co_await monthIds(stay->ops(), stay->current()->id, state->spentOn);
-    const std::optional<QSet<QString>> before = state->before;
-    const std::function<QCoro::Task<>(QString)> action = [stay, body, before](QString key) {
-        return addNow(stay, body, key, before);
+    const std::function<QCoro::Task<>(QString)> action = [stay, write, body](QString key) {
+        return addNow(stay, write, body, key);
     };
     co_return co_await runWrite(context, write, action, reread);
 }

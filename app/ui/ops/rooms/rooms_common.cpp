@@ -146,31 +146,29 @@ QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
 
 namespace {
 
-QCoro::Task<std::optional<QSet<QString>>> recordIds(FindRecord find)
+// The ids of the list's records titled `title`.
+QCoro::Task<QSet<QString>> recordsTitled(FindRecord find, QString title)
 {
-    std::optional<QSet<QString>> ids;
-    try {
-        const QList<std::pair<QString, QString>> records = co_await find.list();
-        ids.emplace();
-        for (const auto &r : records)
-            ids->insert(r.first);
-    } catch (...) {
-        ids.reset();
+    const QList<std::pair<QString, QString>> records = co_await find.list();
+    QSet<QString> ids;
+    for (const auto &r : records) {
+        if (r.second.trimmed() == title)
+            ids.insert(r.first);
     }
     co_return ids;
 }
 
-QCoro::Task<bool> recordThere(FindRecord find, QString title)
+// After an unknown outcome a record with the title that was not there before the first sending
+// is the one sent.
+QCoro::Task<> sendOrFindRecord(std::shared_ptr<WriteOnce> write,
+                               std::function<QCoro::Task<>(QJsonObject, QString key)> send,
+                               QJsonObject sent, QString key, FindRecord find, QString title)
 {
-    const std::optional<QSet<QString>> before = *find.before;
-    if (!before)
-        co_return false;
-    const QList<std::pair<QString, QString>> records = co_await find.list();
-    for (const auto &r : records) {
-        if (!before->contains(r.first) && r.second.trimmed() == title)
-            co_return true;
-    }
-    co_return false;
+    const std::function<QCoro::Task<>()> once = [send, sent, key] { return send(sent, key); };
+    const std::function<QCoro::Task<QSet<QString>>()> like = [find, title] {
+        return recordsTitled(find, title);
+    };
+    co_await sendOrFind(write, once, like);
 }
 
 } // namespace
@@ -189,15 +187,10 @@ QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
         error->clearError();
     const QJsonObject sent = *body;
     write->carry(sent);
-    if (!write->unknown())
-        *find.before = co_await recordIds(find);
-    const QString title = sent.value(QLatin1String("title")).toString();
-    const std::function<QCoro::Task<>(QString)> action = [send, sent, find, title](QString key) {
-        const std::function<QCoro::Task<>()> once = [send, sent, key] { return send(sent, key); };
-        const std::function<QCoro::Task<bool>()> held = [find, title] {
-            return recordThere(find, title);
-        };
-        return sendOrFind(once, held);
+    const QString title = sent.value(QLatin1String("title")).toString().trimmed();
+    const std::function<QCoro::Task<>(QString)> action = [send, sent, find, title,
+                                                          write](QString key) {
+        return sendOrFindRecord(write, send, sent, key, find, title);
     };
     co_return co_await runWrite(context, write, action, reread);
 }

@@ -79,20 +79,17 @@ QWidget *captioned(const QString &caption, QWidget *field, QLabel **captionLabel
 QCoro::Task<std::optional<QList<Room>>> unitsForForm(QPointer<QWidget> context,
                                                      QPointer<StayController> stay);
 
-// How a form finds its record on the server: the list's records as (id, title), and the ids
-// there before the form's write was first sent. One per form, like its key.
+// How a form finds its record on the server: the list's records as (id, title).
 struct FindRecord
 {
     std::function<QCoro::Task<QList<std::pair<QString, QString>>>()> list;
-    std::shared_ptr<std::optional<QSet<QString>>> before =
-        std::make_shared<std::optional<QSet<QString>>>();
 };
 
 // Sends a form's body through runWrite with the form's one key (`write`) and gives whether it was
 // taken; after a failure `reread` shows the list again (the server may hold the record). After an
-// unknown outcome, or a refusal of a repeat, a record with the body's title that was not there
-// before is the one sent. Without a body (what was typed does not make one) the form's error
-// line says so and nothing is sent.
+// unknown outcome (see sendOrFind), a record with the body's title that was not there just before
+// the first sending is the one sent. Without a body (what was typed does not make one) the form's
+// error line says so and nothing is sent.
 QCoro::Task<bool> sendForm(QPointer<QWidget> context, QPointer<ErrorLine> error,
                            std::optional<QJsonObject> body, std::shared_ptr<WriteOnce> write,
                            std::function<QCoro::Task<>(QJsonObject, QString key)> send,

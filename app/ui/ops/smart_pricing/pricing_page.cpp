@@ -117,33 +117,41 @@ QCoro::Task<> pickInto(QPointer<QPushButton> button, std::shared_ptr<RuleFormSta
     button->setText(dateButtonText(t, isFrom ? "from" : "to", *picked));
 }
 
-QCoro::Task<> sendRule(OpsApi *ops, QString org, QString unitId, QJsonObject body, QString key)
+QCoro::Task<> addRule(OpsApi *ops, QString org, QString unitId, QJsonObject body, QString key)
 {
     co_await ops->addPriceRule(org, unitId, body, key);
 }
 
-// Whether the server holds a rule, other than those in `before`, that this body made; false
-// when the list does not read.
-QCoro::Task<bool> ruleThere(OpsApi *ops, QString org, QString unitId, QJsonObject body,
-                            QSet<QString> before)
+// The ids of the unit's rules that this body would make.
+QCoro::Task<QSet<QString>> rulesLike(OpsApi *ops, QString org, QString unitId, QJsonObject body)
 {
-    QList<PriceRule> rules;
-    try {
-        rules = co_await ops->priceRules(org, unitId);
-    } catch (...) {
-        co_return false;
-    }
+    const QList<PriceRule> rules = co_await ops->priceRules(org, unitId);
     const auto text = [&body](const char *key) {
         const QJsonValue v = body.value(QLatin1String(key));
         return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
     };
-    for (const PriceRule &r : std::as_const(rules)) {
-        if (!before.contains(r.id) && r.kind == text("kind") &&
+    QSet<QString> ids;
+    for (const PriceRule &r : rules) {
+        if (r.kind == text("kind") &&
             r.priceMinor == body.value(QLatin1String("priceMinor")).toInteger() &&
             r.from == text("from") && r.to == text("to"))
-            co_return true;
+            ids.insert(r.id);
     }
-    co_return false;
+    co_return ids;
+}
+
+// Sent with the form's key; after an unknown outcome a rule like it that was not there before
+// its first sending is the one sent.
+QCoro::Task<> sendRule(std::shared_ptr<WriteOnce> write, OpsApi *ops, QString org, QString unitId,
+                       QJsonObject body, QString key)
+{
+    const std::function<QCoro::Task<>()> send = [ops, org, unitId, body, key] {
+        return addRule(ops, org, unitId, body, key);
+    };
+    const std::function<QCoro::Task<QSet<QString>>()> like = [ops, org, unitId, body] {
+        return rulesLike(ops, org, unitId, body);
+    };
+    co_await sendOrFind(write, send, like);
 }
 
 QCoro::Task<> sendRemoval(OpsApi *ops, QString org, QString unitId, QString ruleId)
@@ -156,14 +164,12 @@ QCoro::Task<> sendPricing(OpsApi *ops, QString org, QString unitId, QJsonObject 
     co_await ops->setPricing(org, unitId, body);
 }
 
-// The form's one rule: sent with the form's key; after an unknown outcome `reread` shows the
-// rules again, and a resend first looks there (a server may not know the key).
+// The form's one rule: sent with the form's key; after a failure `reread` shows the rules again.
 QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<TextField> price,
                              QPointer<TextField> minNights, QPointer<TextField> labelField,
                              QPointer<ErrorLine> error, std::shared_ptr<RuleFormState> state,
                              QString kind, OpsApi *ops, QString org, QString unitId,
-                             std::shared_ptr<WriteOnce> write, QSet<QString> before,
-                             std::function<void()> reread)
+                             std::shared_ptr<WriteOnce> write, std::function<void()> reread)
 {
     if (!context || !price || !minNights || !labelField)
         co_return false;
@@ -184,17 +190,10 @@ QCoro::Task<bool> submitRule(QPointer<QWidget> context, QPointer<TextField> pric
     if (error)
         error->clearError();
     write->carry(*body);
-    bool there = false;
-    if (write->unknown())
-        there = co_await ruleThere(ops, org, unitId, *body, before);
-    if (there) {
-        write->settle(nullptr);
-        co_return true;
-    }
     // Named before the co_await: the captures must outlive the request.
-    const std::function<QCoro::Task<>(QString)> action = [ops, org, unitId,
+    const std::function<QCoro::Task<>(QString)> action = [write, ops, org, unitId,
                                                           body = *body](QString key) {
-        return sendRule(ops, org, unitId, body, key);
+        return sendRule(write, ops, org, unitId, body, key);
     };
     co_return co_await runWrite(context, write, action, reread);
 }
@@ -560,18 +559,13 @@ QCoro::Task<> PricingPage::ruleForm(QPointer<PricingPage> self, StayController *
     QPointer<TextField> guardedLabel(labelField);
     QPointer<ErrorLine> guardedError(error);
     const auto write = std::make_shared<WriteOnce>();
-    QSet<QString> before;
-    if (self->m_load->data()) {
-        for (const PriceRule &r : self->m_load->data()->rules)
-            before.insert(r.id);
-    }
     const std::function<void()> reread = [self] {
         if (self)
             self->m_load->reload();
     };
     const std::function<QCoro::Task<bool>()> submit = [=] {
         return submitRule(context, guardedPrice, guardedMin, guardedLabel, guardedError, state,
-                          kind, ops, org, unitId, write, before, reread);
+                          kind, ops, org, unitId, write, reread);
     };
     const bool saved =
         co_await formDialog(self, children, submit, t(QStringLiteral("pr_k_") + kind));
