@@ -1,0 +1,278 @@
+// The front desk at hotel scale: the development server (on a thread of its own) with its demo
+// property grown to 300 units and 3 200 stays (back to back on each unit from three weeks ago:
+// the past ones completed, those running today checked in, a few past arrivals left waiting, the
+// rest confirmed; one of today's arrivals with a guest name of 5 MB), the home screen in a
+// 1366 x 820 offscreen window. Each page (housekeeping, today, calendar, bookings) is opened from
+// the "more" page BENCH_ROUNDS times (5), the opening posted as a click's event is: the median of
+// the longest event of the window's thread while it opens, and of the time from the click to its
+// first screenful (every event it caused handled and the loop idle), beside an empty window's
+// longest event on being shown, for scale. BENCH_STAYS changes the number of stays.
+
+#include "alerts/alert_fakes.h"
+#include "bench_property.h"
+#include "bench_timing.h"
+#include "data/api_client.h"
+#include "data/auth_api.h"
+#include "data/auth_device_id.h"
+#include "data/secure_store.h"
+#include "data/stay_api.h"
+#include "data/token_store.h"
+#include "dev_server/dev_server.h"
+#include "l10n/ui_language.h"
+#include "process_setup.h"
+#include "state/alert_controller.h"
+#include "state/auth_controller.h"
+#include "state/locale_controller.h"
+#include "state/stay_controller.h"
+#include "support/async_test.h"
+#include "theme/qm_theme.h"
+#include "ui/home/home_screen.h"
+#include "ui/home/stay_page.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool busy(const ApiClient *client)
+{
+    const QList<QNetworkReply *> replies =
+        client ? client->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
+               return r->isRunning() || r->bytesAvailable() > 0;
+           });
+}
+
+// Runs the event loop until the client has nothing on its way and the loop has had nothing to
+// do for a few milliseconds; gives the time (from `clock`) when it last had something to do.
+double settle(const ApiClient *client, const QElapsedTimer &clock)
+{
+    double lastBusy = 0;
+    int quiet = 0;
+    while (quiet < 3) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (busy(client)) {
+            quiet = 0;
+            QThread::usleep(200);
+            lastBusy = double(clock.nsecsElapsed()) / 1e6;
+            continue;
+        }
+        // Nothing handled in this round: the loop is idle.
+        const double before = double(clock.nsecsElapsed()) / 1e6;
+        QEventLoop probe;
+        QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
+        QElapsedTimer spent;
+        spent.start();
+        probe.exec();
+        if (spent.nsecsElapsed() < 6'000'000) {
+            ++quiet;
+        } else {
+            quiet = 0;
+            lastBusy = double(clock.nsecsElapsed()) / 1e6;
+        }
+        if (quiet == 1)
+            lastBusy = std::max(lastBusy, before);
+    }
+    return lastBusy;
+}
+
+// The stays: back to back on each unit (one to three nights, a night free now and then) from
+// `firstDay` days before today, until the market holds `total`. The market's clock is moved to
+// each stay's first day to make it, so that a stay begun before today is checked in as it would
+// have been; afterwards those that ended are completed.
+void growStays(devserver::Market &m, qint64 &shiftDays, int total, const QString &longName)
+{
+    constexpr int firstDay = -20;
+    QList<QString> units;
+    for (const devserver::Unit &u : m.unitList()) {
+        if (u.active)
+            units << u.id;
+    }
+    const auto make = [&](const QString &unit, int first, int nights, const QString &name) {
+        shiftDays = std::min(first, 0);
+        const QDate today = QDate::fromString(m.today(), Qt::ISODate);
+        const bool present = first < 0;
+        // A few guests of past days never came: the desk's "not arrived".
+        const bool waiting = first < 0 && first >= -3 && units.indexOf(unit) % 40 == 0;
+        QJsonObject body{
+            {"unitId", unit},
+            {"checkIn", today.addDays(first - shiftDays).toString(Qt::ISODate)},
+            {"checkOut", today.addDays(first - shiftDays + nights).toString(Qt::ISODate)},
+            {"guests", 1},
+            {"guestName", name}};
+        if (present && !waiting)
+            body.insert("present", true);
+        try {
+            m.createOwnerBooking(body);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    // One of today's arrivals has a name of 5 MB.
+    make(units.first(), 0, 1, longName);
+    std::vector<int> next(units.size());
+    for (qsizetype i = 0; i < units.size(); ++i)
+        next[i] = firstDay + int(i % 3);
+    for (int round = 0; m.stayList().size() < total && round < 400; ++round) {
+        for (qsizetype i = 0; i < units.size() && m.stayList().size() < total; ++i) {
+            const int nights = 1 + int((i + round) % 3);
+            const QString name = QStringLiteral("Guest %1-%2").arg(i).arg(round);
+            // Taken (the long name's night) or refused (a demo unit's rules): a day later.
+            for (int tries = 0; tries < 4 && !make(units.at(i), next[i], nights, name); ++tries)
+                ++next[i];
+            next[i] += nights + ((i + round) % 4 == 0 ? 1 : 0);
+        }
+    }
+    shiftDays = 0;
+    const QString today = m.today();
+    QStringList ended;
+    for (const devserver::Stay &s : m.stayList()) {
+        if (s.status == QLatin1String("CHECKED_IN") && s.checkOut < today)
+            ended << s.id;
+    }
+    for (const QString &id : std::as_const(ended))
+        m.complete(id);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUELMAR_TEST_MODE", "1");
+    StallApp<> app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    applyUiLanguage(QStringLiteral("en"));
+    const auto envInt = [](const char *name, int fallback) {
+        const int v = qEnvironmentVariableIntValue(name);
+        return v > 0 ? v : fallback;
+    };
+    const int rounds = envInt("BENCH_ROUNDS", 5);
+    const int stays = envInt("BENCH_STAYS", 3200);
+    const QSize size(1366, 820);
+
+    // An empty window, shown as the client's is: the floor of every figure below.
+    std::vector<double> bare;
+    for (int round = 0; round < rounds; ++round) {
+        QWidget window;
+        QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
+        window.resize(size);
+        app.longest = 0;
+        QMetaObject::invokeMethod(
+            &window, [&window] { window.show(); }, Qt::QueuedConnection);
+        settle(nullptr, QElapsedTimer());
+        bare.push_back(app.longest);
+    }
+
+    auto shift = std::make_shared<qint64>(0);
+    ServerThread<devserver::DevServer> served([shift] {
+        devserver::DevServerOptions options;
+        options.port = 0;
+        options.requestEvery = 0ms;
+        options.signIn.fixedCode = QStringLiteral("123456");
+        options.clock = [shift] { return QDateTime::currentDateTimeUtc().addDays(*shift); };
+        return new devserver::DevServer(options);
+    });
+    // A name as long as a pasted document: 5 MB of words.
+    QString longName;
+    while (longName.size() < 5 * 1024 * 1024)
+        longName += QStringLiteral("Guestname ");
+    served.onServer([&] {
+        devserver::Market &m = served.server->market();
+        for (int u = int(m.unitList().size()); u < 300; ++u)
+            m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
+        growStays(m, *shift, stays, longName);
+    });
+    ApiClientOptions clientOptions;
+    clientOptions.readRetryDelays = {};
+    auto backend = std::make_shared<MemorySecureStore>();
+    auto store = testing::run(PersistentTokenStore::open(backend));
+    ApiClient client(served.server->baseUrl(), store.get(), clientOptions);
+    auto device = DeviceIdHolder::overSecureStore(backend);
+    AuthApi authApi(&client);
+    AuthController auth(&authApi, device.get());
+    testing::run(auth.requestCode(QStringLiteral("0555 12 34 56")));
+    testing::run(auth.verify(QStringLiteral("123456")));
+    StayApi api(&client);
+    LocaleController locale(QStringLiteral("en"));
+    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
+    AlertController alerts(alertfakes::quietPlatform());
+    testing::run(stay.start(), 120s);
+    qsizetype held = 0;
+    served.onServer([&] { held = served.server->market().stayList().size(); });
+    std::printf("property: %lld units, %lld stays on the server; today %lld arrivals, %lld "
+                "departures, %lld not arrived\n",
+                qlonglong(stay.units().size()), qlonglong(held),
+                qlonglong(stay.todayArrivals().size()), qlonglong(stay.todayDepartures().size()),
+                qlonglong(stay.notArrived().size()));
+
+    QWidget window;
+    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
+    column->addWidget(home);
+    window.resize(size);
+    window.show();
+    settle(&client, QElapsedTimer());
+
+    struct Page
+    {
+        const char *name;
+        StayPage page;
+    };
+    const Page pages[] = {{"housekeeping", StayPage::housekeeping},
+                          {"today", StayPage::today},
+                          {"calendar", StayPage::calendar},
+                          {"bookings", StayPage::bookings}};
+    std::printf("%-14s %8s %18s %18s\n", "page", "widgets", "longest event ms", "first screen ms");
+    std::printf("%-14s %8s %18.1f %18s\n", "bare window", "-", median(bare), "-");
+    for (const Page &p : pages) {
+        std::vector<double> longest, first;
+        int widgets = 0;
+        for (int round = 0; round < rounds; ++round) {
+            home->openPage(StayPage::more);
+            settle(&client, QElapsedTimer());
+            app.longest = 0;
+            QElapsedTimer clock;
+            clock.start();
+            // Opened from an event, as a click opens it: what it does is timed with the rest.
+            const StayPage page = p.page;
+            QMetaObject::invokeMethod(
+                home, [home, page] { home->openPage(page); }, Qt::QueuedConnection);
+            first.push_back(settle(&client, clock));
+            longest.push_back(app.longest);
+            if (round == 0)
+                widgets = int(window.findChildren<QWidget *>().size());
+        }
+        std::printf("%-14s %8d %18.1f %18.1f\n", p.name, widgets, median(longest), median(first));
+    }
+    std::printf("(medians of %d openings at %dx%d; widgets: under the window once the page is "
+                "open)\n",
+                rounds, size.width(), size.height());
+    home->release();
+    alerts.dispose();
+    stay.dispose();
+    return 0;
+}
