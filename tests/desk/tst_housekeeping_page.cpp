@@ -3,11 +3,15 @@
 
 #include "l10n/app_l10n.h"
 #include "theme/message_bar.h"
+#include "theme/qm_card.h"
 #include "ui/desk/housekeeping_page.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace testrig;
@@ -288,6 +292,49 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->message(), errorText(AppL10n::forLanguage("en"), "NETWORK"));
         QVERIFY(button("hk-start-")->isEnabled());
         QCOMPARE(serverCounts(), std::make_pair(qint64(0), qint64(1)));
+    }
+
+    // A hotel of 300 units: the page opens with the cards around its first screen, not all 300
+    // (each is a dozen widgets), and scrolling to the end makes the last ones, usable.
+    void hotelCardsAreMadeAsTheyComeIntoView()
+    {
+        constexpr int kUnits = 300;
+        devserver::Market &market = rig->server->market();
+        for (qsizetype u = market.unitList().size(); u < kUnits; ++u) {
+            market.createUnit(QJsonObject{{"name", QStringLiteral("Room %1").arg(u)},
+                                          {"category", "HOTEL"},
+                                          {"maxGuests", 2},
+                                          {"quantity", 1},
+                                          {"priceMinor", 800000},
+                                          {"minNights", 1},
+                                          {"bookingMode", "INSTANT"}});
+        }
+        const QString last = market.unitList().constLast().id;
+        market.setHousekeeping(last, 0, 1);
+        testing::run(rig->stay->refresh());
+        QCOMPARE(rig->stay->units().size(), kUnits);
+        const auto cards = [this] {
+            return page->findChildren<QmCard *>(QRegularExpression(QStringLiteral("^hk-card-")))
+                .size();
+        };
+        open();
+        QTRY_VERIFY(cards() > 0);
+        // Rows near the view go on being made in later turns: given time, still not all.
+        QTest::qWait(200);
+        QVERIFY2(cards() < kUnits / 3, qPrintable(QString::number(cards())));
+        QVERIFY2(page->findChildren<QWidget *>().size() < 1500,
+                 qPrintable(QString::number(page->findChildren<QWidget *>().size())));
+        QVERIFY(!page->findChild<QWidget *>("hk-card-" + last));
+
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        for (int i = 0; i < 50 && !page->findChild<QWidget *>("hk-card-" + last); ++i) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(20);
+        }
+        auto *start = child<QPushButton>(page.data(), "hk-start-" + last);
+        QTRY_VERIFY(start->isEnabled());
+        QVERIFY(!child<QPushButton>(page.data(), "hk-done-" + last)->isEnabled());
+        QVERIFY2(cards() < kUnits / 2, qPrintable(QString::number(cards())));
     }
 
     // Only active units are listed.

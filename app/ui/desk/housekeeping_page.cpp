@@ -12,8 +12,9 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/button_variant.h"
 #include "ui/kit/flow_layout.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 
@@ -58,7 +59,7 @@ HousekeepingPage::HousekeepingPage(StayController *stay, QWidget *parent)
     m_empty->setAlignment(Qt::AlignCenter);
     QmThemeContext::setColorRole(m_empty, "muted");
     cards->addWidget(m_empty);
-    m_cards = new KeyedRows(m_body, 12);
+    m_cards = new LazyRows(m_body, 12);
     cards->addWidget(m_cards);
     addBody(m_body);
     body()->addStretch(1);
@@ -100,24 +101,32 @@ void HousekeepingPage::sync()
     m_cards->sync<CardInput>(
         units, [](const CardInput &in) { return in.unit.id; },
         [this](const CardInput &in) { return unitCard(in.unit, in.work); });
-    // A unit whose change is on its way keeps its card, with its buttons disabled.
+    // A unit whose change is on its way keeps its card, with its buttons disabled. A card not
+    // made yet sets its buttons when it is made.
     QHash<QString, std::pair<QPointer<QWidget>, bool>> enabled;
-    enabled.reserve(units.size());
     for (const CardInput &in : std::as_const(units)) {
         QWidget *card = m_cards->row(in.unit.id);
+        if (!card)
+            continue;
         const bool idle = !m_changing->busy(in.unit.id);
         enabled.insert(in.unit.id, {card, idle});
         if (const auto was = m_enabled.constFind(in.unit.id);
             was != m_enabled.cend() && was->first == card && was->second == idle)
             continue;
-        for (QPushButton *button : card->findChildren<QPushButton *>()) {
-            const bool on = idle && button->property(kPossible).toBool();
-            if (!on)
-                setFocusAsideWhileOff(button);
-            button->setEnabled(on);
-        }
+        enableButtons(card, in.unit.id);
     }
     m_enabled = std::move(enabled);
+}
+
+void HousekeepingPage::enableButtons(QWidget *card, const QString &unitId)
+{
+    const bool idle = !m_changing->busy(unitId);
+    for (QPushButton *button : card->findChildren<QPushButton *>()) {
+        const bool on = idle && button->property(kPossible).toBool();
+        if (!on)
+            setFocusAsideWhileOff(button);
+        button->setEnabled(on);
+    }
 }
 
 QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
@@ -134,7 +143,8 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(6);
-    QLabel *name = label(unit.nameFor(lang), QmTextStyle::titleMedium, 700, Wrap::elide);
+    QLabel *name =
+        label(paintedLine(unit.nameFor(lang)), QmTextStyle::titleMedium, 700, Wrap::elide);
     name->setObjectName(QStringLiteral("hk-name-") + unit.id);
     head->addWidget(name);
     // In the page's direction: the dot beside the name, the count after it.
@@ -192,6 +202,7 @@ QWidget *HousekeepingPage::unitCard(const StayUnit &unit, bool work)
     column->addWidget(buttons);
     auto *card = new QmCard(body, {}, m_cards);
     card->setObjectName(QStringLiteral("hk-card-") + unit.id);
+    enableButtons(card, unit.id);
     return card;
 }
 
