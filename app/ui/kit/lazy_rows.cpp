@@ -129,9 +129,9 @@ void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
             e.height = -1;
         }
     }
+    // A new height asks for a layout there; a sync that changed nothing lays nothing out again.
     computeTops();
     keepAnchor();
-    updateGeometry();
     if (isVisible())
         fill();
     else
