@@ -8,7 +8,7 @@
 #include "ui/desk/gantt_view.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
-#include "ui/kit/keyed_rows.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -296,16 +296,18 @@ private Q_SLOTS:
             rename(b.id, QStringLiteral("Now ") + b.id);
         const desktest::WidgetCensus census(shown);
         testing::run(rig->stay->refresh());
-        // The rows are updated a few dozen per turn of the event loop: the last turn ends it.
-        auto *rows = shown->findChild<KeyedRows *>();
+        // The rows made (those around the view) are updated in place; the others are made as
+        // they come into view, from the bookings as they are now.
+        auto *rows = shown->findChild<LazyRows *>();
         QVERIFY(rows);
-        QTRY_VERIFY(!rows->updating());
+        QTRY_VERIFY(!rows->filling());
         QCOMPARE(census.goneKeys(), QSet<QString>());
         QCOMPARE(census.madeKeys(), QSet<QString>());
         const QList<Booking> after = rig->stay->upcoming();
         QCOMPARE(after.size(), before.size());
         for (const Booking &b : after) {
             QCOMPARE(b.guestLabel(), QStringLiteral("Now ") + b.id);
+            QVERIFY(rows->reveal(b.id));
             const QString text =
                 child<QLabel>(shown, QStringLiteral("booking-guest-") + b.id)->text();
             QVERIFY2(text.contains(b.guestLabel()), qPrintable(text));

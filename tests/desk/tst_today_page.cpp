@@ -475,6 +475,44 @@ private Q_SLOTS:
         QVERIFY(guest->accessibleName().contains(name.trimmed()));
     }
 
+    // A guest name of 5 MB (a pasted document) is cut once to a line's length: every card that
+    // shows it holds a bounded text that still names the unit after the guest.
+    void hugeNameIsCutOnce()
+    {
+        QString huge;
+        while (huge.size() < 5 * 1024 * 1024)
+            huge += QStringLiteral("Guestname ");
+        setSummary({});
+        rig->property().bookings =
+            QJsonArray{bookingJson({{"id", "r1"},
+                                    {"status", "REQUESTED"},
+                                    {"guestName", huge},
+                                    {"respondBy", rig->now.addSecs(3000).toString(Qt::ISODate)}}),
+                       bookingJson({{"id", "a1"},
+                                    {"guestName", huge},
+                                    {"checkIn", rig->day()},
+                                    {"checkOut", rig->day(2)}}),
+                       bookingJson({{"id", "h1"},
+                                    {"status", "CHECKED_IN"},
+                                    {"guestName", huge},
+                                    {"checkIn", rig->day(-1)},
+                                    {"checkOut", rig->day(1)}})};
+        rig->start();
+        showPage(QStringLiteral("en"), 1000);
+        constexpr qsizetype kBounded = 2048;
+        for (const char *key : {"day-guest-a1", "in-house-guest-h1", "in-house-h1"}) {
+            QWidget *w = host->find(QString::fromLatin1(key));
+            QVERIFY2(w, key);
+            const QString spoken = w->accessibleName();
+            QVERIFY2(spoken.size() < kBounded, qPrintable(QString::number(spoken.size())));
+            QVERIFY2(spoken.contains(QStringLiteral(" \u00B7 ")), key);
+            QVERIFY2(w->toolTip().size() < kBounded, key);
+        }
+        auto *pending = host->find<QLabel>(QStringLiteral("pending-guest-r1"));
+        QVERIFY(pending->accessibleName().size() < kBounded);
+        QVERIFY(pending->accessibleName().startsWith(QStringLiteral("Guestname")));
+    }
+
     void dayListsOnlyInWideWindows()
     {
         setSummary({});

@@ -16,9 +16,9 @@
 #include "ui/kit/button_variant.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/spacing.h"
 
 #include <QAction>
@@ -36,7 +36,6 @@
 namespace {
 
 const QColor kAccent = QmColors::light().violet;
-constexpr int kUpdatesPerTurn = 24;
 constexpr BookingsPage::Tab kTabs[] = {BookingsPage::Tab::requests, BookingsPage::Tab::upcoming,
                                        BookingsPage::Tab::inside, BookingsPage::Tab::past};
 
@@ -103,9 +102,7 @@ BookingsPage::BookingsPage(StayController *stay, QWidget *parent)
     setGaps(m_empty, Gap::wide, Gap::wide);
     QmThemeContext::setColorRole(m_empty, "muted");
     column->addWidget(m_empty);
-    m_rows = new KeyedRows(m_body, 12);
-    // A poll that changes hundreds of bookings repaints a few dozen rows at a time.
-    m_rows->setUpdatesPerTurn(kUpdatesPerTurn);
+    m_rows = new LazyRows(m_body, 12);
     column->addWidget(m_rows);
     m_pastDays = label({}, QmTextStyle::bodySmall);
     m_pastDays->setObjectName(QStringLiteral("past-days"));
@@ -324,7 +321,7 @@ void BookingsPage::sync()
 
 QString BookingsPage::whereText(const Booking &b) const
 {
-    return ownIsolate(m_stay->unitName(b.unitId, b.unitName, uiLang(this))) +
+    return ownIsolate(paintedLine(m_stay->unitName(b.unitId, b.unitName, uiLang(this)))) +
            QStringLiteral(" · ") + rangeLabelOrText(this, b.checkIn, b.checkOut);
 }
 
@@ -339,7 +336,7 @@ void BookingsPage::updateRow(QWidget *row, const Booking &b)
         if (auto *shown = row->findChild<BidiText *>(name))
             setLabelText(shown, text);
     };
-    set(QStringLiteral("booking-guest-") + b.id, b.guestLabel());
+    set(QStringLiteral("booking-guest-") + b.id, paintedLine(b.guestLabel()));
     set(QStringLiteral("booking-where-") + b.id, whereText(b));
     set(QStringLiteral("booking-total-") + b.id, money(this, b.totalMinor));
     if (auto *status = row->findChild<OutlinePill *>(QStringLiteral("booking-status-") + b.id)) {
@@ -366,7 +363,7 @@ QWidget *BookingsPage::row(const Booking &b)
     start->setSpacing(4);
     // Names from outside may be of any length: they end in an ellipsis inside their column, so
     // the total and the status always show.
-    auto *guest = label(b.guestLabel(), QmTextStyle::titleSmall, 700, Wrap::elide);
+    auto *guest = label(paintedLine(b.guestLabel()), QmTextStyle::titleSmall, 700, Wrap::elide);
     guest->setObjectName(QStringLiteral("booking-guest-") + b.id);
     start->addWidget(guest);
     auto *where = label(whereText(b), QmTextStyle::bodySmall, 0, Wrap::elide);

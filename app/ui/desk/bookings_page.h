@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class KeyedRows;
+class LazyRows;
 struct QmColors;
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,8 @@ class StayController;
 
 // The property's bookings in four tabs (requests, upcoming, in house, past) and a search over
 // all of them: the tab lists filtered at once, then the server's answer 300 ms after the last
-// keystroke. Searches may overlap; only the answer to the latest one is shown.
+// keystroke. Searches may overlap; only the answer to the latest one is shown. A row is made as it
+// comes into view: a hotel's tab holds thousands of bookings.
 class BookingsPage : public PageFrame
 {
     Q_OBJECT
@@ -66,7 +67,7 @@ private:
     QList<QPushButton *> m_tabChips;
     QLabel *m_searchAll = nullptr;
     QLabel *m_empty = nullptr;
-    KeyedRows *m_rows = nullptr;
+    LazyRows *m_rows = nullptr;
     QLabel *m_pastDays = nullptr;
     QPushButton *m_older = nullptr;
     QTimer *m_debounce;

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int kDayActionMinHeight = 40;
-constexpr int kUpdatesPerTurn = 24;
 
 } // namespace
 
@@ -68,9 +67,8 @@ void DayLists::addList(ListSpec spec)
     QmThemeContext::setColorRole(empty, "muted");
     column->addWidget(empty);
     list.empty = empty;
-    list.rows = new KeyedRows(list.box, 8);
-    // A poll that changes hundreds of bookings repaints a few dozen cards at a time.
-    list.rows->setUpdatesPerTurn(kUpdatesPerTurn);
+    // A hotel's day has hundreds of arrivals: a card is made as it comes into view.
+    list.rows = new LazyRows(list.box, 8);
     column->addWidget(list.rows);
     layout()->addWidget(list.box);
     list.spec = std::move(spec);
@@ -91,7 +89,7 @@ void DayLists::syncLater()
 bool DayLists::updating() const
 {
     return m_syncDue || std::any_of(m_lists.cbegin(), m_lists.cend(),
-                                    [](const List &list) { return list.rows->updating(); });
+                                    [](const List &list) { return list.rows->filling(); });
 }
 
 void DayLists::sync()
@@ -137,9 +135,10 @@ void DayLists::syncList(List &list, const QList<Booking> &bookings)
 
 QString DayLists::cardText(const Card &item) const
 {
-    // Each name in its own direction inside a line in the interface's.
-    return desk::inUiDirection(ownIsolate(item.booking.guestLabel()) + QStringLiteral(" · ") +
-                                   ownIsolate(item.unit),
+    // Each name in its own direction inside a line in the interface's; cut once to what a line
+    // shows, so that a name of any length costs the card no more than a line's.
+    return desk::inUiDirection(ownIsolate(paintedLine(item.booking.guestLabel())) +
+                                   QStringLiteral(" · ") + ownIsolate(paintedLine(item.unit)),
                                uiLang(this));
 }
 

@@ -36,7 +36,7 @@ PendingCard::PendingCard(StayController *stay, Booking booking, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     // The name in its own direction: a long one ends in an ellipsis at its own end.
-    QLabel *guest = label(m_booking.guestLabel(), Wrap::elide, content);
+    QLabel *guest = label(paintedLine(m_booking.guestLabel()), Wrap::elide, content);
     guest->setObjectName(QStringLiteral("pending-guest-") + m_booking.id);
     QmThemeContext::setTextStyle(guest, QmTextStyle::titleLarge, 800);
     desk::colorOnYellow(guest, "ink");
@@ -159,7 +159,7 @@ void PendingCard::setBooking(const Booking &booking)
     const Booking before = std::exchange(m_booking, booking);
     const QString id = m_booking.id;
     if (auto *guest = findChild<BidiText *>(QStringLiteral("pending-guest-") + id))
-        setLabelText(guest, m_booking.guestLabel());
+        setLabelText(guest, paintedLine(m_booking.guestLabel()));
     if (auto *line = findChild<BidiText *>(QStringLiteral("pending-stay-") + id))
         setLabelText(line, stayLine());
     if (auto *total = findChild<BidiText *>(QStringLiteral("pending-total-") + id))

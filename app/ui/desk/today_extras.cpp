@@ -16,6 +16,7 @@
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/label_text.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/section_title.h"
 #include "ui/kit/spacing.h"
 
@@ -133,9 +134,13 @@ TodayExtras::TodayExtras(StayController *stay, OpenPageByName openByName, QWidge
     m_inHouseNone->setObjectName(u"in-house-none"_s);
     QmThemeContext::setColorRole(m_inHouseNone, "muted");
     column->addWidget(m_inHouseNone);
-    m_inHouse = new KeyedRows(this, 8);
-    setGaps(m_inHouse->layout(), Gap::none, Gap::small);
-    column->addWidget(m_inHouse);
+    // A hotel has hundreds of guests in house: a card is made as it comes into view.
+    auto *inHouse = new QWidget(this);
+    auto *inHouseColumn = new QVBoxLayout(inHouse);
+    setGaps(inHouseColumn, Gap::none, Gap::small);
+    m_inHouse = new LazyRows(inHouse, 8);
+    inHouseColumn->addWidget(m_inHouse);
+    column->addWidget(inHouse);
     sync();
 }
 
@@ -225,13 +230,15 @@ QWidget *TodayExtras::guestRow(const Guest &guest)
 {
     const QString lang = uiLang(this);
     const Booking &b = guest.booking;
+    // Cut once: a name of any length costs the card no more than a line's.
+    const QString name = paintedLine(b.guestLabel()) + u" \u00B7 "_s + paintedLine(guest.unit);
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    QLabel *who =
-        label(nameLine(b.guestLabel(), guest.unit, lang), QmTextStyle::bodyLarge, 0, Wrap::elide);
-    who->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + guest.unit);
+    QLabel *who = label(nameLine(paintedLine(b.guestLabel()), paintedLine(guest.unit), lang),
+                        QmTextStyle::bodyLarge, 0, Wrap::elide);
+    who->setAccessibleName(name);
     who->setObjectName(u"in-house-guest-"_s + b.id);
     QLabel *leaves = label(u"\u2013 "_s + shortDayOrText(this, b.checkOut));
     leaves->setObjectName(u"in-house-out-"_s + b.id);
@@ -243,7 +250,7 @@ QWidget *TodayExtras::guestRow(const Guest &guest)
                                           .borderWidth = 1,
                                           .onTap = [this, b] { startStep(openSheet(b)); }});
     card->setObjectName(u"in-house-"_s + b.id);
-    card->setAccessibleName(b.guestLabel() + u" \u00B7 "_s + guest.unit);
+    card->setAccessibleName(name);
     return card;
 }
 

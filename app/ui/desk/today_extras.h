@@ -10,6 +10,7 @@
 class StayController;
 
 class KeyedRows;
+class LazyRows;
 class QLabel;
 
 // Opens a home page by its name ("bookings", "rooms"...); any other text opens today.
@@ -56,7 +57,7 @@ private:
     KeyedRows *m_alerts;
     QLabel *m_alertsNone;
     QLabel *m_inHouseNone;
-    KeyedRows *m_inHouse;
+    LazyRows *m_inHouse;
 };
 
 // The front-desk booking dialog in its walk-in form (today to tomorrow, guest present), when at

@@ -107,7 +107,7 @@ public:
     // Syncs in a later turn of the event loop (once for any number of calls before it): a page
     // that follows the live state with a large chart as well shows its change over two turns.
     void syncLater();
-    // Whether a sync or card updates still wait for their turn.
+    // Whether a sync or cards near the view still wait for their turn.
     bool updating() const;
 
 private:
@@ -134,7 +134,7 @@ private:
         ListSpec spec;
         QWidget *box = nullptr;
         QWidget *empty = nullptr;
-        KeyedRows *rows = nullptr;
+        LazyRows *rows = nullptr;
     };
     void addList(ListSpec spec);
     void syncList(List &list, const QList<Booking> &bookings);
