@@ -2,8 +2,9 @@
 // property grown to 300 units and 3 200 stays (back to back on each unit from three weeks ago:
 // the past ones completed, those running today checked in, a few past arrivals left waiting, the
 // rest confirmed; one of today's arrivals with a guest name of 5 MB), the home screen in a
-// 1366 x 820 offscreen window. Each page (housekeeping, today, calendar, bookings) is opened from
-// the "more" page BENCH_ROUNDS times (5), the opening posted as a click's event is: the median of
+// 1366 x 820 offscreen window. Each page (housekeeping, today, calendar, bookings, and the
+// bookings' upcoming and in-house tabs pressed once it is open) is opened from the "more" page
+// BENCH_ROUNDS times (5), the opening posted as a click's event is: the median of
 // the longest event of the window's thread while it opens, and of the time from the click to its
 // first screenful (every event it caused handled and the loop idle), beside an empty window's
 // longest event on being shown, for scale. BENCH_STAYS changes the number of stays.
@@ -29,6 +30,7 @@
 #include "ui/home/home_screen.h"
 #include "ui/home/stay_page.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -241,32 +243,44 @@ int main(int argc, char **argv)
     {
         const char *name;
         StayPage page;
+        const char *tab = nullptr; // a tab chip pressed once the page is open: that is timed
     };
     const Page pages[] = {{"housekeeping", StayPage::housekeeping},
                           {"today", StayPage::today},
                           {"calendar", StayPage::calendar},
-                          {"bookings", StayPage::bookings}};
-    std::printf("%-14s %8s %18s %18s\n", "page", "widgets", "longest event ms", "first screen ms");
-    std::printf("%-14s %8s %18.1f %18s\n", "bare window", "-", median(bare), "-");
+                          {"bookings", StayPage::bookings},
+                          {"bookings, upcoming tab", StayPage::bookings, "tab-upcoming"},
+                          {"bookings, in house tab", StayPage::bookings, "tab-inside"}};
+    std::printf("%-24s %8s %18s %18s\n", "page", "widgets", "longest event ms", "first screen ms");
+    std::printf("%-24s %8s %18.1f %18s\n", "bare window", "-", median(bare), "-");
     for (const Page &p : pages) {
         std::vector<double> longest, first;
         int widgets = 0;
         for (int round = 0; round < rounds; ++round) {
             home->openPage(StayPage::more);
             settle(&client, QElapsedTimer());
+            const StayPage page = p.page;
+            QAbstractButton *chip = nullptr;
+            if (p.tab) {
+                home->openPage(page);
+                settle(&client, QElapsedTimer());
+                chip = home->pageWidget()->findChild<QAbstractButton *>(p.tab);
+            }
             app.longest = 0;
             QElapsedTimer clock;
             clock.start();
             // Opened from an event, as a click opens it: what it does is timed with the rest.
-            const StayPage page = p.page;
-            QMetaObject::invokeMethod(
-                home, [home, page] { home->openPage(page); }, Qt::QueuedConnection);
+            if (chip)
+                QMetaObject::invokeMethod(chip, &QAbstractButton::click, Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(
+                    home, [home, page] { home->openPage(page); }, Qt::QueuedConnection);
             first.push_back(settle(&client, clock));
             longest.push_back(app.longest);
             if (round == 0)
                 widgets = int(window.findChildren<QWidget *>().size());
         }
-        std::printf("%-14s %8d %18.1f %18.1f\n", p.name, widgets, median(longest), median(first));
+        std::printf("%-24s %8d %18.1f %18.1f\n", p.name, widgets, median(longest), median(first));
     }
     std::printf("(medians of %d openings at %dx%d; widgets: under the window once the page is "
                 "open)\n",
