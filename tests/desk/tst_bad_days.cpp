@@ -12,6 +12,7 @@
 #include "ui/desk/calendar_page.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -219,9 +220,15 @@ private Q_SLOTS:
         if (place == Place::requestIn || place == Place::requestOut)
             QVERIFY2(text("pending-stay-rBad").contains(bad),
                      qPrintable(text("pending-stay-rBad")));
-        if (place == Place::inHouseOut)
+        if (place == Place::inHouseOut) {
+            // Below the first screen: its card is made once it is scrolled to.
+            for (LazyRows *rows : host->window->findChildren<LazyRows *>()) {
+                if (rows->keys().contains(QStringLiteral("hBad")))
+                    rows->reveal(QStringLiteral("hBad"));
+            }
             QVERIFY2(text("in-house-out-hBad").contains(bad),
                      qPrintable(text("in-house-out-hBad")));
+        }
         // Every tab of the bookings page.
         for (const QString tab : {"requests", "upcoming", "inside", "past"}) {
             auto *chip = host->window->findChild<QAbstractButton *>("tab-" + tab);

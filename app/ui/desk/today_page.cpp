@@ -12,6 +12,7 @@
 #include "ui/desk/today_extras.h"
 #include "ui/format.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/retire.h"
 #include "ui/kit/spacing.h"
 
@@ -180,7 +181,9 @@ void TodayPage::build()
     QmThemeContext::setColorRole(none, "muted");
     items->addWidget(none);
     m_pendingNone = none;
-    m_pending = part(items, body, 12);
+    // A busy day has a hundred requests waiting: a card is made as it comes into view.
+    m_pending = new LazyRows(body, 12);
+    items->addWidget(m_pending);
 
     m_dayLists = new DayLists(m_stay, body);
     auto *dayBox = new QWidget(body);

@@ -59,7 +59,7 @@ private:
     KeyedRows *m_received = nullptr;
     KeyedRows *m_cancels = nullptr;
     QWidget *m_pendingNone = nullptr;
-    KeyedRows *m_pending = nullptr;
+    LazyRows *m_pending = nullptr;
     DayLists *m_dayLists = nullptr;
     RoomStatusSection *m_rooms = nullptr;
     TodayExtras *m_extras = nullptr;
