@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -480,6 +481,11 @@ private Q_SLOTS:
 
         QPushButton *button = nullptr;
         if (press == u"check in") {
+            // Its card is made as it comes into view: scrolled to first.
+            for (LazyRows *rows : page->findChildren<LazyRows *>()) {
+                if (rows->keys().contains(checkIn))
+                    rows->reveal(checkIn);
+            }
             button = r.find<QPushButton>(u"day-action-"_s + checkIn);
         } else if (press == u"housekeeping") {
             // A unit's change far enough down for the page to scroll to it.
@@ -500,6 +506,13 @@ private Q_SLOTS:
         QVERIFY(button);
         bringNearTheBottom(page, button);
         QVERIFY(QTest::qWaitFor([button] { return !clickGuard::held(button); }));
+        // The lists made the cards near the view they scrolled to, and measured them.
+        QVERIFY(QTest::qWaitFor([page] {
+            const QList<LazyRows *> lists = page->findChildren<LazyRows *>();
+            return std::none_of(lists.cbegin(), lists.cend(),
+                                [](const LazyRows *l) { return l->filling(); });
+        }));
+        testing::settle(100ms);
         // The answer is held back: only the press itself is looked at.
         r.http().holdNext("POST", u"*"_s);
         r.http().holdNext("PUT", u"*"_s);

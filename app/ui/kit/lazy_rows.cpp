@@ -657,8 +657,9 @@ void LazyRows::takeAnchor(int i)
 {
     m_anchorKey.clear();
     const std::optional<int> top = viewTop();
-    // At the very top (or with the list's top in view) nothing above the view can move it.
-    if (!top || *top <= 0 || m_entries.empty())
+    // At the very top (or with the list's top in view) nothing above the view can move it; a list
+    // scrolled past whole (one of several on a page) has nothing seen to keep.
+    if (!top || *top <= 0 || *top >= m_total || m_entries.empty())
         return;
     const QScrollBar *bar = m_area->verticalScrollBar();
     if (bar->value() <= bar->minimum())
