@@ -16,10 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTextEdit>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 using testrig::openers::Opener;
@@ -73,10 +73,14 @@ void dialogRows(std::initializer_list<const char *> languages)
          u"pts-amount"_s},
         {"points gift", [](auto &r) { return o::points(r, u"pts-gift"_s); }, u"pts-submit"_s,
          u"pts-phone"_s},
-        {"points convert, confirm step", [](auto &r) { return o::pointsConfirm(r, u"pts-redeem"_s); },
-         u"pts-submit"_s, {}},
-        {"points gift, confirm step", [](auto &r) { return o::pointsConfirm(r, u"pts-gift"_s); },
-         u"pts-submit"_s, {}},
+        {"points convert, confirm step",
+         [](auto &r) { return o::pointsConfirm(r, u"pts-redeem"_s); },
+         u"pts-submit"_s,
+         {}},
+        {"points gift, confirm step",
+         [](auto &r) { return o::pointsConfirm(r, u"pts-gift"_s); },
+         u"pts-submit"_s,
+         {}},
         {"decline reason", o::declineReason, u"reason-confirm"_s, u"reason-field"_s},
         {"question", o::question, u"ask-confirm"_s, {}},
         {"date", o::dateOnly, u"ops-date-ok"_s, {}},
@@ -170,8 +174,8 @@ QString nameOf(const QWidget *w)
         return u"(gone)"_s;
     const auto *button = qobject_cast<const QAbstractButton *>(w);
     const QString name = !w->objectName().isEmpty() ? w->objectName()
-                         : button                  ? button->text()
-                                                   : QString();
+                         : button                   ? button->text()
+                                                    : QString();
     return QString::fromLatin1(w->metaObject()->className()) + u' ' + name;
 }
 
@@ -294,8 +298,8 @@ private Q_SLOTS:
                     qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
                 if (toggle && key == Qt::Key_Return && toggleEnterSeen)
                     continue;
-                const QString name = nameOf(button) + (key == Qt::Key_Space ? u", Space"_s
-                                                                             : u", Enter"_s);
+                const QString name =
+                    nameOf(button) + (key == Qt::Key_Space ? u", Space"_s : u", Enter"_s);
                 // A grid just drawn again takes no press for the double-click interval.
                 QTRY_VERIFY2(!clickGuard::held(button), qPrintable(name));
                 QVERIFY2(button && tabTo(button, count), qPrintable(name));

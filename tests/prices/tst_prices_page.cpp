@@ -502,7 +502,8 @@ private slots:
         auto *shown = rig->find<PricesPage>(QStringLiteral("prices-page"));
         rig->window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
-        QTRY_VERIFY(QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    shown->isAncestorOf(QApplication::focusWidget()));
         auto *typed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(typed);
         typed->selectAll();

@@ -28,9 +28,8 @@ namespace {
 QAbstractButton *focusedButton(QDialog *dialog)
 {
     auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-    if (!button || !dialog->isAncestorOf(button) || !button->isEnabled() ||
-        !button->isVisible() || qobject_cast<QCheckBox *>(button) ||
-        qobject_cast<QRadioButton *>(button))
+    if (!button || !dialog->isAncestorOf(button) || !button->isEnabled() || !button->isVisible() ||
+        qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
         return nullptr;
     return button;
 }
