@@ -135,6 +135,9 @@ OpenDialog openRow(const QString &language, const Opener &open, const QString &m
     o.dialog->activateWindow();
     if (!QTest::qWaitForWindowActive(o.dialog))
         return o;
+    // What the dialog reads on opening (the picker's free days) is in: its grid is drawn.
+    if (!testing::quiet(r.client.get()))
+        return o;
     testing::settle(std::chrono::milliseconds(50));
     for (auto *b : o.dialog->findChildren<QPushButton *>()) {
         if (main.isEmpty() ? b->isDefault() && b->isVisible() : b->objectName() == main)
