@@ -382,9 +382,16 @@ private Q_SLOTS:
         QVERIFY2(available().contains(frame), qPrintable(shown(frame)));
 
         // A button that has the keyboard (the dates, pressed to pick them) takes Enter itself:
-        // the keyboard goes back to the first field, where Enter is the main button's.
-        if (qobject_cast<QPushButton *>(QApplication::focusWidget()))
-            focusFirstField(dialog);
+        // the keyboard goes back to the first field, where Enter is the main button's. A dialog
+        // without a field opens on a button, which takes Enter itself (enterOnFocusedButton):
+        // Enter on the main button is checked here.
+        if (qobject_cast<QAbstractButton *>(QApplication::focusWidget()) &&
+            !focusFirstField(dialog)) {
+            for (auto *b : dialog->findChildren<QPushButton *>()) {
+                if (main.isEmpty() ? b->isDefault() && b->isVisible() : b->objectName() == main)
+                    b->setFocus(Qt::TabFocusReason);
+            }
+        }
 
         // The main button is Enter's, whole in view: inside the dialog and not cut by a part
         // that scrolls.
@@ -395,7 +402,11 @@ private Q_SLOTS:
         }
         QVERIFY(button);
         QVERIFY(button->isVisible());
-        QVERIFY(button->isDefault());
+        // Enter's, unless another push button has the keyboard (the main one still off).
+        auto *focusedPush = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY2(button->isDefault() ||
+                     (focusedPush && focusedPush != button && !button->isEnabled()),
+                 qPrintable(nameOf(QApplication::focusWidget())));
         const QRect inDialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
         QVERIFY2(dialog->rect().contains(inDialog), qPrintable(shown(inDialog)));
         QCOMPARE(button->visibleRegion().boundingRect(), button->rect());
