@@ -9,6 +9,7 @@
 #include "theme/qm_theme.h"
 #include "ui/account/no_property_screen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -113,6 +114,24 @@ private Q_SLOTS:
         stay.reset();
         stayApi.reset();
         rig.reset();
+    }
+
+    // The screen opens with the keyboard in the name, and Enter there runs Register: its first
+    // check answers, and nothing is sent.
+    void opensInTheNameAndEnterRegisters()
+    {
+        openScreen();
+        rig->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
+        QTRY_VERIFY(QApplication::focusWidget() == rig->find(u"reg-name"_s));
+        QTest::keyClicks(QApplication::focusWidget(), u"Dar Salam"_s);
+        QCOMPARE(rig->text(u"reg-name"_s), u"Dar Salam"_s);
+        const auto before = rig->http().requests().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(rig->text(u"reg-error"_s), u"Choose the wilaya"_s);
+        QVERIFY(testing::quiet(rig->client.get()));
+        for (const RecordedRequest &request : rig->http().requests().mid(before))
+            QCOMPARE(request.method, QByteArray("GET"));
     }
 
     void checksThenRegisters()

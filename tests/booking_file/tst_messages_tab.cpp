@@ -8,8 +8,11 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/navigator.h"
+#include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/booking_file/messages_tab.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -70,6 +73,28 @@ private slots:
         QCOMPARE(text->textFormat(), Qt::PlainText);
         QVERIFY(!r.shown("ms-none"));
         QVERIFY(send->isEnabled());
+    }
+
+    // The tab chosen with the mouse in a booking file opened over the window: what is typed next
+    // goes into the composer, not nowhere (nor into the tab's chip).
+    void tabChosenWithTheMouseTakesTheKeyboard()
+    {
+        testrig::ScreenRig r;
+        const Booking b = guestBooking(r);
+        r.show();
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        testrig::launch(openBookingFile(r.window.get(), r.stay.get(), b));
+        QVERIFY(r.waitShown("bf-tab-Messages"));
+        r.click("bf-tab-Messages");
+        QVERIFY(r.waitShown("ms-field"));
+        // The window as a person left it: active (the offscreen platform may let it go).
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QTRY_VERIFY(QApplication::focusWidget() == compose(r));
+        QTest::keyClicks(QApplication::focusWidget(), "On our way");
+        QCOMPARE(compose(r)->toPlainText(), "On our way");
+        closeAllPages(r.window.get());
     }
 
     void blankSendsNothing()

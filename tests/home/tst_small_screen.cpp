@@ -1,12 +1,25 @@
 #include "support/dialog_openers.h"
 #include "support/screen_config.h"
 #include "support/screen_rig.h"
+#include "theme/qm_card.h"
+#include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/screen_fit.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 using testrig::openers::Opener;
@@ -60,6 +73,14 @@ void dialogRows(std::initializer_list<const char *> languages)
          u"pts-amount"_s},
         {"points gift", [](auto &r) { return o::points(r, u"pts-gift"_s); }, u"pts-submit"_s,
          u"pts-phone"_s},
+        {"points convert, confirm step",
+         [](auto &r) { return o::pointsConfirm(r, u"pts-redeem"_s); },
+         u"pts-submit"_s,
+         {}},
+        {"points gift, confirm step",
+         [](auto &r) { return o::pointsConfirm(r, u"pts-gift"_s); },
+         u"pts-submit"_s,
+         {}},
         {"decline reason", o::declineReason, u"reason-confirm"_s, u"reason-field"_s},
         {"question", o::question, u"ask-confirm"_s, {}},
         {"date", o::dateOnly, u"ops-date-ok"_s, {}},
@@ -114,6 +135,9 @@ OpenDialog openRow(const QString &language, const Opener &open, const QString &m
     o.dialog->activateWindow();
     if (!QTest::qWaitForWindowActive(o.dialog))
         return o;
+    // What the dialog reads on opening (the picker's free days) is in: its grid is drawn.
+    if (!testing::quiet(r.client.get()))
+        return o;
     testing::settle(std::chrono::milliseconds(50));
     for (auto *b : o.dialog->findChildren<QPushButton *>()) {
         if (main.isEmpty() ? b->isDefault() && b->isVisible() : b->objectName() == main)
@@ -132,23 +156,71 @@ int writes(testrig::ScreenRig &r)
     return n;
 }
 
-// Where Tab takes the keyboard from where the dialog put it: for each button of the dialog
-// other than `main` (shown and on), how many presses of Tab reach it.
-QList<int> buttonStops(QDialog *dialog, QPushButton *main)
+// Whether a Tab stop is something a person sees and uses: a field or a control, not a part
+// that holds them (a scroll area, a frame, a label, a plain widget).
+bool isControl(QWidget *w)
 {
-    QList<int> stops;
-    QList<QWidget *> met;
+    if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+        qobject_cast<QAbstractItemView *>(w))
+        return true;
+    if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QLabel *>(w))
+        return false;
+    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+           qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
+           qobject_cast<QAbstractSlider *>(w) || qobject_cast<QTabBar *>(w) ||
+           qobject_cast<QmCard *>(w);
+}
+
+QString nameOf(const QWidget *w)
+{
+    if (!w)
+        return u"(gone)"_s;
+    const auto *button = qobject_cast<const QAbstractButton *>(w);
+    const QString name = !w->objectName().isEmpty() ? w->objectName()
+                         : button                   ? button->text()
+                                                    : QString();
+    return QString::fromLatin1(w->metaObject()->className()) + u' ' + name;
+}
+
+// The Tab stops of `dialog` from where the keyboard is, in the order Tab reaches them, each
+// once; the keyboard is back where it started. `unseen` gets those that were no field or control
+// in view when Tab reached them.
+QList<QPointer<QWidget>> tabStops(QDialog *dialog, QStringList *unseen = nullptr)
+{
+    QList<QPointer<QWidget>> stops;
     for (int presses = 0; presses < 400; ++presses) {
         QWidget *at = QApplication::focusWidget();
-        if (!at || !dialog->isAncestorOf(at) || met.contains(at))
+        if (!at || !dialog->isAncestorOf(at) || stops.contains(at))
             break;
-        met.append(at);
-        auto *button = qobject_cast<QPushButton *>(at);
-        if (button && button != main && button->isEnabled())
-            stops.append(presses);
+        stops.append(at);
+        if (unseen && (!isControl(at) || !at->isVisible() || at->size().isEmpty()))
+            unseen->append(nameOf(at));
         QTest::keyClick(at, Qt::Key_Tab);
     }
     return stops;
+}
+
+// What Tab can reach in `dialog`: changed by a press that redraws or steps the dialog.
+QList<QWidget *> reachable(QDialog *dialog)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
+        if (dialog->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    }
+    return chain;
+}
+
+// Tab from where the keyboard is until it reaches `target`; false when it never does.
+bool tabTo(QWidget *target, qsizetype stops)
+{
+    for (qsizetype i = 0; i <= stops && QApplication::focusWidget() != target; ++i) {
+        if (!QApplication::focusWidget())
+            return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
 }
 
 } // namespace
@@ -188,47 +260,96 @@ private Q_SLOTS:
 
     void enterOnFocusedButton_data() { dialogRows({"en"}); }
 
-    // Tab to each button of a dialog that is not its main one and press Enter: that button is
-    // pressed, the main one is not, and nothing reaches the server (Cancel and Back close or go
-    // back). Enter in the dialog's first field runs the main button: dialogsFit.
+    // Every Tab stop of a dialog, from where it opens, is a field or a control that shows. Enter
+    // and Space on each button that is not the main one (push or tool button, tile, day cell)
+    // press that button only: the main one is not pressed and nothing reaches the server (Cancel
+    // and Back close or go back). A check box or a radio button keeps the platform's rule: Space
+    // toggles it, and Enter there runs the main button. Enter in the dialog's first field runs
+    // the main button: dialogsFit. The stops are walked in one opening while a press leaves the
+    // dialog as it was; after one that changes it, the dialog is opened again.
     void enterOnFocusedButton()
     {
         QFETCH(QString, language);
         QFETCH(Opener, open);
         QFETCH(QString, main);
-        QList<int> stops;
-        {
-            OpenDialog o = openRow(language, open, main);
-            QVERIFY(o.dialog && o.main);
-            stops = buttonStops(o.dialog, o.main);
-        }
+        OpenDialog o = openRow(language, open, main);
+        QVERIFY(o.dialog && o.main);
+        QStringList unseen;
+        QList<QPointer<QWidget>> stops = tabStops(o.dialog, &unseen);
         QVERIFY(!stops.isEmpty());
-        for (const int presses : std::as_const(stops)) {
-            testrig::closeDialogs();
-            OpenDialog o = openRow(language, open, main);
-            QVERIFY(o.dialog && o.main);
-            for (int i = 0; i < presses; ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
-            QVERIFY(button);
-            const QString name =
-                button->objectName().isEmpty() ? button->text() : button->objectName();
-            QSignalSpy pressed(button, &QPushButton::clicked);
-            QSignalSpy mainPressed(o.main.data(), &QPushButton::clicked);
-            // The home screen's own start-up requests land first: only the press is counted.
-            QVERIFY(testing::quiet(o.rig->client.get()));
-            const int before = writes(*o.rig);
-            QTest::keyClick(button, Qt::Key_Return);
-            testing::settle(std::chrono::milliseconds(150));
-            QVERIFY2(pressed.size() == 1, qPrintable(name));
-            QVERIFY2(mainPressed.isEmpty(), qPrintable(name));
-            QVERIFY2(writes(*o.rig) == before, qPrintable(name));
-            // A cancel or close closes the dialog, as cancelled; no other button accepts it.
-            if (name.endsWith(u"-cancel"_s) || name.endsWith(u"-close"_s) || name == u"Cancel"_s)
-                QTRY_VERIFY2(!o.dialog || !o.dialog->isVisible(), qPrintable(name));
-            if (o.dialog && !o.dialog->isVisible())
-                QCOMPARE(o.dialog->result(), int(QDialog::Rejected));
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u", "_s)));
+        const qsizetype count = stops.size();
+        bool reopen = false;
+        // Enter on a check box is the dialog's, the same for each: checked on the first.
+        bool toggleEnterSeen = false;
+        int buttons = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+                if (reopen) {
+                    testrig::closeDialogs();
+                    o = OpenDialog{};
+                    o = openRow(language, open, main);
+                    QVERIFY(o.dialog && o.main);
+                    stops = tabStops(o.dialog);
+                    QCOMPARE(stops.size(), count);
+                    reopen = false;
+                }
+                QPointer<QAbstractButton> button = qobject_cast<QAbstractButton *>(stops.at(i));
+                if (!button || button == o.main || !button->isEnabled())
+                    break;
+                const bool toggle =
+                    qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
+                if (toggle && key == Qt::Key_Return && toggleEnterSeen)
+                    continue;
+                const QString name =
+                    nameOf(button) + (key == Qt::Key_Space ? u", Space"_s : u", Enter"_s);
+                // A grid just drawn again takes no press for the double-click interval.
+                QTRY_VERIFY2(!clickGuard::held(button), qPrintable(name));
+                QVERIFY2(button && tabTo(button, count), qPrintable(name));
+                const QString objectKey = button->objectName();
+                const QString text = button->text();
+                const bool wasChecked = button->isChecked();
+                const bool mainOn = o.main->isEnabled();
+                const QList<QWidget *> before = reachable(o.dialog);
+                QSignalSpy pressed(button.data(), &QAbstractButton::clicked);
+                QSignalSpy mainPressed(o.main.data(), &QPushButton::clicked);
+                // The home screen's own start-up requests land first: only the press is counted.
+                QVERIFY(testing::quiet(o.rig->client.get()));
+                const int sent = writes(*o.rig);
+                QTest::keyClick(button, key);
+                testing::settle(std::chrono::milliseconds(150));
+                ++buttons;
+                if (toggle && key == Qt::Key_Return) {
+                    // The platform's rule: Enter is the main button's, the box stays as it was.
+                    toggleEnterSeen = true;
+                    QVERIFY2(pressed.isEmpty(), qPrintable(name));
+                    QVERIFY2(mainPressed.size() == (mainOn ? 1 : 0), qPrintable(name));
+                    if (button)
+                        QVERIFY2(button->isChecked() == wasChecked, qPrintable(name));
+                    reopen = true;
+                    continue;
+                }
+                QVERIFY2(pressed.size() == 1, qPrintable(name));
+                QVERIFY2(mainPressed.isEmpty(), qPrintable(name));
+                QVERIFY2(writes(*o.rig) == sent, qPrintable(name));
+                if (toggle && button) {
+                    QVERIFY2(button->isChecked() ==
+                                 (qobject_cast<QRadioButton *>(button) || !wasChecked),
+                             qPrintable(name));
+                }
+                // A cancel or close closes the dialog, as cancelled; no other button accepts it.
+                if ((objectKey.endsWith(u"-cancel"_s) || objectKey.endsWith(u"-close"_s) ||
+                     text == u"Cancel"_s) &&
+                    text != u"Back"_s)
+                    QTRY_VERIFY2(!o.dialog || !o.dialog->isVisible(), qPrintable(name));
+                if (o.dialog && !o.dialog->isVisible())
+                    QCOMPARE(o.dialog->result(), int(QDialog::Rejected));
+                // Pressed without a change: the next stop in the same opening.
+                reopen = !o.dialog || !o.dialog->isVisible() || !button ||
+                         QApplication::focusWidget() != button || reachable(o.dialog) != before;
+            }
         }
+        QVERIFY(buttons > 0);
         testrig::closeDialogs();
     }
 
@@ -261,9 +382,16 @@ private Q_SLOTS:
         QVERIFY2(available().contains(frame), qPrintable(shown(frame)));
 
         // A button that has the keyboard (the dates, pressed to pick them) takes Enter itself:
-        // the keyboard goes back to the first field, where Enter is the main button's.
-        if (qobject_cast<QPushButton *>(QApplication::focusWidget()))
-            focusFirstField(dialog);
+        // the keyboard goes back to the first field, where Enter is the main button's. A dialog
+        // without a field opens on a button, which takes Enter itself (enterOnFocusedButton):
+        // Enter on the main button is checked here.
+        if (qobject_cast<QAbstractButton *>(QApplication::focusWidget()) &&
+            !focusFirstField(dialog)) {
+            for (auto *b : dialog->findChildren<QPushButton *>()) {
+                if (main.isEmpty() ? b->isDefault() && b->isVisible() : b->objectName() == main)
+                    b->setFocus(Qt::TabFocusReason);
+            }
+        }
 
         // The main button is Enter's, whole in view: inside the dialog and not cut by a part
         // that scrolls.
@@ -274,7 +402,11 @@ private Q_SLOTS:
         }
         QVERIFY(button);
         QVERIFY(button->isVisible());
-        QVERIFY(button->isDefault());
+        // Enter's, unless another push button has the keyboard (the main one still off).
+        auto *focusedPush = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY2(button->isDefault() ||
+                     (focusedPush && focusedPush != button && !button->isEnabled()),
+                 qPrintable(nameOf(QApplication::focusWidget())));
         const QRect inDialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
         QVERIFY2(dialog->rect().contains(inDialog), qPrintable(shown(inDialog)));
         QCOMPARE(button->visibleRegion().boundingRect(), button->rect());

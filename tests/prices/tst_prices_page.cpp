@@ -497,6 +497,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig->find<PricesPage>(QStringLiteral("prices-page")), 3000);
         QVERIFY(!rig->window->findChild<PlaceholderPage *>());
         QVERIFY(rig->shown(QStringLiteral("price-unit-101")));
+        // The keyboard went into the page with it: what is typed next lands in its first field,
+        // not in the entry that opened it.
+        auto *shown = rig->find<PricesPage>(QStringLiteral("prices-page"));
+        rig->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    shown->isAncestorOf(QApplication::focusWidget()));
+        auto *typed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(typed);
+        typed->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4200"));
+        QCOMPARE(typed->text(), QStringLiteral("4200"));
         home->release();
     }
 

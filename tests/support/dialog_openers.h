@@ -126,6 +126,25 @@ inline QString points(ScreenRig &r, const QString &button)
     return u"pts-dialog"_s;
 }
 
+// The points dialog at its confirm step: a number and an amount it takes, then Continue. The
+// keyboard is where the step puts it.
+inline QString pointsConfirm(ScreenRig &r, const QString &button)
+{
+    if (points(r, button).isEmpty())
+        return {};
+    QDialog *d = dialog(u"pts-dialog"_s);
+    if (!d)
+        return {};
+    if (auto *phone = d->findChild<QLineEdit *>(u"pts-phone"_s))
+        phone->setText(u"0555 12 34 99"_s);
+    child<QLineEdit>(d, u"pts-amount"_s)->setText(u"1"_s);
+    child<QPushButton>(d, u"pts-submit"_s)->click();
+    if (!QTest::qWaitFor([d] { return child<QLabel>(d, u"pts-confirm-text"_s)->isVisible(); },
+                         testing::kPatienceMs))
+        return {};
+    return u"pts-dialog"_s;
+}
+
 inline QString declineReason(ScreenRig &r)
 {
     launch(askReason(r.window.get(), u"Reason for declining"_s, u"Refunded."_s));

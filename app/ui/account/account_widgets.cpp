@@ -17,6 +17,8 @@ QPushButton *accountButton(const QString &key, const char *variant, QWidget *par
     if (variant)
         button->setProperty("qmVariant", QString::fromLatin1(variant));
     button->setCursor(Qt::PointingHandCursor);
+    // Outside a dialog a push button has no Enter of its own: a focused one takes it, as Space.
+    button->setAutoDefault(true);
     return button;
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 
 // Building blocks of the account screens (phone change, account deletion, registration).
 
+// A push button that takes Enter while focused, as Space.
 QPushButton *accountButton(const QString &key, const char *variant, QWidget *parent);
 // A glyph drawn as text: no icon theme is guaranteed on the desktops we run on.
 QLabel *accountGlyph(const QString &glyph, int size, const QColor &color, QWidget *parent);

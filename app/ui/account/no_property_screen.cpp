@@ -17,6 +17,7 @@
 #include "ui/kit/bidi_text.h"
 #include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/other_labels.h"
 #include "ui/kit/page_frame.h"
 
@@ -146,6 +147,8 @@ void NoPropertyScreen::buildForm(QWidget *form)
     m_name->setMaxLength(120);
     m_nameLabel->setBuddy(m_name);
     column->addWidget(m_name);
+    // Enter in the name registers, as the form's button does.
+    connect(m_name, &QLineEdit::returnPressed, this, &NoPropertyScreen::submit);
 
     m_wilayaLabel = label({}, QmTextStyle::labelLarge, 0, Wrap::no, form);
     column->addWidget(m_wilayaLabel);
@@ -254,6 +257,10 @@ void NoPropertyScreen::refresh()
     m_refusedUrl->setVisible(Env::refusedApiUrl().has_value());
     const bool showForm = known && (m_addingAnother || pending.isEmpty() || m_unplaced.has_value());
     m_form->setVisible(showForm);
+    // The form just shown takes the keyboard into its name, so that typing starts there.
+    if (showForm && !m_formShown)
+        focusPageFirstField(m_page);
+    m_formShown = showForm;
     m_cards->setVisible(known && !showForm);
     m_another->setVisible(known && !showForm);
     if (known && !showForm)

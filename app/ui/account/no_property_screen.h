@@ -67,6 +67,7 @@ private:
     std::optional<QString> m_wilaya;
     std::optional<GeoPlace> m_place;
     bool m_addingAnother = false;
+    bool m_formShown = false;
     std::optional<QString> m_error;
     // Created, but its place was not saved: a new attempt saves only the place.
     std::optional<PropertyRef> m_unplaced;

@@ -219,8 +219,7 @@ void PhoneChangeScreen::buildSuccess(QWidget *success)
     QmThemeContext::setTextStyle(m_changed, QmTextStyle::titleMedium);
     column->addWidget(m_changed);
     m_doneButton = accountButton(QStringLiteral("phone-change-done"), nullptr, success);
-    // Focused once the number is changed: Enter closes the page.
-    m_doneButton->setAutoDefault(true);
+    // Focused once the number is changed: Enter closes the page (an account button takes Enter).
     connect(m_doneButton, &QPushButton::clicked, this, [this] { popPage(pushedPageOf(this)); });
     column->addWidget(m_doneButton);
 }

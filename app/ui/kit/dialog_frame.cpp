@@ -4,6 +4,8 @@
 #include "theme/qm_theme.h"
 #include "ui/kit/screen_fit.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
 #include <QDialog>
@@ -14,9 +16,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The button of `dialog` that has the keyboard and takes Enter like Space: any but a check box
+// or a radio button, which keep the platform's rule (Space toggles, Enter is the dialog's).
+QAbstractButton *focusedButton(QDialog *dialog)
+{
+    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (!button || !dialog->isAncestorOf(button) || !button->isEnabled() || !button->isVisible() ||
+        qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        return nullptr;
+    return button;
+}
+
+} // namespace
 
 void DialogFrame::reject()
 {
@@ -35,14 +53,18 @@ void DialogFrame::setMainButton(QPushButton *button)
 
 void DialogFrame::keyPressEvent(QKeyEvent *event)
 {
-    // A focused push button takes its own Enter; one that reaches the dialog comes from a field
-    // (or a part that has no Enter of its own) and is the main button's. Without a main button
-    // it presses nothing: not a button the dialog happened to make its default on showing.
+    // A focused push button takes its own Enter. Other buttons (tool buttons, tiles, day cells)
+    // have none in Qt: the dialog presses the focused one, as Space would. An Enter that reaches
+    // the dialog otherwise comes from a field (or a check box, which keeps only Space) and is the
+    // main button's. Without a main button it presses nothing: not a button the dialog happened
+    // to make its default on showing.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (enter && plain) {
-        if (m_main && m_main->isVisible() && m_main->isEnabled())
+        if (QAbstractButton *focused = focusedButton(this))
+            focused->click();
+        else if (m_main && m_main->isVisible() && m_main->isEnabled())
             m_main->click();
         event->accept();
         return;

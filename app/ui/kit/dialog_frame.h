@@ -19,8 +19,10 @@ class QWidget;
 // request runs it cannot be closed: Escape, the window's close button, close() and reject()
 // wait, so whatever the server did is always shown in the dialog or after it (the dialog itself
 // ends with done()).
-// Qt's rule for Enter holds: a focused button takes Enter (and Space) itself, and Enter from a
-// field runs the main button (a multi-line field keeps it for a new line). Escape goes back a
+// Qt's rule for Enter holds, for buttons of any kind: a focused button (push or tool button, a
+// tile, a day cell) takes Enter and Space itself, and Enter from a field runs the main button (a
+// multi-line field keeps it for a new line; a check box keeps only Space). The scrolling column
+// is no Tab stop. Escape goes back a
 // step when the dialog has one, else cancels. Once it hides, the window under it takes no press
 // for the double-click interval (see clickGuard).
 class DialogFrame : public QDialog

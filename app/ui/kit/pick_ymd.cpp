@@ -58,7 +58,10 @@ QCoro::Task<std::optional<QString>> pickYmd(QWidget *context, std::optional<QStr
     dialog->setContent(t(QStringLiteral("date")), calendar, {cancel, ok});
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    // Enter on the day grid is Confirm's, as from a field.
+    QObject::connect(calendar, &QCalendarWidget::activated, ok, &QPushButton::click);
+    // The dialog opens on the day grid, its one field.
+    calendar->setFocus();
 
     QPointer<DialogFrame> guard(dialog);
     const int result = co_await waitForDialog(dialog);

@@ -130,6 +130,9 @@ FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // A column holds fields; it is no Tab stop of its own (it would show nothing, and Enter on it
+    // would run the dialog's main action).
+    setFocusPolicy(Qt::NoFocus);
     // The dialog's or the box's own background shows through.
     setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
                                  "{ background: transparent; }"));

@@ -84,6 +84,8 @@ private:
 ScrollArea::ScrollArea(QWidget *parent) : QScrollArea(parent)
 {
     PointerWatch::start();
+    // The page's controls take the keyboard; the area itself would be a Tab stop showing nothing.
+    setFocusPolicy(Qt::NoFocus);
     QScrollBar *bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] {
         if (m_shifting)

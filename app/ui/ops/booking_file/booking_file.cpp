@@ -78,13 +78,20 @@ BookingFilePage::BookingFilePage(StayController *stay, Booking booking, QWidget 
         button->setProperty("qmVariant", u"chip"_s);
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, [this, i] { choose(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            choose(i);
+            // Typing goes on in the tab chosen, as in a page just opened: into its first field,
+            // once its content is there.
+            setFocus();
+            focusPageFirstField(this);
+        });
         rowLayout->addWidget(button);
         m_tabs[i].button = button;
     }
     rowLayout->addStretch();
     auto *strip = new QScrollArea;
     strip->setObjectName(u"bf-tabs"_s);
+    strip->setFocusPolicy(Qt::NoFocus);
     strip->setWidget(row);
     strip->setWidgetResizable(true);
     strip->setFrameShape(QFrame::NoFrame);
