@@ -7,6 +7,7 @@
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
 
 #include <QLabel>
@@ -192,6 +193,76 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         };
         return w;
     }
+    if (name == u"payments" || name == u"messages") {
+        // In the house, with a balance to pay.
+        const Booking b = testrig::demo::bookingWhere(r, [](const QJsonObject &o) {
+            return testrig::demo::guestStay(o, "CHECKED_IN") &&
+                   o.value("balanceDueMinor").toInteger() >= 20000;
+        });
+        if (b.id.isEmpty())
+            return w;
+        // Short enough for the file to scroll to its first controls.
+        r.window->resize(1000, 300);
+        auto *page = new BookingFilePage(r.stay.get(), b);
+        r.show(page);
+        w.page = page;
+        for (const QString &key : page->tabKeys()) {
+            if (key.contains(name, Qt::CaseInsensitive))
+                r.click(key);
+        }
+        w.method = "POST";
+        if (name == u"payments") {
+            w.path = testrig::demo::bookingPath(b, u"payments"_s);
+            w.read = testrig::demo::bookingPath(b, u"folio"_s);
+            w.answer = [] {
+                QDialog *d = testrig::dialog(u"ops-dialog"_s);
+                QVERIFY(d);
+                testrig::Probe{d}.click(u"ops-dialog-save"_s);
+            };
+            if (!loaded(r, u"pay-add"_s))
+                return w;
+            w.control = r.find(u"pay-add"_s);
+            w.current = [&r, before = r.text(u"folio-due"_s)] {
+                return r.text(u"folio-due"_s) != before;
+            };
+            return w;
+        }
+        w.path = testrig::demo::bookingPath(b, u"messages"_s);
+        w.read = w.path;
+        if (!loaded(r, u"ms-send"_s))
+            return w;
+        r.type(u"ms-field"_s, u"Held message"_s);
+        w.control = r.find(u"ms-send"_s);
+        QPointer<PageFrame> file(page);
+        w.current = [file] {
+            if (!file)
+                return false;
+            for (const QLabel *l : file->findChildren<QLabel *>()) {
+                if (l->isVisible() && l->text().contains(u"Held message"_s))
+                    return true;
+            }
+            return false;
+        };
+        return w;
+    }
+    if (name == u"pricing") {
+        const QList<StayUnit> units = r.stay->units();
+        const auto unit = std::find_if(units.cbegin(), units.cend(),
+                                       [](const StayUnit &u) { return u.id == u"unit-s1"; });
+        if (unit == units.cend())
+            return w;
+        auto *page = new PricingPage(r.stay.get(), *unit);
+        r.show(page);
+        w.page = page;
+        w.method = "DELETE";
+        w.path = kOrg + u"units/unit-s1/price-rules/rule-3"_s;
+        w.read = kOrg + u"units/unit-s1/price-rules"_s;
+        w.row = u"rule-rule-3"_s;
+        w.held = {u"rule-del-rule-3"_s};
+        if (loaded(r, u"rule-del-rule-3"_s))
+            w.control = r.find(u"rule-del-rule-3"_s);
+        return w;
+    }
     if (name == u"rooms") {
         auto *page = new RoomsPage(r.stay.get());
         r.show(page);
@@ -317,6 +388,9 @@ private Q_SLOTS:
         QTest::newRow("expenses: an expense added") << u"expenses add"_s;
         QTest::newRow("staff: a member removed") << u"staff"_s;
         QTest::newRow("booking file: a guest removed") << u"guests"_s;
+        QTest::newRow("booking file: a payment") << u"payments"_s;
+        QTest::newRow("booking file: a message sent") << u"messages"_s;
+        QTest::newRow("pricing: a rule removed") << u"pricing"_s;
         QTest::newRow("rooms: a housekeeping change") << u"rooms"_s;
         QTest::newRow("tasks: Finish") << u"tasks finish"_s;
         QTest::newRow("maintenance: Start work") << u"maintenance"_s;
@@ -331,19 +405,20 @@ private Q_SLOTS:
         QVERIFY(w.page);
         QVERIFY(w.control);
         QWidget *window = r.window.get();
-        // The page scrolled to the control, when it is on the page's content.
+        // The page scrolled: the control near the bottom of the view, or near its top when it
+        // is at the top of the page (a header's add).
         QScrollArea *area = w.page->scrollArea();
         QScrollBar *bar = area->verticalScrollBar();
-        if (area->widget()->isAncestorOf(w.control)) {
-            const int bottom = w.control->mapTo(area->widget(), QPoint(0, w.control->height())).y();
-            bar->setValue(bottom + 10 - area->viewport()->height());
-            testing::drain();
-        }
+        QVERIFY(area->widget()->isAncestorOf(w.control));
+        const int top = w.control->mapTo(area->widget(), QPoint()).y();
+        const int bottom = top + w.control->height() + 10 - area->viewport()->height();
+        bar->setValue(bottom > 0 ? bottom : top - 10);
+        testing::drain();
         QVERIFY(QTest::qWaitFor([&] { return w.control && !clickGuard::held(w.control); }));
         const QPoint pointer = w.control->mapTo(window, w.control->rect().center());
         QTest::mouseMove(window->windowHandle(), pointer);
         testing::settle(200ms);
-        const bool scrolled = bar->value() > 0;
+        QVERIFY(bar->value() > 0);
         const QString cardKey = cardOf(w.control)->objectName();
         const int cardTop = cardOf(w.control)->mapTo(window, QPoint()).y();
         if (w.current)
@@ -364,7 +439,6 @@ private Q_SLOTS:
         testing::settle(300ms);
 
         QVERIFY(failureShown(r));
-        r.screenshot(u"reload-fail"_s);
         // In the page's view, wherever the page was scrolled to.
         QWidget *failure = r.find(u"ops-load-error"_s);
         const QRect seen(failure->mapTo(area->viewport(), QPoint()), failure->size());
@@ -378,15 +452,13 @@ private Q_SLOTS:
         }
         if (w.current)
             QVERIFY(!w.current());
-        // The card pressed stays where it was, under the pointer.
-        if (scrolled) {
-            QVERIFY(bar->value() > 0);
-            QWidget *card = r.find(cardKey);
-            QVERIFY2(card, qPrintable(cardKey));
-            QCOMPARE(card->mapTo(window, QPoint()).y(), cardTop);
-            // Nor is it covered by the failure.
-            QVERIFY(!failure->rect().contains(failure->mapFrom(window, pointer)));
-        }
+        // The card pressed stays where it was, under the pointer, and the failure does not
+        // cover it.
+        QVERIFY(bar->value() > 0);
+        QWidget *card = r.find(cardKey);
+        QVERIFY2(card, qPrintable(cardKey));
+        QCOMPARE(card->mapTo(window, QPoint()).y(), cardTop);
+        QVERIFY(!failure->rect().contains(failure->mapFrom(window, pointer)));
 
         // Retry with the server back: the list it holds now, the failure gone.
         r.http().clearAnswersNext();

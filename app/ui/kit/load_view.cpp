@@ -7,6 +7,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/scroll_area.h"
 #include "ui/kit/spinner.h"
 
 #include <QApplication>
@@ -362,6 +363,20 @@ void LoadViewBase::floatFailure(bool on)
         return;
     }
     m_floating = on;
+    // The place comes or goes above the body: the body stays where it is on the screen when the
+    // pointer is over it or below this view's top (last seen there: a dialog opened from the
+    // page took it), or, the pointer elsewhere or unknown, when the page is scrolled.
+    QScrollArea *area = pageArea(this);
+    bool keepBody = area && m_body && m_body->isVisible();
+    if (keepBody) {
+        std::optional<QPoint> pointer;
+        if (const QWidget *under = underPointer())
+            pointer = under->mapTo(this, QPoint());
+        else if (auto *kit = dynamic_cast<ScrollArea *>(area); kit && kit->lastPointer())
+            pointer = mapFromGlobal(*kit->lastPointer());
+        keepBody = pointer ? pointer->y() >= 0 : area->verticalScrollBar()->value() > 0;
+    }
+    const int bodyTop = keepBody ? m_body->mapTo(window(), QPoint()).y() : 0;
     auto *column = static_cast<QVBoxLayout *>(layout());
     auto *box = m_errorView->layout();
     if (on) {
@@ -371,7 +386,7 @@ void LoadViewBase::floatFailure(bool on)
         static_cast<FailureView *>(m_errorView)->floating = true;
         m_errorView->update();
         m_errorPlace->show();
-        if (QScrollArea *area = pageArea(this)) {
+        if (area) {
             QScrollBar *bar = area->verticalScrollBar();
             connect(bar, &QScrollBar::valueChanged, this, &LoadViewBase::placeFailure,
                     Qt::UniqueConnection);
@@ -384,6 +399,12 @@ void LoadViewBase::floatFailure(bool on)
         static_cast<FailureView *>(m_errorView)->floating = false;
         box->setContentsMargins(0, 48, 0, 48);
         column->insertWidget(1, m_errorView);
+    }
+    if (keepBody) {
+        for (int pass = 0; pass < 16; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(bar->value() + m_body->mapTo(window(), QPoint()).y() - bodyTop);
     }
 }
 
