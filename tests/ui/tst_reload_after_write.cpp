@@ -6,11 +6,13 @@
 #include "ui/ops/audit/night_audit_page.h"
 #include "ui/ops/booking_file/booking_file.h"
 #include "ui/ops/expenses/expenses_page.h"
+#include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/rooms/rooms_page.h"
 #include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -245,6 +247,32 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         };
         return w;
     }
+    if (name == u"note" || name == u"reply") {
+        const bool note = name == u"note";
+        auto *hub = new GuestsHub(r.stay.get(), note ? GuestsHub::directory : GuestsHub::reviews);
+        r.show(hub);
+        w.page = hub;
+        const QString key = note ? u"guest-g213555104211"_s : u"review-reply-btn-rv-2"_s;
+        const QString shown = note ? u"guest-note-g213555104211"_s : u"review-reply-rv-2"_s;
+        const QString field = note ? u"gd-note"_s : u"rv-reply"_s;
+        w.method = note ? "PUT" : "POST";
+        w.path = kOrg + (note ? u"guests/note"_s : u"reviews/rv-2/reply"_s);
+        w.read = kOrg + (note ? u"guests"_s : u"reviews"_s);
+        w.answer = [field] {
+            QDialog *d = testrig::dialog(u"ops-dialog"_s);
+            QVERIFY(d);
+            const testrig::Probe in{d};
+            auto *text = in.find<QPlainTextEdit>(field);
+            QVERIFY(text);
+            text->clear();
+            in.type(field, u"Held words"_s);
+            in.click(u"ops-dialog-save"_s);
+        };
+        w.current = [&r, shown] { return r.text(shown) == u"Held words"; };
+        if (loaded(r, key))
+            w.control = r.find(key);
+        return w;
+    }
     if (name == u"pricing") {
         const QList<StayUnit> units = r.stay->units();
         const auto unit = std::find_if(units.cbegin(), units.cend(),
@@ -391,6 +419,8 @@ private Q_SLOTS:
         QTest::newRow("booking file: a payment") << u"payments"_s;
         QTest::newRow("booking file: a message sent") << u"messages"_s;
         QTest::newRow("pricing: a rule removed") << u"pricing"_s;
+        QTest::newRow("guests: a note saved") << u"note"_s;
+        QTest::newRow("reviews: a reply sent") << u"reply"_s;
         QTest::newRow("rooms: a housekeeping change") << u"rooms"_s;
         QTest::newRow("tasks: Finish") << u"tasks finish"_s;
         QTest::newRow("maintenance: Start work") << u"maintenance"_s;

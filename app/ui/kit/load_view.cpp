@@ -369,12 +369,8 @@ void LoadViewBase::floatFailure(bool on)
     QScrollArea *area = pageArea(this);
     bool keepBody = area && m_body && m_body->isVisible();
     if (keepBody) {
-        std::optional<QPoint> pointer;
-        if (const QWidget *under = underPointer())
-            pointer = under->mapTo(this, QPoint());
-        else if (auto *kit = dynamic_cast<ScrollArea *>(area); kit && kit->lastPointer())
-            pointer = mapFromGlobal(*kit->lastPointer());
-        keepBody = pointer ? pointer->y() >= 0 : area->verticalScrollBar()->value() > 0;
+        const std::optional<std::pair<int, int>> pointer = pointerSpan();
+        keepBody = pointer ? pointer->second > 0 : area->verticalScrollBar()->value() > 0;
     }
     const int bodyTop = keepBody ? m_body->mapTo(window(), QPoint()).y() : 0;
     auto *column = static_cast<QVBoxLayout *>(layout());
@@ -422,16 +418,27 @@ void LoadViewBase::placeFailure()
         if (top > 0) {
             y = top;
             // Not over what the pointer is on: at the view's bottom instead.
-            if (const QWidget *under = underPointer()) {
-                const int pointer = under->mapTo(this, QPoint()).y();
-                if (pointer < top + height && pointer + under->height() > top)
-                    y = top + area->viewport()->height() - height;
-            }
+            const std::optional<std::pair<int, int>> pointer = pointerSpan();
+            if (pointer && pointer->first < top + height && pointer->second > top)
+                y = top + area->viewport()->height() - height;
         }
     }
     y = std::clamp(y, 0, std::max(0, this->height() - height));
     m_errorView->setGeometry(0, y, width(), height);
     m_errorView->raise();
+}
+
+std::optional<std::pair<int, int>> LoadViewBase::pointerSpan() const
+{
+    if (const QWidget *under = underPointer()) {
+        const int top = under->mapTo(this, QPoint()).y();
+        return std::pair{top, top + under->height()};
+    }
+    auto *area = dynamic_cast<ScrollArea *>(pageArea(this));
+    if (!area || !area->lastPointer())
+        return std::nullopt;
+    const int y = mapFromGlobal(*area->lastPointer()).y();
+    return std::pair{y, y + 1};
 }
 
 void LoadViewBase::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -96,6 +97,9 @@ private:
     void keepMarks(const QList<Mark> &marks);
     // The widget of the body the pointer is over, the deepest; none when it is over none.
     QWidget *underPointer() const;
+    // The top and bottom in this view of what the pointer is over, or of where it was last seen
+    // over the page (a dialog opened from the page took it); none: not known.
+    std::optional<std::pair<int, int>> pointerSpan() const;
     void dropBroken(std::exception_ptr failure);
     void showState();
     // Over data held, the failure takes its place above the body and, once that place is
