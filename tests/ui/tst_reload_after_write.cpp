@@ -5,6 +5,7 @@
 #include "ui/kit/lazy_rows.h"
 #include "ui/ops/audit/night_audit_page.h"
 #include "ui/ops/booking_file/booking_file.h"
+#include "ui/ops/channels/channels_page.h"
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/rooms/rooms_page.h"
@@ -371,6 +372,29 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
             w.control = onRow(r, page, u"issues-rows"_s, id, u"issue-progress-"_s + id);
         return w;
     }
+    if (name == u"channels") {
+        // Four units of the demo's twelve: fewer cards load faster.
+        testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s});
+        auto *page = new ChannelsPage(r.stay.get());
+        r.show(page);
+        w.page = page;
+        w.read = kOrg + u"ical/feeds"_s;
+        if (!QTest::qWaitFor([page] { return page->isShown(); }, 30000))
+            return w;
+        auto *cards = page->findChild<LazyRows *>(u"channels-units"_s);
+        if (!cards || !cards->reveal(u"unit-a1"_s) || !loaded(r, u"feed-add-unit-a1"_s))
+            return w;
+        QPointer<LazyRows> feeds = page->findChild<LazyRows *>(u"feeds-unit-a1"_s);
+        if (!feeds || feeds->keys().isEmpty())
+            return w;
+        const QString id = feeds->keys().constLast();
+        w.method = "DELETE";
+        w.path = kOrg + u"units/unit-a1/ical/imports/"_s + id;
+        w.row = u"feed-"_s + id;
+        w.held = {u"feed-del-"_s + id};
+        w.control = onRow(r, page, u"feeds-unit-a1"_s, id, u"feed-del-"_s + id);
+        return w;
+    }
     if (name == u"audit") {
         auto *page = new NightAuditPage(r.stay.get());
         r.show(page);
@@ -425,6 +449,7 @@ private Q_SLOTS:
         QTest::newRow("tasks: Finish") << u"tasks finish"_s;
         QTest::newRow("maintenance: Start work") << u"maintenance"_s;
         QTest::newRow("audit: Close the day") << u"audit"_s;
+        QTest::newRow("channels: a feed removed") << u"channels"_s;
     }
 
     void aFailedReadAfterAWriteShowsRetry()

@@ -275,8 +275,7 @@ void IcalSyncSection::reload()
     m_view->reload();
 }
 
-QCoro::Task<IcalSyncSection::Lists> IcalSyncSection::fetch(OpsApi *ops, QString org,
-                                                          QString unitId)
+QCoro::Task<IcalSyncSection::Lists> IcalSyncSection::fetch(OpsApi *ops, QString org, QString unitId)
 {
     Lists lists;
     // One after the other: the links are asked for once the feeds have come.
