@@ -80,6 +80,7 @@ struct Write
     QString read;                  // the path of the list read again
     QString row;                   // the row the write removes; none: it stays
     QStringList held;              // controls that stay off until a read succeeds
+    QString card;                  // what stays put; none: the card the control is on
     std::function<bool()> current; // whether the list the server holds now is shown
 };
 
@@ -372,23 +373,35 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
             w.control = onRow(r, page, u"issues-rows"_s, id, u"issue-progress-"_s + id);
         return w;
     }
-    if (name == u"channels") {
+    if (name.startsWith(u"channels")) {
         // Four units of the demo's twelve: fewer cards load faster.
         testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s});
         auto *page = new ChannelsPage(r.stay.get());
         r.show(page);
         w.page = page;
-        w.read = kOrg + u"ical/feeds"_s;
         if (!QTest::qWaitFor([page] { return page->isShown(); }, 30000))
             return w;
         auto *cards = page->findChild<LazyRows *>(u"channels-units"_s);
+        w.method = "DELETE";
+        if (name == u"channels import") {
+            // A one-off import of the unit's own list.
+            w.read = kOrg + u"units/unit-101/ical/imports"_s;
+            w.path = w.read + u"/imp-4"_s;
+            w.row = u"import-imp-4"_s;
+            w.held = {u"import-del-imp-4"_s};
+            // Its row, on the unit's card whose top the failure's place moves up.
+            w.card = w.row;
+            if (cards && cards->reveal(u"unit-101"_s) && loaded(r, w.held.constFirst()))
+                w.control = r.find(w.held.constFirst());
+            return w;
+        }
+        w.read = kOrg + u"ical/feeds"_s;
         if (!cards || !cards->reveal(u"unit-a1"_s) || !loaded(r, u"feed-add-unit-a1"_s))
             return w;
-        QPointer<LazyRows> feeds = page->findChild<LazyRows *>(u"feeds-unit-a1"_s);
+        auto *feeds = page->findChild<LazyRows *>(u"feeds-unit-a1"_s);
         if (!feeds || feeds->keys().isEmpty())
             return w;
         const QString id = feeds->keys().constLast();
-        w.method = "DELETE";
         w.path = kOrg + u"units/unit-a1/ical/imports/"_s + id;
         w.row = u"feed-"_s + id;
         w.held = {u"feed-del-"_s + id};
@@ -450,6 +463,7 @@ private Q_SLOTS:
         QTest::newRow("maintenance: Start work") << u"maintenance"_s;
         QTest::newRow("audit: Close the day") << u"audit"_s;
         QTest::newRow("channels: a feed removed") << u"channels"_s;
+        QTest::newRow("channels: an import removed") << u"channels import"_s;
     }
 
     void aFailedReadAfterAWriteShowsRetry()
@@ -474,8 +488,8 @@ private Q_SLOTS:
         QTest::mouseMove(window->windowHandle(), pointer);
         testing::settle(200ms);
         QVERIFY(bar->value() > 0);
-        const QString cardKey = cardOf(w.control)->objectName();
-        const int cardTop = cardOf(w.control)->mapTo(window, QPoint()).y();
+        const QString cardKey = w.card.isEmpty() ? cardOf(w.control)->objectName() : w.card;
+        const int cardTop = r.find(cardKey)->mapTo(window, QPoint()).y();
         if (w.current)
             QVERIFY(!w.current());
 
