@@ -9,6 +9,7 @@
 #include "ui/ops/expenses/expenses_page.h"
 #include "ui/ops/guests/guests_hub.h"
 #include "ui/ops/rooms/rooms_page.h"
+#include "ui/ops/settings/settings_page.h"
 #include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
 
@@ -408,6 +409,26 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         w.control = onRow(r, page, u"feeds-unit-a1"_s, id, u"feed-del-"_s + id);
         return w;
     }
+    if (name == u"settings") {
+        auto *page = new SettingsPage(r.stay.get(), r.alerts.get(), [](StayPage) {});
+        r.show(page);
+        w.page = page;
+        w.method = "POST";
+        w.path = u"/organizations/org-yasmine/profile-requests"_s;
+        w.read = w.path;
+        // Sent, the card offers no second request until the server tells what it holds.
+        w.held = {u"names-edit"_s};
+        w.answer = [] {
+            QDialog *d = testrig::dialog(u"names-dialog"_s);
+            QVERIFY(d);
+            testrig::Probe{d}.type(u"names-fr"_s, u" Held"_s);
+            testrig::Probe{d}.click(u"names-send"_s);
+        };
+        w.current = [&r] { return r.shown(u"names-pending"_s); };
+        if (loaded(r, u"names-edit"_s))
+            w.control = r.find(u"names-edit"_s);
+        return w;
+    }
     if (name == u"audit") {
         auto *page = new NightAuditPage(r.stay.get());
         r.show(page);
@@ -462,6 +483,7 @@ private Q_SLOTS:
         QTest::newRow("tasks: Finish") << u"tasks finish"_s;
         QTest::newRow("maintenance: Start work") << u"maintenance"_s;
         QTest::newRow("audit: Close the day") << u"audit"_s;
+        QTest::newRow("settings: names sent for review") << u"settings"_s;
         QTest::newRow("channels: a feed removed") << u"channels"_s;
         QTest::newRow("channels: an import removed") << u"channels import"_s;
     }
