@@ -685,7 +685,8 @@ private Q_SLOTS:
     }
 
     // The banner counts the open conflicts and names each; "Resolved" sends an empty object,
-    // says "Saved" and asks again; the last one resolved takes the banner away.
+    // says "Saved" and asks again; the last one resolved takes the banner away, once a read
+    // after it lands.
     void conflicts()
     {
         testrig::ScreenRig r;
@@ -720,7 +721,16 @@ private Q_SLOTS:
         QCOMPARE(r.http().count("GET", path(QStringLiteral("/ical/conflicts"))), loads + 1);
         QCOMPARE(r.text(QStringLiteral("ical-conflicts-title")),
                  u"1 calendar conflict(s) need your attention");
+        // The read after the last one fails: the conflict stays, its button off, under the
+        // failure with Retry; Retry with the server back takes the banner away.
+        r.http().answerNext("GET", path(QStringLiteral("/ical/conflicts")),
+                            CannedReply::error(500, QStringLiteral("INTERNAL")));
         press(r, QStringLiteral("conflict-resolve-cf-8"));
+        QVERIFY(r.waitShown(QStringLiteral("ops-load-error")));
+        QVERIFY(r.shown(QStringLiteral("conflict-cf-8")));
+        QVERIFY(!testrig::enabled(r, QStringLiteral("conflict-resolve-cf-8")));
+        QVERIFY(testrig::enabled(r, QStringLiteral("ops-retry")));
+        r.click(QStringLiteral("ops-retry"));
         QVERIFY(r.waitShown(QStringLiteral("ical-conflicts"), false));
     }
 

@@ -2,6 +2,7 @@
 #include "l10n/language.h"
 #include "l10n/tables/ops_strings.h"
 #include "support/screen_rig.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/label.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
@@ -204,14 +205,37 @@ void LoadViewTest::failedReloadKeepsTheData()
     const QString property = r.stay->current()->id;
     Fixture f(r, std::make_shared<QString>(u"k"_s));
     QVERIFY(r.waitShown(u"shown"_s));
+    QWidget *body = r.find(u"shown"_s);
+    // A row just removed, held until the list is read again.
+    BusyKeys keys;
+    f.view->holdUntilRead(std::make_unique<BusyKeys::Scope>(keys, u"gone"_s));
     r.http().intercept("GET", dataPath(property), CannedReply::error(500, u"HTTP_500"_s));
     f.reload();
-    QVERIFY(QTest::qWaitFor([&] { return !f.view->isLoading(); }, 2000));
-    QVERIFY(r.shown(u"shown"_s));
+    QVERIFY(r.waitShown(u"ops-load-error"_s));
+    // The data stays, the failure and Retry above it; the row stays held.
+    QCOMPARE(r.find(u"shown"_s), body);
     QCOMPARE(r.text(u"shown"_s), property + u"/k"_s);
-    QVERIFY(!r.shown(u"ops-load-error"_s));
+    QVERIFY(r.find(u"ops-load-error"_s)->geometry().bottom() < body->geometry().top());
+    QVERIFY(!r.text(u"ops-load-error-text"_s).isEmpty());
+    QVERIFY(testrig::enabled(r, u"ops-retry"_s));
     QVERIFY(!r.shown(u"ops-loading"_s));
-    QCOMPARE(r.message(), QString()); // a reload's failure says nothing
+    QCOMPARE(r.message(), QString()); // shown in the view, not in the message bar
+    QVERIFY(keys.busy(u"gone"_s));
+
+    // Retry, the server back: off while it reads; once in, the failure goes and so does the hold.
+    r.http().intercept("GET", dataPath(property), CannedReply::ok(QJsonObject{}));
+    r.http().holdNext("GET", dataPath(property));
+    const int builds = f.builds;
+    r.click(u"ops-retry"_s);
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 2000));
+    QVERIFY(r.shown(u"ops-load-error"_s));
+    QVERIFY(!testrig::enabled(r, u"ops-retry"_s));
+    QVERIFY(keys.busy(u"gone"_s));
+    r.http().releaseHeld();
+    QVERIFY(r.waitShown(u"ops-load-error"_s, false));
+    QCOMPARE(f.builds, builds + 1);
+    QCOMPARE(r.find(u"shown"_s), body);
+    QVERIFY(!keys.busy(u"gone"_s));
 }
 
 void LoadViewTest::builderFailureShowsTheErrorAndRetry_data()

@@ -7,12 +7,14 @@
 #include "ui/kit/label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/run_write.h"
+#include "ui/kit/scroll_area.h"
 #include "ui/kit/spinner.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,10 +35,31 @@ QScrollArea *pageArea(const QWidget *w)
     return nullptr;
 }
 
+// The failure and Retry; floating over rows, a card of its own so that they do not show through.
+class FailureView : public QWidget
+{
+public:
+    bool floating = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!floating)
+            return;
+        const QmColors &qm = QmThemeContext::qm(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(qm.line, 1));
+        p.setBrush(qm.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+};
+
 } // namespace
 
 LoadViewBase::LoadViewBase(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_spinner(new QWidget), m_errorView(new QWidget),
+    : QWidget(parent), m_stay(stay), m_spinner(new QWidget), m_errorView(new FailureView),
+      m_errorPlace(new QWidget),
       m_errorText(label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes)), m_retry(new QPushButton)
 {
     auto *column = new QVBoxLayout(this);
@@ -63,6 +86,8 @@ LoadViewBase::LoadViewBase(StayController *stay, QWidget *parent)
 
     column->addWidget(m_spinner);
     column->addWidget(m_errorView);
+    column->addWidget(m_errorPlace);
+    m_errorPlace->hide();
     if (stay)
         connect(stay, &StayController::revised, this, &LoadViewBase::refreshKey);
     m_loadedKey = fullKey();
@@ -107,12 +132,19 @@ void LoadViewBase::reload()
 {
     m_started = true;
     const quint64 ticket = ++m_ticket;
+    // With data held, a failure shown stays until a load lands; Retry is off meanwhile.
+    m_retry->setEnabled(false);
     if (!hasData()) {
         m_loading = true;
         m_hasError = false;
         showState();
     }
     startLoad(ticket);
+}
+
+void LoadViewBase::holdUntilRead(std::unique_ptr<BusyKeys::Scope> held)
+{
+    m_untilRead.push_back(std::move(held));
 }
 
 void LoadViewBase::rebuild()
@@ -125,8 +157,12 @@ void LoadViewBase::rebuild()
 void LoadViewBase::landed()
 {
     m_loading = false;
+    m_retry->setEnabled(true);
     m_hasError = false;
     m_error = nullptr;
+    // Let go before the body is built from the server's list: the rows removed go with it, and
+    // a row made again is made usable.
+    m_untilRead.clear();
     buildAndShow();
     // A page that opened before its fields were there takes the keyboard into the first now.
     pageContentShown(this);
@@ -171,19 +207,7 @@ QList<LoadViewBase::Mark> LoadViewBase::marks() const
                names.value(name) == 1 && w->isVisible();
     };
     // The widget the pointer is over, then the named parts holding it.
-    QWidget *under = nullptr;
-    for (QWidget *w = m_body->testAttribute(Qt::WA_UnderMouse) ? m_body : nullptr; w;) {
-        under = w;
-        QWidget *inner = nullptr;
-        for (QObject *child : w->children()) {
-            auto *c = qobject_cast<QWidget *>(child);
-            if (c && c->isVisible() && c->testAttribute(Qt::WA_UnderMouse)) {
-                inner = c;
-                break;
-            }
-        }
-        w = inner;
-    }
+    QWidget *under = underPointer();
     for (QWidget *w = under; w && w != m_body; w = w->parentWidget()) {
         if (usable(w))
             found << Mark{w->objectName(), w->mapTo(top, QPoint()).y()};
@@ -209,6 +233,24 @@ QList<LoadViewBase::Mark> LoadViewBase::marks() const
     for (const auto &[order, mark] : std::as_const(seen))
         found << mark;
     return found;
+}
+
+QWidget *LoadViewBase::underPointer() const
+{
+    QWidget *under = nullptr;
+    for (QWidget *w = m_body && m_body->testAttribute(Qt::WA_UnderMouse) ? m_body : nullptr; w;) {
+        under = w;
+        QWidget *inner = nullptr;
+        for (QObject *child : w->children()) {
+            auto *c = qobject_cast<QWidget *>(child);
+            if (c && c->isVisible() && c->testAttribute(Qt::WA_UnderMouse)) {
+                inner = c;
+                break;
+            }
+        }
+        w = inner;
+    }
+    return under;
 }
 
 void LoadViewBase::keepMarks(const QList<Mark> &marks)
@@ -273,12 +315,15 @@ void LoadViewBase::dropBroken(std::exception_ptr failure)
 void LoadViewBase::failed(std::exception_ptr failure)
 {
     m_loading = false;
-    if (!hasData()) {
-        m_hasError = true;
-        m_error = failure;
-        retext();
-        showState();
-    } // else the data held stays; nothing else shows
+    m_retry->setEnabled(true);
+    // The data held, if any, stays on screen (a row just removed still held) and the failure
+    // shows above it: what is on screen may no longer be the server's.
+    if (hasData() && !m_errorView->isVisible() && m_body && m_body->isVisible())
+        clickGuard::hold(this);
+    m_hasError = true;
+    m_error = failure;
+    retext();
+    showState();
     Q_EMIT loadFailed();
 }
 
@@ -304,9 +349,102 @@ void LoadViewBase::showState()
 {
     const bool data = hasData();
     m_spinner->setVisible(!data && m_loading);
-    m_errorView->setVisible(!data && !m_loading && m_hasError);
+    const bool failure = m_hasError && (data || !m_loading);
+    floatFailure(data && failure);
+    m_errorView->setVisible(failure);
     if (m_body)
         m_body->setVisible(data);
+}
+
+void LoadViewBase::floatFailure(bool on)
+{
+    if (on == m_floating) {
+        placeFailure();
+        return;
+    }
+    m_floating = on;
+    // The place comes or goes above the body: the body stays where it is on the screen when the
+    // pointer is over it or below this view's top (last seen there: a dialog opened from the
+    // page took it), or, the pointer elsewhere or unknown, when the page is scrolled.
+    QScrollArea *area = pageArea(this);
+    bool keepBody = area && m_body && m_body->isVisible();
+    if (keepBody) {
+        const std::optional<std::pair<int, int>> pointer = pointerSpan();
+        keepBody = pointer ? pointer->second > 0 : area->verticalScrollBar()->value() > 0;
+    }
+    const int bodyTop = keepBody ? m_body->mapTo(window(), QPoint()).y() : 0;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    auto *box = m_errorView->layout();
+    if (on) {
+        // Out of the layout: placed by hand over the body, its place kept free above it.
+        column->removeWidget(m_errorView);
+        box->setContentsMargins(16, 12, 16, 12);
+        static_cast<FailureView *>(m_errorView)->floating = true;
+        m_errorView->update();
+        m_errorPlace->show();
+        if (area) {
+            QScrollBar *bar = area->verticalScrollBar();
+            connect(bar, &QScrollBar::valueChanged, this, &LoadViewBase::placeFailure,
+                    Qt::UniqueConnection);
+            connect(bar, &QScrollBar::rangeChanged, this, &LoadViewBase::placeFailure,
+                    Qt::UniqueConnection);
+        }
+        placeFailure();
+    } else {
+        m_errorPlace->hide();
+        static_cast<FailureView *>(m_errorView)->floating = false;
+        box->setContentsMargins(0, 48, 0, 48);
+        column->insertWidget(1, m_errorView);
+    }
+    if (keepBody) {
+        for (int pass = 0; pass < 16; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(bar->value() + m_body->mapTo(window(), QPoint()).y() - bodyTop);
+    }
+}
+
+void LoadViewBase::placeFailure()
+{
+    if (!m_floating)
+        return;
+    const int height = m_errorView->hasHeightForWidth() ? m_errorView->heightForWidth(width())
+                                                        : m_errorView->sizeHint().height();
+    m_errorPlace->setFixedHeight(height);
+    int y = 0;
+    if (QScrollArea *area = pageArea(this)) {
+        // The view's top edge in this view (the page scrolls this view under it).
+        const int top = mapFrom(window(), area->viewport()->mapTo(window(), QPoint())).y();
+        if (top > 0) {
+            y = top;
+            // Not over what the pointer is on: at the view's bottom instead.
+            const std::optional<std::pair<int, int>> pointer = pointerSpan();
+            if (pointer && pointer->first < top + height && pointer->second > top)
+                y = top + area->viewport()->height() - height;
+        }
+    }
+    y = std::clamp(y, 0, std::max(0, this->height() - height));
+    m_errorView->setGeometry(0, y, width(), height);
+    m_errorView->raise();
+}
+
+std::optional<std::pair<int, int>> LoadViewBase::pointerSpan() const
+{
+    if (const QWidget *under = underPointer()) {
+        const int top = under->mapTo(this, QPoint()).y();
+        return std::pair{top, top + under->height()};
+    }
+    auto *area = dynamic_cast<ScrollArea *>(pageArea(this));
+    if (!area || !area->lastPointer())
+        return std::nullopt;
+    const int y = mapFromGlobal(*area->lastPointer()).y();
+    return std::pair{y, y + 1};
+}
+
+void LoadViewBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFailure();
 }
 
 void LoadViewBase::setOwnTexts(Text failure, Text retry, const QString &textKey)

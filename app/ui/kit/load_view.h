@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/start_step.h"
+#include "ui/kit/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -9,8 +10,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -28,9 +32,13 @@ public:
     // the data of the property it showed before.
     void setKey(const QString &key);
     QString key() const { return m_key; }
-    // Loads again under the same key; data held stays on screen meanwhile and after a failure.
-    // The way to read a page again after its own write: the page stays where it is.
+    // Loads again under the same key; data held stays on screen meanwhile and after a failure,
+    // which shows above it with Retry until a load lands. The way to read a page again after its
+    // own write: the page stays where it is.
     void reload();
+    // Keeps `held` (a row just removed, its buttons off) until a load lands: a failed one keeps
+    // it, as the row stays on screen.
+    void holdUntilRead(std::unique_ptr<BusyKeys::Scope> held);
     // Builds the body again from the data held (nothing without data): for a body that also
     // shows state kept elsewhere, such as a controller's.
     void rebuild();
@@ -46,7 +54,7 @@ public:
     void setOwnTexts(Text failure, Text retry, const QString &textKey = QString());
 
 Q_SIGNALS:
-    // A load gave nothing; the data held, if any, stays on screen.
+    // A load gave nothing; the data held, if any, stays on screen under the failure.
     void loadFailed();
 
 protected:
@@ -67,6 +75,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString fullKey() const;
@@ -86,8 +95,18 @@ private:
     QList<Mark> marks() const;
     // Scrolls the page so that the first of `marks` found in the new body is where it was.
     void keepMarks(const QList<Mark> &marks);
+    // The widget of the body the pointer is over, the deepest; none when it is over none.
+    QWidget *underPointer() const;
+    // The top and bottom in this view of what the pointer is over, or of where it was last seen
+    // over the page (a dialog opened from the page took it); none: not known.
+    std::optional<std::pair<int, int>> pointerSpan() const;
     void dropBroken(std::exception_ptr failure);
     void showState();
+    // Over data held, the failure takes its place above the body and, once that place is
+    // scrolled out of the page's view, floats at the top of the view (at its bottom when the
+    // pointer is there): seen wherever the page is, and nothing under the pointer moves.
+    void floatFailure(bool on);
+    void placeFailure();
     void retext();
 
     QPointer<StayController> m_stay;
@@ -100,16 +119,22 @@ private:
     std::exception_ptr m_error;
     QWidget *m_spinner;
     QWidget *m_errorView;
+    QWidget *m_errorPlace; // the failure's place above the body held
+    bool m_floating = false;
     QLabel *m_errorText;
     QPushButton *m_retry;
     QWidget *m_body = nullptr;
     Text m_ownFailure;
     Text m_ownRetry;
+    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
 };
 
 // A view that loads its data, shows the spinner ("ops-loading") only while it has none, an
 // error view ("ops-load-error", with Retry "ops-retry") when the first load fails, and the
 // builder's body once data is held; a builder that throws on the data shows the error view too.
+// A load that fails with data held (a page read again after its own write) keeps the body and
+// shows the same error view above it until a load lands, floating in the page's view once
+// scrolled past.
 // It starts loading when first shown. Of overlapping loads only the newest answer lands: an
 // older one arriving late is dropped.
 //

@@ -287,7 +287,7 @@ void ScrollArea::retakeAtPointerLater()
         const QWidget *anchor = m_chain.isEmpty() ? nullptr : m_chain.first().data();
         if (anchor && anchor->isVisible() && (anchor == content || content->isAncestorOf(anchor)))
             return;
-        pointerAt(m_pointerGlobal);
+        pointerAt(*m_pointerGlobal);
     });
 }
 

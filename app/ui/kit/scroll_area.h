@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <optional>
+
 // The kit's scroll area, which pages and dialogs scroll in. It moves only when a person asks it
 // to:
 // - A mouse press never scrolls it. Qt's scroll area brings every control the focus moves to
@@ -28,6 +30,9 @@ public:
     // Whether the focus move asked for now comes from the keyboard: a control disabled or hidden
     // with the focus passes it on through the same call, from a control that no longer takes it.
     static bool focusMoveByKeyboard();
+    // Where the pointer was last seen over the content (screen coordinates; none: never), also
+    // after it left for a dialog the page opened.
+    std::optional<QPoint> lastPointer() const { return m_pointerGlobal; }
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -58,5 +63,5 @@ private:
     bool m_shifting = false; // the area itself is moving its scroll bar
     bool m_recordDue = false;
     bool m_retakeDue = false;
-    QPoint m_pointerGlobal; // where the pointer was last seen over the content
+    std::optional<QPoint> m_pointerGlobal; // where the pointer was last seen over the content
 };

@@ -138,11 +138,8 @@ GuestsTab::GuestsTab(StayController *stay, Booking booking, QWidget *parent)
             co_return co_await ops->guests(org, bookingId, *reveal);
         },
         [this](QWidget *current, const QList<GuestEntry> &guests, const std::function<void()> &) {
-            QWidget *body = build(current, guests);
-            m_untilRead.clear();
-            return body;
+            return build(current, guests);
         });
-    connect(m_view, &LoadViewBase::loadFailed, this, [this] { m_untilRead.clear(); });
     rekey();
     column->addWidget(m_view);
 }
@@ -283,7 +280,7 @@ QCoro::Task<> GuestsTab::remove(QPointer<GuestsTab> self, QString guestId)
     const bool ok = co_await runWrite(self, action);
     if (!self || !ok)
         co_return;
-    self->m_untilRead.push_back(std::move(busy));
+    self->m_view->holdUntilRead(std::move(busy));
     self->m_view->reload();
 }
 

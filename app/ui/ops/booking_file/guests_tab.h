@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QPushButton;
 class StayController;
@@ -53,8 +52,6 @@ private:
     std::shared_ptr<WriteOnce> m_addWrite;
     // Guests being removed: their buttons stay off, on a list made again too.
     BusyKeys *m_removing = new BusyKeys(this);
-    // Removals done whose register read again is not in yet: their rows are still shown, off.
-    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
     qsizetype m_listed = 0; // entries in the list last shown
     QPointer<QPushButton> m_add;
 

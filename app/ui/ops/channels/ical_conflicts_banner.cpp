@@ -9,8 +9,10 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 
@@ -19,6 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -30,7 +34,8 @@ QCoro::Task<> resolveNow(OpsApi *ops, QString org, QString conflictId)
 } // namespace
 
 IcalConflictsBanner::IcalConflictsBanner(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_ops(stay->ops()), m_org(stay->current() ? stay->current()->id : QString())
+    : QWidget(parent), m_ops(stay->ops()), m_org(stay->current() ? stay->current()->id : QString()),
+      m_resolving(new BusyKeys(this))
 {
     auto *outer = new QVBoxLayout(this);
     setGaps(outer, Gap::none, Gap::section);
@@ -52,14 +57,38 @@ IcalConflictsBanner::IcalConflictsBanner(StayController *stay, QWidget *parent)
     options.padding = padding(Pad::card);
     m_card = new QmCard(content, options);
     m_card->setObjectName(QStringLiteral("ical-conflicts"));
-    outer->addWidget(m_card);
+    OpsApi *ops = m_ops;
+    const QString org = m_org;
+    m_view = new LoadView<QList<IcalConflict>>(
+        nullptr, [ops, org] { return ops->icalConflicts(org); },
+        [this](QWidget *, const QList<IcalConflict> &conflicts, const std::function<void()> &) {
+            showConflicts(conflicts);
+            settleOnce();
+            return static_cast<QWidget *>(m_card);
+        });
+    m_view->setObjectName(QStringLiteral("ical-conflicts-load"));
+    // A first load that fails takes no space, as before any conflict; a read again keeps the
+    // conflicts shown under its failure.
+    connect(m_view, &LoadViewBase::loadFailed, this, [this] {
+        setVisible(!m_conflicts.isEmpty());
+        settleOnce();
+    });
+    outer->addWidget(m_view);
     setVisible(false); // no space at all until there is a conflict
     reload();
 }
 
 void IcalConflictsBanner::reload()
 {
-    startStep(loadStep(this, m_ops, m_org));
+    m_view->reload();
+}
+
+void IcalConflictsBanner::settleOnce()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    Q_EMIT settled();
 }
 
 void IcalConflictsBanner::changeEvent(QEvent *event)
@@ -67,26 +96,6 @@ void IcalConflictsBanner::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)
         showConflicts(m_conflicts, true);
-}
-
-QCoro::Task<> IcalConflictsBanner::loadStep(QPointer<IcalConflictsBanner> self, OpsApi *ops,
-                                            QString org)
-{
-    QList<IcalConflict> conflicts;
-    bool read = true;
-    try {
-        conflicts = co_await ops->icalConflicts(org);
-    } catch (...) {
-        read = false; // silent: the list stays as it was
-    }
-    if (!self)
-        co_return;
-    if (read)
-        self->showConflicts(conflicts);
-    if (!self->m_settled) {
-        self->m_settled = true;
-        Q_EMIT self->settled();
-    }
 }
 
 void IcalConflictsBanner::showConflicts(const QList<IcalConflict> &conflicts, bool remake)
@@ -137,26 +146,30 @@ QWidget *IcalConflictsBanner::makeRow(const IcalConflict &c)
     resolve->setAccessibleName(t(QStringLiteral("ic_resolved")) + QStringLiteral(" · ") +
                                title->text());
     const QString id = c.id;
+    // Off from the press until a read no longer holds the conflict.
+    m_resolving->bind(resolve, id);
     connect(resolve, &QPushButton::clicked, this, [this, id, resolve] {
         setFocusAsideWhileOff(resolve);
-        resolve->setEnabled(false); // one resolution per press
-        startStep(resolveStep(this, id, resolve));
+        startStep(resolveStep(this, id));
     });
     line->addWidget(resolve, 0, Qt::AlignVCenter);
     return row;
 }
 
 QCoro::Task<> IcalConflictsBanner::resolveStep(QPointer<IcalConflictsBanner> self,
-                                               QString conflictId, QPointer<QAbstractButton> button)
+                                               QString conflictId)
 {
+    if (!self || self->m_resolving->busy(conflictId))
+        co_return;
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_resolving, conflictId);
     OpsApi *ops = self->m_ops;
     const QString org = self->m_org;
     const std::function<QCoro::Task<>()> action = [ops, org, conflictId] {
         return resolveNow(ops, org, conflictId);
     };
     const bool resolved = co_await runWrite(self, action, QStringLiteral("saved"));
-    if (button)
-        button->setEnabled(true);
-    if (resolved && self)
-        self->reload();
+    if (!resolved || !self)
+        co_return;
+    self->m_view->holdUntilRead(std::move(busy));
+    self->reload();
 }

@@ -9,16 +9,19 @@
 #include <QWidget>
 
 class BidiText;
+class BusyKeys;
 class KeyedRows;
 class OpsApi;
 class QAbstractButton;
 class QLabel;
 class QmCard;
 class StayController;
+template <typename T> class LoadView;
 
 // The property's calendar conflicts (an imported event over a confirmed booking), each with a
-// button that marks it resolved. Loads when created and after each resolution; takes no space
-// while it holds none.
+// button that marks it resolved. Loads when created and after each resolution, in the kit's
+// loading view; takes no space while it holds none (nor when its first load fails). A read after a
+// resolution that fails keeps the conflicts, the one resolved held, under the failure with Retry.
 class IcalConflictsBanner : public QWidget
 {
     Q_OBJECT
@@ -37,11 +40,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void settleOnce();
     void showConflicts(const QList<IcalConflict> &conflicts, bool remake = false);
     QWidget *makeRow(const IcalConflict &conflict);
-    static QCoro::Task<> loadStep(QPointer<IcalConflictsBanner> self, OpsApi *ops, QString org);
-    static QCoro::Task<> resolveStep(QPointer<IcalConflictsBanner> self, QString conflictId,
-                                     QPointer<QAbstractButton> button);
+    static QCoro::Task<> resolveStep(QPointer<IcalConflictsBanner> self, QString conflictId);
 
     OpsApi *m_ops;
     QString m_org;
@@ -51,4 +53,7 @@ private:
     BidiText *m_hint;
     KeyedRows *m_rows;
     bool m_settled = false;
+    // Conflicts being resolved: their buttons stay off, on rows made again too.
+    BusyKeys *m_resolving;
+    LoadView<QList<IcalConflict>> *m_view;
 };

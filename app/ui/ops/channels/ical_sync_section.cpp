@@ -17,6 +17,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/text_field.h"
@@ -141,7 +142,12 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
       m_feedWrite(std::make_shared<WriteOnce>()), m_exportWrite(std::make_shared<WriteOnce>()),
       m_changing(new BusyKeys(this))
 {
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The lists and their forms, built once: the loading view shows them once read, and keeps
+    // them under the failure of a read again.
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -213,6 +219,22 @@ IcalSyncSection::IcalSyncSection(StayController *stay, const QString &unitId, QW
     exportRow->addLayout(buttonColumn);
     column->addLayout(exportRow);
 
+    OpsApi *ops = m_ops;
+    const QString org = m_org;
+    const QString unit = m_unitId;
+    m_view = new LoadView<Lists>(
+        nullptr, [ops, org, unit] { return fetch(ops, org, unit); },
+        [this, content](QWidget *, const Lists &lists, const std::function<void()> &) {
+            m_feeds = subscribedFeeds(lists.feeds);
+            m_exports = lists.exports;
+            showLists();
+            settleOnce();
+            return content;
+        });
+    m_view->setObjectName(QStringLiteral("feeds-load-") + unitId);
+    connect(m_view, &LoadViewBase::loadFailed, this, &IcalSyncSection::settleOnce);
+    outer->addWidget(m_view);
+
     retext();
     reload();
 }
@@ -250,33 +272,24 @@ void IcalSyncSection::retext()
 
 void IcalSyncSection::reload()
 {
-    startStep(loadStep(this, m_ops, m_org, m_unitId));
+    m_view->reload();
 }
 
-QCoro::Task<> IcalSyncSection::loadStep(QPointer<IcalSyncSection> self, OpsApi *ops, QString org,
-                                        QString unitId)
+QCoro::Task<IcalSyncSection::Lists> IcalSyncSection::fetch(OpsApi *ops, QString org, QString unitId)
 {
-    QList<IcalFeed> feeds;
-    QList<IcalExport> exports;
-    bool read = true;
-    try {
-        // One after the other: the links are asked for once the feeds have come.
-        feeds = co_await ops->icalFeeds(org, unitId);
-        exports = co_await ops->icalExports(org, unitId);
-    } catch (...) {
-        read = false; // silent: what is shown stays
-    }
-    if (!self)
-        co_return;
-    if (read) {
-        self->m_feeds = subscribedFeeds(feeds);
-        self->m_exports = exports;
-        self->showLists();
-    }
-    if (!self->m_settled) {
-        self->m_settled = true;
-        Q_EMIT self->settled();
-    }
+    Lists lists;
+    // One after the other: the links are asked for once the feeds have come.
+    lists.feeds = co_await ops->icalFeeds(org, unitId);
+    lists.exports = co_await ops->icalExports(org, unitId);
+    co_return lists;
+}
+
+void IcalSyncSection::settleOnce()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    Q_EMIT settled();
 }
 
 void IcalSyncSection::showLists(bool remake)
@@ -560,23 +573,16 @@ QCoro::Task<> IcalSyncSection::changeStep(QPointer<IcalSyncSection> self,
     if (!self || self->m_changing->busy(button))
         co_return;
     const QPointer<StayController> stay = self->m_stay;
-    OpsApi *ops = self->m_ops;
-    const QString org = self->m_org;
-    const QString unitId = self->m_unitId;
-    {
-        BusyKeys::Scope busy(*self->m_changing, button);
-        const bool done = co_await runWrite(self, action);
-        if (!self || !done)
-            co_return;
-        // A row that goes keeps its button off until the section read again drops it:
-        // pressed again meanwhile, it would send again.
-        if (outcome == Outcome::rowGoes)
-            co_await loadStep(self, ops, org, unitId);
-    }
-    if (!self)
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_changing, button);
+    const bool done = co_await runWrite(self, action);
+    if (!self || !done)
         co_return;
-    if (outcome == Outcome::rowStays)
-        self->reload();
+    // A row that goes keeps its button off until a read of the section drops it: pressed again
+    // meanwhile, it would send again.
+    if (outcome == Outcome::rowGoes)
+        self->m_view->holdUntilRead(std::move(busy));
+    busy.reset();
+    self->reload();
     if (refresh)
         co_await refreshLive(stay);
 }

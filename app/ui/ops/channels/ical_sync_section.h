@@ -24,18 +24,20 @@ class QComboBox;
 class QLabel;
 class StayController;
 class WriteOnce;
+template <typename T> class LoadView;
 
 // One unit's calendar synchronisation: the other platforms' feeds that the server fetches (status,
 // last run, error, sync now, pause or resume, log, remove) with the form that adds one, and the
 // unit's named export links (fetch statistics, copy, remove) with the field that adds one. Loads
-// when created and after each change it makes; it does not poll.
+// when created and after each change it makes, in the kit's loading view; it does not poll.
 class IcalSyncSection : public QWidget
 {
     Q_OBJECT
 public:
     IcalSyncSection(StayController *stay, const QString &unitId, QWidget *parent = nullptr);
 
-    // Fetches the feeds, then the export links; a failure keeps what is shown.
+    // Fetches the feeds, then the export links; a failure keeps what is shown and shows the
+    // failure with Retry above it.
     void reload();
     // True once the first load has ended, with data or without.
     bool isSettled() const { return m_settled; }
@@ -57,7 +59,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The feeds and links as read together.
+    struct Lists
+    {
+        QList<IcalFeed> feeds;
+        QList<IcalExport> exports;
+    };
+
     void retext();
+    void settleOnce();
     void showLists(bool remake = false);
     QWidget *makeFeedCard(const FeedItem &item);
     QWidget *makeExportRow(const IcalExport &link);
@@ -67,15 +77,14 @@ private:
     void toggleLog(const QString &feedId, QAbstractButton *button);
     void copyExport(const QString &address);
 
-    static QCoro::Task<> loadStep(QPointer<IcalSyncSection> self, OpsApi *ops, QString org,
-                                  QString unitId);
+    static QCoro::Task<Lists> fetch(OpsApi *ops, QString org, QString unitId);
     static QCoro::Task<> addFeedStep(QPointer<IcalSyncSection> self, QJsonObject body);
     static QCoro::Task<> addExportStep(QPointer<IcalSyncSection> self, QString name);
     // Whether the row of a change stays once it is done (a sync, a pause) or goes (a delete).
     enum class Outcome { rowStays, rowGoes };
     // Runs one change of a feed or link from its button, the one with the key (off meanwhile,
-    // on a row made again too; when the row goes, until the section read again has dropped
-    // it); on success reloads the section, and refreshes the live state when `refresh` is set.
+    // on a row made again too; when the row goes, until a read of the section has dropped it);
+    // on success reloads the section, and refreshes the live state when `refresh` is set.
     static QCoro::Task<> changeStep(QPointer<IcalSyncSection> self,
                                     std::function<QCoro::Task<>()> action, QString button,
                                     bool refresh, Outcome outcome = Outcome::rowStays);
@@ -98,6 +107,7 @@ private:
     // The buttons of the rows whose change is on its way, by key.
     BusyKeys *m_changing;
 
+    LoadView<Lists> *m_view;
     BidiText *m_feedsTitle;
     BidiText *m_feedsHint;
     LazyRows *m_feedRows;

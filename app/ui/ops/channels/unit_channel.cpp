@@ -10,12 +10,14 @@
 #include "theme/message_bar.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/confirm.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/text_field.h"
@@ -46,15 +48,6 @@ QCoro::Task<std::optional<QString>> fetchPath(OpsApi *ops, QString org, QString 
 {
     try {
         co_return co_await ops->icalPath(org, unitId);
-    } catch (...) {
-        co_return std::nullopt;
-    }
-}
-
-QCoro::Task<std::optional<QList<IcalImport>>> fetchImports(OpsApi *ops, QString org, QString unitId)
-{
-    try {
-        co_return co_await ops->icalImports(org, unitId);
     } catch (...) {
         co_return std::nullopt;
     }
@@ -106,7 +99,8 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
                          QWidget *parent)
     : QWidget(parent), m_stay(stay), m_ops(stay->ops()),
       m_org(stay->current() ? stay->current()->id : QString()), m_unitId(unitId),
-      m_rotateWrite(std::make_shared<WriteOnce>()), m_importWrite(std::make_shared<WriteOnce>())
+      m_rotateWrite(std::make_shared<WriteOnce>()), m_importWrite(std::make_shared<WriteOnce>()),
+      m_removing(new BusyKeys(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +152,13 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
     column->addWidget(m_section);
     column->addSpacing(16);
 
+    // The import form and the imports, built once: the loading view shows them once read, and
+    // keeps them under the failure of a read again.
+    auto *imports = new QWidget;
+    auto *outer = column;
+    column = new QVBoxLayout(imports);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     const SectionHead importHead = addSectionHead(column);
     m_importTitle = importHead.title;
     m_importHint = importHead.hint;
@@ -192,6 +193,31 @@ UnitChannel::UnitChannel(StayController *stay, const QString &unitId, const QStr
     importsColumn->addWidget(m_importRows);
     m_importsBox->hide();
     column->addWidget(m_importsBox);
+
+    OpsApi *ops = m_ops;
+    const QString org = m_org;
+    m_view = new LoadView<Read>(
+        nullptr, [ops, org, unitId] { return fetch(ops, org, unitId); },
+        [this, imports](QWidget *, const Read &read, const std::function<void()> &) {
+            // A path that did not come keeps the one shown.
+            if (read.path)
+                m_path = *read.path;
+            m_imports = read.imports;
+            showState();
+            if (!m_loaded) {
+                m_loaded = true;
+                settleOnce();
+            }
+            return imports;
+        });
+    m_view->setObjectName(QStringLiteral("imports-load-") + unitId);
+    connect(m_view, &LoadViewBase::loadFailed, this, [this] {
+        if (!m_loaded) {
+            m_loaded = true;
+            settleOnce();
+        }
+    });
+    outer->addWidget(m_view);
 
     retext();
     reload();
@@ -241,29 +267,18 @@ void UnitChannel::retext()
 
 void UnitChannel::reload()
 {
-    startStep(loadStep(this, m_ops, m_org, m_unitId));
+    m_view->reload();
 }
 
-QCoro::Task<> UnitChannel::loadStep(QPointer<UnitChannel> self, OpsApi *ops, QString org,
-                                    QString unitId)
+QCoro::Task<UnitChannel::Read> UnitChannel::fetch(OpsApi *ops, QString org, QString unitId)
 {
-    // Both at once.
+    // Both at once; the path's failure alone keeps the one shown.
     QCoro::Task<std::optional<QString>> pathTask = fetchPath(ops, org, unitId);
-    QCoro::Task<std::optional<QList<IcalImport>>> importsTask = fetchImports(ops, org, unitId);
-    const std::optional<QString> path = co_await std::move(pathTask);
-    const std::optional<QList<IcalImport>> imports = co_await std::move(importsTask);
-    if (!self)
-        co_return;
-    // A failure is silent: what is shown stays.
-    if (path && imports) {
-        self->m_path = *path;
-        self->m_imports = *imports;
-        self->showState();
-    }
-    if (!self->m_loaded) {
-        self->m_loaded = true;
-        self->settleOnce();
-    }
+    QCoro::Task<QList<IcalImport>> importsTask = ops->icalImports(org, unitId);
+    Read read;
+    read.path = co_await std::move(pathTask);
+    read.imports = co_await std::move(importsTask);
+    co_return read;
 }
 
 bool UnitChannel::isSettled() const
@@ -306,10 +321,11 @@ QWidget *UnitChannel::makeImportRow(const IcalImport &import)
         iconButton(QStringLiteral("import-del-") + import.id, QStringLiteral("delete_outline"),
                    qm.danger, t(QStringLiteral("delete")) + QStringLiteral(" · ") + import.name);
     const QString id = import.id;
+    // Off from the press until a read of the imports no longer holds it.
+    m_removing->bind(del, id);
     connect(del, &QToolButton::clicked, this, [this, id, del] {
         setFocusAsideWhileOff(del);
-        del->setEnabled(false); // one removal per press
-        startStep(removeStep(this, id, del));
+        startStep(removeStep(this, id));
     });
     return linkRow(QStringLiteral("import-") + import.id, import.name, 600, {counts}, {del});
 }
@@ -425,9 +441,11 @@ QCoro::Task<> UnitChannel::importStep(QPointer<UnitChannel> self, QString name, 
     co_await refreshLive(stay);
 }
 
-QCoro::Task<> UnitChannel::removeStep(QPointer<UnitChannel> self, QString importId,
-                                      QPointer<QAbstractButton> button)
+QCoro::Task<> UnitChannel::removeStep(QPointer<UnitChannel> self, QString importId)
 {
+    if (!self || self->m_removing->busy(importId))
+        co_return;
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_removing, importId);
     OpsApi *ops = self->m_ops;
     const QString org = self->m_org;
     const QString unitId = self->m_unitId;
@@ -436,11 +454,10 @@ QCoro::Task<> UnitChannel::removeStep(QPointer<UnitChannel> self, QString import
         return removeNow(ops, org, unitId, importId);
     };
     const bool removed = co_await runWrite(self, action);
-    // Removed, its row goes with the reload: pressed again meanwhile, it would send again.
-    if (button && !removed)
-        button->setEnabled(true);
     if (!self || !removed)
         co_return;
+    // Removed, its row goes with a read that lands: pressed again meanwhile, it would send again.
+    self->m_view->holdUntilRead(std::move(busy));
     self->reload();
     co_await refreshLive(stay);
 }

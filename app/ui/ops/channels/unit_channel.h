@@ -13,6 +13,7 @@
 
 class BidiText;
 class BusyButton;
+class BusyKeys;
 class IcalSyncSection;
 class KeyedRows;
 class OpsApi;
@@ -22,10 +23,12 @@ class QLabel;
 class QToolButton;
 class StayController;
 class WriteOnce;
+template <typename T> class LoadView;
 
 // One unit's card on the channels page: its secret export address (copy, rotate after a
 // confirmation), its calendar synchronisation section, a one-off import of pasted iCal text and
-// the unit's imported calendars. Loads when created and after each import or removal.
+// the unit's imported calendars. Loads when created and after each import or removal; the import
+// form and the imports in the kit's loading view.
 class UnitChannel : public QWidget
 {
     Q_OBJECT
@@ -34,7 +37,8 @@ public:
                 QWidget *parent = nullptr);
 
     void setUnitName(const QString &name);
-    // Fetches the export path and the imports together; a failure keeps what is shown.
+    // Fetches the export path and the imports together; a failure keeps what is shown, the
+    // imports' failure shown with Retry above them.
     void reload();
     // The export address shown and copied; none until the path has come (or when it could
     // lead elsewhere).
@@ -50,18 +54,23 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The export path (none: not read) and the imports, read together.
+    struct Read
+    {
+        std::optional<QString> path;
+        QList<IcalImport> imports;
+    };
+
     void retext();
     void showState(bool remake = false);
     QWidget *makeImportRow(const IcalImport &import);
     void runImport();
     void settleOnce();
 
-    static QCoro::Task<> loadStep(QPointer<UnitChannel> self, OpsApi *ops, QString org,
-                                  QString unitId);
+    static QCoro::Task<Read> fetch(OpsApi *ops, QString org, QString unitId);
     static QCoro::Task<> rotateStep(QPointer<UnitChannel> self);
     static QCoro::Task<> importStep(QPointer<UnitChannel> self, QString name, QString ics);
-    static QCoro::Task<> removeStep(QPointer<UnitChannel> self, QString importId,
-                                    QPointer<QAbstractButton> button);
+    static QCoro::Task<> removeStep(QPointer<UnitChannel> self, QString importId);
 
     QPointer<StayController> m_stay;
     OpsApi *m_ops;
@@ -78,6 +87,9 @@ private:
     std::optional<QString> m_lastResult;
     bool m_loaded = false; // the first load of the path and imports has ended
     bool m_settledSent = false;
+    // Imports being removed: their buttons stay off, on rows made again too.
+    BusyKeys *m_removing;
+    LoadView<Read> *m_view;
 
     BidiText *m_name;
     BidiText *m_exportTitle;

@@ -196,7 +196,6 @@ ExpensesPage::ExpensesPage(StayController *stay, QWidget *parent)
     m_load = new LoadView<ExpensesList>(m_stay, load, build);
     m_load->setObjectName(QStringLiteral("ex-load"));
     m_page->addBody(m_load);
-    connect(m_load, &LoadViewBase::loadFailed, this, [this] { m_untilRead.clear(); });
     retext();
 }
 
@@ -289,7 +288,6 @@ QWidget *ExpensesPage::buildList(QWidget *current, const ExpensesList &list)
         list.expenses, [](const Expense &e) { return e.id; },
         [this](const Expense &e) { return expenseRow(e); });
     rows->setVisible(!list.expenses.isEmpty());
-    m_untilRead.clear();
     return body;
 }
 
@@ -391,7 +389,7 @@ QCoro::Task<> ExpensesPage::removeStep(QPointer<ExpensesPage> self, QPointer<Sta
     if (!self || !removed)
         co_return;
     // The button stays off until the list read again is in: the expense goes with it.
-    self->m_untilRead.push_back(std::move(busy));
+    self->m_load->holdUntilRead(std::move(busy));
     self->reloadList();
 }
 

@@ -1,21 +1,19 @@
 #pragma once
 
 #include "domain/ops_report_records.h"
-#include "ui/kit/busy_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 class PageFrame;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class BusyKeys;
 class StayController;
 template <typename T> class LoadView;
 
@@ -60,7 +58,5 @@ private:
     LoadView<ExpensesList> *m_load;
     // Expenses whose delete is on its way: their buttons stay off, on rows made again too.
     BusyKeys *m_removing;
-    // Deletes done whose list read again is not in yet: their rows are still shown, still off.
-    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
     mutable std::optional<QDate> m_month; // set when first needed
 };

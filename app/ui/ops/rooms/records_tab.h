@@ -51,7 +51,6 @@ protected:
     // Lays the tab out; `onAdd` runs on a press of the add button, which is busy meanwhile.
     template <typename Record> void setUp(const Spec<Record> &spec, std::function<void()> onAdd)
     {
-        m_name = spec.name;
         setObjectName(spec.name + QStringLiteral("-tab"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -123,12 +122,6 @@ protected:
         view->setObjectName(spec.name + QStringLiteral("-load"));
         m_view = view;
         m_view->setKey(spec.name);
-        // A read after a write that fails shows a fresh view with Retry, as on opening: the
-        // records on screen are no longer the server's.
-        connect(m_view, &LoadViewBase::loadFailed, this, [this] {
-            if (m_version > 0 && m_view->hasData())
-                m_view->setKey(m_name + QLatin1Char('|') + QString::number(m_version));
-        });
         column->addWidget(m_view);
         connect(m_stay, &StayController::revised, this, &RecordsTab::applyRights);
         applyRights();
@@ -183,6 +176,5 @@ protected:
 
 private:
     LoadViewBase *m_view = nullptr;
-    QString m_name;
     int m_version = 0;
 };

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -63,12 +64,6 @@ RoomsTab::RoomsTab(StayController *stay, QWidget *parent) : QWidget(parent), m_s
     m_view = new LoadView<QList<Room>>(stay, load, build);
     m_view->setObjectName(QStringLiteral("rooms-load"));
     m_view->setKey(QStringLiteral("rooms"));
-    // A read after a change that fails shows a fresh view with Retry, as on opening: the counts
-    // on screen are no longer the server's.
-    connect(m_view, &LoadViewBase::loadFailed, this, [this] {
-        if (m_version > 0 && m_view->hasData())
-            m_view->setKey(QStringLiteral("rooms|") + QString::number(m_version));
-    });
     column->addWidget(m_view);
 }
 
@@ -199,25 +194,25 @@ QCoro::Task<> RoomsTab::sendStep(QPointer<RoomsTab> self, QPointer<StayControlle
                                  RoomMove move, RoomCounts counts)
 {
     const QString roomId = room.id;
-    bool sent = false;
-    {
-        BusyKeys::Scope busy(*self->m_sending, roomId);
-        self->enableButtons(room);
-        if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))
-            button->setBusy(true);
-        const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
-            return sendCounts(stay, roomId, counts);
-        };
-        sent = co_await runWrite(self, action);
-    }
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_sending, roomId);
+    self->enableButtons(room);
+    if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))
+        button->setBusy(true);
+    const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
+        return sendCounts(stay, roomId, counts);
+    };
+    const bool sent = co_await runWrite(self, action);
     if (!self)
         co_return;
     if (sent) {
-        // Read again under the same key: the counts on screen stay until the new ones are in.
+        // Read again under the same key: the counts on screen stay until the new ones are in,
+        // and the unit takes no other change until then (a read that fails keeps them).
         ++self->m_version;
+        self->m_view->holdUntilRead(std::move(busy));
         self->m_view->reload();
         co_return;
     }
+    busy.reset();
     // The counts on screen stand: the buttons follow them again.
     for (const RoomMove move : kMoves) {
         if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))

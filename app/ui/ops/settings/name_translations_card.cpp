@@ -10,10 +10,12 @@
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/load_view.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/spacing.h"
 
@@ -129,7 +131,8 @@ QCoro::Task<bool> namesPending(QPointer<StayController> stay, AskedNames asked)
 } // namespace
 
 NameTranslationsCard::NameTranslationsCard(StayController *stay, QWidget *parent)
-    : QWidget(parent), m_stay(stay), m_namesWrite(std::make_shared<WriteOnce>())
+    : QWidget(parent), m_stay(stay), m_namesWrite(std::make_shared<WriteOnce>()),
+      m_asked(new BusyKeys(this))
 {
     setObjectName(u"settings-names-box"_s);
     auto *outer = new QVBoxLayout(this);
@@ -176,10 +179,27 @@ NameTranslationsCard::NameTranslationsCard(StayController *stay, QWidget *parent
     connect(m_cancel, &QPushButton::clicked, this, [this] { startStep(withdrawStep(this)); });
     column->addWidget(m_edit, 0, Qt::AlignLeading);
     column->addWidget(m_cancel, 0, Qt::AlignLeading);
+    m_asked->bind(m_edit, u"names"_s);
+    m_asked->bind(m_cancel, u"names"_s);
 
     m_card = new QmCard(content);
     m_card->setObjectName(u"settings-names"_s);
-    outer->addWidget(m_card);
+    // Of the selected property: another one's names are read afresh.
+    m_view = new LoadView<NameRequests>(
+        stay, [stay] { return stay->nameRequests(); },
+        [this](QWidget *, const NameRequests &names, const std::function<void()> &) {
+            m_data = names;
+            m_failed = false;
+            render();
+            return static_cast<QWidget *>(m_card);
+        });
+    m_view->setObjectName(u"names-load"_s);
+    connect(m_view, &LoadViewBase::loadFailed, this, [this] {
+        // Names shown stay, under the failure; none shown: the card takes no room.
+        m_failed = !m_data;
+        render();
+    });
+    outer->addWidget(m_view);
 
     connect(stay, &StayController::revised, this, &NameTranslationsCard::followProperty);
     render();
@@ -196,7 +216,7 @@ void NameTranslationsCard::changeEvent(QEvent *event)
 void NameTranslationsCard::load()
 {
     m_org = m_stay->current() ? m_stay->current()->id : QString();
-    startStep(loadStep(this, ++m_ticket));
+    m_view->reload();
 }
 
 // Another property selected: its names, not the former one's.
@@ -205,27 +225,11 @@ void NameTranslationsCard::followProperty()
     const QString org = m_stay->current() ? m_stay->current()->id : QString();
     if (org == m_org)
         return;
+    // The loading view reads them under its new key.
+    m_org = org;
     m_data.reset();
     m_failed = false;
     render();
-    load();
-}
-
-QCoro::Task<> NameTranslationsCard::loadStep(QPointer<NameTranslationsCard> self, quint64 ticket)
-{
-    std::optional<NameRequests> names;
-    try {
-        names = co_await self->m_stay->nameRequests();
-    } catch (...) {
-        // A failed load hides the card; nothing is said.
-    }
-    if (!self || ticket != self->m_ticket)
-        co_return;
-    if (names)
-        self->m_data = std::move(names);
-    else
-        self->m_failed = true;
-    self->render();
 }
 
 void NameTranslationsCard::render()
@@ -305,6 +309,7 @@ QCoro::Task<> NameTranslationsCard::requestStep(QPointer<NameTranslationsCard> s
         co_return;
     }
     showMessage(self, settingsText(self, "request_sent"));
+    self->m_view->holdUntilRead(std::make_unique<BusyKeys::Scope>(*self->m_asked, u"names"_s));
     self->load();
 }
 
@@ -318,6 +323,8 @@ QCoro::Task<> NameTranslationsCard::withdrawStep(QPointer<NameTranslationsCard> 
     if (!self)
         co_return;
     self->m_cancel->setBusy(false);
-    if (withdrawn)
-        self->load();
+    if (!withdrawn)
+        co_return;
+    self->m_view->holdUntilRead(std::make_unique<BusyKeys::Scope>(*self->m_asked, u"names"_s));
+    self->load();
 }

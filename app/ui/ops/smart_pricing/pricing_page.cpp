@@ -590,17 +590,17 @@ QCoro::Task<> PricingPage::removeStep(QPointer<PricingPage> self, OpsApi *ops, Q
                                       QString unitId, QString ruleId,
                                       LoadView<PricingData>::Reload reload)
 {
-    bool removed = false;
-    {
-        BusyKeys::Scope busy(*self->m_removing, ruleId);
-        const std::function<QCoro::Task<>()> action = [ops, org, unitId, ruleId] {
-            return sendRemoval(ops, org, unitId, ruleId);
-        };
-        removed = co_await runWrite(self, action);
-    }
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_removing, ruleId);
+    const std::function<QCoro::Task<>()> action = [ops, org, unitId, ruleId] {
+        return sendRemoval(ops, org, unitId, ruleId);
+    };
+    const bool removed = co_await runWrite(self, action);
     // Else the list stays as it was.
-    if (removed && self)
-        reload();
+    if (!removed || !self)
+        co_return;
+    // The rule stays on screen, off, until the list read again is in.
+    self->m_load->holdUntilRead(std::move(busy));
+    reload();
 }
 
 void PricingPage::savePricing()

@@ -189,7 +189,6 @@ StaffPage::StaffPage(StayController *stay, AuthController *auth, QWidget *parent
     m_load = new LoadView<QList<StaffMember>>(stay, load, build);
     m_load->setObjectName(u"sf-load"_s);
     addBody(m_load);
-    connect(m_load, &LoadViewBase::loadFailed, this, [this] { m_untilRead.clear(); });
     m_builtRole = stay->me().role;
     connect(stay, &StayController::revised, this, &StaffPage::followRole);
     retext();
@@ -262,7 +261,6 @@ QWidget *StaffPage::buildList(QWidget *current, const QList<StaffMember> &member
         [this, myRole](const StaffMember &m) { return staffRow(m, myRole); });
     rows->setVisible(!members.isEmpty());
     none->setVisible(!staffBesidesOwner);
-    m_untilRead.clear();
     return body;
 }
 
@@ -296,6 +294,8 @@ QWidget *StaffPage::staffRow(const StaffMember &m, const QString &myRole)
         QToolButton *edit = rowButton(u"staff-edit-"_s + m.userId, materialIcon(u"edit"_s, qm.ink),
                                       t(u"bf_edit"_s), plainDisplayName(m));
         const StaffMember member = m;
+        // Off with the delete: a member removed is not edited.
+        m_removing->bind(edit, m.userId);
         connect(edit, &QToolButton::clicked, this,
                 [this, member] { startStep(formStep(this, member)); });
         row->addWidget(edit, 0, Qt::AlignVCenter);
@@ -430,6 +430,6 @@ QCoro::Task<> StaffPage::removeStep(QPointer<StaffPage> self, StaffMember member
     const bool removed = co_await runWrite(self, action);
     if (!self || !removed)
         co_return;
-    self->m_untilRead.push_back(std::move(busy));
+    self->m_load->holdUntilRead(std::move(busy));
     self->reloadList();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "domain/setup_records.h"
-#include "ui/kit/busy_keys.h"
 #include "ui/kit/page_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -9,11 +8,10 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 class AuthController;
+class BusyKeys;
 class QPushButton;
 class StayController;
 template <typename T> class LoadView;
@@ -48,7 +46,5 @@ private:
     LoadView<QList<StaffMember>> *m_load;
     // Members being removed (asked, then sent): their buttons stay off, on rows made again too.
     BusyKeys *m_removing;
-    // Removals done whose list read again is not in yet: their rows are still shown, still off.
-    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
     QString m_builtRole; // the signed-in member's role the list was built for
 };
