@@ -82,6 +82,49 @@ private Q_SLOTS:
         QVERIFY(!outcome->done);
     }
 
+    // A block removed whose list read after fails: the failure shows with Retry in the dialog,
+    // the block stays listed with its button off until a read succeeds; Retry with the server
+    // back shows the list it holds.
+    void aFailedReadAfterARemovalShowsRetry()
+    {
+        const QString unitId = QStringLiteral("unit-a2");
+        const QString id = blocksOf(unitId).at(0).toObject().value("id").toString();
+        auto outcome = open(rig->unit(unitId));
+        const QString row = QStringLiteral("block-row-") + id;
+        const QString remove = QStringLiteral("block-remove-") + id;
+        QTRY_VERIFY(rig->shown(row));
+        QVERIFY(testing::quiet(rig->client.get()));
+        QVERIFY(!rig->shown(QStringLiteral("block-load-error")));
+        QVERIFY(!rig->shown(QStringLiteral("block-retry")));
+
+        // Every read of the unit's blocks after the removal answers 500, the live state's too.
+        const QString read =
+            QStringLiteral("/organizations/org-yasmine/stay/units/%1/blocks").arg(unitId);
+        for (int i = 0; i < 3; ++i)
+            rig->http().answerNext("GET", read,
+                                   CannedReply::error(500, QStringLiteral("HTTP_500")));
+        rig->child<QPushButton>(remove)->click();
+        QTRY_VERIFY(blocksOf(unitId).isEmpty());
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-load-error")));
+        QVERIFY(testing::quiet(rig->client.get()));
+        testing::settle(std::chrono::milliseconds(600));
+        QVERIFY(!rig->text(QStringLiteral("block-load-error")).isEmpty());
+        auto *retry = rig->child<QPushButton>(QStringLiteral("block-retry"));
+        QVERIFY(rig->shown(QStringLiteral("block-retry")) && retry->isEnabled());
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        QVERIFY(rig->shown(row));
+        QVERIFY(!rig->child<QPushButton>(remove)->isEnabled());
+        QVERIFY(!rig->shown(QStringLiteral("block-error")));
+
+        // Retry with the server back: the block gone, and the failure.
+        rig->http().clearAnswersNext();
+        retry->click();
+        QTRY_VERIFY(!rig->window->findChild<QWidget *>(row));
+        QVERIFY(!rig->shown(QStringLiteral("block-load-error")));
+        QVERIFY(!rig->shown(QStringLiteral("block-retry")));
+        QVERIFY(!outcome->done);
+    }
+
     void refusesMalformedForms_data()
     {
         QTest::addColumn<QString>("from");

@@ -4,6 +4,7 @@
 #include "data/write_once.h"
 #include "l10n/app_l10n.h"
 #include "l10n/tables/dialog_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/format.h"
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,23 @@ public:
         box->addSpacing(4);
         box->addWidget(m_error);
 
+        // A read of the list that fails shows here with Retry; the rows below stay as read.
+        const OpsStrings ops = OpsStrings::forLanguage(lang);
+        m_loadFailed = new QWidget;
+        auto *failed = new QHBoxLayout(m_loadFailed);
+        failed->setContentsMargins(0, 0, 0, 0);
+        m_loadError = new ErrorLine(QStringLiteral("block-load-error"));
+        failed->addWidget(m_loadError, 1);
+        m_retry = textButton(ops(QStringLiteral("retry")));
+        m_retry->setObjectName(QStringLiteral("block-retry"));
+        connect(m_retry, &QPushButton::clicked, this, [this] {
+            if (!m_reading)
+                startStep(load());
+        });
+        failed->addWidget(m_retry);
+        m_loadFailed->hide();
+        box->addWidget(m_loadFailed);
+
         m_existing = new QWidget;
         m_existing->setObjectName(QStringLiteral("block-existing"));
         auto *existing = new QVBoxLayout(m_existing);
@@ -113,16 +134,33 @@ private:
         const StayUnit unit = m_unit;
         if (!stay || unit.id.isEmpty())
             co_return;
+        const quint64 ticket = ++m_ticket;
+        ++m_reading;
+        m_retry->setEnabled(false);
         std::optional<QList<StayBlock>> blocks;
         try {
             blocks = co_await stay->blocksOf(unit);
         } catch (...) {
-            // the list stays as it was
+            // the list stays as it was, under the failure
         }
-        // An answer for a unit no longer chosen is not this unit's list.
-        if (!self || m_closed || !blocks || unit.id != m_unit.id)
+        if (!self)
             co_return;
+        m_retry->setEnabled(--m_reading == 0);
+        // An answer for a unit no longer chosen is not this unit's list; of overlapping reads,
+        // only the newest tells.
+        if (m_closed || unit.id != m_unit.id || ticket != m_ticket)
+            co_return;
+        if (!blocks) {
+            m_loadError->setError(
+                OpsStrings::forLanguage(m_s.language())(QStringLiteral("load_error")));
+            m_loadFailed->show();
+            co_return;
+        }
+        m_loadFailed->hide();
+        m_loadError->clearError();
         m_blocks = *blocks;
+        // A block removed is let go once a read has told what the server holds.
+        m_untilRead.clear();
         drawBlocks();
     }
 
@@ -186,19 +224,20 @@ private:
         if (!stay || m_removing->busy(block.id))
             co_return;
         const AppL10n &l10n = AppL10n::forLanguage(m_s.language());
-        ActionCode code;
-        {
-            BusyKeys::Scope busy(*m_removing, block.id);
-            auto removal = stay->removeBlock(m_unit, block);
-            code = co_await std::move(removal);
-        }
+        auto busy = std::make_unique<BusyKeys::Scope>(*m_removing, block.id);
+        auto removal = stay->removeBlock(m_unit, block);
+        const ActionCode code = co_await std::move(removal);
         if (!self || m_closed)
             co_return;
         if (code) {
+            busy.reset();
             showError(errorText(l10n, *code));
             drawBlocks();
             co_return;
         }
+        // Removed, the block stays shown with its button off until a read tells what the server
+        // holds: a read that fails keeps it so.
+        m_untilRead.push_back(std::move(busy));
         drawBlocks();
         co_await load();
     }
@@ -260,6 +299,9 @@ private:
     QStringList m_drawn;                       // the blocks shown, in their order
     BusyKeys *m_removing = new BusyKeys(this); // blocks whose removal is on its way
     bool m_closed = false;
+    std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead; // removed, held until a read
+    quint64 m_ticket = 0;                                      // the newest read of the list
+    int m_reading = 0;                                         // reads on their way
     // The dialog's one key for its block.
     std::shared_ptr<WriteOnce> m_write = std::make_shared<WriteOnce>();
 
@@ -269,6 +311,9 @@ private:
     QLineEdit *m_copies;
     QLineEdit *m_reason;
     ErrorLine *m_error;
+    QWidget *m_loadFailed;
+    ErrorLine *m_loadError;
+    QPushButton *m_retry;
     QWidget *m_existing;
     QPushButton *m_save;
 };
