@@ -313,6 +313,57 @@ private Q_SLOTS:
                  QStringLiteral("No connection. Retrying automatically."));
     }
 
+    // A unit saved whose read after fails: the page keeps its rows and the load-error banner
+    // offers Retry; Retry with the server back takes the banner away and shows what the server
+    // holds now. A double click reads once.
+    void loadErrorBannerRetries()
+    {
+        script1(member(kAll));
+        open(1200);
+        home->openPage(StayPage::units);
+        QTRY_COMPARE(shown(), QStringLiteral("units"));
+        QTRY_VERIFY(key(QStringLiteral("unit-name-u1")));
+        auto *banner = key<BannerStrip>(QStringLiteral("load-error-banner"));
+        QVERIFY(!banner->isVisible());
+
+        rig->http().onHandler("PUT", "/organizations/p1/stay/units/u1",
+                              [this](const RecordedRequest &) {
+                                  (*script)["p1"].units = {unit("u1", "Garden room")};
+                                  return CannedReply::ok(unit("u1", "Garden room"));
+                              });
+        script->broken["units"] = CannedReply::error(500, "HTTP_500");
+        QVERIFY(!testing::run(
+            rig->stay->saveUnit(QStringLiteral("u1"), QJsonObject{{"name", "Garden room"}}, {})));
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(banner->fullText(), HomeStrings::forLanguage(QStringLiteral("en")).loadFailed() +
+                                         QStringLiteral(" Retry"));
+        QVERIFY(banner->isEnabled());
+        QVERIFY(banner->focusPolicy() != Qt::NoFocus);
+        QCOMPARE(key<QLabel>(QStringLiteral("unit-name-u1"))->text(), QStringLiteral("Room"));
+
+        // A Retry that fails again leaves the banner, ready for another.
+        banner->click();
+        QVERIFY(testing::quiet(rig->client.get()));
+        QTRY_VERIFY(banner->isEnabled());
+        QVERIFY(banner->isVisible());
+
+        // Pressed twice while the first read runs: one read.
+        script->broken.clear();
+        const auto reads = [this] {
+            return rig->http().count("GET", QStringLiteral("/organizations/p1/stay/units"));
+        };
+        const int before = reads();
+        banner->click();
+        QVERIFY(!banner->isEnabled());
+        banner->click();
+        QTRY_VERIFY(!banner->isVisible());
+        QVERIFY(testing::quiet(rig->client.get()));
+        QCOMPARE(reads(), before + 1);
+        QTRY_COMPARE(key<QLabel>(QStringLiteral("unit-name-u1"))->text(),
+                     QStringLiteral("Garden room"));
+        QVERIFY(banner->isEnabled());
+    }
+
     // A strip that only says something is not a stop of the Tab chain; the strip that offers
     // sound alerts back is, and Enter or Space presses it.
     void onlyStripsThatActTakeTheKeyboard_data()

@@ -2,6 +2,7 @@
 
 #include "data/start_step.h"
 #include "l10n/tables/home_strings.h"
+#include "l10n/tables/ops_strings.h"
 #include "state/alert_controller.h"
 #include "state/auth_controller.h"
 #include "state/stay_controller.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -178,7 +180,7 @@ HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, AuthCont
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_offline = new BannerStrip(QStringLiteral("offline-banner"), false, this);
-    m_loadFailed = new BannerStrip(QStringLiteral("load-error-banner"), false, this);
+    m_loadFailed = new BannerStrip(QStringLiteral("load-error-banner"), true, this);
     m_rights = new BannerStrip(QStringLiteral("rights-banner"), false, this);
     m_notKept = new BannerStrip(QStringLiteral("session-not-kept"), false, this);
     m_alert = new BannerStrip(QStringLiteral("alert-banner"), true, this);
@@ -199,6 +201,31 @@ HomeBanners::HomeBanners(StayController *stay, AlertController *alerts, AuthCont
             m_open(StayPage::prices);
     });
     connect(m_enableAlerts, &QPushButton::clicked, this, [this] { startStep(m_alerts->enable()); });
+    connect(m_loadFailed, &QPushButton::clicked, this, [this] {
+        if (!m_retrying)
+            startStep(retry());
+    });
+}
+
+QCoro::Task<> HomeBanners::retry()
+{
+    QPointer<HomeBanners> self(this);
+    QPointer<StayController> stay = m_stay;
+    if (!stay)
+        co_return;
+    // Off while the read runs: a double click reads once.
+    m_retrying = true;
+    m_loadFailed->setEnabled(false);
+    try {
+        co_await stay->refresh();
+    } catch (...) {
+        // The live state holds the failure: the banner stays, with Retry.
+    }
+    if (!self)
+        co_return;
+    m_retrying = false;
+    m_loadFailed->setEnabled(true);
+    refresh();
 }
 
 void HomeBanners::refresh()
@@ -214,7 +241,8 @@ void HomeBanners::refresh()
 
     // Offline says it all while the server cannot be reached.
     m_loadFailed->setVisible(m_stay->online() && m_stay->error().has_value());
-    m_loadFailed->set(BannerIcon::none, texts.loadFailed(), {}, qm.danger, qm.onDanger);
+    m_loadFailed->set(BannerIcon::none, texts.loadFailed(),
+                      OpsStrings::of(this)(QStringLiteral("retry")), qm.danger, qm.onDanger);
 
     m_rights->setVisible(m_stay->meRefused());
     m_rights->set(BannerIcon::none, texts.rightsRefused(), {}, qm.danger, qm.onDanger);

@@ -2,6 +2,7 @@
 
 #include "ui/home/home_nav.h"
 
+#include <QCoro/QCoroTask>
 #include <QPushButton>
 #include <QWidget>
 
@@ -70,6 +71,9 @@ public:
     void refresh();
 
 private:
+    // Reads the live state again from the load-error banner; a failure leaves the banner.
+    QCoro::Task<> retry();
+
     StayController *m_stay;
     AlertController *m_alerts;
     AuthController *m_auth;
@@ -82,4 +86,5 @@ private:
     BannerStrip *m_location;
     BannerStrip *m_policy;
     BannerStrip *m_enableAlerts;
+    bool m_retrying = false; // a read from the banner's Retry is on its way
 };
