@@ -165,6 +165,67 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rig.shown(QStringLiteral("brand-LOGO-none")), gone);
     }
 
+    // A change whose read after fails: the rows stay as last read under the failure with
+    // Retry, the row changed with its buttons off; Retry with the server back shows what the
+    // server holds and lets the row go.
+    void aFailedReadAfterAChangeShowsRetry_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::newRow("removal") << true;
+        QTest::newRow("upload") << false;
+    }
+    void aFailedReadAfterAChangeShowsRetry()
+    {
+        QFETCH(bool, removal);
+        BrandFixture f(true);
+        f.upload(BrandKind::logo, Qt::darkBlue);
+        f.rig.show(f.card);
+        QTRY_VERIFY(f.rig.shown(QStringLiteral("brand-LOGO-img")));
+        const QString before = f.rig.find<NetPhoto>(QStringLiteral("brand-LOGO-img"))->url();
+        QVERIFY(!f.rig.shown(QStringLiteral("brand-load-error")));
+
+        const QString read = QStringLiteral("/organizations/") + f.orgId + "/images/brand";
+        f.rig.http().answerNext("GET", read, CannedReply::error(500, QStringLiteral("HTTP_500")));
+        if (removal) {
+            f.rig.click(QStringLiteral("brand-LOGO-remove"));
+        } else {
+            f.nextImage = PickedImage{QStringLiteral("logo.png"), encodedImage("PNG", Qt::red)};
+            f.rig.click(QStringLiteral("brand-LOGO-upload"));
+        }
+        const OpsStrings ops = OpsStrings::forLanguage(QStringLiteral("en"));
+        QTRY_COMPARE(f.rig.message(), removal ? QStringLiteral("Image removed.")
+                                              : ops(QStringLiteral("brand_saved")));
+        QTRY_VERIFY(!f.card->busyKind());
+        QVERIFY(testing::quiet(f.rig.client.get()));
+        QVERIFY(f.rig.shown(QStringLiteral("brand-load-error")));
+        QCOMPARE(f.rig.text(QStringLiteral("brand-load-error")), ops(QStringLiteral("load_error")));
+        QVERIFY(f.rig.shown(QStringLiteral("brand-retry")));
+        QVERIFY(f.enabled(QStringLiteral("brand-retry")));
+        QCOMPARE(f.rig.text(QStringLiteral("brand-retry")), QStringLiteral("Retry"));
+        // The row as last read, its buttons off; the other row's stay on.
+        QCOMPARE(f.rig.find<NetPhoto>(QStringLiteral("brand-LOGO-img"))->url(), before);
+        QVERIFY(!f.enabled(QStringLiteral("brand-LOGO-remove")));
+        QVERIFY(!f.enabled(QStringLiteral("brand-LOGO-upload")));
+        QVERIFY(f.enabled(QStringLiteral("brand-COVER-upload")));
+
+        // Retry with the server back.
+        f.rig.click(QStringLiteral("brand-retry"));
+        QTRY_VERIFY(!f.rig.shown(QStringLiteral("brand-load-error")));
+        QVERIFY(!f.rig.shown(QStringLiteral("brand-retry")));
+        QVERIFY(testing::quiet(f.rig.client.get()));
+        QVERIFY(f.enabled(QStringLiteral("brand-LOGO-upload")));
+        if (removal) {
+            QVERIFY(f.rig.shown(QStringLiteral("brand-LOGO-none")));
+            QVERIFY(!f.rig.shown(QStringLiteral("brand-LOGO-img")));
+        } else {
+            const BrandImages images = testing::run(f.rig.api->gaps()->brand(f.orgId));
+            QCOMPARE(f.rig.find<NetPhoto>(QStringLiteral("brand-LOGO-img"))->url(),
+                     photoUrl(Env::apiUrl(), *images.logo));
+            QVERIFY(f.rig.find<NetPhoto>(QStringLiteral("brand-LOGO-img"))->url() != before);
+            QVERIFY(f.enabled(QStringLiteral("brand-LOGO-remove")));
+        }
+    }
+
     // A card closed while its change is on its way: the outcome still reaches the window, and
     // nothing breaks.
     void closedDuringAChange_data()

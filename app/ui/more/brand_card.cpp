@@ -8,6 +8,7 @@
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/error_line.h"
 #include "ui/kit/label.h"
 #include "ui/kit/net_photo.h"
 #include "ui/kit/run_write.h"
@@ -140,18 +141,26 @@ QCoro::Task<> PropertyBrandCard::load()
     const std::optional<QString> orgId = propertyId();
     QPointer<PropertyBrandCard> self(this);
     std::optional<BrandImages> images;
+    m_reading = true;
+    if (m_failed)
+        rebuild(); // Retry off while the read runs
     if (orgId) {
         try {
             images = co_await m_stay->api()->gaps()->brand(*orgId);
         } catch (...) {
-            // The rows show what is known; no message.
+            // A first reading shows the rows with what is known; a read again shows its failure.
         }
     }
     if (!self)
         co_return;
+    m_reading = false;
     if (images) {
         m_logo = images->logo;
         m_cover = images->cover;
+        m_held.reset();
+        m_failed = false;
+    } else if (m_loaded) {
+        m_failed = true;
     }
     m_loaded = true;
     rebuild();
@@ -196,9 +205,12 @@ QCoro::Task<> PropertyBrandCard::run(BrandKind kind, Change change,
         };
     const bool done = co_await runWrite(this, std::move(action), std::nullopt, describe);
     if (done) {
-        // The new image is in place when the message shows.
-        if (self)
+        // The new image is in place when the message shows; until a read has told what the
+        // server holds, the row changed takes no press.
+        if (self) {
+            m_held = kind;
             co_await load();
+        }
         if (window)
             showMessage(window, removal ? more(QStringLiteral("brand_removed"))
                                         : ops(QStringLiteral("brand_saved")));
@@ -256,7 +268,7 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
         } else {
             upload->setText(ops(QStringLiteral("brand_upload")));
         }
-        upload->setEnabled(!m_busy);
+        upload->setEnabled(!m_busy && m_held != kind);
         connect(upload, &QPushButton::clicked, this, [this, kind] {
             if (!m_busy)
                 startStep(this->upload(kind));
@@ -268,7 +280,7 @@ QWidget *PropertyBrandCard::row(BrandKind kind, QWidget *parent)
         remove->setObjectName(key + QStringLiteral("-remove"));
         remove->setProperty("qmVariant", QStringLiteral("text"));
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setEnabled(!m_busy);
+        remove->setEnabled(!m_busy && m_held != kind);
         connect(remove, &QPushButton::clicked, this, [this, kind] {
             const std::optional<QString> orgId = propertyId();
             if (m_busy || !orgId)
@@ -317,6 +329,26 @@ void PropertyBrandCard::rebuild()
     auto *rows = new QVBoxLayout(m_rows);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    if (m_failed) {
+        // The rows stay as last read, under the failure and its Retry.
+        auto *failure = new QWidget(m_rows);
+        auto *line = new QHBoxLayout(failure);
+        setGaps(line, Gap::field, Gap::none);
+        auto *text = new ErrorLine(QStringLiteral("brand-load-error"), failure);
+        text->setError(ops(QStringLiteral("load_error")));
+        line->addWidget(text, 1);
+        auto *retry = new QPushButton(ops(QStringLiteral("retry")), failure);
+        retry->setObjectName(QStringLiteral("brand-retry"));
+        retry->setProperty("qmVariant", QStringLiteral("outlined"));
+        retry->setCursor(Qt::PointingHandCursor);
+        retry->setEnabled(!m_reading);
+        connect(retry, &QPushButton::clicked, this, [this] {
+            if (!m_reading)
+                startStep(load());
+        });
+        line->addWidget(retry);
+        rows->addWidget(failure);
+    }
     rows->addWidget(row(BrandKind::logo, m_rows));
     rows->addWidget(row(BrandKind::cover, m_rows));
     m_column->addWidget(m_rows);

@@ -53,6 +53,11 @@ private:
     std::optional<QString> m_cover;
     bool m_loaded = false;
     std::optional<BrandKind> m_busy;
+    // The kind just changed: its buttons stay off until a read tells what the server holds.
+    std::optional<BrandKind> m_held;
+    bool m_reading = false;
+    // A read again with the rows shown failed: the failure shows above them with Retry.
+    bool m_failed = false;
     // The same image picked again after an unknown outcome is the same upload for the server.
     std::shared_ptr<UploadKeys> m_uploadKeys = std::make_shared<UploadKeys>();
     QWidget *m_header;
