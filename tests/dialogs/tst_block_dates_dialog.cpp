@@ -197,6 +197,31 @@ private Q_SLOTS:
         QVERIFY(rig->shown(QStringLiteral("block-row-") + id));
     }
 
+    // Another unit chosen whose read fails: the failure shows, and none of the unit shown before
+    // stands as the new one's.
+    void anotherUnitsFailedReadShowsNoneOfTheFirst()
+    {
+        const QString garden = QStringLiteral("unit-a2");
+        const QString id = blocksOf(garden).at(0).toObject().value("id").toString();
+        auto outcome = open(rig->unit(garden));
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-row-") + id));
+        QVERIFY(testing::quiet(rig->client.get()));
+
+        auto *units = rig->child<QComboBox>(QStringLiteral("block-unit"));
+        const int other = units->findData(QStringLiteral("unit-101"));
+        QVERIFY(other >= 0);
+        const QString read =
+            QStringLiteral("/organizations/org-yasmine/stay/units/unit-101/blocks");
+        for (int i = 0; i < 3; ++i)
+            rig->http().answerNext("GET", read,
+                                   CannedReply::error(500, QStringLiteral("HTTP_500")));
+        units->setCurrentIndex(other);
+        emit units->activated(other);
+        QTRY_VERIFY(rig->shown(QStringLiteral("block-load-error")));
+        QVERIFY(!rig->window->findChild<QWidget *>(QStringLiteral("block-row-") + id));
+        rig->http().clearAnswersNext();
+    }
+
     void writesScreenshots_data() { testrig::screenshotRows(); }
 
     void writesScreenshots()

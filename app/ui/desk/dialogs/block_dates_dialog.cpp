@@ -168,11 +168,18 @@ private:
     {
         if (!m_stay)
             return;
+        const bool other = id != m_unit.id;
         for (const StayUnit &u : m_stay->units()) {
             if (u.id == id) {
                 m_unit = u;
                 break;
             }
+        }
+        // The blocks shown were the other unit's: none stand for this one until its read lands.
+        if (other) {
+            m_blocks.clear();
+            m_untilRead.clear();
+            drawBlocks();
         }
         startStep(load());
     }
