@@ -3,6 +3,7 @@
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/retire.h"
 #include "ui/kit/scroll_area.h"
 
@@ -494,6 +495,9 @@ void LazyRows::fill()
     m_filling = false;
     if (more || aheadMore)
         fillLater();
+    // Rows made may hold the first field of a page that opened before them.
+    if (madeNow > 0)
+        pageContentShown(this);
 }
 
 bool LazyRows::measureStale(const QRect &view, const std::function<bool()> &spent)

@@ -2,6 +2,7 @@
 
 #include "data/shared_future.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,6 +49,22 @@ QWidget *hostOf(QWidget *context)
     return window;
 }
 
+// Whether a list of `page` whose rows are not made yet comes before any field it holds now: the
+// first field may be in its rows, which come a turn later (the list says when).
+bool rowsToCome(QWidget *page)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisibleTo(page))
+            continue;
+        const auto *rows = qobject_cast<const LazyRows *>(w);
+        if (rows && !rows->isEmpty() && rows->madeCount() == 0)
+            return true;
+        if (isInputField(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return false;
+    }
+    return false;
+}
+
 // Gives the keyboard to the first field of `page` if it is still due it; done once a field has
 // it, or once the keyboard has been put elsewhere in the page.
 void takeFirstField(QWidget *page)
@@ -63,6 +80,8 @@ void takeFirstField(QWidget *page)
     if (focus && focus->window() != page->window())
         return;
     if (QWidget *top = topPage(page); top && top != page)
+        return;
+    if (rowsToCome(page))
         return;
     if (focusFirstField(page))
         page->setProperty(kFieldDueProperty, false);
