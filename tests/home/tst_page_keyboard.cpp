@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,34 @@ private Q_SLOTS:
             QCOMPARE(lines->toPlainText(), u"ab"_s);
         else
             QFAIL("not a text field");
+    }
+
+    // Tab goes round the home screen from control to control: the sidebar's list, the page's
+    // area and other scrolling containers show nothing of their own and are no stop.
+    void containersAreNoTabStops()
+    {
+        testrig::ScreenRig r({.size = QSize(1100, 700)});
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
+        home->openPage(StayPage::settings);
+        QVERIFY(r.waitShown(u"settings-set-location"_s));
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QSet<QWidget *> seen;
+        for (int presses = 0; presses < 200; ++presses) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(
+                !qobject_cast<QScrollArea *>(focus),
+                qPrintable(focus->objectName() + u" in "_s +
+                           (focus->parentWidget() ? focus->parentWidget()->metaObject()->className()
+                                                  : "")));
+            if (seen.contains(focus))
+                break; // round the window once
+            seen.insert(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QVERIFY(seen.size() > 1);
     }
 
     // Below 900 wide the floating bar covers the page's lower part: every control Tab reaches
