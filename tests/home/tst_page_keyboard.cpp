@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -149,6 +150,41 @@ private Q_SLOTS:
             }
         }
         QVERIFY(reachedLocation);
+    }
+
+    // Tab from the floating bar into a page scrolled to its end: the page's first control, far
+    // above, is brought into view, as a Tab within the page would.
+    void tabIntoAScrolledPageShowsTheControl()
+    {
+        testrig::ScreenRig r({.size = QSize(800, 600)});
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
+        home->openPage(StayPage::settings);
+        QVERIFY(r.waitShown(u"settings-set-location"_s));
+        QVERIFY(testing::quiet(r.client.get()));
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        auto *page = qobject_cast<PageFrame *>(home->pageWidget());
+        QVERIFY(page);
+        QWidget *content = page->scrollArea()->widget();
+        QScrollBar *scroll = page->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        testing::settle();
+        QVERIFY(scroll->value() > 0);
+        QWidget *entry = r.find(u"nav-today"_s);
+        QVERIFY(entry);
+        entry->setFocus(Qt::OtherFocusReason);
+        QWidget *focus = entry;
+        for (int presses = 0; presses < 20 && !content->isAncestorOf(focus); ++presses) {
+            QTest::keyClick(focus, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            QVERIFY(focus);
+        }
+        QVERIFY(content->isAncestorOf(focus));
+        QWidget *viewport = page->scrollArea()->viewport();
+        const QRect at(focus->mapTo(viewport, QPoint()), focus->size());
+        QVERIFY2(at.top() >= 0 && at.bottom() < viewport->height(),
+                 qPrintable(focus->objectName()));
     }
 };
 

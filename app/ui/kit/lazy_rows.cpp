@@ -819,7 +819,7 @@ void LazyRows::orderFocus(int i)
 bool LazyRows::focusNextPrevChild(bool next)
 {
     // A control disabled or hidden with the focus passes it on: no row is made or scrolled to.
-    if (!ScrollArea::focusMoveByKeyboard())
+    if (!ScrollArea::focusMoveByKeyboard(this))
         return QWidget::focusNextPrevChild(next);
     QWidget *focus = QApplication::focusWidget();
     const int i = rowIndexOf(focus);

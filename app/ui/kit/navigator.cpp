@@ -71,11 +71,14 @@ void takeFirstField(QWidget *page)
 {
     if (!page->property(kFieldDueProperty).toBool())
         return;
-    const QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != page && page->isAncestorOf(focus)) {
+    // The window's own focus counts while the window is not active (a dialog just closed): a
+    // control the person clicked keeps the keyboard from a read landing then.
+    const QWidget *own = page->window()->focusWidget();
+    if (own && own != page && page->isAncestorOf(own)) {
         page->setProperty(kFieldDueProperty, false);
         return;
     }
+    const QWidget *focus = QApplication::focusWidget();
     // A dialog or a page opened over it keeps the keyboard; the page may take it later.
     if (focus && focus->window() != page->window())
         return;
