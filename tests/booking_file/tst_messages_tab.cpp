@@ -88,10 +88,10 @@ private slots:
         QVERIFY(r.waitShown("bf-tab-Messages"));
         r.click("bf-tab-Messages");
         QVERIFY(r.waitShown("ms-field"));
-        // The window as a person left it: active (the offscreen platform may let it go).
-        r.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        // The window stays active all along, as on a desktop: activating it again would hand the
+        // keyboard to whatever last asked for it while it was not, and hide where it really is.
         QTRY_VERIFY(QApplication::focusWidget() == compose(r));
+        QCOMPARE(QApplication::activeWindow(), r.window.get());
         QTest::keyClicks(QApplication::focusWidget(), "On our way");
         QCOMPARE(compose(r)->toPlainText(), "On our way");
         closeAllPages(r.window.get());

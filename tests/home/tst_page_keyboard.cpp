@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +63,34 @@ private Q_SLOTS:
             QCOMPARE(lines->toPlainText(), u"ab"_s);
         else
             QFAIL("not a text field");
+    }
+
+    // Tab goes round the home screen from control to control: the sidebar's list, the page's
+    // area and other scrolling containers show nothing of their own and are no stop.
+    void containersAreNoTabStops()
+    {
+        testrig::ScreenRig r({.size = QSize(1100, 700)});
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
+        home->openPage(StayPage::settings);
+        QVERIFY(r.waitShown(u"settings-set-location"_s));
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QSet<QWidget *> seen;
+        for (int presses = 0; presses < 200; ++presses) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(
+                !qobject_cast<QScrollArea *>(focus),
+                qPrintable(focus->objectName() + u" in "_s +
+                           (focus->parentWidget() ? focus->parentWidget()->metaObject()->className()
+                                                  : "")));
+            if (seen.contains(focus))
+                break; // round the window once
+            seen.insert(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QVERIFY(seen.size() > 1);
     }
 
     // Below 900 wide the floating bar covers the page's lower part: every control Tab reaches
@@ -120,6 +150,41 @@ private Q_SLOTS:
             }
         }
         QVERIFY(reachedLocation);
+    }
+
+    // Tab from the floating bar into a page scrolled to its end: the page's first control, far
+    // above, is brought into view, as a Tab within the page would.
+    void tabIntoAScrolledPageShowsTheControl()
+    {
+        testrig::ScreenRig r({.size = QSize(800, 600)});
+        HomeScreen *home = r.showHome();
+        QVERIFY(home);
+        home->openPage(StayPage::settings);
+        QVERIFY(r.waitShown(u"settings-set-location"_s));
+        QVERIFY(testing::quiet(r.client.get()));
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        auto *page = qobject_cast<PageFrame *>(home->pageWidget());
+        QVERIFY(page);
+        QWidget *content = page->scrollArea()->widget();
+        QScrollBar *scroll = page->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        testing::settle();
+        QVERIFY(scroll->value() > 0);
+        QWidget *entry = r.find(u"nav-today"_s);
+        QVERIFY(entry);
+        entry->setFocus(Qt::OtherFocusReason);
+        QWidget *focus = entry;
+        for (int presses = 0; presses < 20 && !content->isAncestorOf(focus); ++presses) {
+            QTest::keyClick(focus, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            QVERIFY(focus);
+        }
+        QVERIFY(content->isAncestorOf(focus));
+        QWidget *viewport = page->scrollArea()->viewport();
+        const QRect at(focus->mapTo(viewport, QPoint()), focus->size());
+        QVERIFY2(at.top() >= 0 && at.bottom() < viewport->height(),
+                 qPrintable(focus->objectName()));
     }
 };
 

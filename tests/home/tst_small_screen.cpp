@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -351,6 +353,40 @@ private Q_SLOTS:
         }
         QVERIFY(buttons > 0);
         testrig::closeDialogs();
+    }
+
+    // A failure a dialog shows is scrolled into view: on this screen the proof dialog's form
+    // scrolls, and the error that Send shows without a receipt has its place below the part of
+    // the form in view.
+    void errorScrolledIntoView()
+    {
+        OpenDialog o = openRow(u"en"_s, testrig::openers::proof, u"pay-submit"_s);
+        QVERIFY(o.dialog && o.main);
+        QWidget *error = o.dialog->findChild<QWidget *>(u"pay-error"_s);
+        QVERIFY(error);
+        QScrollArea *column = nullptr;
+        for (QWidget *w = error->parentWidget(); w && !column; w = w->parentWidget())
+            column = qobject_cast<QScrollArea *>(w);
+        QVERIFY(column && column->widget());
+        QCOMPARE(column->verticalScrollBar()->value(), 0);
+        auto *amount = o.dialog->findChild<QLineEdit *>(u"pay-amount"_s);
+        QVERIFY(amount);
+        amount->clear();
+        QTest::keyClicks(amount, u"1500"_s);
+        QTest::mouseClick(o.main, Qt::LeftButton, {}, o.main->rect().center());
+        QTRY_VERIFY(error->isVisible());
+        QWidget *view = column->viewport();
+        // The form grew past what the dialog shows of it: the error is out of view unless
+        // scrolled to.
+        QTRY_VERIFY(column->verticalScrollBar()->maximum() > 0);
+        QVERIFY(error->mapTo(column->widget(), QPoint()).y() + error->height() > view->height());
+        const auto place = [&] { return QRect(error->mapTo(view, QPoint()), error->size()); };
+        QTRY_VERIFY2(view->rect().contains(place()),
+                     qPrintable(shown(place()) + u" in a view "_s + shown(view->rect())));
+        QVERIFY(testing::quiet(o.rig->client.get()));
+        QCOMPARE(o.rig->http().count(
+                     "POST", u"/organizations/%1/payment-proofs"_s.arg(testrig::demo::kOrg)),
+                 0);
     }
 
     void dialogsFit()

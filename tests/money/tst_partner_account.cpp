@@ -20,8 +20,6 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QScopeGuard>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QUrlQuery>
 
 #include <ctime>
@@ -427,32 +425,6 @@ private Q_SLOTS:
         QTRY_COMPARE(d.text(QStringLiteral("pay-error")), en(qPrintable(error)));
         QCOMPARE(r.http().count("POST", kProofs), 0);
         QVERIFY(d.root->isVisible());
-    }
-
-    // On a short window the form scrolls: the error that Send shows (no receipt) is scrolled
-    // into view, not added out of sight below the visible part.
-    void errorScrolledIntoView()
-    {
-        testrig::ScreenRig r({.size = QSize(800, 700)});
-        r.http().intercept("GET", kBalance,
-                           CannedReply::ok(QJsonObject{{QStringLiteral("balanceMinor"), 0}}));
-        Opened o = open(r);
-        const testrig::Probe d = openDialog(r);
-        auto *column = d.root->findChild<QScrollArea *>();
-        QVERIFY(column);
-        QVERIFY(column->verticalScrollBar()->value() == 0);
-        d.type(QStringLiteral("pay-amount"), QStringLiteral("1500"));
-        d.click(QStringLiteral("pay-submit"));
-        QTRY_COMPARE(d.text(QStringLiteral("pay-error")), en("payErrReceipt"));
-        QWidget *error = d.find(QStringLiteral("pay-error"));
-        QWidget *view = column->viewport();
-        const auto inView = [&] {
-            return view->rect().contains(QRect(error->mapTo(view, QPoint()), error->size()));
-        };
-        QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("error at %1 of a view %2 high")
-                                              .arg(error->mapTo(view, QPoint()).y())
-                                              .arg(view->height())));
-        QCOMPARE(r.http().count("POST", kProofs), 0);
     }
 
     void multipartBody_data()

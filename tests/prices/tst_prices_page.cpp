@@ -498,16 +498,17 @@ private slots:
         QVERIFY(!rig->window->findChild<PlaceholderPage *>());
         QVERIFY(rig->shown(QStringLiteral("price-unit-101")));
         // The keyboard went into the page with it: what is typed next lands in its first field,
-        // not in the entry that opened it.
-        auto *shown = rig->find<PricesPage>(QStringLiteral("prices-page"));
-        rig->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
-        QTRY_VERIFY(QApplication::focusWidget() &&
-                    shown->isAncestorOf(QApplication::focusWidget()));
+        // the first unit's price (its rows come a turn after the page), in view, not in the entry
+        // that opened it nor in a field further down. The window stays active all along, as on a
+        // desktop: activating it again would hand the keyboard to whatever last asked for it.
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString(),
+                     QStringLiteral("price-unit-101"));
+        QCOMPARE(QApplication::activeWindow(), rig->window.get());
         auto *typed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(typed);
-        typed->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4200"));
+        QVERIFY(!typed->visibleRegion().isEmpty());
+        QTest::keyClicks(typed, QStringLiteral("4200"));
         QCOMPARE(typed->text(), QStringLiteral("4200"));
         home->release();
     }

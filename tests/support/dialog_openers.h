@@ -4,6 +4,8 @@
 // the key of the dialog it opened (empty when it could not open it). The screen-size tests run
 // them on screens of several sizes.
 
+#include "data/stay_partner_pay_api.h"
+#include "packages/partner_pay/partner_account_page.h"
 #include "state/points_controller.h"
 #include "support/screen_rig.h"
 #include "theme/qm_theme.h"
@@ -12,6 +14,7 @@
 #include "ui/desk/dialogs/early_departure_dialog.h"
 #include "ui/desk/dialogs/owner_booking_dialog.h"
 #include "ui/desk/dialogs/stay_range_picker.h"
+#include "ui/format.h"
 #include "ui/kit/confirm.h"
 #include "ui/kit/pick_ymd.h"
 #include "ui/ops/booking_file/guest_complaint.h"
@@ -230,6 +233,18 @@ inline QString names(ScreenRig &r)
 {
     return pressOn(r, new NameTranslationsCard(r.stay.get()), u"names-edit"_s) ? u"names-dialog"_s
                                                                                : QString();
+}
+
+// The payment proof dialog, from the partner's account page; picking a receipt gives none.
+inline QString proof(ScreenRig &r)
+{
+    QPointer<QWidget> window = r.window.get();
+    const QmColors &qm = QmThemeContext::qm(window);
+    auto *page = new PartnerAccountPage(
+        r.api->pay(), demo::kOrg, [window](qint64 minor) { return money(window, minor); },
+        PartnerPayColors{qm.success, qm.danger, qm.muted, qm.amber},
+        []() -> QCoro::Task<std::optional<ReceiptFile>> { co_return std::nullopt; }, r.api->pay());
+    return pressOn(r, page, u"pay-sent"_s) ? u"pay-dialog"_s : QString();
 }
 
 // Checks a dialog just opened as the keyboard meets it: the keyboard in the dialog (in

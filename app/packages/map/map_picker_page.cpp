@@ -113,6 +113,8 @@ MapPickerPage::MapPickerPage(MapPickerColors colors, MapPickerConfig config, Geo
 
     m_list = new QScrollArea;
     m_list->setObjectName(QStringLiteral("map-results"));
+    // The results take the keyboard; the list around them is no Tab stop.
+    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setMaximumHeight(180);
     m_list->setWidgetResizable(true);
     m_list->setFrameShape(QFrame::NoFrame);

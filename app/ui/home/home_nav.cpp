@@ -281,6 +281,8 @@ HomeSidebar::HomeSidebar(StayController *stay, OpenPage open, QWidget *parent)
     column->addLayout(header);
 
     auto *scroll = new QScrollArea(this);
+    // The entries take the keyboard; the list around them is no Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

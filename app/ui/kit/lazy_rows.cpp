@@ -3,6 +3,7 @@
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/load_view.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/retire.h"
 #include "ui/kit/scroll_area.h"
 
@@ -494,6 +495,9 @@ void LazyRows::fill()
     m_filling = false;
     if (more || aheadMore)
         fillLater();
+    // Rows made may hold the first field of a page that opened before them.
+    if (madeNow > 0)
+        pageContentShown(this);
 }
 
 bool LazyRows::measureStale(const QRect &view, const std::function<bool()> &spent)
@@ -816,7 +820,7 @@ void LazyRows::orderFocus(int i)
 bool LazyRows::focusNextPrevChild(bool next)
 {
     // A control disabled or hidden with the focus passes it on: no row is made or scrolled to.
-    if (!ScrollArea::focusMoveByKeyboard())
+    if (!ScrollArea::focusMoveByKeyboard(this))
         return QWidget::focusNextPrevChild(next);
     QWidget *focus = QApplication::focusWidget();
     const int i = rowIndexOf(focus);

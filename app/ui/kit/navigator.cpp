@@ -2,6 +2,7 @@
 
 #include "data/shared_future.h"
 #include "ui/kit/dialog_wait.h"
+#include "ui/kit/lazy_rows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,21 +49,42 @@ QWidget *hostOf(QWidget *context)
     return window;
 }
 
+// Whether a list of `page` whose rows are not made yet comes before any field it holds now: the
+// first field may be in its rows, which come a turn later (the list says when).
+bool rowsToCome(QWidget *page)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisibleTo(page))
+            continue;
+        const auto *rows = qobject_cast<const LazyRows *>(w);
+        if (rows && !rows->isEmpty() && rows->madeCount() == 0)
+            return true;
+        if (isInputField(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return false;
+    }
+    return false;
+}
+
 // Gives the keyboard to the first field of `page` if it is still due it; done once a field has
 // it, or once the keyboard has been put elsewhere in the page.
 void takeFirstField(QWidget *page)
 {
     if (!page->property(kFieldDueProperty).toBool())
         return;
-    const QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != page && page->isAncestorOf(focus)) {
+    // The window's own focus counts while the window is not active (a dialog just closed): a
+    // control the person clicked keeps the keyboard from a read landing then.
+    const QWidget *own = page->window()->focusWidget();
+    if (own && own != page && page->isAncestorOf(own)) {
         page->setProperty(kFieldDueProperty, false);
         return;
     }
+    const QWidget *focus = QApplication::focusWidget();
     // A dialog or a page opened over it keeps the keyboard; the page may take it later.
     if (focus && focus->window() != page->window())
         return;
     if (QWidget *top = topPage(page); top && top != page)
+        return;
+    if (rowsToCome(page))
         return;
     if (focusFirstField(page))
         page->setProperty(kFieldDueProperty, false);

@@ -24,9 +24,9 @@ QWidget *topPage(QWidget *context);
 void closeAllPages(QWidget *context);
 
 // A page just opened (pushed, or shown by the home screen) takes the keyboard into its first
-// field. A page whose fields come later (loaded) takes it once content is shown in it
-// (pageContentShown), unless the keyboard has been put somewhere in the page meanwhile; later
-// reads of the page leave the keyboard where it is.
+// field. A page whose fields come later (loaded, or in the rows of a list made a turn later)
+// takes it once content is shown in it (pageContentShown), unless the keyboard has been put
+// somewhere in the page meanwhile; later reads of the page leave the keyboard where it is.
 void focusPageFirstField(QWidget *page);
 
 // Content was just shown in `view` (a load landed): the page holding it takes the keyboard into

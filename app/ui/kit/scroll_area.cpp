@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -34,6 +36,13 @@ protected:
     {
         QPoint global;
         switch (event->type()) {
+        case QEvent::KeyPress:
+            noteTab(static_cast<QKeyEvent *>(event));
+            return false;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType())
+                focusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
+            return false;
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -77,8 +86,39 @@ private:
     using QObject::QObject;
     ~PointerWatch() override { s_watch = nullptr; }
 
+    // A Tab pressed: the focus it moves comes from the control that has it now, until the press
+    // has been handled.
+    void noteTab(const QKeyEvent *key)
+    {
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return;
+        m_tabFrom = QApplication::focusWidget();
+        if (!m_tabbing)
+            QTimer::singleShot(0, this, [this] { m_tabbing = false; });
+        m_tabbing = true;
+    }
+
+    // Tab moved the focus into an area from outside it (an area moving it within brings it into
+    // view itself): Qt's move from the window's other controls scrolls nothing.
+    void focusIn(QWidget *widget, const QFocusEvent *focus)
+    {
+        if (!m_tabbing ||
+            (focus->reason() != Qt::TabFocusReason && focus->reason() != Qt::BacktabFocusReason))
+            return;
+        for (QWidget *w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+            auto *area = dynamic_cast<ScrollArea *>(w);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+                continue;
+            if (!m_tabFrom || !area->widget()->isAncestorOf(m_tabFrom))
+                area->showFocus(widget);
+            return;
+        }
+    }
+
     static inline PointerWatch *s_watch = nullptr;
     QPointer<ScrollArea> m_over;
+    bool m_tabbing = false;
+    QPointer<QWidget> m_tabFrom;
 };
 
 ScrollArea::ScrollArea(QWidget *parent) : QScrollArea(parent)
@@ -111,9 +151,11 @@ ScrollArea::~ScrollArea()
     }
 }
 
-bool ScrollArea::focusMoveByKeyboard()
+bool ScrollArea::focusMoveByKeyboard(const QWidget *asker)
 {
-    const QWidget *focus = QApplication::focusWidget();
+    // The window's own focus: the application has none while no window is active (a dialog just
+    // closed, its window not active again yet), and a control disabled then passes it on too.
+    const QWidget *focus = asker->window()->focusWidget();
     return !focus || (focus->isEnabled() && focus->isVisible());
 }
 
@@ -143,27 +185,31 @@ int hiddenByFloatingBar(const QWidget *viewport)
 
 bool ScrollArea::focusNextPrevChild(bool next)
 {
-    const bool keyboard = focusMoveByKeyboard();
+    const bool keyboard = focusMoveByKeyboard(this);
     // Past QScrollArea's, which would bring the new focus into view whatever moved it.
     if (!QWidget::focusNextPrevChild(next))
         return false;
-    // By the least scroll that shows it whole, and a few pixels of room.
     if (keyboard) {
-        if (QWidget *focus = focusWidget()) {
-            ensureWidgetVisible(focus, 8, 8);
-            // Above a bar floating over the area, as far as its top stays in view (the focus may
-            // have left the area).
-            if (widget() && widget()->isAncestorOf(focus)) {
-                const QRect at(focus->mapTo(viewport(), QPoint()), focus->size());
-                const int below =
-                    at.bottom() + 8 - (viewport()->height() - hiddenByFloatingBar(viewport()));
-                if (below > 0)
-                    verticalScrollBar()->setValue(verticalScrollBar()->value() +
-                                                  std::min(below, std::max(0, at.top() - 8)));
-            }
-        }
+        if (QWidget *focus = focusWidget())
+            showFocus(focus);
     }
     return true;
+}
+
+void ScrollArea::showFocus(QWidget *focus)
+{
+    // By the least scroll that shows it whole, and a few pixels of room.
+    ensureWidgetVisible(focus, 8, 8);
+    // Above a bar floating over the area, as far as its top stays in view (the focus may have
+    // left the area).
+    if (widget() && widget()->isAncestorOf(focus)) {
+        const QRect at(focus->mapTo(viewport(), QPoint()), focus->size());
+        const int below =
+            at.bottom() + 8 - (viewport()->height() - hiddenByFloatingBar(viewport()));
+        if (below > 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                          std::min(below, std::max(0, at.top() - 8)));
+    }
 }
 
 void ScrollArea::resizeEvent(QResizeEvent *event)

@@ -12,6 +12,7 @@
 //   into view, also when the focus moves on because its control was disabled (a button turning
 //   busy) or hidden (a row that went), which scrolled the page under the pointer. Here only a
 //   move by the keyboard (Tab) does, by the least scroll.
+//   So does Tab bringing the focus in from outside the area (the window's other controls).
 //   A bar floating over the area's lower part (kFloatsOverPages) counts as out of view.
 // - What is under the pointer stays where it is on the screen: when the content above it grows
 //   or shrinks (a row added above) or the area's top edge moves in its window (a banner above it
@@ -27,9 +28,10 @@ public:
     explicit ScrollArea(QWidget *parent = nullptr);
     ~ScrollArea() override;
 
-    // Whether the focus move asked for now comes from the keyboard: a control disabled or hidden
-    // with the focus passes it on through the same call, from a control that no longer takes it.
-    static bool focusMoveByKeyboard();
+    // Whether the focus move asked of `asker` now comes from the keyboard: a control disabled or
+    // hidden with the focus passes it on through the same call, from a control that no longer
+    // takes it.
+    static bool focusMoveByKeyboard(const QWidget *asker);
     // Where the pointer was last seen over the content (screen coordinates; none: never), also
     // after it left for a dialog the page opened.
     std::optional<QPoint> lastPointer() const { return m_pointerGlobal; }
@@ -42,6 +44,8 @@ protected:
 
 private:
     friend class PointerWatch;
+    // Brings `focus`, which the keyboard just moved to, into view by the least scroll.
+    void showFocus(QWidget *focus);
     // The pointer is over the content at `global` (screen coordinates), or left it.
     void pointerAt(const QPoint &global);
     void pointerLeft();

@@ -98,8 +98,10 @@ BookingFilePage::BookingFilePage(StayController *stay, Booking booking, QWidget 
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setFixedHeight(row->sizeHint().height() + 12);
-    strip->setVisible(!m_tabs.isEmpty());
     addBody(strip);
+    // Once in the page: shown without a parent it would open as a window of its own for a moment
+    // and take the window's activation with it.
+    strip->setVisible(!m_tabs.isEmpty());
     body()->addSpacing(12);
 
     auto *views = new QVBoxLayout(m_views);

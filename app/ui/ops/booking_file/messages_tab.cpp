@@ -262,6 +262,8 @@ public:
         chipLine->addStretch();
         auto *chipScroll = new QScrollArea;
         chipScroll->setObjectName(u"ms-templates"_s);
+        // The chips take the keyboard; the strip around them is no Tab stop.
+        chipScroll->setFocusPolicy(Qt::NoFocus);
         chipScroll->setWidget(chipRow);
         chipScroll->setWidgetResizable(true);
         chipScroll->setFrameShape(QFrame::NoFrame);
