@@ -51,12 +51,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
-#include <QThreadPool>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,16 +81,6 @@ double rssMb()
     return 0;
 }
 
-bool busy(const ApiClient &client)
-{
-    const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
-    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
-           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
-               // A finished reply's body is still being taken, a slice a turn.
-               return r->isRunning() || r->bytesAvailable() > 0;
-           });
-}
-
 // Runs the event loop until the client has nothing on its way and the loop has had nothing to
 // do for a few milliseconds; gives the time (from `clock`) when the last reply had come.
 double settle(ApiClient &client, const QElapsedTimer &clock)
@@ -105,7 +92,7 @@ double settle(ApiClient &client, const QElapsedTimer &clock)
         idle.start();
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (busy(client)) {
+        if (clientBusy(&client)) {
             answered = -1;
             quiet = 0;
             QThread::usleep(200);
@@ -114,12 +101,7 @@ double settle(ApiClient &client, const QElapsedTimer &clock)
         if (answered < 0)
             answered = double(clock.nsecsElapsed()) / 1e6;
         // Nothing handled in this round: the loop is idle.
-        QEventLoop probe;
-        QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
-        QElapsedTimer spent;
-        spent.start();
-        probe.exec();
-        quiet = spent.nsecsElapsed() < 6'000'000 ? quiet + 1 : 0;
+        quiet = loopIdle() ? quiet + 1 : 0;
     }
     return answered;
 }
@@ -280,16 +262,10 @@ int main(int argc, char **argv)
 {
     // The allocator as the program sets it up.
     prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUELMAR_TEST_MODE", "1");
+    benchEnvironment();
     StallApp<> app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     applyUiLanguage(QStringLiteral("en"));
-    const auto envInt = [](const char *name, int fallback) {
-        const int v = qEnvironmentVariableIntValue(name);
-        return v > 0 ? v : fallback;
-    };
     const int rounds = envInt("BENCH_ROUNDS", 3);
     const int cycles = envInt("BENCH_CYCLES", 10);
     QList<int> sizes;

@@ -36,10 +36,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QThread>
-#include <QThreadPool>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,16 +49,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool busy(const ApiClient *client)
-{
-    const QList<QNetworkReply *> replies =
-        client ? client->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
-    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
-           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
-               return r->isRunning() || r->bytesAvailable() > 0;
-           });
-}
-
 // Runs the event loop until the client has nothing on its way and the loop has had nothing to
 // do for a few milliseconds; gives the time (from `clock`) when it last had something to do.
 double settle(const ApiClient *client, const QElapsedTimer &clock)
@@ -71,7 +58,7 @@ double settle(const ApiClient *client, const QElapsedTimer &clock)
     while (quiet < 3) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (busy(client)) {
+        if (clientBusy(client)) {
             quiet = 0;
             QThread::usleep(200);
             lastBusy = double(clock.nsecsElapsed()) / 1e6;
@@ -79,12 +66,7 @@ double settle(const ApiClient *client, const QElapsedTimer &clock)
         }
         // Nothing handled in this round: the loop is idle.
         const double before = double(clock.nsecsElapsed()) / 1e6;
-        QEventLoop probe;
-        QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
-        QElapsedTimer spent;
-        spent.start();
-        probe.exec();
-        if (spent.nsecsElapsed() < 6'000'000) {
+        if (loopIdle()) {
             ++quiet;
         } else {
             quiet = 0;
@@ -160,16 +142,10 @@ void growStays(devserver::Market &m, qint64 &shiftDays, int total, const QString
 int main(int argc, char **argv)
 {
     prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUELMAR_TEST_MODE", "1");
+    benchEnvironment();
     StallApp<> app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     applyUiLanguage(QStringLiteral("en"));
-    const auto envInt = [](const char *name, int fallback) {
-        const int v = qEnvironmentVariableIntValue(name);
-        return v > 0 ? v : fallback;
-    };
     const int rounds = envInt("BENCH_ROUNDS", 5);
     const int stays = envInt("BENCH_STAYS", 3200);
     const QSize size(1366, 820);
