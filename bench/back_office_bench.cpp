@@ -15,23 +15,16 @@
 // server holds only the demo's own lists (the open figure also holds its copy of the page's grown
 // reply). BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
 
-#include "alerts/alert_fakes.h"
 #include "bench_property.h"
+#include "bench_session.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
-#include "data/auth_api.h"
-#include "data/auth_device_id.h"
-#include "data/secure_store.h"
 #include "data/start_step.h"
 #include "data/stay_api.h"
-#include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
 #include "packages/partner_pay/partner_statement_page.h"
 #include "process_setup.h"
-#include "state/alert_controller.h"
-#include "state/auth_controller.h"
-#include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
@@ -54,7 +47,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -289,21 +281,9 @@ int main(int argc, char **argv)
         for (int u = int(m.unitList().size()); u < 300; ++u)
             m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
     });
-    ApiClientOptions clientOptions;
-    clientOptions.readRetryDelays = {};
-    auto backend = std::make_shared<MemorySecureStore>();
-    auto store = testing::run(PersistentTokenStore::open(backend));
-    ApiClient client(served.server->baseUrl(), store.get(), clientOptions);
-    auto device = DeviceIdHolder::overSecureStore(backend);
-    AuthApi authApi(&client);
-    AuthController auth(&authApi, device.get());
-    testing::run(auth.requestCode(QStringLiteral("0555 12 34 56")));
-    testing::run(auth.verify(QStringLiteral("123456")));
-    StayApi api(&client);
-    LocaleController locale(QStringLiteral("en"));
-    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
-    AlertController alerts(alertfakes::quietPlatform());
-    testing::run(stay.start(), 60s);
+    BenchSession session(served.server->baseUrl(), 60s);
+    ApiClient &client = session.client;
+    StayController &stay = session.stay;
     const QString org = stay.current()->id;
     std::printf("property: %lld units\n", qlonglong(stay.units().size()));
 
@@ -340,15 +320,7 @@ int main(int argc, char **argv)
     }
 
     QWidget window;
-    // Themed as the program's window is: the style sheet's cost (and its cheap scroll bar) is
-    // part of every page's.
-    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
-    column->addWidget(home);
-    window.resize(1440, 900);
-    window.show();
+    HomeScreen *home = session.showHome(window, QSize(1440, 900));
     settle(client, QElapsedTimer());
 
     const auto homePage = [&](StayPage page, const char *tab = nullptr) {
@@ -517,7 +489,7 @@ int main(int argc, char **argv)
                 "and scrolled, after %d more openings)\n",
                 rounds, cycles);
     home->release();
-    alerts.dispose();
+    session.alerts.dispose();
     stay.dispose();
     return 0;
 }

@@ -9,21 +9,14 @@
 // first screenful (every event it caused handled and the loop idle), beside an empty window's
 // longest event on being shown, for scale. BENCH_STAYS changes the number of stays.
 
-#include "alerts/alert_fakes.h"
 #include "bench_property.h"
+#include "bench_session.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
-#include "data/auth_api.h"
-#include "data/auth_device_id.h"
-#include "data/secure_store.h"
 #include "data/stay_api.h"
-#include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
 #include "process_setup.h"
-#include "state/alert_controller.h"
-#include "state/auth_controller.h"
-#include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "theme/qm_theme.h"
@@ -37,7 +30,6 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -182,21 +174,9 @@ int main(int argc, char **argv)
             m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
         growStays(m, *shift, stays, longName);
     });
-    ApiClientOptions clientOptions;
-    clientOptions.readRetryDelays = {};
-    auto backend = std::make_shared<MemorySecureStore>();
-    auto store = testing::run(PersistentTokenStore::open(backend));
-    ApiClient client(served.server->baseUrl(), store.get(), clientOptions);
-    auto device = DeviceIdHolder::overSecureStore(backend);
-    AuthApi authApi(&client);
-    AuthController auth(&authApi, device.get());
-    testing::run(auth.requestCode(QStringLiteral("0555 12 34 56")));
-    testing::run(auth.verify(QStringLiteral("123456")));
-    StayApi api(&client);
-    LocaleController locale(QStringLiteral("en"));
-    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
-    AlertController alerts(alertfakes::quietPlatform());
-    testing::run(stay.start(), 120s);
+    BenchSession session(served.server->baseUrl(), 120s);
+    ApiClient &client = session.client;
+    StayController &stay = session.stay;
     qsizetype held = 0;
     served.onServer([&] { held = served.server->market().stayList().size(); });
     std::printf("property: %lld units, %lld stays on the server; today %lld arrivals, %lld "
@@ -206,13 +186,7 @@ int main(int argc, char **argv)
                 qlonglong(stay.notArrived().size()));
 
     QWidget window;
-    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
-    column->addWidget(home);
-    window.resize(size);
-    window.show();
+    HomeScreen *home = session.showHome(window, size);
     settle(&client, QElapsedTimer());
 
     struct Page
@@ -262,7 +236,7 @@ int main(int argc, char **argv)
                 "open)\n",
                 rounds, size.width(), size.height());
     home->release();
-    alerts.dispose();
+    session.alerts.dispose();
     stay.dispose();
     return 0;
 }
