@@ -15,23 +15,16 @@
 // server holds only the demo's own lists (the open figure also holds its copy of the page's grown
 // reply). BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
 
-#include "alerts/alert_fakes.h"
 #include "bench_property.h"
+#include "bench_session.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
-#include "data/auth_api.h"
-#include "data/auth_device_id.h"
-#include "data/secure_store.h"
 #include "data/start_step.h"
 #include "data/stay_api.h"
-#include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
 #include "packages/partner_pay/partner_statement_page.h"
 #include "process_setup.h"
-#include "state/alert_controller.h"
-#include "state/auth_controller.h"
-#include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "support/fake_server.h"
@@ -51,13 +44,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
-#include <QThreadPool>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,16 +73,6 @@ double rssMb()
     return 0;
 }
 
-bool busy(const ApiClient &client)
-{
-    const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
-    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
-           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
-               // A finished reply's body is still being taken, a slice a turn.
-               return r->isRunning() || r->bytesAvailable() > 0;
-           });
-}
-
 // Runs the event loop until the client has nothing on its way and the loop has had nothing to
 // do for a few milliseconds; gives the time (from `clock`) when the last reply had come.
 double settle(ApiClient &client, const QElapsedTimer &clock)
@@ -105,7 +84,7 @@ double settle(ApiClient &client, const QElapsedTimer &clock)
         idle.start();
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (busy(client)) {
+        if (clientBusy(&client)) {
             answered = -1;
             quiet = 0;
             QThread::usleep(200);
@@ -114,12 +93,7 @@ double settle(ApiClient &client, const QElapsedTimer &clock)
         if (answered < 0)
             answered = double(clock.nsecsElapsed()) / 1e6;
         // Nothing handled in this round: the loop is idle.
-        QEventLoop probe;
-        QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
-        QElapsedTimer spent;
-        spent.start();
-        probe.exec();
-        quiet = spent.nsecsElapsed() < 6'000'000 ? quiet + 1 : 0;
+        quiet = loopIdle() ? quiet + 1 : 0;
     }
     return answered;
 }
@@ -280,16 +254,10 @@ int main(int argc, char **argv)
 {
     // The allocator as the program sets it up.
     prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUELMAR_TEST_MODE", "1");
+    benchEnvironment();
     StallApp<> app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     applyUiLanguage(QStringLiteral("en"));
-    const auto envInt = [](const char *name, int fallback) {
-        const int v = qEnvironmentVariableIntValue(name);
-        return v > 0 ? v : fallback;
-    };
     const int rounds = envInt("BENCH_ROUNDS", 3);
     const int cycles = envInt("BENCH_CYCLES", 10);
     QList<int> sizes;
@@ -313,21 +281,9 @@ int main(int argc, char **argv)
         for (int u = int(m.unitList().size()); u < 300; ++u)
             m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
     });
-    ApiClientOptions clientOptions;
-    clientOptions.readRetryDelays = {};
-    auto backend = std::make_shared<MemorySecureStore>();
-    auto store = testing::run(PersistentTokenStore::open(backend));
-    ApiClient client(served.server->baseUrl(), store.get(), clientOptions);
-    auto device = DeviceIdHolder::overSecureStore(backend);
-    AuthApi authApi(&client);
-    AuthController auth(&authApi, device.get());
-    testing::run(auth.requestCode(QStringLiteral("0555 12 34 56")));
-    testing::run(auth.verify(QStringLiteral("123456")));
-    StayApi api(&client);
-    LocaleController locale(QStringLiteral("en"));
-    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
-    AlertController alerts(alertfakes::quietPlatform());
-    testing::run(stay.start(), 60s);
+    BenchSession session(served.server->baseUrl(), 60s);
+    ApiClient &client = session.client;
+    StayController &stay = session.stay;
     const QString org = stay.current()->id;
     std::printf("property: %lld units\n", qlonglong(stay.units().size()));
 
@@ -364,15 +320,7 @@ int main(int argc, char **argv)
     }
 
     QWidget window;
-    // Themed as the program's window is: the style sheet's cost (and its cheap scroll bar) is
-    // part of every page's.
-    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
-    column->addWidget(home);
-    window.resize(1440, 900);
-    window.show();
+    HomeScreen *home = session.showHome(window, QSize(1440, 900));
     settle(client, QElapsedTimer());
 
     const auto homePage = [&](StayPage page, const char *tab = nullptr) {
@@ -541,7 +489,7 @@ int main(int argc, char **argv)
                 "and scrolled, after %d more openings)\n",
                 rounds, cycles);
     home->release();
-    alerts.dispose();
+    session.alerts.dispose();
     stay.dispose();
     return 0;
 }

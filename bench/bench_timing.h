@@ -1,11 +1,18 @@
 #pragma once
 
+#include "data/api_client.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QNetworkReply>
 #include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -23,6 +30,46 @@ inline double timeMs(const std::function<void()> &work)
     t.start();
     work();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A bench's setting from the environment: a positive number, or `fallback`.
+inline int envInt(const char *name, int fallback)
+{
+    const int v = qEnvironmentVariableIntValue(name);
+    return v > 0 ? v : fallback;
+}
+
+// Offscreen unless a platform is asked for, and the client in its test mode: no keyring, no
+// sounds, the same run on any machine.
+inline void benchEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUELMAR_TEST_MODE", "1");
+}
+
+// Whether the client (none: only the thread pool) has anything on its way.
+inline bool clientBusy(const ApiClient *client)
+{
+    const QList<QNetworkReply *> replies =
+        client ? client->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
+               // A finished reply's body is still being taken, a slice a turn.
+               return r->isRunning() || r->bytesAvailable() > 0;
+           });
+}
+
+// Runs the event loop for 2 ms: whether nothing else was handled meanwhile (it took under 6).
+inline bool loopIdle()
+{
+    using namespace std::chrono_literals;
+    QEventLoop probe;
+    QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
+    QElapsedTimer spent;
+    spent.start();
+    probe.exec();
+    return spent.nsecsElapsed() < 6'000'000;
 }
 
 // Times every event the main thread handles from its event loop: the longest one is the longest

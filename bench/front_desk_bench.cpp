@@ -9,21 +9,14 @@
 // first screenful (every event it caused handled and the loop idle), beside an empty window's
 // longest event on being shown, for scale. BENCH_STAYS changes the number of stays.
 
-#include "alerts/alert_fakes.h"
 #include "bench_property.h"
+#include "bench_session.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
-#include "data/auth_api.h"
-#include "data/auth_device_id.h"
-#include "data/secure_store.h"
 #include "data/stay_api.h"
-#include "data/token_store.h"
 #include "dev_server/dev_server.h"
 #include "l10n/ui_language.h"
 #include "process_setup.h"
-#include "state/alert_controller.h"
-#include "state/auth_controller.h"
-#include "state/locale_controller.h"
 #include "state/stay_controller.h"
 #include "support/async_test.h"
 #include "theme/qm_theme.h"
@@ -36,11 +29,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QThread>
-#include <QThreadPool>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,16 +41,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool busy(const ApiClient *client)
-{
-    const QList<QNetworkReply *> replies =
-        client ? client->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
-    return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
-           std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *r) {
-               return r->isRunning() || r->bytesAvailable() > 0;
-           });
-}
-
 // Runs the event loop until the client has nothing on its way and the loop has had nothing to
 // do for a few milliseconds; gives the time (from `clock`) when it last had something to do.
 double settle(const ApiClient *client, const QElapsedTimer &clock)
@@ -71,7 +50,7 @@ double settle(const ApiClient *client, const QElapsedTimer &clock)
     while (quiet < 3) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (busy(client)) {
+        if (clientBusy(client)) {
             quiet = 0;
             QThread::usleep(200);
             lastBusy = double(clock.nsecsElapsed()) / 1e6;
@@ -79,12 +58,7 @@ double settle(const ApiClient *client, const QElapsedTimer &clock)
         }
         // Nothing handled in this round: the loop is idle.
         const double before = double(clock.nsecsElapsed()) / 1e6;
-        QEventLoop probe;
-        QTimer::singleShot(2ms, &probe, &QEventLoop::quit);
-        QElapsedTimer spent;
-        spent.start();
-        probe.exec();
-        if (spent.nsecsElapsed() < 6'000'000) {
+        if (loopIdle()) {
             ++quiet;
         } else {
             quiet = 0;
@@ -160,16 +134,10 @@ void growStays(devserver::Market &m, qint64 &shiftDays, int total, const QString
 int main(int argc, char **argv)
 {
     prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUELMAR_TEST_MODE", "1");
+    benchEnvironment();
     StallApp<> app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     applyUiLanguage(QStringLiteral("en"));
-    const auto envInt = [](const char *name, int fallback) {
-        const int v = qEnvironmentVariableIntValue(name);
-        return v > 0 ? v : fallback;
-    };
     const int rounds = envInt("BENCH_ROUNDS", 5);
     const int stays = envInt("BENCH_STAYS", 3200);
     const QSize size(1366, 820);
@@ -206,21 +174,9 @@ int main(int argc, char **argv)
             m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
         growStays(m, *shift, stays, longName);
     });
-    ApiClientOptions clientOptions;
-    clientOptions.readRetryDelays = {};
-    auto backend = std::make_shared<MemorySecureStore>();
-    auto store = testing::run(PersistentTokenStore::open(backend));
-    ApiClient client(served.server->baseUrl(), store.get(), clientOptions);
-    auto device = DeviceIdHolder::overSecureStore(backend);
-    AuthApi authApi(&client);
-    AuthController auth(&authApi, device.get());
-    testing::run(auth.requestCode(QStringLiteral("0555 12 34 56")));
-    testing::run(auth.verify(QStringLiteral("123456")));
-    StayApi api(&client);
-    LocaleController locale(QStringLiteral("en"));
-    StayController stay(&api, std::make_shared<alertfakes::FakeMemory>(), 1h);
-    AlertController alerts(alertfakes::quietPlatform());
-    testing::run(stay.start(), 120s);
+    BenchSession session(served.server->baseUrl(), 120s);
+    ApiClient &client = session.client;
+    StayController &stay = session.stay;
     qsizetype held = 0;
     served.onServer([&] { held = served.server->market().stayList().size(); });
     std::printf("property: %lld units, %lld stays on the server; today %lld arrivals, %lld "
@@ -230,13 +186,7 @@ int main(int argc, char **argv)
                 qlonglong(stay.notArrived().size()));
 
     QWidget window;
-    QmThemeContext::install(&window, QmBrightness::light, QStringLiteral("en"));
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *home = new HomeScreen(&stay, &alerts, &auth, &locale, &window);
-    column->addWidget(home);
-    window.resize(size);
-    window.show();
+    HomeScreen *home = session.showHome(window, size);
     settle(&client, QElapsedTimer());
 
     struct Page
@@ -286,7 +236,7 @@ int main(int argc, char **argv)
                 "open)\n",
                 rounds, size.width(), size.height());
     home->release();
-    alerts.dispose();
+    session.alerts.dispose();
     stay.dispose();
     return 0;
 }

@@ -1,6 +1,4 @@
-#include "data/api_exception.h"
-#include "support/screen_rig.h"
-#include "theme/qm_card.h"
+#include "support/page_writes.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/ops/audit/night_audit_page.h"
@@ -24,40 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kOrg = u"/organizations/org-yasmine/stay/"_s;
-
-QJsonObject post(testrig::ScreenRig &r, const QString &path, const QJsonObject &body)
-{
-    return testing::run(r.client->postJson(kOrg + path, body));
-}
-
-// Waits for a page's list to show and for its reads to end.
-bool loaded(testrig::ScreenRig &r, const QString &key)
-{
-    const bool shown = r.waitShown(key) && testing::quiet(r.client.get());
-    testing::settle(200ms);
-    return shown;
-}
-
-// A keyed list's row made and brought into view, then the control on it.
-QWidget *onRow(testrig::ScreenRig &r, PageFrame *page, const QString &list, const QString &row,
-               const QString &control)
-{
-    auto *rows = page->findChild<LazyRows *>(list);
-    if (!rows || !rows->reveal(row) || !r.waitShown(control))
-        return nullptr;
-    return r.find(control);
-}
-
-// The card a control sits on, or the control itself when it is on none.
-QWidget *cardOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget()) {
-        if (qobject_cast<QmCard *>(p) && !p->objectName().isEmpty())
-            return p;
-    }
-    return w;
-}
+using namespace testrig::writes;
 
 // The shown widgets of the page whose names start with `prefix`.
 int shownWith(const QWidget *page, const QString &prefix)
@@ -71,11 +36,8 @@ int shownWith(const QWidget *page, const QString &prefix)
 }
 
 // A page with one of its own writes, the list read again after it.
-struct Write
+struct Write : PageWrite
 {
-    PageFrame *page = nullptr;
-    QPointer<QWidget> control;     // pressed
-    std::function<void()> answer;  // what the press opens, answered; none: nothing opens
     QByteArray method;             // the write
     QString path;                  // the write's path ("*" at the end: a prefix)
     QString read;                  // the path of the list read again
@@ -89,14 +51,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
 {
     Write w;
     if (name.startsWith(u"expenses")) {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"expenses"_s,
-                        {{"category", "OTHER"},
-                         {"amountMinor", 1000 * i},
-                         {"spentOn", r.stay->propertyToday()}})
-                       .value("id")
-                       .toString();
+        addExpenses(r);
         auto *page = new ExpensesPage(r.stay.get());
         r.show(page);
         w.page = page->findChild<PageFrame *>();
@@ -129,14 +84,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name == u"staff") {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"staff"_s,
-                        {{"phone", u"055500002"_s + QString::number(i)},
-                         {"fullName", u"Held Member "_s + QString::number(i)},
-                         {"role", "RECEPTION"}})
-                       .value("userId")
-                       .toString();
+        const QStringList ids = addStaff(r, u"Held"_s, u"055500002"_s);
         auto *page = new StaffPage(r.stay.get());
         r.show(page);
         w.page = page;
@@ -162,26 +110,10 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         });
         if (b.id.isEmpty())
             return w;
-        try {
-            for (int i = 1; i <= b.guests; ++i)
-                post(r, u"bookings/"_s + b.id + u"/guests"_s,
-                     {{"fullName", u"Held Guest "_s + QString::number(i)},
-                      {"birthDate", "1990-01-0" + QString::number(i)},
-                      {"nationality", "DZ"},
-                      {"idType", "PASSPORT"},
-                      {"idNumber", u"HELD"_s + QString::number(i)}});
-        } catch (const ApiException &) {
-            // The register is full.
-        }
+        fillRegister(r, b, u"Held"_s);
         // Short enough for the file to scroll to the register's rows.
-        r.window->resize(1000, 300);
-        auto *page = new BookingFilePage(r.stay.get(), b);
-        r.show(page);
+        auto *page = showBookingFile(r, b, 300, u"guests"_s);
         w.page = page;
-        for (const QString &key : page->tabKeys()) {
-            if (key.contains(u"guests"_s, Qt::CaseInsensitive))
-                r.click(key);
-        }
         w.read = testrig::demo::bookingPath(b, u"guests"_s);
         w.method = "DELETE";
         w.path = testrig::demo::bookingPath(b, u"guests/*"_s);
@@ -207,14 +139,8 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         if (b.id.isEmpty())
             return w;
         // Short enough for the file to scroll to its first controls.
-        r.window->resize(1000, 300);
-        auto *page = new BookingFilePage(r.stay.get(), b);
-        r.show(page);
+        auto *page = showBookingFile(r, b, 300, name);
         w.page = page;
-        for (const QString &key : page->tabKeys()) {
-            if (key.contains(name, Qt::CaseInsensitive))
-                r.click(key);
-        }
         w.method = "POST";
         if (name == u"payments") {
             w.path = testrig::demo::bookingPath(b, u"payments"_s);
@@ -303,36 +229,22 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         w.path = kOrg + u"units/*"_s;
         if (!loaded(r, u"rooms-list"_s))
             return w;
-        auto *rows = page->findChild<LazyRows *>(u"rooms-list"_s);
-        const QStringList keys = rows->keys();
-        for (qsizetype i = 4; i + 2 < keys.size() && !w.control; ++i) {
-            rows->reveal(keys.at(i));
-            testing::drain();
-            for (const char *kind : {"room-dirty-", "room-start-", "room-done-"}) {
-                auto *b = r.find<QPushButton>(QString::fromLatin1(kind) + keys.at(i));
-                if (b && b->isEnabled()) {
-                    w.control = b;
-                    const QString id = keys.at(i);
-                    w.held = {u"room-dirty-"_s + id, u"room-start-"_s + id, u"room-done-"_s + id};
-                    // The counts as shown before the change.
-                    const auto counts = [&r, id] {
-                        return r.text(u"room-clean-"_s + id) + r.text(u"room-cleaning-"_s + id) +
-                               r.text(u"room-dirty-count-"_s + id);
-                    };
-                    w.current = [counts, before = counts()] { return counts() != before; };
-                    break;
-                }
-            }
-        }
+        const RoomChange change = roomChange(r, page);
+        if (!change.button)
+            return w;
+        w.control = change.button;
+        const QString id = change.room;
+        w.held = {u"room-dirty-"_s + id, u"room-start-"_s + id, u"room-done-"_s + id};
+        // The counts as shown before the change.
+        const auto counts = [&r, id] {
+            return r.text(u"room-clean-"_s + id) + r.text(u"room-cleaning-"_s + id) +
+                   r.text(u"room-dirty-count-"_s + id);
+        };
+        w.current = [counts, before = counts()] { return counts() != before; };
         return w;
     }
     if (name.startsWith(u"tasks")) {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"tasks"_s,
-                        {{"kind", "OTHER"}, {"title", u"Held task "_s + QString::number(i)}})
-                       .value("id")
-                       .toString();
+        const QStringList ids = addTasks(r, u"Held"_s);
         const QString id = ids.at(3);
         testing::run(r.client->putJson(kOrg + u"tasks/"_s + id, {{"status", "DOING"}}));
         auto *page = new RoomsPage(r.stay.get());
@@ -350,12 +262,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name == u"maintenance") {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"maintenance"_s,
-                        {{"title", u"Held report "_s + QString::number(i)}, {"priority", "LOW"}})
-                       .value("id")
-                       .toString();
+        const QStringList ids = addReports(r, u"Held"_s);
         // The newest come first: the third made is the fourth shown.
         const QString id = ids.at(2);
         auto *page = new RoomsPage(r.stay.get());
@@ -375,10 +282,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name.startsWith(u"channels")) {
-        // Four units of the demo's twelve: fewer cards load faster.
-        testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s});
-        auto *page = new ChannelsPage(r.stay.get());
-        r.show(page);
+        auto *page = showChannels(r);
         w.page = page;
         if (!QTest::qWaitFor([page] { return page->isShown(); }, 30000))
             return w;

@@ -1,5 +1,4 @@
-#include "data/api_exception.h"
-#include "support/screen_rig.h"
+#include "support/page_writes.h"
 #include "theme/qm_card.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
@@ -28,6 +27,8 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+using namespace testrig::writes;
 
 // Where every card of the page shown now is, from the top of its view.
 QHash<const QWidget *, QPoint> cardPlaces(PageFrame *page)
@@ -61,24 +62,6 @@ bool under(const QWidget *window, QPoint at, const QWidget *w)
 {
     const QWidget *found = window->childAt(at);
     return found && (found == w || w->isAncestorOf(found));
-}
-
-// The organisation of the demo property, where the test adds records through the server's API.
-const QString kOrg = u"/organizations/org-yasmine/stay/"_s;
-
-QJsonObject post(testrig::ScreenRig &r, const QString &path, const QJsonObject &body)
-{
-    return testing::run(r.client->postJson(kOrg + path, body));
-}
-
-// The card a control sits on, or the control itself when it is on none.
-const QWidget *cardOf(const QWidget *w)
-{
-    for (const QWidget *p = w; p; p = p->parentWidget()) {
-        if (qobject_cast<const QmCard *>(p) && !p->objectName().isEmpty())
-            return p;
-    }
-    return w;
 }
 
 // Where each named widget seen in the page's view and wholly above `pointer` is in the window:
@@ -127,34 +110,13 @@ bool readAfterWrite(testrig::ScreenRig &r, qsizetype from, const QString &read)
 
 // A page with one of its own writes: pressed on a card far down the scrolled page, then the page
 // is read again.
-struct Write
+struct Write : PageWrite
 {
-    PageFrame *page = nullptr;
-    QPointer<QWidget> control;
-    std::function<void()> answer; // what the press opens, answered; none: nothing opens
-    QString reread;               // a part of the path of the read that follows the write
-    bool stays = true;            // the pressed card is still there once read again
-    bool above = false;           // the write changes content above the pointer
-    bool between = false;         // a row comes between the content above and the pointer
+    QString reread;       // a part of the path of the read that follows the write
+    bool stays = true;    // the pressed card is still there once read again
+    bool above = false;   // the write changes content above the pointer
+    bool between = false; // a row comes between the content above and the pointer
 };
-
-// A keyed list's row made and brought into view, then the control on it.
-QWidget *onRow(testrig::ScreenRig &r, PageFrame *page, const QString &list, const QString &row,
-               const QString &control)
-{
-    auto *rows = page->findChild<LazyRows *>(list);
-    if (!rows || !rows->reveal(row) || !r.waitShown(control))
-        return nullptr;
-    return r.find(control);
-}
-
-// Waits for a page's list to show and for its reads to end.
-bool loaded(testrig::ScreenRig &r, const QString &key)
-{
-    const bool shown = r.waitShown(key) && testing::quiet(r.client.get());
-    testing::settle(200ms);
-    return shown;
-}
 
 Write writeOf(testrig::ScreenRig &r, const QString &name)
 {
@@ -164,31 +126,13 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         r.show(page);
         w.page = page;
         w.reread = u"/stay/rooms"_s;
-        if (!loaded(r, u"rooms-list"_s))
-            return w;
-        auto *rows = page->findChild<LazyRows *>(u"rooms-list"_s);
-        const QStringList keys = rows->keys();
-        for (qsizetype i = 4; i + 2 < keys.size() && !w.control; ++i) {
-            rows->reveal(keys.at(i));
-            testing::drain();
-            for (const char *kind : {"room-dirty-", "room-start-", "room-done-"}) {
-                auto *b = r.find<QPushButton>(QString::fromLatin1(kind) + keys.at(i));
-                if (b && b->isEnabled()) {
-                    w.control = b;
-                    break;
-                }
-            }
-        }
+        if (loaded(r, u"rooms-list"_s))
+            w.control = roomChange(r, page).button;
         return w;
     }
     if (name.startsWith(u"tasks")) {
         // Enough tasks for the page to scroll past the one pressed.
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"tasks"_s,
-                        {{"kind", "OTHER"}, {"title", u"Steady task "_s + QString::number(i)}})
-                       .value("id")
-                       .toString();
+        const QStringList ids = addTasks(r, u"Steady"_s);
         const QString id = ids.at(3);
         const bool finish = name == u"tasks finish";
         if (finish)
@@ -206,12 +150,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name.startsWith(u"maintenance")) {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"maintenance"_s,
-                        {{"title", u"Steady report "_s + QString::number(i)}, {"priority", "LOW"}})
-                       .value("id")
-                       .toString();
+        const QStringList ids = addReports(r, u"Steady"_s);
         // The newest come first: the third made is the fourth shown.
         const QString id = ids.at(2);
         const bool resolve = name == u"maintenance resolve";
@@ -246,14 +185,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name == u"expenses") {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"expenses"_s,
-                        {{"category", "OTHER"},
-                         {"amountMinor", 1000 * i},
-                         {"spentOn", r.stay->propertyToday()}})
-                       .value("id")
-                       .toString();
+        addExpenses(r);
         auto *page = new ExpensesPage(r.stay.get());
         r.show(page);
         w.page = page->findChild<PageFrame *>();
@@ -268,14 +200,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name == u"staff") {
-        QStringList ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << post(r, u"staff"_s,
-                        {{"phone", u"055500001"_s + QString::number(i)},
-                         {"fullName", u"Steady Member "_s + QString::number(i)},
-                         {"role", "RECEPTION"}})
-                       .value("userId")
-                       .toString();
+        const QStringList ids = addStaff(r, u"Steady"_s, u"055500001"_s);
         auto *page = new StaffPage(r.stay.get());
         r.show(page);
         w.page = page;
@@ -323,27 +248,11 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
             return w;
         if (tab == u"guests") {
             // As many guests as the booking takes.
-            try {
-                for (int i = 1; i <= b.guests; ++i)
-                    post(r, u"bookings/"_s + b.id + u"/guests"_s,
-                         {{"fullName", u"Steady Guest "_s + QString::number(i)},
-                          {"birthDate", "1990-01-0" + QString::number(i)},
-                          {"nationality", "DZ"},
-                          {"idType", "PASSPORT"},
-                          {"idNumber", u"STEADY"_s + QString::number(i)}});
-            } catch (const ApiException &) {
-                // The register is full.
-            }
+            fillRegister(r, b, u"Steady"_s);
         }
         // Short enough for the file to scroll to its first controls.
-        r.window->resize(1000, tab == u"invoice" ? 180 : 300);
-        auto *page = new BookingFilePage(r.stay.get(), b);
-        r.show(page);
+        auto *page = showBookingFile(r, b, tab == u"invoice" ? 180 : 300, tab);
         w.page = page;
-        for (const QString &key : page->tabKeys()) {
-            if (key.contains(tab, Qt::CaseInsensitive))
-                r.click(key);
-        }
         if (tab == u"payments") {
             w.reread = u"/folio"_s;
             w.answer = [] {
@@ -396,10 +305,7 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     if (name == u"channels") {
-        // Four units of the demo's twelve: fewer cards load faster.
-        testrig::onlyUnitsActive(r, {u"unit-101"_s, u"unit-s1"_s, u"unit-a1"_s, u"unit-a2"_s});
-        auto *page = new ChannelsPage(r.stay.get());
-        r.show(page);
+        auto *page = showChannels(r);
         w.page = page;
         w.reread = u"/ical/feeds"_s;
         // The feed added shows above the button that added it.
