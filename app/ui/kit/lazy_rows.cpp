@@ -637,9 +637,17 @@ void LazyRows::showEvent(QShowEvent *event)
 
 bool LazyRows::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
-        !qobject_cast<QScrollBar *>(watched))
+    if (event->type() == QEvent::Resize && !qobject_cast<QScrollBar *>(watched))
         fillLater();
+    // A holder moved in its own parent. What a scroll area moves as it scrolls is not counted:
+    // its scroll bar fills at once, and a fill queued before that turn's would spend none of it.
+    if (event->type() == QEvent::Move && watched->isWidgetType()) {
+        const QWidget *parent = static_cast<QWidget *>(watched)->parentWidget();
+        const auto *area =
+            parent ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+        if (!area || area->viewport() != parent)
+            fillLater();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
