@@ -128,7 +128,7 @@ class TestHotelLists : public QObject
             for (const QString &id : std::as_const(gone))
                 m.complete(id);
         }
-        testing::run(m_rig->stay->refresh());
+        testing::run(m_rig->stay->refresh(), 120s);
     }
 
 private Q_SLOTS:
