@@ -15,13 +15,13 @@
 // server holds only the demo's own lists (the open figure also holds its copy of the page's grown
 // reply). BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
 
-#include "bench_property.h"
 #include "bench_session.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/start_step.h"
 #include "data/stay_api.h"
 #include "dev_server/dev_server.h"
+#include "dev_server/hotel.h"
 #include "l10n/ui_language.h"
 #include "packages/partner_pay/partner_statement_page.h"
 #include "process_setup.h"
@@ -279,7 +279,7 @@ int main(int argc, char **argv)
     served.onServer([&] {
         devserver::Market &m = served.server->market();
         for (int u = int(m.unitList().size()); u < 300; ++u)
-            m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
+            m.createUnit(devserver::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
     });
     BenchSession session(served.server->baseUrl(), 60s);
     ApiClient &client = session.client;

@@ -15,14 +15,6 @@
 // pending requests, 2 000 confirmed, 300 in house and the rest closed.
 namespace benchdata {
 
-// A hotel room as the development server's unit form creates it.
-inline QJsonObject hotelRoom(const QString &name)
-{
-    return QJsonObject{
-        {"name", name},         {"category", "HOTEL"}, {"maxGuests", 2},          {"quantity", 1},
-        {"priceMinor", 800000}, {"minNights", 1},      {"bookingMode", "INSTANT"}};
-}
-
 inline QString day(int offset)
 {
     return QDate(2026, 3, 10).addDays(offset).toString(Qt::ISODate);

@@ -9,12 +9,12 @@
 // first screenful (every event it caused handled and the loop idle), beside an empty window's
 // longest event on being shown, for scale. BENCH_STAYS changes the number of stays.
 
-#include "bench_property.h"
 #include "bench_session.h"
 #include "bench_timing.h"
 #include "data/api_client.h"
 #include "data/stay_api.h"
 #include "dev_server/dev_server.h"
+#include "dev_server/hotel.h"
 #include "l10n/ui_language.h"
 #include "process_setup.h"
 #include "state/stay_controller.h"
@@ -70,65 +70,6 @@ double settle(const ApiClient *client, const QElapsedTimer &clock)
     return lastBusy;
 }
 
-// The stays: back to back on each unit (one to three nights, a night free now and then) from
-// `firstDay` days before today, until the market holds `total`. The market's clock is moved to
-// each stay's first day to make it, so that a stay begun before today is checked in as it would
-// have been; afterwards those that ended are completed.
-void growStays(devserver::Market &m, qint64 &shiftDays, int total, const QString &longName)
-{
-    constexpr int firstDay = -20;
-    QList<QString> units;
-    for (const devserver::Unit &u : m.unitList()) {
-        if (u.active)
-            units << u.id;
-    }
-    const auto make = [&](const QString &unit, int first, int nights, const QString &name) {
-        shiftDays = std::min(first, 0);
-        const QDate today = QDate::fromString(m.today(), Qt::ISODate);
-        const bool present = first < 0;
-        // A few guests of past days never came: the desk's "not arrived".
-        const bool waiting = first < 0 && first >= -3 && units.indexOf(unit) % 40 == 0;
-        QJsonObject body{
-            {"unitId", unit},
-            {"checkIn", today.addDays(first - shiftDays).toString(Qt::ISODate)},
-            {"checkOut", today.addDays(first - shiftDays + nights).toString(Qt::ISODate)},
-            {"guests", 1},
-            {"guestName", name}};
-        if (present && !waiting)
-            body.insert("present", true);
-        try {
-            m.createOwnerBooking(body);
-            return true;
-        } catch (...) {
-            return false;
-        }
-    };
-    // One of today's arrivals has a name of 5 MB.
-    make(units.first(), 0, 1, longName);
-    std::vector<int> next(units.size());
-    for (qsizetype i = 0; i < units.size(); ++i)
-        next[i] = firstDay + int(i % 3);
-    for (int round = 0; m.stayList().size() < total && round < 400; ++round) {
-        for (qsizetype i = 0; i < units.size() && m.stayList().size() < total; ++i) {
-            const int nights = 1 + int((i + round) % 3);
-            const QString name = QStringLiteral("Guest %1-%2").arg(i).arg(round);
-            // Taken (the long name's night) or refused (a demo unit's rules): a day later.
-            for (int tries = 0; tries < 4 && !make(units.at(i), next[i], nights, name); ++tries)
-                ++next[i];
-            next[i] += nights + ((i + round) % 4 == 0 ? 1 : 0);
-        }
-    }
-    shiftDays = 0;
-    const QString today = m.today();
-    QStringList ended;
-    for (const devserver::Stay &s : m.stayList()) {
-        if (s.status == QLatin1String("CHECKED_IN") && s.checkOut < today)
-            ended << s.id;
-    }
-    for (const QString &id : std::as_const(ended))
-        m.complete(id);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,10 +110,8 @@ int main(int argc, char **argv)
     while (longName.size() < 5 * 1024 * 1024)
         longName += QStringLiteral("Guestname ");
     served.onServer([&] {
-        devserver::Market &m = served.server->market();
-        for (int u = int(m.unitList().size()); u < 300; ++u)
-            m.createUnit(benchdata::hotelRoom(QStringLiteral("Bench room %1").arg(u)));
-        growStays(m, *shift, stays, longName);
+        devserver::growToHotel(served.server->market(), *shift,
+                               {.units = 300, .stays = stays, .longName = longName});
     });
     BenchSession session(served.server->baseUrl(), 120s);
     ApiClient &client = session.client;

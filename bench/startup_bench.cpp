@@ -15,8 +15,8 @@
 // grown to 300 units with their bookings (the server runs in this process). Prints min, median and
 // max of the runs (BENCH_ROUNDS, 7 for the start, 3 for memory). Run it in a Release build on a
 // quiet machine, with a display (DISPLAY, or QT_QPA_PLATFORM=offscreen): it fails without one.
-#include "bench_property.h"
 #include "dev_server/dev_server.h"
+#include "dev_server/hotel.h"
 #include "domain/stay_days.h"
 #include "startup/startup_probe.h"
 
@@ -99,7 +99,7 @@ void grow(devserver::Market &market, int units)
     const qint64 today = dayNumber(market.today());
     for (int u = int(market.unitList().size()); u < units; ++u) {
         const QString id =
-            market.createUnit(benchdata::hotelRoom(QStringLiteral("Room %1").arg(1000 + u)));
+            market.createUnit(devserver::hotelRoom(QStringLiteral("Room %1").arg(1000 + u)));
         for (qint64 first = today + 1 + u % 10; first < today + 30; first += 3 + u % 4) {
             try {
                 market.createOwnerBooking(

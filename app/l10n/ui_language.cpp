@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -53,9 +54,16 @@ void applyUiLanguage(const QString &code)
     QGuiApplication::setLayoutDirection(isRightToLeft(code) ? Qt::RightToLeft : Qt::LeftToRight);
     if (QCoreApplication::instance())
         loadQtTranslations(code);
-    // Windows took the default locale when they were made; let them follow the new one.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->testAttribute(Qt::WA_SetLocale))
+    // Windows took the default locale when they were made; let them follow the new one. Pages
+    // answer the change by remaking rows, which can delete other windows with them (a pop-up
+    // goes with its owner): each is looked at only while it is still there.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> alive;
+    alive.reserve(windows.size());
+    for (QWidget *window : windows)
+        alive.append(window);
+    for (const QPointer<QWidget> &window : std::as_const(alive)) {
+        if (window && !window->testAttribute(Qt::WA_SetLocale))
             window->unsetLocale();
     }
 }

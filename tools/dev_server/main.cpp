@@ -1,13 +1,16 @@
 // quelmar_dev_server: the marketplace's interface for development, at the client's default
 // address. Everything lives in memory and is rebuilt around today's date at each start.
 #include "dev_server/dev_server.h"
+#include "dev_server/hotel.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -33,7 +36,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption longNames(
         QStringLiteral("long-names"),
         QStringLiteral("Give unit 101 names of 150 characters (to look at long names)."));
-    parser.addOptions({port, every, code, longNames});
+    const QCommandLineOption hotel(
+        QStringLiteral("hotel"),
+        QStringLiteral("Grow the demo property to a hotel's: 300 units, 3 200 stays (to look at "
+                       "long lists)."));
+    parser.addOptions({port, every, code, longNames, hotel});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -46,6 +53,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     devserver::DevServerOptions options;
+    // The clock moves back while the hotel's past stays are made.
+    auto shift = std::make_shared<qint64>(0);
+    options.clock = [shift] { return QDateTime::currentDateTimeUtc().addDays(*shift); };
     options.port = quint16(portValue);
     options.requestEvery = std::chrono::seconds(everyValue);
     if (parser.isSet(code)) {
@@ -64,6 +74,8 @@ int main(int argc, char *argv[])
     devserver::DevServer server(options);
     if (parser.isSet(longNames))
         server.market().lengthenUnitNames(QStringLiteral("unit-101"));
+    if (parser.isSet(hotel))
+        devserver::growToHotel(server.market(), *shift, {});
     if (!server.isListening()) {
         err << "quelmar_dev_server: cannot listen on 127.0.0.1:" << portValue << ": "
             << server.errorString() << Qt::endl;

@@ -28,6 +28,18 @@ constexpr size_t kSpreadFrom = 100;
 constexpr int kFirstGuess = 64;
 const char *const kKeyProperty = "lazyRowKey";
 
+struct TurnBudget
+{
+    qint64 budgetNs = kBudgetNs;
+    std::function<qint64()> clockNs;
+};
+
+TurnBudget &defaultBudget()
+{
+    static TurnBudget budget;
+    return budget;
+}
+
 bool takesTab(const QWidget *w)
 {
     return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
@@ -47,7 +59,8 @@ QWidget *overDivider(QWidget *row, int spacing)
 }
 
 LazyRows::LazyRows(QWidget *parent, int spacing, Keep keep)
-    : QWidget(parent), m_spacing(spacing), m_keep(keep), m_budgetNs(kBudgetNs), m_guess(kFirstGuess)
+    : QWidget(parent), m_spacing(spacing), m_keep(keep), m_budgetNs(defaultBudget().budgetNs),
+      m_clock(defaultBudget().clockNs), m_guess(kFirstGuess)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_tops = {0};
@@ -94,6 +107,11 @@ void LazyRows::setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs)
 {
     m_budgetNs = budgetNs;
     m_clock = std::move(clockNs);
+}
+
+void LazyRows::setDefaultTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs)
+{
+    defaultBudget() = {budgetNs, std::move(clockNs)};
 }
 
 void LazyRows::adopt(std::vector<Entry> fresh, QHash<QString, int> index)
@@ -467,6 +485,13 @@ void LazyRows::fill()
                 break;
             settle();
         }
+        // Rows shorter than guessed let more rows into view than the passes made: what is seen
+        // is filled in a later turn rather than left blank until a scroll.
+        for (int i = rowAt(view.top()); !more && !m_broken && i >= 0 && i <= rowAt(view.bottom());
+             ++i) {
+            if (!m_entries[i].widget)
+                more = true;
+        }
         if (!more && !m_broken)
             m_guessHeld = true;
         // Rows far from the view go, but for the one holding the focus: in a long list within
@@ -590,6 +615,13 @@ void LazyRows::resizeEvent(QResizeEvent *event)
     fill();
 }
 
+void LazyRows::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Content above it grew or shrank: other rows are seen now.
+    fillLater();
+}
+
 void LazyRows::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -607,6 +639,15 @@ bool LazyRows::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && !qobject_cast<QScrollBar *>(watched))
         fillLater();
+    // A holder moved in its own parent. What a scroll area moves as it scrolls is not counted:
+    // its scroll bar fills at once, and a fill queued before that turn's would spend none of it.
+    if (event->type() == QEvent::Move && watched->isWidgetType()) {
+        const QWidget *parent = static_cast<QWidget *>(watched)->parentWidget();
+        const auto *area =
+            parent ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+        if (!area || area->viewport() != parent)
+            fillLater();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -617,6 +658,17 @@ void LazyRows::watchScrollAreas()
             disconnect(bar, nullptr, this, nullptr);
     }
     m_bars.clear();
+    for (const QPointer<QWidget> &holder : std::as_const(m_holders)) {
+        if (holder)
+            holder->removeEventFilter(this);
+    }
+    m_holders.clear();
+    // Every widget up to the window: a parent laid out after this list (taller, or moved) shows
+    // more of it without resizing it, and the list would stay as little filled as it was seen.
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        p->installEventFilter(this);
+        m_holders << p;
+    }
     const QPointer<QScrollArea> before = m_area;
     m_area = nullptr;
     for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
@@ -636,8 +688,6 @@ void LazyRows::watchScrollAreas()
             });
             m_bars << bar;
         }
-        area->viewport()->removeEventFilter(this);
-        area->viewport()->installEventFilter(this);
         auto *scroll = qobject_cast<QScrollArea *>(area);
         if (!m_area && scroll && scroll->widget() && scroll->widget()->isAncestorOf(this)) {
             m_area = scroll;

@@ -119,6 +119,9 @@ public:
     // What making rows may spend in one turn of the event loop (6 ms), measured by `clockNs`
     // (nanoseconds from any start; a steady clock when none is given).
     void setTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs = {});
+    // The budget and clock of every list made from now on (tests: a clock that runs out after a
+    // few rows, whatever the machine's speed); none: 6 ms of a steady clock.
+    static void setDefaultTurnBudget(qint64 budgetNs, std::function<qint64()> clockNs = {});
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -126,6 +129,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -218,6 +222,9 @@ private:
     int m_revealing = -1;  // the row `reveal` is scrolling to
     int m_ahead = 0;       // the rows from the top to make though not in view
     QList<QPointer<QScrollBar>> m_bars;
+    // The widgets between this list and its window: one of them resized or moved changes what
+    // is seen of the list, though the list itself keeps its size.
+    QList<QPointer<QWidget>> m_holders;
     // The scroll area that scrolls this list up and down (the nearest holding it).
     QPointer<QScrollArea> m_area;
     QString m_anchorKey;     // none: nothing to keep (at the top, or nothing seen)
