@@ -1,19 +1,20 @@
 // The back-office pages with long lists, and those that show every unit (units, prices, reports,
-// channels, rooms, timeline) and the night audit: the development server (on a thread of its
-// own) with its demo property grown to 300 units, each list answered with BENCH_ROWS rows (1000
-// and 10000 by default; the demo's own rows copied under new ids; the demo's first unit is given
-// one pricing rule first, and the statement is the demo's for this month), the home screen in a
-// 1440 x 900 offscreen window. For each page and size, over BENCH_ROUNDS runs (3): the time from
-// the click to the first screenful (the page's requests answered and every event they caused
-// handled) and how much of it came after the last reply; the longest main-thread stall while it
-// loads, while it is scrolled (twenty pages down, the thumb dragged to the end, Home, End: each an
-// event of the window's loop, as a person's key or drag is) and on a poll (the live state's full
-// reload with the page open); the resident memory before the page opens, while it is open and
-// scrolled, and after it has been closed and opened BENCH_CYCLES more times (10). Memory is read
-// after malloc_trim, so that what the allocator keeps but does not use is not counted, and
-// outside the timed runs (the open figure after one more opening, untimed); before and after, the
-// server holds only the demo's own lists (the open figure also holds its copy of the page's grown
-// reply). BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first word).
+// channels, rooms, timeline) and the night audit (also with a guest name of 5 MB): the
+// development server (on a thread of its own) with its demo property grown to 300 units, each list
+// answered with BENCH_ROWS rows (1000 and 10000 by default; the demo's own rows copied under new
+// ids; the demo's first unit is given one pricing rule first, and the statement is the demo's for
+// this month), the home screen in a 1440 x 900 offscreen window. For each page and size, over
+// BENCH_ROUNDS runs (3): the time from the click to the first screenful (the page's requests
+// answered and every event they caused handled) and how much of it came after the last reply; the
+// longest main-thread stall while it loads, while it is scrolled (twenty pages down, the thumb
+// dragged to the end, Home, End: each an event of the window's loop, as a person's key or drag is)
+// and on a poll (the live state's full reload with the page open); the resident memory before the
+// page opens, while it is open and scrolled, and after it has been closed and opened BENCH_CYCLES
+// more times (10). Memory is read after malloc_trim, so that what the allocator keeps but does not
+// use is not counted, and outside the timed runs (the open figure after one more opening, untimed);
+// before and after, the server holds only the demo's own lists (the open figure also holds its copy
+// of the page's grown reply). BENCH_ONLY=<name>[,<name>] runs some pages only (a name or its first
+// word).
 
 #include "bench_session.h"
 #include "bench_timing.h"
@@ -49,6 +50,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -319,6 +321,32 @@ int main(int argc, char **argv)
         }
     }
 
+    // The audit as the demo serves it, and the same with one more of today's arrivals, named by
+    // 5 MB of words (a pasted document), served while the case that shows it runs.
+    const QString auditPath =
+        QStringLiteral("/organizations/") + org + QStringLiteral("/stay/night-audit");
+    QJsonObject audit = testing::run(client.getJson(auditPath)).toObject();
+    const CannedReply plainAudit = CannedReply::ok(audit);
+    QString longName;
+    while (longName.size() < 5 * 1024 * 1024)
+        longName += QStringLiteral("Guestname ");
+    QJsonArray arrivals = audit.value(QLatin1String("arrivalsNotCheckedIn")).toArray();
+    arrivals.append(QJsonObject{{"bookingId", "bk-long-name"},
+                                {"number", 9999},
+                                {"guestName", longName},
+                                {"unitName", stay.units().first().name},
+                                {"checkIn", today.toString(Qt::ISODate)},
+                                {"checkOut", today.addDays(1).toString(Qt::ISODate)}});
+    audit.insert(QStringLiteral("arrivalsNotCheckedIn"), arrivals);
+    const CannedReply longAudit = CannedReply::ok(audit);
+    auto longNameServed = std::make_shared<std::atomic<bool>>(false);
+    served.onServer([&] {
+        served.server->http().intercept(
+            "GET", auditPath, [longNameServed, plainAudit, longAudit](const RecordedRequest &) {
+                return longNameServed->load() ? longAudit : plainAudit;
+            });
+    });
+
     QWidget window;
     HomeScreen *home = session.showHome(window, QSize(1440, 900));
     settle(client, QElapsedTimer());
@@ -356,6 +384,18 @@ int main(int argc, char **argv)
         {"rooms (300)", {}, homePage(StayPage::rooms), backHome},
         {"timeline (300)", {}, homePage(StayPage::timeline), backHome},
         {"audit", {}, homePage(StayPage::audit), backHome},
+        // Opened from an event, as a click opens it: the body made for the reply is timed too.
+        {"audit (5 MB name)",
+         {},
+         [&] {
+             longNameServed->store(true);
+             QMetaObject::invokeMethod(
+                 home, [home] { home->openPage(StayPage::audit); }, Qt::QueuedConnection);
+         },
+         [&] {
+             backHome();
+             longNameServed->store(false);
+         }},
         {"pricing rules",
          {"stay/units/" + firstUnit.id + "/price-rules"},
          [&] { startStep(pushPage(home, new PricingPage(&stay, firstUnit))); },

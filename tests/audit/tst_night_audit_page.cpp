@@ -211,6 +211,47 @@ private Q_SLOTS:
         QVERIFY(!r.shown(QStringLiteral("audit-close")));
     }
 
+    void outsideNamesCutOnce_data()
+    {
+        QTest::addColumn<QJsonObject>("figures");
+        QTest::addColumn<QString>("shownIn");
+        // A pasted document for a name: its line breaks and its length stay out of the line.
+        const QString pasted =
+            QStringLiteral("Amina\n") + QStringLiteral("Guestname ").repeated(10000);
+        const QJsonObject arrival{{QStringLiteral("number"), 7},
+                                  {QStringLiteral("guestName"), QStringLiteral("Amina")},
+                                  {QStringLiteral("unitName"), QStringLiteral("Room 1")}};
+        const auto arrivalWith = [&](const char *key) {
+            QJsonObject entry = arrival;
+            entry.insert(QLatin1String(key), pasted);
+            return QJsonObject{{QStringLiteral("arrivalsNotCheckedIn"), QJsonArray{entry}}};
+        };
+        QTest::newRow("guest") << arrivalWith("guestName") << "audit-arrivals";
+        QTest::newRow("unit") << arrivalWith("unitName") << "audit-arrivals";
+        QTest::newRow("closed by")
+            << QJsonObject{{QStringLiteral("closed"), true}, {QStringLiteral("closedBy"), pasted}}
+            << "audit-closed";
+    }
+
+    // A name of any length is cut to what a line shows, with an ellipsis, before its line is
+    // laid out.
+    void outsideNamesCutOnce()
+    {
+        QFETCH(QJsonObject, figures);
+        QFETCH(QString, shownIn);
+        testrig::ScreenRig r;
+        overrideAudit(r, figures);
+        open(r);
+        QString shown;
+        for (QLabel *l : r.find(shownIn)->findChildren<QLabel *>()) {
+            if (l->text().contains(QStringLiteral("Amina")))
+                shown = l->text();
+        }
+        QVERIFY(shown.contains(QStringLiteral("Amina Guestname")));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY2(shown.size() < 1200, qPrintable(QString::number(shown.size())));
+    }
+
     void closesOnce_data()
     {
         QTest::addColumn<QString>("typed");

@@ -18,6 +18,7 @@ struct Question
 };
 
 // Asks a yes/no question on the dialog frame over `context`: the title, the text, then "Cancel"
-// and the filled "Confirm" in the interface language. True only for Confirm; false when the
-// dialog is cancelled, dismissed or taken down with its window.
+// and the filled "Confirm" in the interface language. It opens with the keyboard on Cancel, its
+// focus mark shown. True only for Confirm; false when the dialog is cancelled, dismissed or taken
+// down with its window.
 QCoro::Task<bool> confirm(QWidget *context, Question question);

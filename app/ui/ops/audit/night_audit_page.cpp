@@ -12,6 +12,7 @@
 #include "ui/kit/busy_button.h"
 #include "ui/kit/kv.h"
 #include "ui/kit/label.h"
+#include "ui/kit/label_text.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/run_write.h"
@@ -118,7 +119,7 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
 
     if (audit.closed) {
         QString text = t(QStringLiteral("na_closed"),
-                         {{QStringLiteral("n"), audit.closedBy.value_or(QString())}});
+                         {{QStringLiteral("n"), paintedLine(audit.closedBy.value_or(QString()))}});
         if (audit.note)
             text += QLatin1Char('\n') + *audit.note;
         QLabel *line = label(text, QmTextStyle::bodyMedium, 700, Wrap::yes);
@@ -208,9 +209,11 @@ QWidget *NightAuditPage::buildBody(const NightAudit &audit, const std::function<
         title->setObjectName(QLatin1String(s.key) + QStringLiteral("-title"));
         lines->addWidget(title);
         for (const QJsonObject &entry : s.entries) {
-            QStringList parts{numberOf(entry), textOf(entry, "guestName")};
+            // Names come from outside at any length: cut once, before the line is joined and
+            // laid out.
+            QStringList parts{numberOf(entry), paintedLine(textOf(entry, "guestName"))};
             if (s.tail != Tail::due)
-                parts << unitLabelOf(entry, lang);
+                parts << paintedLine(unitLabelOf(entry, lang));
             if (s.tail == Tail::checkOut)
                 parts << checkOutText(this, textOf(entry, "checkOut"));
             if (s.tail == Tail::due)
