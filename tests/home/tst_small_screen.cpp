@@ -474,8 +474,16 @@ private Q_SLOTS:
     // The channels page's form that adds a calendar, walked with Tab from its first field: its
     // fields and its button follow each other, then the links' rows and their own field and
     // button. Every stop shows something and lies in view, clear of the floating bar.
+    void calendarFormFollowsTab_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("a unit with feeds and links") << u"unit-101"_s;
+        QTest::newRow("a unit without any") << u"unit-102"_s;
+    }
+
     void calendarFormFollowsTab()
     {
+        QFETCH(QString, unit);
         testrig::ScreenRig r({.language = u"en"_s, .size = QSize(1366, 820)});
         r.window->move(10, 10);
         fitToScreen(r.window.get());
@@ -485,7 +493,7 @@ private Q_SLOTS:
         r.click(u"nav-more"_s);
         QVERIFY(r.waitShown(u"more-channels"_s));
         r.click(u"more-channels"_s);
-        QVERIFY(QTest::qWaitFor([&] { return r.shown(u"feed-name-unit-101"_s); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return r.shown(u"feed-name-"_s + unit); }, 30000));
         QVERIFY(testing::quiet(r.client.get()));
         testing::settle(std::chrono::milliseconds(50));
         // The control of the key, or its own part that has the keyboard (a field's editor).
@@ -496,7 +504,7 @@ private Q_SLOTS:
             }
             return false;
         };
-        auto *first = r.find<QLineEdit>(u"feed-name-unit-101"_s);
+        auto *first = r.find<QLineEdit>(u"feed-name-"_s + unit);
         QVERIFY(first);
         first->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(first->hasFocus());
@@ -514,21 +522,58 @@ private Q_SLOTS:
                 faults << hidden;
             return at;
         };
-        for (const QString &next : {u"feed-url-unit-101"_s, u"feed-platform-unit-101"_s,
-                                    u"feed-interval-unit-101"_s, u"feed-add-unit-101"_s}) {
+        for (const QString &next : {u"feed-url-"_s + unit, u"feed-platform-"_s + unit,
+                                    u"feed-interval-"_s + unit, u"feed-add-"_s + unit}) {
             QWidget *at = step();
             QVERIFY2(isKey(at, next), qPrintable(nameOf(at) + u", not "_s + next));
         }
         // The links' rows, which a person passes on the way to their field.
         QWidget *at = nullptr;
-        for (int presses = 0; presses < 40 && !isKey(at, u"export-name-unit-101"_s); ++presses) {
+        for (int presses = 0; presses < 40 && !isKey(at, u"export-name-"_s + unit); ++presses) {
             at = step();
-            QVERIFY2(at && at->window() == r.window.get() && !isKey(at, u"feed-name-unit-101"_s),
+            QVERIFY2(at && at->window() == r.window.get() && !isKey(at, u"feed-name-"_s + unit),
                      qPrintable(nameOf(at)));
         }
-        QVERIFY(isKey(at, u"export-name-unit-101"_s));
+        QVERIFY(isKey(at, u"export-name-"_s + unit));
         at = step();
-        QVERIFY2(isKey(at, u"export-add-unit-101"_s), qPrintable(nameOf(at)));
+        QVERIFY2(isKey(at, u"export-add-"_s + unit), qPrintable(nameOf(at)));
+        // The whole card of the unit, from its first control: Tab reaches each of its controls
+        // in reading order, and then leaves it downwards, not for another part of the page.
+        QWidget *card = first;
+        while (card->parentWidget() && card->parentWidget()->objectName() != u"channels-units"_s)
+            card = card->parentWidget();
+        QVERIFY(card->parentWidget());
+        QScrollArea *page = nullptr;
+        for (QWidget *w = card; w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                page = area;
+        }
+        QVERIFY(page && page->widget());
+        const auto top = [page](QWidget *w) { return w->mapTo(page->widget(), QPoint()).y(); };
+        QList<QWidget *> controls;
+        for (QWidget *w : card->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy() && w->window() == card->window())
+                controls << w;
+        }
+        QVERIFY(!controls.isEmpty());
+        controls.first()->setFocus(Qt::TabFocusReason);
+        QWidget *was = controls.first();
+        QSet<QWidget *> reached{was};
+        for (int presses = 0; presses < 200; ++presses) {
+            QWidget *now = step();
+            QVERIFY(now);
+            const bool inCard = card->isAncestorOf(now);
+            // Beside the stop before it or below it.
+            QVERIFY2(top(now) + now->height() / 2 > top(was),
+                     qPrintable(nameOf(was) + u" then "_s + nameOf(now)));
+            if (!inCard)
+                break;
+            reached.insert(now);
+            was = now;
+        }
+        for (QWidget *w : std::as_const(controls))
+            QVERIFY2(reached.contains(w), qPrintable(nameOf(w) + u" never reached"_s));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
 
