@@ -59,6 +59,7 @@ QPushButton[qmVariant="text"]:disabled, QPushButton[qmVariant="chip"]:disabled {
 
 QToolButton { background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
 QToolButton:hover { background-color: @tint; }
+QToolButton:focus { border: 2px solid @focus; padding: 6px; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDateEdit, QComboBox {
     background-color: @canvas; color: @ink; border: 1px solid @outline; border-radius: 12px;

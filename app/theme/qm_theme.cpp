@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 // The theme's images live in the static app library; register them before the first sheet.
 static void initThemeResources()
@@ -157,4 +160,18 @@ void QmThemeContext::setColorRole(QWidget *widget, const char *role)
     // Property selectors are matched when a widget is polished.
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+}
+
+void QmThemeContext::paintFocusRing(QPainter &p, const QWidget *widget, const QRectF &box,
+                                    qreal radius)
+{
+    if (!widget->hasFocus())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(qm(widget).focus, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1),
+                      std::max<qreal>(0, radius - 1));
+    p.restore();
 }

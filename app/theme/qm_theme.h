@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 // Theme access for widgets: the palette of the window a widget is in, and the installation of
@@ -28,4 +30,8 @@ public:
 
     // One of the palette's text roles of the style sheet ("muted", "danger"...).
     static void setColorRole(QWidget *widget, const char *role);
+
+    // The focus mark of a control that paints itself (a tile, a day cell): a ring in the
+    // palette's focus colour just inside `box` while `widget` has the keyboard.
+    static void paintFocusRing(QPainter &p, const QWidget *widget, const QRectF &box, qreal radius);
 };

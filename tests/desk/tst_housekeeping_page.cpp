@@ -5,7 +5,9 @@
 #include "theme/message_bar.h"
 #include "theme/qm_card.h"
 #include "ui/desk/housekeeping_page.h"
+#include "ui/kit/lazy_rows.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -335,6 +337,60 @@ private Q_SLOTS:
         QTRY_VERIFY(start->isEnabled());
         QVERIFY(!child<QPushButton>(page.data(), "hk-done-" + last)->isEnabled());
         QVERIFY2(cards() < kUnits / 2, qPrintable(QString::number(cards())));
+    }
+
+    void tabGoesOnFromThePressedCard_data()
+    {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Tab") << "hk-start-" << true << "hk-done-";
+        QTest::newRow("Shift+Tab") << "hk-done-" << false << "hk-start-";
+    }
+
+    // A hotel of 300 units: a card's button pressed from the keyboard is off while its change
+    // runs, and the keyboard is set down meanwhile. Once the change is answered, Tab goes on
+    // from the pressed button's place, in its card: not from the top of the window.
+    void tabGoesOnFromThePressedCard()
+    {
+        QFETCH(QString, pressed);
+        QFETCH(bool, forward);
+        QFETCH(QString, next);
+        constexpr int kUnits = 300;
+        devserver::Market &market = rig->server->market();
+        for (qsizetype u = market.unitList().size(); u < kUnits; ++u) {
+            market.createUnit(QJsonObject{{"name", QStringLiteral("Room %1").arg(u)},
+                                          {"category", "HOTEL"},
+                                          {"maxGuests", 2},
+                                          {"quantity", 4},
+                                          {"priceMinor", 800000},
+                                          {"minNights", 1},
+                                          {"bookingMode", "INSTANT"}});
+        }
+        // A unit far down the list, with copies being cleaned and dirty: every button on.
+        const QString id = market.unitList().at(kUnits / 2).id;
+        market.setHousekeeping(id, 1, 2);
+        testing::run(rig->stay->refresh());
+        open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.data()));
+        auto *cards = page->findChild<LazyRows *>();
+        QVERIFY(cards);
+        QVERIFY(cards->reveal(id));
+        auto *button = child<QPushButton>(page.data(), pressed + id);
+        QTRY_VERIFY(button->isEnabled());
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(rig->http().count("PUT", QStringLiteral("/organizations/%1/stay/units/%2")
+                                                  .arg(rig->stay->current()->id, id)),
+                     1);
+        QVERIFY(testing::quiet(rig->client.get()));
+        QTRY_VERIFY(child<QPushButton>(page.data(), next + id)->isEnabled());
+        QTest::keyClick(page->window(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->objectName() == next + id,
+                 qPrintable(focus ? focus->objectName() : QStringLiteral("(none)")));
     }
 
     // Only active units are listed.

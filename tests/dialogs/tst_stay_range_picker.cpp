@@ -3,6 +3,7 @@
 #include "l10n/text_format.h"
 #include "ui/desk/dialogs/stay_range_picker.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QJsonObject>
 #include <QPushButton>
@@ -174,6 +175,80 @@ private Q_SLOTS:
         QVERIFY(!cell(yesterday)->isEnabled());
         QTest::mouseClick(cell(yesterday), Qt::LeftButton);
         QCOMPARE(hint(), QStringLiteral("Choose the arrival day"));
+    }
+
+    void opensOnTheDayGrid_data()
+    {
+        QTest::addColumn<bool>("given");
+        QTest::newRow("a stay given: its arrival") << true;
+        // This month, past the nights that are taken from today on.
+        QTest::newRow("nothing given: the first free day") << false;
+    }
+
+    // The keyboard starts on a day of the grid, never on the month arrows before it: Space at
+    // once would leave the month.
+    void opensOnTheDayGrid()
+    {
+        QFETCH(bool, given);
+        const StayUnit unit = rig->unit(QStringLiteral("unit-103"));
+        const qint64 today = dayNumber(rig->stay->propertyToday());
+        const qint64 monthEnd = rig->monthAhead(1);
+        // Today's first nights closed, as far as the month allows: the first free day is after
+        // them.
+        const qint64 closed = std::min<qint64>(2, monthEnd - today - 1);
+        if (!given && closed > 0) {
+            try {
+                rig->server->market().addBlock(QStringLiteral("unit-103"),
+                                               QJsonObject{{"from", ymdOf(today)},
+                                                           {"to", ymdOf(today + closed)},
+                                                           {"units", 1}});
+            } catch (const devserver::Refusal &) {
+                // A stay of the demo's takes today already.
+            }
+        }
+        auto outcome = given ? open(unit, ymdOf(month + 7), ymdOf(month + 9)) : open(unit);
+        QDialog *picker = testrig::dialog(QStringLiteral("stay-range-picker"));
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QVERIFY(testing::quiet(rig->client.get()));
+        qint64 expected = month + 7;
+        if (!given) {
+            if (closed > 0)
+                QVERIFY(markedFull(today));
+            expected = today;
+            while (expected < monthEnd - 1 &&
+                   cell(expected)->accessibleName().endsWith(QStringLiteral("Booked or closed")))
+                ++expected;
+            QVERIFY(closed == 0 || expected > today);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), cell(expected));
+    }
+
+    void pickingADayKeepsTheKeyboardOnTheGrid_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    // The grid is drawn again for every day picked: the keyboard stays on the day picked, and
+    // the next Tab goes on to the day after it.
+    void pickingADayKeepsTheKeyboardOnTheGrid()
+    {
+        QFETCH(int, key);
+        auto outcome = open(rig->unit(QStringLiteral("unit-103")), ymdOf(month + 2));
+        QDialog *picker = testrig::dialog(QStringLiteral("stay-range-picker"));
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QVERIFY(testing::quiet(rig->client.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), cell(month + 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(hint(), QStringLiteral("Choose the departure day"));
+        QTRY_COMPARE(QApplication::focusWidget(), cell(month + 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cell(month + 4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(hint().endsWith(QStringLiteral(" · 2 nights")));
+        QTRY_COMPARE(QApplication::focusWidget(), cell(month + 4));
     }
 
     void startsTheWeekOnSaturdayInArabic_data()

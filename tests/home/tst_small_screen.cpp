@@ -1,10 +1,13 @@
+#include "l10n/language.h"
 #include "support/dialog_openers.h"
 #include "support/screen_config.h"
 #include "support/screen_rig.h"
 #include "theme/qm_card.h"
+#include "theme/qm_theme.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/screen_fit.h"
+#include "ui/kit/scroll_area.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -184,21 +187,130 @@ QString nameOf(const QWidget *w)
     return QString::fromLatin1(w->metaObject()->className()) + u' ' + name;
 }
 
+// What keeps `w` from being seen whole: a scroll area holding it with it out of its view, or a
+// bar floating over the lower part of its window over it. Empty: nothing.
+QString hiddenBy(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(w))
+            continue;
+        QWidget *view = area->viewport();
+        const QRect at(w->mapTo(view, QPoint()), w->size());
+        if (!view->rect().contains(at))
+            return nameOf(w) + u" at "_s + shown(at) + u" out of a view "_s + shown(view->rect());
+    }
+    QWidget *window = w->window();
+    const QRect at(w->mapTo(window, QPoint()), w->size());
+    for (QWidget *bar : window->findChildren<QWidget *>()) {
+        if (!bar->property(kFloatsOverPages).toBool() || !bar->isVisible())
+            continue;
+        const QRect over(bar->mapTo(window, QPoint()), bar->size());
+        if (over.intersects(at))
+            return nameOf(w) + u" at "_s + shown(at) + u" under the floating bar at "_s +
+                   shown(over);
+    }
+    return {};
+}
+
+// What a walk over the Tab stops found wrong: stops that are no field or control in view when
+// Tab reaches them, stops out of their scroll area's view or under the floating bar (also after
+// Tab wraps round), and stops that look the same with the keyboard on them and without it.
+struct StopFaults
+{
+    QStringList unseen;
+    QStringList hidden;
+    QStringList unmarked;
+};
+
+// The picture of every stop with the keyboard on it and without it, the keyboard moved by
+// `move` from each stop to the next (a Tab, or set there straight): the stop before is drawn
+// without it while the keyboard is on the next.
+void compareMarks(const QList<QPointer<QWidget>> &stops, const QString &theme,
+                  const std::function<void(qsizetype)> &move, QStringList *unmarked)
+{
+    const qsizetype n = stops.size();
+    QList<QImage> marked(n);
+    QList<QImage> plain(n);
+    const auto grab = [&](qsizetype i) {
+        return stops.at(i) ? stops.at(i)->grab().toImage() : QImage();
+    };
+    for (qsizetype i = 0; i <= n; ++i) {
+        move(i % n);
+        if (i < n && stops.at(i) && QApplication::focusWidget() == stops.at(i))
+            marked[i] = grab(i);
+        if (i > 0 && n > 1)
+            plain[i - 1] = grab(i - 1);
+    }
+    if (n == 1 && stops.first()) {
+        stops.first()->clearFocus();
+        plain[0] = grab(0);
+        stops.first()->setFocus(Qt::TabFocusReason);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (stops.at(i) && !marked.at(i).isNull() && marked.at(i) == plain.at(i))
+            unmarked->append(nameOf(stops.at(i)) + u" ("_s + theme + u')');
+    }
+}
+
 // The Tab stops of `dialog` from where the keyboard is, in the order Tab reaches them, each
-// once; the keyboard is back where it started. `unseen` gets those that were no field or control
-// in view when Tab reached them.
-QList<QPointer<QWidget>> tabStops(QDialog *dialog, QStringList *unseen = nullptr)
+// once; the keyboard is back where it started. `faults`, when given, gets what was wrong at
+// each of them, the marks looked at in light and in dark.
+QList<QPointer<QWidget>> tabStops(QDialog *dialog, StopFaults *faults = nullptr)
 {
     QList<QPointer<QWidget>> stops;
+    const auto noteHidden = [&](QWidget *at, const QString &how) {
+        if (!faults || !at)
+            return;
+        if (const QString hidden = hiddenBy(at); !hidden.isEmpty())
+            faults->hidden.append(hidden + how);
+    };
     for (int presses = 0; presses < 400; ++presses) {
         QWidget *at = QApplication::focusWidget();
-        if (!at || !dialog->isAncestorOf(at) || stops.contains(at))
+        if (!at || !dialog->isAncestorOf(at))
             break;
+        if (stops.contains(at)) {
+            noteHidden(at, u", Tab from the last stop"_s);
+            break;
+        }
         stops.append(at);
-        if (unseen && (!isControl(at) || !at->isVisible() || at->size().isEmpty()))
-            unseen->append(nameOf(at));
+        noteHidden(at, QString());
+        if (faults && (!isControl(at) || !at->isVisible() || at->size().isEmpty()))
+            faults->unseen.append(nameOf(at));
         QTest::keyClick(at, Qt::Key_Tab);
     }
+    if (!faults || stops.isEmpty() || QApplication::focusWidget() != stops.first())
+        return stops;
+    // Round the other way: Shift+Tab from the first stop reaches the last, and Tab back.
+    QTest::keyClick(stops.first(), Qt::Key_Tab, Qt::ShiftModifier);
+    noteHidden(QApplication::focusWidget(), u", Shift+Tab from the first stop"_s);
+    if (QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    noteHidden(QApplication::focusWidget(), u", Tab from the last stop"_s);
+
+    compareMarks(
+        stops, u"light"_s,
+        [&](qsizetype i) {
+            if (QApplication::focusWidget() != stops.at(i) && QApplication::focusWidget())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        },
+        &faults->unmarked);
+    // Dark: the same stops, the keyboard set on each in turn.
+    QWidget *root = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
+    const QString language = uiLang(dialog);
+    QmThemeContext::install(root, QmBrightness::dark, language);
+    testing::drain();
+    compareMarks(
+        stops, u"dark"_s,
+        [&](qsizetype i) {
+            if (stops.at(i))
+                stops.at(i)->setFocus(Qt::TabFocusReason);
+        },
+        &faults->unmarked);
+    QmThemeContext::install(root, QmBrightness::light, language);
+    testing::drain();
+    if (stops.first())
+        stops.first()->setFocus(Qt::TabFocusReason);
     return stops;
 }
 
@@ -276,10 +388,14 @@ private Q_SLOTS:
         QFETCH(QString, main);
         OpenDialog o = openRow(language, open, main);
         QVERIFY(o.dialog && o.main);
-        QStringList unseen;
-        QList<QPointer<QWidget>> stops = tabStops(o.dialog, &unseen);
+        StopFaults faults;
+        QList<QPointer<QWidget>> stops = tabStops(o.dialog, &faults);
         QVERIFY(!stops.isEmpty());
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u", "_s)));
+        QVERIFY2(faults.unseen.isEmpty(), qPrintable(faults.unseen.join(u", "_s)));
+        QVERIFY2(faults.hidden.isEmpty(), qPrintable(faults.hidden.join(u"; "_s)));
+        QVERIFY2(faults.unmarked.isEmpty(), qPrintable(faults.unmarked.join(u", "_s)));
+        // The theme put back may have made parts again: the stops as they are now.
+        stops = tabStops(o.dialog);
         const qsizetype count = stops.size();
         bool reopen = false;
         // Enter on a check box is the dialog's, the same for each: checked on the first.
@@ -353,6 +469,112 @@ private Q_SLOTS:
         }
         QVERIFY(buttons > 0);
         testrig::closeDialogs();
+    }
+
+    // The channels page's form that adds a calendar, walked with Tab from its first field: its
+    // fields and its button follow each other, then the links' rows and their own field and
+    // button. Every stop shows something and lies in view, clear of the floating bar.
+    void calendarFormFollowsTab_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("a unit with feeds and links") << u"unit-101"_s;
+        QTest::newRow("a unit without any") << u"unit-102"_s;
+    }
+
+    void calendarFormFollowsTab()
+    {
+        QFETCH(QString, unit);
+        testrig::ScreenRig r({.language = u"en"_s, .size = QSize(1366, 820)});
+        r.window->move(10, 10);
+        fitToScreen(r.window.get());
+        QVERIFY(r.showHome());
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        r.click(u"nav-more"_s);
+        QVERIFY(r.waitShown(u"more-channels"_s));
+        r.click(u"more-channels"_s);
+        QVERIFY(QTest::qWaitFor([&] { return r.shown(u"feed-name-"_s + unit); }, 30000));
+        QVERIFY(testing::quiet(r.client.get()));
+        testing::settle(std::chrono::milliseconds(50));
+        // The control of the key, or its own part that has the keyboard (a field's editor).
+        const auto isKey = [](QWidget *w, const QString &key) {
+            for (; w && !w->isWindow(); w = w->parentWidget()) {
+                if (w->objectName() == key)
+                    return true;
+            }
+            return false;
+        };
+        auto *first = r.find<QLineEdit>(u"feed-name-"_s + unit);
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        QStringList faults;
+        const auto step = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *at = QApplication::focusWidget();
+            if (!at) {
+                faults << u"(none)"_s;
+                return at;
+            }
+            if (!isControl(at) || !at->isVisible())
+                faults << nameOf(at) + u" shows nothing"_s;
+            if (const QString hidden = hiddenBy(at); !hidden.isEmpty())
+                faults << hidden;
+            return at;
+        };
+        for (const QString &next : {u"feed-url-"_s + unit, u"feed-platform-"_s + unit,
+                                    u"feed-interval-"_s + unit, u"feed-add-"_s + unit}) {
+            QWidget *at = step();
+            QVERIFY2(isKey(at, next), qPrintable(nameOf(at) + u", not "_s + next));
+        }
+        // The links' rows, which a person passes on the way to their field.
+        QWidget *at = nullptr;
+        for (int presses = 0; presses < 40 && !isKey(at, u"export-name-"_s + unit); ++presses) {
+            at = step();
+            QVERIFY2(at && at->window() == r.window.get() && !isKey(at, u"feed-name-"_s + unit),
+                     qPrintable(nameOf(at)));
+        }
+        QVERIFY(isKey(at, u"export-name-"_s + unit));
+        at = step();
+        QVERIFY2(isKey(at, u"export-add-"_s + unit), qPrintable(nameOf(at)));
+        // The whole card of the unit, from its first control: Tab reaches each of its controls
+        // in reading order, and then leaves it downwards, not for another part of the page.
+        QWidget *card = first;
+        while (card->parentWidget() && card->parentWidget()->objectName() != u"channels-units"_s)
+            card = card->parentWidget();
+        QVERIFY(card->parentWidget());
+        QScrollArea *page = nullptr;
+        for (QWidget *w = card; w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                page = area;
+        }
+        QVERIFY(page && page->widget());
+        const auto top = [page](QWidget *w) { return w->mapTo(page->widget(), QPoint()).y(); };
+        QList<QWidget *> controls;
+        for (QWidget *w : card->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy() && w->window() == card->window())
+                controls << w;
+        }
+        QVERIFY(!controls.isEmpty());
+        controls.first()->setFocus(Qt::TabFocusReason);
+        QWidget *was = controls.first();
+        QSet<QWidget *> reached{was};
+        for (int presses = 0; presses < 200; ++presses) {
+            QWidget *now = step();
+            QVERIFY(now);
+            const bool inCard = card->isAncestorOf(now);
+            // Beside the stop before it or below it.
+            QVERIFY2(top(now) + now->height() / 2 > top(was),
+                     qPrintable(nameOf(was) + u" then "_s + nameOf(now)));
+            if (!inCard)
+                break;
+            reached.insert(now);
+            was = now;
+        }
+        for (QWidget *w : std::as_const(controls))
+            QVERIFY2(reached.contains(w), qPrintable(nameOf(w) + u" never reached"_s));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
 
     // A failure a dialog shows is scrolled into view: on this screen the proof dialog's form

@@ -9,6 +9,8 @@
 #include "ui/kit/run_write.h"
 #include "ui/kit/text_field.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void failedSubmitKeepsTheDialogOpenAndUsable();
     void cancelAndEscape();
     void pickYmdAnswersInTheWireForm();
+    void pickYmdOpensOnTheDayGrid_data();
+    void pickYmdOpensOnTheDayGrid();
     void newRefHasThreeParts();
     void confirmAnswers_data();
     void confirmAnswers();
@@ -178,6 +182,46 @@ void FormDialogTest::pickYmdAnswersInTheWireForm()
 
     testrig::whenShown(u"ops-date-dialog"_s, [](QDialog *d) { d->reject(); });
     QCOMPARE(testing::run(pickYmd(screen, std::nullopt)), std::optional<QString>());
+}
+
+void FormDialogTest::pickYmdOpensOnTheDayGrid_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("firstDay");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the day given") << u"2026-02-10"_s << QString() << u"2026-02-10"_s;
+    const QString later = QDate::currentDate().addDays(40).toString(Qt::ISODate);
+    QTest::newRow("the first day that can be chosen") << QString() << later << later;
+}
+
+// The keyboard starts on the day grid, on the day it opens with: the arrows keep to the days and
+// Enter takes the day, not the month's arrows nor its name.
+void FormDialogTest::pickYmdOpensOnTheDayGrid()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, firstDay);
+    QFETCH(QString, expected);
+    testrig::ScreenRig r({.language = u"en"_s});
+    auto *screen = new QWidget;
+    r.show(screen);
+    QString seen;
+    testrig::whenShown(u"ops-date-dialog"_s, [&](QDialog *d) {
+        auto *calendar = d->findChild<QCalendarWidget *>(u"ops-date-calendar"_s);
+        auto *grid = calendar->findChild<QAbstractItemView *>();
+        QVERIFY(grid);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        seen = calendar->selectedDate().toString(Qt::ISODate);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    const auto picked = testing::run(pickYmd(
+        screen, initial.isEmpty() ? std::nullopt : std::optional<QString>(initial), std::nullopt,
+        firstDay.isEmpty() ? std::nullopt : std::optional<QString>(firstDay)));
+    QCOMPARE(seen, expected);
+    QCOMPARE(picked,
+             std::optional<QString>(
+                 QDate::fromString(expected, Qt::ISODate).addDays(1).toString(Qt::ISODate)));
 }
 
 void FormDialogTest::newRefHasThreeParts()

@@ -2,6 +2,7 @@
 
 #include "data/shared_future.h"
 #include "ui/kit/screen_fit.h"
+#include "ui/kit/scroll_area.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 bool isInputField(const QWidget *w)
 {
@@ -67,6 +69,14 @@ QCoro::Task<int> waitForDialog(QDialog *dialog)
     fitToScreen(dialog);
     dialog->open();
     focusFirstField(dialog);
+    // Where the keyboard starts is in view (a field far down a long form), now and once the
+    // dialog has taken its place on the screen.
+    const auto showStart = [dialog] {
+        if (QWidget *start = dialog->focusWidget())
+            ScrollArea::showKeyboardFocus(start);
+    };
+    showStart();
+    QTimer::singleShot(0, dialog, showStart);
     const int code = co_await result;
     co_return code;
 }

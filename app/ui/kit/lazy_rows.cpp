@@ -938,8 +938,12 @@ bool LazyRows::focusNextPrevChild(bool next)
     }
     const int row = rowIndexOf(target);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    if (row >= 0)
+    if (row >= 0) {
         scrollToRow(row);
+        // The control itself too: a row taller than the view (a card holding a form) may keep
+        // it out of view, or under a floating bar.
+        ScrollArea::showKeyboardFocus(target);
+    }
     fill();
     return true;
 }

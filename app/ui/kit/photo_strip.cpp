@@ -49,6 +49,7 @@ protected:
         const int glyph = 15;
         p.drawPixmap((width() - glyph) / 2, (height() - glyph) / 2,
                      materialPixmap(m_icon, m_glyph(colors), glyph, devicePixelRatioF()));
+        QmThemeContext::paintFocusRing(p, this, rect(), height() / 2.0);
     }
 
 private:
@@ -89,6 +90,7 @@ protected:
                          materialPixmap(QStringLiteral("add_photo_alternate"), kAccent, glyph,
                                         devicePixelRatioF()));
         }
+        QmThemeContext::paintFocusRing(p, this, rect(), 10);
     }
     // A busy tile does not react to taps.
     bool hitButton(const QPoint &pos) const override

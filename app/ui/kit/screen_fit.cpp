@@ -1,5 +1,7 @@
 #include "ui/kit/screen_fit.h"
 
+#include "ui/kit/scroll_area.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QLayout>
@@ -127,6 +129,8 @@ void fitToScreen(QWidget *window, FitScrollArea *give)
 
 FitScrollArea::FitScrollArea(int cap, QWidget *parent) : QScrollArea(parent), m_cap(cap)
 {
+    // Tab wrapping round its dialog brings the field it reaches into view too.
+    ScrollArea::followKeyboard();
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);

@@ -11,6 +11,30 @@
 
 #include <algorithm>
 
+namespace {
+
+// Brings `child` of `area`'s content into view by the least scroll, whole and with a few pixels
+// of room: Qt's own move shows only a text field's cursor, and the rest of the field can stay
+// under the view's edge.
+void showWhole(QScrollArea *area, QWidget *child)
+{
+    constexpr int kRoom = 8;
+    area->ensureWidgetVisible(child, kRoom, kRoom);
+    QWidget *content = area->widget();
+    if (!content || !content->isAncestorOf(child))
+        return;
+    QScrollBar *bar = area->verticalScrollBar();
+    const int top = child->mapTo(content, QPoint()).y() - kRoom;
+    const int bottom = top + child->height() + 2 * kRoom;
+    const int view = area->viewport()->height();
+    if (bottom - top > view || top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + view)
+        bar->setValue(bottom - view);
+}
+
+} // namespace
+
 // Follows the pointer for every kit scroll area: which one it is over, and where.
 class PointerWatch : public QObject
 {
@@ -86,40 +110,51 @@ private:
     using QObject::QObject;
     ~PointerWatch() override { s_watch = nullptr; }
 
-    // A Tab pressed: the focus it moves comes from the control that has it now, until the press
-    // has been handled.
+    // A Tab pressed: the focus moves it makes until the press has been handled are the
+    // keyboard's.
     void noteTab(const QKeyEvent *key)
     {
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
             return;
-        m_tabFrom = QApplication::focusWidget();
         if (!m_tabbing)
             QTimer::singleShot(0, this, [this] { m_tabbing = false; });
         m_tabbing = true;
     }
 
-    // Tab moved the focus into an area from outside it (an area moving it within brings it into
-    // view itself): Qt's move from the window's other controls scrolls nothing.
+    // Tab moved the focus: every scroll area holding the control brings it into view, the
+    // innermost first. An area's own move does so too, but Tab wrapping round a window (from a
+    // dialog's last button to its first field) or coming in from the window's other controls
+    // moves it from outside any area, and a list moving it itself passes its area by.
     void focusIn(QWidget *widget, const QFocusEvent *focus)
     {
         if (!m_tabbing ||
             (focus->reason() != Qt::TabFocusReason && focus->reason() != Qt::BacktabFocusReason))
             return;
-        for (QWidget *w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
-            auto *area = dynamic_cast<ScrollArea *>(w);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
-                continue;
-            if (!m_tabFrom || !area->widget()->isAncestorOf(m_tabFrom))
-                area->showFocus(widget);
-            return;
-        }
+        ScrollArea::showKeyboardFocus(widget);
     }
 
     static inline PointerWatch *s_watch = nullptr;
     QPointer<ScrollArea> m_over;
     bool m_tabbing = false;
-    QPointer<QWidget> m_tabFrom;
 };
+
+void ScrollArea::showKeyboardFocus(QWidget *focus)
+{
+    for (QWidget *w = focus->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(focus))
+            continue;
+        if (auto *kit = dynamic_cast<ScrollArea *>(area))
+            kit->showFocus(focus);
+        else
+            showWhole(area, focus);
+    }
+}
+
+void ScrollArea::followKeyboard()
+{
+    PointerWatch::start();
+}
 
 ScrollArea::ScrollArea(QWidget *parent) : QScrollArea(parent)
 {
@@ -199,7 +234,7 @@ bool ScrollArea::focusNextPrevChild(bool next)
 void ScrollArea::showFocus(QWidget *focus)
 {
     // By the least scroll that shows it whole, and a few pixels of room.
-    ensureWidgetVisible(focus, 8, 8);
+    showWhole(this, focus);
     // Above a bar floating over the area, as far as its top stays in view (the focus may have
     // left the area).
     if (widget() && widget()->isAncestorOf(focus)) {

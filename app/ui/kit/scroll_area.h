@@ -12,7 +12,8 @@
 //   into view, also when the focus moves on because its control was disabled (a button turning
 //   busy) or hidden (a row that went), which scrolled the page under the pointer. Here only a
 //   move by the keyboard (Tab) does, by the least scroll.
-//   So does Tab bringing the focus in from outside the area (the window's other controls).
+//   So does Tab bringing the focus in from outside the area (the window's other controls, or
+//   wrapping round the window).
 //   A bar floating over the area's lower part (kFloatsOverPages) counts as out of view.
 // - What is under the pointer stays where it is on the screen: when the content above it grows
 //   or shrinks (a row added above) or the area's top edge moves in its window (a banner above it
@@ -32,6 +33,12 @@ public:
     // hidden with the focus passes it on through the same call, from a control that no longer
     // takes it.
     static bool focusMoveByKeyboard(const QWidget *asker);
+    // Makes every scroll area, the kit's or not, bring a control Tab moves to into view: on
+    // from the first kit area made, or from this call.
+    static void followKeyboard();
+    // Brings `focus`, which the keyboard just moved to, into view in every scroll area holding
+    // it, the innermost first, by the least scroll; clear of a floating bar in a kit area.
+    static void showKeyboardFocus(QWidget *focus);
     // Where the pointer was last seen over the content (screen coordinates; none: never), also
     // after it left for a dialog the page opened.
     std::optional<QPoint> lastPointer() const { return m_pointerGlobal; }

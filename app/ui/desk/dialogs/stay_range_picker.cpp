@@ -60,10 +60,7 @@ protected:
             path.addRoundedRect(box, 10, 10);
             p.fillPath(path, m_look.background);
         }
-        if (hasFocus()) {
-            p.setPen(QPen(m_look.text, 1, Qt::DotLine));
-            p.drawRoundedRect(box, 10, 10);
-        }
+        QmThemeContext::paintFocusRing(p, this, box, 10);
         QFont f = font();
         f.setWeight(m_look.bold ? QFont::ExtraBold : QFont::DemiBold);
         f.setStrikeOut(m_look.struck);
@@ -189,7 +186,33 @@ StayRangePicker::StayRangePicker(StayController *stay, StayUnit unit,
 
     recompute();
     redraw();
+    // The keyboard starts on the grid, not on the month arrows before it.
+    focusDay(m_arrival.value_or(firstFreeDay()));
     startStep(load());
+}
+
+qint64 StayRangePicker::firstFreeDay() const
+{
+    const qint64 first = std::max(dayNumber(dayText(m_month)), m_today);
+    const qint64 end = dayNumber(dayText(m_month.addMonths(1)));
+    for (qint64 day = first; day < end; ++day) {
+        if (!m_full.contains(day))
+            return day;
+    }
+    return first;
+}
+
+void StayRangePicker::focusDay(qint64 day)
+{
+    if (!m_days)
+        return;
+    auto *cell = m_days->findChild<QWidget *>(QStringLiteral("pick-day-") + ymdOf(day));
+    if (!cell || !cell->isEnabled()) {
+        // Not in the month shown, or past: the first day of it that can be chosen.
+        cell = m_days->findChild<QWidget *>(QStringLiteral("pick-day-") + ymdOf(firstFreeDay()));
+    }
+    if (cell && cell->isEnabled())
+        cell->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<StayRange> StayRangePicker::range() const
@@ -247,7 +270,22 @@ QCoro::Task<> StayRangePicker::load()
         m_departure.reset();
         m_conflict = true;
     }
+    const std::optional<qint64> focused = focusedDay();
     redraw();
+    // The day the keyboard was on, unless it turned out taken before anything was picked.
+    if (focused)
+        focusDay(m_full.contains(*focused) && !m_arrival ? firstFreeDay() : *focused);
+}
+
+std::optional<qint64> StayRangePicker::focusedDay() const
+{
+    const QWidget *focus = focusWidget();
+    if (!m_days || !focus || !m_days->isAncestorOf(focus))
+        return std::nullopt;
+    const QString prefix = QStringLiteral("pick-day-");
+    if (!focus->objectName().startsWith(prefix))
+        return std::nullopt;
+    return dayNumber(focus->objectName().mid(prefix.size()));
 }
 
 void StayRangePicker::go(int step)
@@ -281,6 +319,8 @@ void StayRangePicker::tap(qint64 day)
         m_departure.reset();
     }
     redraw();
+    // The day picked keeps the keyboard, in the grid drawn again.
+    focusDay(day);
 }
 
 bool StayRangePicker::tooShort() const

@@ -48,6 +48,12 @@ private:
     void tap(qint64 day);
     void redraw();
     QWidget *dayCell(qint64 day);
+    // The first day of the month shown that can start a stay (today at the earliest).
+    qint64 firstFreeDay() const;
+    // Gives the keyboard to the day's cell, or to the first free day's when it cannot be chosen.
+    void focusDay(qint64 day);
+    // The day whose cell has the keyboard; none when it is not on the grid.
+    std::optional<qint64> focusedDay() const;
     QString fullDayMessage(qint64 day) const;
     bool tooShort() const;
 
