@@ -275,9 +275,10 @@ private Q_SLOTS:
 
     void keyboardThroughTheSteps_data() { actionBodies_data(); }
 
-    // The dialog opens in its first field; Enter from a field runs the step's button, Enter on
-    // a focused button presses that button (Back goes back, nothing sent; Send sends); Escape on
-    // the confirm step goes back with what was typed, and on the first step cancels.
+    // The dialog opens in its first field; Enter from a field runs the step's button; the
+    // confirm step opens on Back, marked, so Enter there goes back, nothing sent; Tab then Enter
+    // sends; Escape on the confirm step goes back with what was typed, and on the first step
+    // cancels.
     void keyboardThroughTheSteps()
     {
         QFETCH(QString, button);
@@ -312,10 +313,9 @@ private Q_SLOTS:
 
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
-        // Tab from Send to Back, as a person reaches it.
-        QCOMPARE(keyboard()->objectName(), QStringLiteral("pts-submit"));
-        QTest::keyClick(keyboard(), Qt::Key_Backtab);
+        // The keyboard on Back, with its mark: a second Enter goes back.
         QCOMPARE(keyboard()->objectName(), QStringLiteral("pts-cancel"));
+        QVERIFY(dialog->window()->testAttribute(Qt::WA_KeyboardFocusChange));
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QVERIFY(dialog->isVisible());
         QVERIFY(!d.shown(QStringLiteral("pts-confirm-text")));
@@ -326,6 +326,9 @@ private Q_SLOTS:
 
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QVERIFY(d.shown(QStringLiteral("pts-confirm-text")));
+        // Tab from Back to Send, as a person reaches it.
+        QTest::keyClick(keyboard(), Qt::Key_Tab);
+        QCOMPARE(keyboard()->objectName(), QStringLiteral("pts-submit"));
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QTRY_COMPARE(r.message(), en(qPrintable(done)));
         QVERIFY(!dialog || !dialog->isVisible());

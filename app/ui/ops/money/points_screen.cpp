@@ -283,10 +283,12 @@ void PointsActionDialog::enterStep(bool confirming)
 {
     m_confirming = confirming;
     showStep();
-    // The field that had the keyboard may have just been hidden.
-    if (confirming)
-        m_submit->setFocus(Qt::OtherFocusReason);
-    else
+    // The field that had the keyboard may have just been hidden. The confirm step is a question
+    // with nothing to fill: it opens on Back, marked, so that Enter pressed twice sends nothing.
+    if (confirming) {
+        m_cancel->setFocus(Qt::TabFocusReason);
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    } else
         focusFirstField(this);
 }
 
