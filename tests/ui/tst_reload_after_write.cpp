@@ -375,12 +375,13 @@ QList<QWidget *> controlsOf(const QWidget *root)
     return found;
 }
 
-// Whether `w` is on a row of a list (where the failure may float over rows kept).
-bool onListRow(const QWidget *w)
+// Whether `w` is on a row of a list inside `view` (the rows kept, which the failure may float
+// over).
+bool onListRow(const QWidget *w, const QWidget *view)
 {
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+    for (const QWidget *p = w->parentWidget(); p && p != view; p = p->parentWidget()) {
         if (qobject_cast<const LazyRows *>(p) || qobject_cast<const KeyedRows *>(p))
-            return true;
+            return view->isAncestorOf(p);
     }
     return false;
 }
@@ -490,7 +491,7 @@ private Q_SLOTS:
         // It covers none of the page's own controls: only rows kept may lie under it.
         const QRect covered = seenIn(failure, area);
         for (const QWidget *control : controlsOf(w.page)) {
-            if (failure->isAncestorOf(control) || onListRow(control))
+            if (failure->isAncestorOf(control) || onListRow(control, failure->parentWidget()))
                 continue;
             QVERIFY2(!covered.intersects(seenIn(control, area)), qPrintable(control->objectName()));
         }
