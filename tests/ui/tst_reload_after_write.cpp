@@ -481,13 +481,7 @@ private Q_SLOTS:
         testing::settle(300ms);
 
         QVERIFY(failureShown(r));
-        // In the page's view, wherever the page was scrolled to, when there is room for it.
         QWidget *failure = r.find(u"ops-load-error"_s);
-        const QRect seen(failure->mapTo(area->viewport(), QPoint()), failure->size());
-        if (w.crowded)
-            QCOMPARE(failure->y(), 0);
-        else
-            QVERIFY(area->viewport()->rect().contains(seen));
         // It covers none of the page's own controls: only rows kept may lie under it.
         const QRect covered = seenIn(failure, area);
         for (const QWidget *control : controlsOf(w.page)) {
@@ -495,6 +489,12 @@ private Q_SLOTS:
                 continue;
             QVERIFY2(!covered.intersects(seenIn(control, area)), qPrintable(control->objectName()));
         }
+        // In the page's view, wherever the page was scrolled to, when there is room for it.
+        const QRect seen(failure->mapTo(area->viewport(), QPoint()), failure->size());
+        if (w.crowded)
+            QCOMPARE(failure->y(), 0);
+        else
+            QVERIFY(area->viewport()->rect().contains(seen));
         // The rows stay, the one removed too, every control of it off.
         if (!w.row.isEmpty()) {
             QWidget *row = r.find(w.row);
