@@ -2,6 +2,7 @@
 #include "ui/kit/busy_keys.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void aScopeOutlivesItsKeys();
     void aSecondKeyPressLandsOnNoOtherRow_data();
     void aSecondKeyPressLandsOnNoOtherRow();
+    void aRowHeldAfterItsWrite_data();
+    void aRowHeldAfterItsWrite();
 };
 
 void BusyKeysTest::buttonsFollowTheirItem_data()
@@ -130,6 +133,67 @@ void BusyKeysTest::aSecondKeyPressLandsOnNoOtherRow()
     running.reset();
     if (spinning)
         QVERIFY(QTest::qWaitFor([&] { return rows.at(0)->hasFocus(); }));
+}
+
+void BusyKeysTest::aRowHeldAfterItsWrite_data()
+{
+    QTest::addColumn<bool>("madeWhileHeld"); // the row made again after the write ended
+    QTest::addColumn<bool>("bound");         // the spinning button bound to the item, not pressed
+    QTest::newRow("row pressed") << false << false;
+    QTest::newRow("row made again while held") << true << false;
+    QTest::newRow("bound busy button") << false << true;
+}
+
+// A row's write runs: every control of the row is off and the pressed button spins. Once the
+// write has ended but the row is held (until a read drops it), nothing spins and everything
+// stays off; let go, each control is as it was, one that was off before included.
+void BusyKeysTest::aRowHeldAfterItsWrite()
+{
+    QFETCH(bool, madeWhileHeld);
+    QFETCH(bool, bound);
+    BusyKeys keys;
+    QWidget host;
+    struct Row
+    {
+        QWidget *row;
+        BusyButton *spinning;
+        QPushButton *other;
+        QLineEdit *field;
+        QPushButton *offBefore;
+    };
+    const auto make = [&] {
+        auto *row = new QWidget(&host);
+        Row made{row, new BusyButton(u"sync"_s, row), new QPushButton(u"log"_s, row),
+                 new QLineEdit(row), new QPushButton(u"resume"_s, row)};
+        made.offBefore->setEnabled(false);
+        keys.bindRow(row, u"feed"_s);
+        if (bound)
+            keys.bind(made.spinning, u"feed"_s);
+        return made;
+    };
+    Row row = make();
+    const auto allOff = [&] {
+        return !row.spinning->isEnabled() && !row.other->isEnabled() && !row.field->isEnabled() &&
+               !row.offBefore->isEnabled();
+    };
+    auto scope = std::make_unique<BusyKeys::Scope>(keys, u"feed"_s, bound ? nullptr : row.spinning);
+    QVERIFY(row.spinning->isBusy());
+    QVERIFY(allOff());
+
+    scope->settle();
+    if (madeWhileHeld) {
+        delete row.row;
+        row = make();
+    }
+    QVERIFY(!row.spinning->isBusy());
+    QVERIFY(allOff());
+
+    scope.reset();
+    QVERIFY(!row.spinning->isBusy());
+    QVERIFY(row.spinning->isEnabled());
+    QVERIFY(row.other->isEnabled());
+    QVERIFY(row.field->isEnabled());
+    QVERIFY(!row.offBefore->isEnabled());
 }
 
 QTEST_MAIN(BusyKeysTest)

@@ -56,10 +56,16 @@ struct Fixture
                 if (refuse)
                     throw FormatError(u"count: expected a number"_s);
                 auto *body = qobject_cast<QLabel *>(current);
-                if (!body) {
+                if (keep) {
+                    // One body for every read, made once, whatever the view held before.
+                    if (!kept)
+                        kept = label({});
+                    body = kept;
+                } else if (!body) {
                     body = label({});
-                    body->setObjectName(u"shown"_s);
                 }
+                body->setObjectName(u"shown"_s);
+                made.append(body);
                 body->setText(data.property + u'/' + data.key);
                 return body;
             });
@@ -71,6 +77,9 @@ struct Fixture
     std::function<void()> reload;
     int builds = 0;
     bool refuse = false; // the builder throws on the data, as on a field of the wrong type
+    bool keep = false;   // the builder gives back one body its page keeps across reads
+    QLabel *kept = nullptr;
+    QList<QPointer<QLabel>> made; // every body given back, in order
 };
 
 } // namespace
@@ -92,6 +101,8 @@ private Q_SLOTS:
     void lateAnswerForAnOldKeyIsDropped();
     void lateAnswerForAnOldPropertyIsDropped();
     void overlappingReloadsLetTheNewestWin();
+    void aBodyDroppedIsDeletedOnlyWhenNotGivenBack_data();
+    void aBodyDroppedIsDeletedOnlyWhenNotGivenBack();
 };
 
 void LoadViewTest::spinnerOnlyUntilTheFirstData()
@@ -382,6 +393,81 @@ void LoadViewTest::overlappingReloadsLetTheNewestWin()
     QVERIFY(QTest::qWaitFor([&] { return r.http().count("GET", dataPath(property)) == 3; }, 2000));
     testing::settle(100ms);
     QCOMPARE(r.text(u"shown"_s), property + u"/newer"_s);
+}
+
+void LoadViewTest::aBodyDroppedIsDeletedOnlyWhenNotGivenBack_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QString>("drop"); // "key", "property" or "broken": what drops the body
+    QTest::newRow("kept, new key") << true << "key";
+    QTest::newRow("kept, another property") << true << "property";
+    QTest::newRow("kept, a row that could not be made") << true << "broken";
+    QTest::newRow("made each time, new key") << false << "key";
+    QTest::newRow("made each time, a row that could not be made") << false << "broken";
+}
+
+// A body the builder gives back every time (a card its page keeps and fills) outlives whatever
+// drops it from the view and shows the new data once read; one made for the view goes once the
+// builder has made another. Either way, nothing stale stays on screen meanwhile.
+void LoadViewTest::aBodyDroppedIsDeletedOnlyWhenNotGivenBack()
+{
+    QFETCH(bool, keep);
+    QFETCH(QString, drop);
+    testrig::ScreenRig r({.start = drop != u"property"});
+    if (drop == u"property")
+        r.startAs(u"OWNER"_s, {u"bookings.view"_s}, true);
+    serveData(r);
+    const PropertyRef first = *r.stay->current();
+    auto key = std::make_shared<QString>(u"march"_s);
+    Fixture f(r, key);
+    f.keep = keep;
+    QVERIFY(r.waitShown(u"shown"_s));
+    QPointer<QLabel> before = f.made.constLast();
+    QCOMPARE(before->text(), first.id + u"/march"_s);
+
+    // The new key's read held back: the body is dropped meanwhile.
+    QString property = first.id;
+    if (drop == u"key") {
+        r.http().holdNext("GET", dataPath(property));
+        *key = u"april"_s;
+        f.view->setKey(*key);
+    } else if (drop == u"property") {
+        const QList<PropertyRef> all = r.stay->properties();
+        const PropertyRef second = all.at(all.at(0).id == first.id ? 1 : 0);
+        property = second.id;
+        r.http().holdNext("GET", dataPath(property));
+        startStep(r.stay->select(second));
+    } else {
+        f.view->bodyFailed(std::make_exception_ptr(FormatError(u"count: expected a number"_s)));
+        QVERIFY(r.waitShown(u"ops-load-error"_s));
+        r.http().holdNext("GET", dataPath(property));
+        r.click(u"ops-retry"_s);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, testing::kPatienceMs));
+    testing::drain();
+    QVERIFY(!r.shown(u"shown"_s));
+    QVERIFY(before); // set aside, not deleted: the builder may give it back
+    r.http().releaseHeld();
+    QVERIFY(r.waitShown(u"shown"_s));
+    testing::drain();
+    const QString want = property + u'/' + *key;
+    QCOMPARE(r.text(u"shown"_s), want);
+    if (keep) {
+        QVERIFY(before);
+        QCOMPARE(r.find(u"shown"_s), before.data());
+        QVERIFY(before->isVisible());
+    } else {
+        QVERIFY(!before);
+        QCOMPARE(f.made.constLast()->text(), want);
+    }
+    // Once more under the first key: still the one body (or a third one).
+    if (drop == u"key") {
+        *key = u"march"_s;
+        f.view->setKey(*key);
+        QVERIFY(QTest::qWaitFor([&] { return r.text(u"shown"_s) == first.id + u"/march"_s; },
+                                testing::kPatienceMs));
+        QCOMPARE(r.find(u"shown"_s) == before.data(), keep);
+    }
 }
 
 QTEST_MAIN(LoadViewTest)

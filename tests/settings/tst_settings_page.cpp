@@ -12,6 +12,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <optional>
+#include <tuple>
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -374,6 +377,50 @@ private Q_SLOTS:
         QCOMPARE(r.http().count("DELETE", path + u"/pr-3"_s), 1);
         QVERIFY(!r.shown(u"names-pending"_s));
         QVERIFY(!r.shown(u"names-cancel"_s));
+    }
+
+    // Another property selected while the page is open: the names card shows that property's
+    // names once read, nothing of the first meanwhile, and the first's again on the way back.
+    void namesFollowTheProperty()
+    {
+        testrig::ScreenRig r({.start = false});
+        r.startAs(u"OWNER"_s, {u"settings.edit"_s}, true);
+        const PropertyRef first = *r.stay->current();
+        std::optional<PropertyRef> second;
+        for (const PropertyRef &p : r.stay->properties()) {
+            if (p.id != first.id)
+                second = p;
+        }
+        QVERIFY(second);
+        r.http().intercept(
+            "GET", u"/organizations/"_s + second->id + u"/profile-requests"_s,
+            CannedReply::ok(QJsonObject{{"current", QJsonObject{{"displayNameFr", "Riad Nour"},
+                                                                {"displayNameEn", "Nour House"}}},
+                                        {"requests", QJsonArray{}}}));
+        SettingsPage *page = open(r);
+        QVERIFY(QTest::qWaitFor([&] { return namesLoaded(page); }, 5000));
+        QCOMPARE(r.text(u"names-current-en"_s), isolated(u"Jasmine House"_s));
+
+        const auto shows = [&](const QString &fr, const QString &en) {
+            return r.text(u"names-current-fr"_s) == isolated(fr) &&
+                   r.text(u"names-current-en"_s) == isolated(en);
+        };
+        for (const auto &[property, fr, en] :
+             {std::tuple{*second, u"Riad Nour"_s, u"Nour House"_s},
+              std::tuple{first, u"Dar El Yasmine"_s, u"Jasmine House"_s}}) {
+            const QString path = u"/organizations/"_s + property.id + u"/profile-requests"_s;
+            const int reads = r.http().count("GET", path);
+            r.http().holdNext("GET", path);
+            testing::run(r.stay->select(property));
+            QVERIFY(QTest::qWaitFor([&] { return r.http().heldCount() == 1; }, 5000));
+            QVERIFY(!r.shown(u"settings-names"_s));
+            r.http().releaseHeld();
+            QVERIFY(QTest::qWaitFor([&] { return r.http().count("GET", path) > reads; }, 5000));
+            QVERIFY(r.waitShown(u"settings-names"_s));
+            QVERIFY2(QTest::qWaitFor([&] { return shows(fr, en); }, 5000),
+                     qPrintable(r.text(u"names-current-en"_s)));
+            QVERIFY(r.shown(u"names-edit"_s));
+        }
     }
 
     // Closing the dialog sends nothing.

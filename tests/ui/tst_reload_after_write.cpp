@@ -1,5 +1,7 @@
 #include "support/page_writes.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/click_guard.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/ops/audit/night_audit_page.h"
 #include "ui/ops/booking_file/booking_file.h"
@@ -11,11 +13,15 @@
 #include "ui/ops/smart_pricing/pricing_page.h"
 #include "ui/ops/staff/staff_page.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -38,12 +44,15 @@ int shownWith(const QWidget *page, const QString &prefix)
 // A page with one of its own writes, the list read again after it.
 struct Write : PageWrite
 {
-    QByteArray method;             // the write
-    QString path;                  // the write's path ("*" at the end: a prefix)
-    QString read;                  // the path of the list read again
-    QString row;                   // the row the write removes; none: it stays
-    QStringList held;              // controls that stay off until a read succeeds
-    QString card;                  // what stays put; none: the card the control is on
+    QByteArray method; // the write
+    QString path;      // the write's path ("*" at the end: a prefix)
+    QString read;      // the path of the list read again
+    QString row;       // the row the write removes; none: it stays
+    QStringList held;  // controls that stay off until a read succeeds
+    QString card;      // what stays put; none: the card the control is on
+    // The part of the view seen holds no room free of the page's controls: the failure keeps
+    // its place above the rows.
+    bool crowded = false;
     std::function<bool()> current; // whether the list the server holds now is shown
 };
 
@@ -296,6 +305,8 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
             w.held = {u"import-del-imp-4"_s};
             // Its row, on the unit's card whose top the failure's place moves up.
             w.card = w.row;
+            // Over it, the card's import form.
+            w.crowded = true;
             if (cards && cards->reveal(u"unit-101"_s) && loaded(r, w.held.constFirst()))
                 w.control = r.find(w.held.constFirst());
             return w;
@@ -309,7 +320,8 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         const QString id = feeds->keys().constLast();
         w.path = kOrg + u"units/unit-a1/ical/imports/"_s + id;
         w.row = u"feed-"_s + id;
-        w.held = {u"feed-del-"_s + id};
+        w.held = {u"feed-sync-"_s + id, u"feed-toggle-"_s + id, u"feed-log-"_s + id,
+                  u"feed-del-"_s + id};
         w.control = onRow(r, page, u"feeds-unit-a1"_s, id, u"feed-del-"_s + id);
         return w;
     }
@@ -347,6 +359,41 @@ Write writeOf(testrig::ScreenRig &r, const QString &name)
         return w;
     }
     return w;
+}
+
+// The shown controls under `root` that a person presses or types in.
+QList<QWidget *> controlsOf(const QWidget *root)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isVisible() &&
+            (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+             qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+             qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)))
+            found << w;
+    }
+    return found;
+}
+
+// Whether `w` is on a row of a list inside `view` (the rows kept, which the failure may float
+// over).
+bool onListRow(const QWidget *w, const QWidget *view)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != view; p = p->parentWidget()) {
+        if (qobject_cast<const LazyRows *>(p) || qobject_cast<const KeyedRows *>(p))
+            return view->isAncestorOf(p);
+    }
+    return false;
+}
+
+// What of `w` a person sees in the page's view, in the window.
+QRect seenIn(const QWidget *w, const QScrollArea *area)
+{
+    QRect seen(w->mapTo(w->window(), QPoint()), w->size());
+    if (const QWidget *parent = w->parentWidget())
+        seen &= QRect(parent->mapTo(w->window(), QPoint()), parent->size());
+    const QWidget *view = area->viewport();
+    return seen & QRect(view->mapTo(view->window(), QPoint()), view->size());
 }
 
 // The failure shown with its Retry: the text beside a Retry that can be pressed.
@@ -434,17 +481,34 @@ private Q_SLOTS:
         testing::settle(300ms);
 
         QVERIFY(failureShown(r));
-        // In the page's view, wherever the page was scrolled to.
         QWidget *failure = r.find(u"ops-load-error"_s);
+        // It covers none of the page's own controls: only rows kept may lie under it.
+        const QRect covered = seenIn(failure, area);
+        for (const QWidget *control : controlsOf(w.page)) {
+            if (failure->isAncestorOf(control) || onListRow(control, failure->parentWidget()))
+                continue;
+            QVERIFY2(!covered.intersects(seenIn(control, area)), qPrintable(control->objectName()));
+        }
+        // In the page's view, wherever the page was scrolled to, when there is room for it.
         const QRect seen(failure->mapTo(area->viewport(), QPoint()), failure->size());
-        QVERIFY(area->viewport()->rect().contains(seen));
-        // The rows stay, the one removed too, its buttons off.
-        if (!w.row.isEmpty())
-            QVERIFY2(r.shown(w.row), qPrintable(w.row));
+        if (w.crowded)
+            QCOMPARE(failure->y(), 0);
+        else
+            QVERIFY(area->viewport()->rect().contains(seen));
+        // The rows stay, the one removed too, every control of it off.
+        if (!w.row.isEmpty()) {
+            QWidget *row = r.find(w.row);
+            QVERIFY2(row, qPrintable(w.row));
+            for (const QWidget *control : controlsOf(row))
+                QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        }
         for (const QString &key : w.held) {
             QWidget *control = r.find(key);
             QVERIFY2(control && !control->isEnabled(), qPrintable(key));
         }
+        // The write has ended: nothing spins, whatever the read after it did.
+        for (const BusyButton *button : window->findChildren<BusyButton *>())
+            QVERIFY2(!button->isBusy(), qPrintable(button->objectName()));
         if (w.current)
             QVERIFY(!w.current());
         // The card pressed stays where it was, under the pointer, and the failure does not

@@ -4,8 +4,11 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/click_guard.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
+#include "ui/kit/lazy_rows.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/retire.h"
 #include "ui/kit/run_write.h"
 #include "ui/kit/scroll_area.h"
 #include "ui/kit/spinner.h"
@@ -144,6 +147,10 @@ void LoadViewBase::reload()
 
 void LoadViewBase::holdUntilRead(std::unique_ptr<BusyKeys::Scope> held)
 {
+    if (!held)
+        return;
+    // The write has ended: nothing of the row spins next to a failure of the read after it.
+    held->settle();
     m_untilRead.push_back(std::move(held));
 }
 
@@ -337,8 +344,20 @@ void LoadViewBase::setBody(QWidget *body)
         clickGuard::hold(this);
     if (m_body) {
         m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
+        layout()->removeWidget(m_body);
+        if (body) {
+            retire(m_body); // the builder made a new one in its place: this one was its own
+        } else {
+            // Dropped (a new key, a broken body): kept aside, hidden, until the builder shows
+            // whether it made it for this view. A body its page keeps across reads comes back.
+            retire(m_aside);
+            m_aside = m_body;
+        }
+    }
+    if (body && m_aside) {
+        if (body != m_aside)
+            retire(m_aside);
+        m_aside = nullptr;
     }
     m_body = body;
     if (m_body)
@@ -415,17 +434,68 @@ void LoadViewBase::placeFailure()
     if (QScrollArea *area = pageArea(this)) {
         // The view's top edge in this view (the page scrolls this view under it).
         const int top = mapFrom(window(), area->viewport()->mapTo(window(), QPoint())).y();
-        if (top > 0) {
-            y = top;
-            // Not over what the pointer is on: at the view's bottom instead.
-            const std::optional<std::pair<int, int>> pointer = pointerSpan();
-            if (pointer && pointer->first < top + height && pointer->second > top)
-                y = top + area->viewport()->height() - height;
-        }
+        if (top > 0)
+            y = floatingTop(top, top + area->viewport()->height(), height).value_or(0);
     }
-    y = std::clamp(y, 0, std::max(0, this->height() - height));
     m_errorView->setGeometry(0, y, width(), height);
     m_errorView->raise();
+}
+
+std::optional<int> LoadViewBase::floatingTop(int top, int bottom, int height) const
+{
+    // What it must leave free: what the pointer is on, and the page's own controls. Rows kept
+    // (a list's) may lie under it: they are what it tells about.
+    QList<std::pair<int, int>> taken = controlSpans();
+    if (const std::optional<std::pair<int, int>> pointer = pointerSpan())
+        taken.append(*pointer);
+    // Within the part seen and within this view; when the part seen is shorter than the
+    // failure, as low in this view as it goes.
+    const int last = std::max(0, this->height() - height);
+    const int upper = std::min(top, last);
+    const int lower = std::max(upper, std::min(bottom - height, last));
+    const auto fits = [&](int y) {
+        return std::none_of(taken.cbegin(), taken.cend(), [&](const auto &span) {
+            return span.first < y + height && span.second > y;
+        });
+    };
+    // At the top of the part seen, else at its bottom, else just clear of something in the way,
+    // nearest the top.
+    QList<int> places{upper, lower};
+    QList<int> beside;
+    for (const auto &[from, to] : std::as_const(taken))
+        beside << to << from - height;
+    std::sort(beside.begin(), beside.end());
+    places += beside;
+    for (const int place : std::as_const(places)) {
+        if (place >= upper && place <= lower && fits(place))
+            return place;
+    }
+    return std::nullopt;
+}
+
+QList<std::pair<int, int>> LoadViewBase::controlSpans() const
+{
+    QList<std::pair<int, int>> spans;
+    if (!m_body || !m_body->isVisible())
+        return spans;
+    // Not into a list's rows, nor past a control into its parts.
+    QList<const QWidget *> next{m_body};
+    while (!next.isEmpty()) {
+        const QWidget *w = next.takeLast();
+        for (const QObject *child : w->children()) {
+            const auto *c = qobject_cast<const QWidget *>(child);
+            if (!c || c->isHidden() || c->isWindow() || qobject_cast<const LazyRows *>(c) ||
+                qobject_cast<const KeyedRows *>(c))
+                continue;
+            if (isControl(c)) {
+                const int y = c->mapTo(this, QPoint()).y();
+                spans.append({y, y + c->height()});
+            } else {
+                next.append(c);
+            }
+        }
+    }
+    return spans;
 }
 
 std::optional<std::pair<int, int>> LoadViewBase::pointerSpan() const

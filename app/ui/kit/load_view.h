@@ -36,8 +36,8 @@ public:
     // which shows above it with Retry until a load lands. The way to read a page again after its
     // own write: the page stays where it is.
     void reload();
-    // Keeps `held` (a row just removed, its buttons off) until a load lands: a failed one keeps
-    // it, as the row stays on screen.
+    // Keeps `held` (a row just removed, every control of it off) until a load lands: a failed
+    // one keeps it, as the row stays on screen. Its write has ended: nothing of it spins.
     void holdUntilRead(std::unique_ptr<BusyKeys::Scope> held);
     // Builds the body again from the data held (nothing without data): for a body that also
     // shows state kept elsewhere, such as a controller's.
@@ -107,6 +107,12 @@ private:
     // pointer is there): seen wherever the page is, and nothing under the pointer moves.
     void floatFailure(bool on);
     void placeFailure();
+    // Where the floating failure, `height` high, goes in the part of this view seen (from `top`
+    // to `bottom`): over no control of the page and not over what the pointer is on. None: no
+    // such place; it stays in its own place above the body.
+    std::optional<int> floatingTop(int top, int bottom, int height) const;
+    // The top and bottom in this view of the body's controls, those on a list's rows aside.
+    QList<std::pair<int, int>> controlSpans() const;
     void retext();
 
     QPointer<StayController> m_stay;
@@ -124,6 +130,8 @@ private:
     QLabel *m_errorText;
     QPushButton *m_retry;
     QWidget *m_body = nullptr;
+    // The body dropped last, hidden, until the builder gives back either it or another.
+    QPointer<QWidget> m_aside;
     Text m_ownFailure;
     Text m_ownRetry;
     std::vector<std::unique_ptr<BusyKeys::Scope>> m_untilRead;
@@ -142,7 +150,10 @@ private:
 // data and the view's reload. It gives back that same body after updating it in place (keyed
 // rows), or a new body, which replaces the old one: the page then scrolls so that what was
 // under the pointer (or else seen nearest above it) is where it was, found in the new body by
-// its key.
+// its key. It may also give back, every time, one body its page keeps across reads: dropped
+// under a new key or after a broken build, that body is kept aside and shown again when the
+// builder gives it back with the new data. The view deletes only a body the builder stopped
+// giving back.
 template <typename T> class LoadView : public LoadViewBase
 {
 public:

@@ -383,28 +383,28 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     const QString id = f.id;
     const QString unitId = f.unitId;
     const bool active = f.active;
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{sync, toggle, del})
-        m_changing->bind(b, b->objectName());
-    connect(sync, &QPushButton::clicked, this, [this, ops, org, id, sync] {
+    const QString row = QStringLiteral("feed-") + f.id;
+    m_changing->bind(log, QStringLiteral("log-") + f.id);
+    connect(sync, &QPushButton::clicked, this, [this, ops, org, id, row] {
         const std::function<QCoro::Task<>()> action = [ops, org, id] {
             return ops->syncIcalFeed(org, id);
         };
-        startStep(changeStep(this, action, sync->objectName(), true));
+        startStep(changeStep(this, action, row, true));
     });
-    connect(toggle, &QPushButton::clicked, this, [this, ops, org, id, active, toggle] {
+    connect(toggle, &QPushButton::clicked, this, [this, ops, org, id, active, row] {
         const QJsonObject body{{QStringLiteral("active"), !active}};
         const std::function<QCoro::Task<>()> action = [ops, org, id, body] {
             return ops->updateIcalFeed(org, id, body);
         };
-        startStep(changeStep(this, action, toggle->objectName(), false));
+        startStep(changeStep(this, action, row, false));
     });
-    connect(log, &QPushButton::clicked, this, [this, id, log] { toggleLog(id, log); });
-    connect(del, &QToolButton::clicked, this, [this, ops, org, unitId, id, del] {
+    connect(log, &QPushButton::clicked, this, [this, id] { toggleLog(id); });
+    connect(del, &QToolButton::clicked, this, [this, ops, org, unitId, id, row] {
         // A subscribed feed goes through the unit's import path, like a one-off import.
         const std::function<QCoro::Task<>()> action = [ops, org, unitId, id] {
             return ops->removeIcalImport(org, unitId, id);
         };
-        startStep(changeStep(this, action, del->objectName(), true, Outcome::rowGoes));
+        startStep(changeStep(this, action, row, true, Outcome::rowGoes));
     });
 
     if (item.logOpen) {
@@ -434,7 +434,10 @@ QWidget *IcalSyncSection::makeFeedCard(const FeedItem &item)
     QmCardOptions options;
     options.padding = padding(Pad::card);
     auto *card = new QmCard(content, options);
-    card->setObjectName(QStringLiteral("feed-") + f.id);
+    card->setObjectName(row);
+    // Every control of the feed is off while one of its changes runs, and a feed removed stays
+    // held, all of it off, until a read drops it.
+    m_changing->bindRow(card, row);
     return card;
 }
 
@@ -469,15 +472,17 @@ QWidget *IcalSyncSection::makeExportRow(const IcalExport &link)
     const QString org = m_org;
     const QString unitId = m_unitId;
     const QString id = link.id;
-    m_changing->bind(del, del->objectName());
-    connect(del, &QToolButton::clicked, this, [this, ops, org, unitId, id, del] {
+    const QString key = QStringLiteral("export-") + link.id;
+    connect(del, &QToolButton::clicked, this, [this, ops, org, unitId, id, key] {
         const std::function<QCoro::Task<>()> action = [ops, org, unitId, id] {
             return ops->removeIcalExport(org, unitId, id);
         };
-        startStep(changeStep(this, action, del->objectName(), false, Outcome::rowGoes));
+        startStep(changeStep(this, action, key, false, Outcome::rowGoes));
     });
     buttons << del;
-    return linkRow(QStringLiteral("export-") + link.id, link.name, 700, lines, buttons);
+    QWidget *row = linkRow(key, link.name, 700, lines, buttons);
+    m_changing->bindRow(row, key);
+    return row;
 }
 
 void IcalSyncSection::copyExport(const QString &address)
@@ -567,18 +572,18 @@ QCoro::Task<> IcalSyncSection::addExportStep(QPointer<IcalSyncSection> self, QSt
 }
 
 QCoro::Task<> IcalSyncSection::changeStep(QPointer<IcalSyncSection> self,
-                                          std::function<QCoro::Task<>()> action, QString button,
+                                          std::function<QCoro::Task<>()> action, QString row,
                                           bool refresh, Outcome outcome)
 {
-    if (!self || self->m_changing->busy(button))
+    if (!self || self->m_changing->busy(row))
         co_return;
     const QPointer<StayController> stay = self->m_stay;
-    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_changing, button);
+    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_changing, row);
     const bool done = co_await runWrite(self, action);
     if (!self || !done)
         co_return;
-    // A row that goes keeps its button off until a read of the section drops it: pressed again
-    // meanwhile, it would send again.
+    // A row that goes keeps its controls off until a read of the section drops it: pressed
+    // again meanwhile, they would send for a feed or link the server no longer has.
     if (outcome == Outcome::rowGoes)
         self->m_view->holdUntilRead(std::move(busy));
     busy.reset();
@@ -587,23 +592,23 @@ QCoro::Task<> IcalSyncSection::changeStep(QPointer<IcalSyncSection> self,
         co_await refreshLive(stay);
 }
 
-void IcalSyncSection::toggleLog(const QString &feedId, QAbstractButton *button)
+void IcalSyncSection::toggleLog(const QString &feedId)
 {
     if (m_openLog == feedId) {
         m_openLog.reset();
         showLists();
         return;
     }
-    startStep(logStep(this, feedId, button));
+    startStep(logStep(this, feedId));
 }
 
-QCoro::Task<> IcalSyncSection::logStep(QPointer<IcalSyncSection> self, QString feedId,
-                                       QPointer<QAbstractButton> button)
+QCoro::Task<> IcalSyncSection::logStep(QPointer<IcalSyncSection> self, QString feedId)
 {
-    if (button) {
-        setFocusAsideWhileOff(button);
-        button->setEnabled(false);
-    }
+    const QString key = QStringLiteral("log-") + feedId;
+    if (self->m_changing->busy(key))
+        co_return;
+    // Off while it reads, whatever else holds the feed meanwhile.
+    BusyKeys::Scope reading(*self->m_changing, key);
     OpsApi *ops = self->m_ops;
     const QString org = self->m_org;
     QList<IcalSyncLog> runs;
@@ -614,8 +619,6 @@ QCoro::Task<> IcalSyncSection::logStep(QPointer<IcalSyncSection> self, QString f
     } catch (...) {
         // A log that does not come changes nothing.
     }
-    if (button)
-        button->setEnabled(true);
     if (!self || !read)
         co_return;
     self->m_openLog = feedId;

@@ -19,7 +19,6 @@ class BusyKeys;
 class LazyRows;
 class OpsApi;
 class TextField;
-class QAbstractButton;
 class QComboBox;
 class QLabel;
 class StayController;
@@ -74,7 +73,7 @@ private:
 
     void addFeed();
     void addExport();
-    void toggleLog(const QString &feedId, QAbstractButton *button);
+    void toggleLog(const QString &feedId);
     void copyExport(const QString &address);
 
     static QCoro::Task<Lists> fetch(OpsApi *ops, QString org, QString unitId);
@@ -82,14 +81,14 @@ private:
     static QCoro::Task<> addExportStep(QPointer<IcalSyncSection> self, QString name);
     // Whether the row of a change stays once it is done (a sync, a pause) or goes (a delete).
     enum class Outcome { rowStays, rowGoes };
-    // Runs one change of a feed or link from its button, the one with the key (off meanwhile,
-    // on a row made again too; when the row goes, until a read of the section has dropped it);
-    // on success reloads the section, and refreshes the live state when `refresh` is set.
+    // Runs one change of the feed or link whose row has the key (every control of the row off
+    // meanwhile, on a row made again too; when the row goes, until a read of the section has
+    // dropped it); on success reloads the section, and refreshes the live state when `refresh`
+    // is set.
     static QCoro::Task<> changeStep(QPointer<IcalSyncSection> self,
-                                    std::function<QCoro::Task<>()> action, QString button,
+                                    std::function<QCoro::Task<>()> action, QString row,
                                     bool refresh, Outcome outcome = Outcome::rowStays);
-    static QCoro::Task<> logStep(QPointer<IcalSyncSection> self, QString feedId,
-                                 QPointer<QAbstractButton> button);
+    static QCoro::Task<> logStep(QPointer<IcalSyncSection> self, QString feedId);
 
     QPointer<StayController> m_stay;
     OpsApi *m_ops;
@@ -104,7 +103,8 @@ private:
     std::shared_ptr<WriteOnce> m_feedWrite;
     // The export form's one key.
     std::shared_ptr<WriteOnce> m_exportWrite;
-    // The buttons of the rows whose change is on its way, by key.
+    // The rows whose change is on its way (or that are held after it), by key, and the log
+    // buttons whose read is on its way.
     BusyKeys *m_changing;
 
     LoadView<Lists> *m_view;

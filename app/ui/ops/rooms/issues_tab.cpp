@@ -372,7 +372,7 @@ QCoro::Task<> IssuesTab::updateStep(QPointer<IssuesTab> self, QPointer<StayContr
     const std::function<QCoro::Task<>()> action = [stay, reportId, body] {
         return updateNow(stay, reportId, body);
     };
-    co_await changeStep(self.data(), action, button);
+    co_await changeStep(self.data(), action, reportId, button);
 }
 
 QCoro::Task<> IssuesTab::reportStep(QPointer<IssuesTab> self, QPointer<StayController> stay)

@@ -5,6 +5,7 @@
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -109,6 +111,7 @@ protected:
                 records, [](const Record &r) { return r.id; },
                 [this, card](const Record &r) {
                     QWidget *row = card(r);
+                    m_changing->bindRow(row, r.id);
                     if (m_stay)
                         showRights(row, m_stay->me());
                     return row;
@@ -135,21 +138,21 @@ protected:
         m_view->reload();
     }
 
-    // Runs a change of one record: a fresh load after it, or `button` (busy meanwhile) usable
-    // again when it failed.
+    // Runs a change of the record with the id, from `button` (busy meanwhile, every other
+    // control of the record off): a fresh load after it, the record held until it lands, or the
+    // record usable again when the change failed.
     static QCoro::Task<> changeStep(QPointer<RecordsTab> self,
-                                    std::function<QCoro::Task<>()> action,
+                                    std::function<QCoro::Task<>()> action, QString id,
                                     QPointer<BusyButton> button)
     {
-        const bool changed = co_await runWrite(self, std::move(action));
         if (!self)
             co_return;
-        if (changed) {
-            self->reloadList();
+        auto busy = std::make_unique<BusyKeys::Scope>(*self->m_changing, id, button.data());
+        const bool changed = co_await runWrite(self, std::move(action));
+        if (!self || !changed)
             co_return;
-        }
-        if (button)
-            button->setBusy(false);
+        self->m_view->holdUntilRead(std::move(busy));
+        self->reloadList();
     }
 
     // The property's units for the add form; the add button is usable again once they are in.
@@ -173,6 +176,8 @@ protected:
 
     StayController *m_stay;
     BusyButton *m_new = nullptr;
+    // The records whose change is on its way, or held after it until a read lands.
+    BusyKeys *m_changing = new BusyKeys(this);
 
 private:
     LoadViewBase *m_view = nullptr;

@@ -157,27 +157,13 @@ QWidget *RoomsTab::card(const Room &room)
 
     auto *card = new QmCard(content);
     card->setObjectName(QStringLiteral("room-") + room.id);
-    // A card made again while its room's change is on its way takes no press either.
-    const bool sending = m_sending->busy(room.id);
     for (const RoomMove move : kMoves)
         buttons->findChild<BusyButton *>(buttonKey(move, room.id))
-            ->setEnabled(!sending && roomMove(room, move).has_value());
+            ->setEnabled(roomMove(room, move).has_value());
+    // Off while the room's change is on its way and until the counts after it are in, on a card
+    // made again meanwhile too.
+    m_sending->bindRow(card, room.id);
     return card;
-}
-
-void RoomsTab::enableButtons(const Room &room)
-{
-    const bool sending = m_sending->busy(room.id);
-    for (const RoomMove move : kMoves) {
-        auto *button = m_view->findChild<BusyButton *>(buttonKey(move, room.id));
-        if (!button)
-            continue;
-        const bool on = !sending && !button->isBusy() && roomMove(room, move).has_value();
-        // A button turned off with the keyboard would pass it on to the next room's button.
-        if (!on)
-            setFocusAsideWhileOff(button);
-        button->setEnabled(on);
-    }
 }
 
 void RoomsTab::press(const Room &room, RoomMove move)
@@ -194,29 +180,17 @@ QCoro::Task<> RoomsTab::sendStep(QPointer<RoomsTab> self, QPointer<StayControlle
                                  RoomMove move, RoomCounts counts)
 {
     const QString roomId = room.id;
-    auto busy = std::make_unique<BusyKeys::Scope>(*self->m_sending, roomId);
-    self->enableButtons(room);
-    if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))
-        button->setBusy(true);
+    auto busy = std::make_unique<BusyKeys::Scope>(
+        *self->m_sending, roomId, self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)));
     const std::function<QCoro::Task<>()> action = [stay, roomId, counts] {
         return sendCounts(stay, roomId, counts);
     };
     const bool sent = co_await runWrite(self, action);
-    if (!self)
-        co_return;
-    if (sent) {
-        // Read again under the same key: the counts on screen stay until the new ones are in,
-        // and the unit takes no other change until then (a read that fails keeps them).
-        ++self->m_version;
-        self->m_view->holdUntilRead(std::move(busy));
-        self->m_view->reload();
-        co_return;
-    }
-    busy.reset();
-    // The counts on screen stand: the buttons follow them again.
-    for (const RoomMove move : kMoves) {
-        if (auto *button = self->m_view->findChild<BusyButton *>(buttonKey(move, roomId)))
-            button->setBusy(false);
-    }
-    self->enableButtons(room);
+    if (!self || !sent)
+        co_return; // failed: the counts on screen stand, and the buttons follow them again
+    // Read again under the same key: the counts on screen stay until the new ones are in, and
+    // the unit takes no other change until then (a read that fails keeps them).
+    ++self->m_version;
+    self->m_view->holdUntilRead(std::move(busy));
+    self->m_view->reload();
 }

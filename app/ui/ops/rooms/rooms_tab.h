@@ -27,13 +27,12 @@ private:
     QWidget *build(QWidget *current, const QList<Room> &rooms);
     QWidget *card(const Room &room);
     void press(const Room &room, RoomMove move);
-    // Enables the unit's buttons as its counts allow (none while its change is on its way).
-    void enableButtons(const Room &room);
     static QCoro::Task<> sendStep(QPointer<RoomsTab> self, QPointer<StayController> stay, Room room,
                                   RoomMove move, RoomCounts counts);
 
     StayController *m_stay;
     LoadView<QList<Room>> *m_view;
-    BusyKeys *m_sending = new BusyKeys(this); // units whose change is on its way
+    // Units whose change is on its way, or held after it until the counts after it are in.
+    BusyKeys *m_sending = new BusyKeys(this);
     int m_version = 0;
 };

@@ -129,7 +129,7 @@ QWidget *TasksTab::card(const StayTask &task)
             button->setBusy(true);
             const QPointer<StayController> stay(m_stay);
             startStep(changeStep(
-                this, [stay, id, status] { return changeNow(stay, id, status); }, button));
+                this, [stay, id, status] { return changeNow(stay, id, status); }, id, button));
         });
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
