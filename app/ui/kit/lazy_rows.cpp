@@ -658,16 +658,29 @@ void LazyRows::watchScrollAreas()
             disconnect(bar, nullptr, this, nullptr);
     }
     m_bars.clear();
-    for (const QPointer<QWidget> &holder : std::as_const(m_holders)) {
-        if (holder)
-            holder->removeEventFilter(this);
-    }
-    m_holders.clear();
-    // Every widget up to the window: a parent laid out after this list (taller, or moved) shows
-    // more of it without resizing it, and the list would stay as little filled as it was seen.
+    // The widgets up to the outermost scroll area's view (the window, when none holds the
+    // list): a parent laid out after this list (taller, or moved) shows more of it without
+    // resizing it, and the list would stay as little filled as it was seen. Above that view,
+    // what moves moves the view along.
+    QList<QPointer<QWidget>> holders;
+    qsizetype upTo = -1;
     for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
-        p->installEventFilter(this);
-        m_holders << p;
+        holders << p;
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+        if (area && area->viewport() == p)
+            upTo = holders.size();
+    }
+    if (upTo >= 0)
+        holders.resize(upTo);
+    // Shown again where it was (a tab, a page): the same holders, watched already.
+    if (holders != m_holders) {
+        for (const QPointer<QWidget> &holder : std::as_const(m_holders)) {
+            if (holder)
+                holder->removeEventFilter(this);
+        }
+        m_holders = holders;
+        for (const QPointer<QWidget> &holder : std::as_const(m_holders))
+            holder->installEventFilter(this);
     }
     const QPointer<QScrollArea> before = m_area;
     m_area = nullptr;
