@@ -130,6 +130,10 @@ int runProgram(int argc, char *argv[], const QString &organization, const QStrin
         // Shown once the loop runs, with its start frame in place.
         QTimer::singleShot(0, &window, &QWidget::show);
         exitCode = QApplication::exec();
+        // Results that came in the loop's last turn resume their coroutines in a call posted
+        // for the next one, which never comes: run now, while everything they use is there, or
+        // those coroutines would be left suspended for good.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         stopApplication();
     }
     finishProcess();
