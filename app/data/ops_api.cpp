@@ -259,8 +259,11 @@ QCoro::Task<> OpsApi::removeExpense(QString orgId, QString expenseId)
 
 QCoro::Task<NightAudit> OpsApi::nightAudit(QString orgId)
 {
-    const QJsonValue v = co_await m_client->getJson(scoped(orgId, "night-audit"));
-    co_return NightAudit::fromJson(reply::object(v));
+    // A day's lists carry outside names of any length: a long reply is parsed off the window's
+    // thread.
+    co_return co_await getRead<NightAudit>(
+        m_client, scoped(orgId, "night-audit"),
+        [](const QJsonValue &v) { return NightAudit::fromJson(reply::object(v)); });
 }
 
 QCoro::Task<> OpsApi::closeNight(QString orgId, QString day, QString note)
