@@ -5,7 +5,6 @@
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/label.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,22 +12,6 @@
 namespace {
 constexpr int kTextMinWidth = 320;
 constexpr int kMaxWidth = 520;
-
-// Marks the keyboard's place as a Tab does, each time the dialog shows: showing a window clears
-// that state.
-class KeyboardMark : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
-        return false;
-    }
-};
 } // namespace
 
 QCoro::Task<bool> confirm(QWidget *context, Question question)
@@ -58,8 +41,7 @@ QCoro::Task<bool> confirm(QWidget *context, Question question)
     QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
     // Nothing to fill: the keyboard starts on Cancel, marked as a Tab marks it, so that an Enter
     // pressed at once changes nothing. Tab reaches Confirm.
-    dialog->installEventFilter(new KeyboardMark(dialog));
-    cancel->setFocus(Qt::TabFocusReason);
+    focusMarked(cancel);
 
     QPointer<DialogFrame> guard(dialog);
     const int answer = co_await waitForDialog(dialog);

@@ -7,10 +7,41 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+
+namespace {
+
+// Marks the keyboard's place as a Tab does, each time its window shows.
+class KeyboardMark : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
+} // namespace
+
+void focusMarked(QWidget *control)
+{
+    QWidget *window = control->window();
+    if (!window->property("qmKeyboardMark").toBool()) {
+        window->setProperty("qmKeyboardMark", true);
+        window->installEventFilter(new KeyboardMark(window));
+    }
+    control->setFocus(Qt::TabFocusReason);
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 bool isInputField(const QWidget *w)
 {

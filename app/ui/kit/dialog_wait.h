@@ -16,6 +16,9 @@ QCoro::Task<int> waitForDialog(QDialog *dialog);
 bool focusFirstField(QWidget *dialog);
 // Whether `widget` takes typing: an editable text, a number, a date or a drop-down.
 bool isInputField(const QWidget *widget);
+// Puts the keyboard on `control` with the mark a Tab gives it, also each time its window is
+// shown (showing a window clears that mark): a question with nothing to fill opens on Cancel.
+void focusMarked(QWidget *control);
 
 // A dialog's filled main button and its outlined or plain companions: at least 96 by 44.
 inline constexpr int kDialogButtonMinWidth = 96;

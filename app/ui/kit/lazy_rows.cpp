@@ -40,6 +40,13 @@ TurnBudget &defaultBudget()
     return budget;
 }
 
+// Whether `w` is the view of a scroll area (what it scrolls lies inside it).
+bool isScrollView(const QWidget *w)
+{
+    const auto *area = w ? qobject_cast<const QAbstractScrollArea *>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
 bool takesTab(const QWidget *w)
 {
     return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
@@ -641,13 +648,9 @@ bool LazyRows::eventFilter(QObject *watched, QEvent *event)
         fillLater();
     // A holder moved in its own parent. What a scroll area moves as it scrolls is not counted:
     // its scroll bar fills at once, and a fill queued before that turn's would spend none of it.
-    if (event->type() == QEvent::Move && watched->isWidgetType()) {
-        const QWidget *parent = static_cast<QWidget *>(watched)->parentWidget();
-        const auto *area =
-            parent ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
-        if (!area || area->viewport() != parent)
-            fillLater();
-    }
+    if (event->type() == QEvent::Move && watched->isWidgetType() &&
+        !isScrollView(static_cast<QWidget *>(watched)->parentWidget()))
+        fillLater();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -666,8 +669,7 @@ void LazyRows::watchScrollAreas()
     qsizetype upTo = -1;
     for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
         holders << p;
-        const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
-        if (area && area->viewport() == p)
+        if (isScrollView(p))
             upTo = holders.size();
     }
     if (upTo >= 0)

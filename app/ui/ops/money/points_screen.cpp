@@ -285,10 +285,9 @@ void PointsActionDialog::enterStep(bool confirming)
     showStep();
     // The field that had the keyboard may have just been hidden. The confirm step is a question
     // with nothing to fill: it opens on Back, marked, so that Enter pressed twice sends nothing.
-    if (confirming) {
-        m_cancel->setFocus(Qt::TabFocusReason);
-        window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    } else
+    if (confirming)
+        focusMarked(m_cancel);
+    else
         focusFirstField(this);
 }
 
