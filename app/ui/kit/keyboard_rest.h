@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// Where the keyboard goes when the control holding it goes away (a row removed or made again,
+// Retry once its read lands) or when a dialog or a page opened from it closes: back on that
+// control when it is still there and takes keys, else on a place where a key changes nothing
+// (its list, or its page), never on another record's button.
+
+// `control` and its parents up to its window, noted while they are there: a place is still found
+// once the control itself is gone.
+using KeyboardTrail = QList<QPointer<QWidget>>;
+KeyboardTrail keyboardTrail(QWidget *control);
+
+// The innermost list or page of `trail` (past the control itself) still shown in its window;
+// the window when none is; none when the window went too.
+QWidget *keyboardRest(const KeyboardTrail &trail);
+
+// Puts the keyboard back on the trail's control when it is still shown and on, else on
+// keyboardRest(trail). False when neither is there.
+bool giveKeyboardBack(const KeyboardTrail &trail);
