@@ -2,6 +2,7 @@
 
 #include "config/env.h"
 #include "data/start_step.h"
+#include "data/token_store.h"
 #include "main_window.h"
 #include "platform/asset_alert_sound.h"
 #include "platform/desktop_start.h"
@@ -13,15 +14,46 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
 #include <typeinfo>
 
 namespace {
 std::unique_ptr<StayServices> g_services;
+// Set by the first wait of an end: its waits share one bound.
+std::optional<QDeadlineTimer> g_storeDeadline;
+
+// Lets the session's queued writes (a sign-in, a renewal, a sign-out) reach the secure store, at
+// most until the end's deadline. Calls posted for the loop's next turn run here too: they resume
+// coroutines whose results have come, and those may queue a write of their own. No input is
+// taken meanwhile.
+void waitForStoreWrites(std::chrono::milliseconds limit)
+{
+    if (!g_storeDeadline)
+        g_storeDeadline = QDeadlineTimer(limit);
+    const auto written = [] {
+        return !g_services || !g_services->tokens || g_services->tokens->pendingWrites().isDone();
+    };
+    constexpr auto flags = QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(flags);
+    // The loop sleeps until something happens; the timer wakes it to look at the deadline.
+    QTimer wake;
+    wake.start(10);
+    bool waited = false;
+    while (!written() && !g_storeDeadline->hasExpired()) {
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+        waited = true;
+    }
+    if (waited && !written())
+        qWarning("[session] the secure store did not answer before the end; the session may be "
+                 "lost");
+}
 
 // The stored session, the alert memory and the language are read once the start frame is on
 // screen (the secure store's read opens the keyring's libraries and reaches for D-Bus); then the
@@ -80,14 +112,17 @@ AppLaunch launchFor(std::vector<std::string> arguments)
     return {programFolder.filePath(QStringLiteral("data")), std::move(arguments)};
 }
 
-bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services)
+bool startApplication(const AppLaunch &launch, QMainWindow &window, PlatformServices &services,
+                      StartServices start)
 {
     // The module keeps its own stores and devices; the command line is not read.
     Q_UNUSED(launch);
     Q_UNUSED(services);
     Env::load();
     startDesktopServices(&window);
-    startModule(window, [] { return startStay(); });
+    if (!start)
+        start = [] { return startStay(); };
+    startModule(window, std::move(start));
     return true;
 }
 
@@ -100,13 +135,26 @@ void startModule(QMainWindow &window, StartServices start)
     });
 }
 
-void stopApplication()
+void stopApplication(QMainWindow *window, std::chrono::milliseconds storeLimit)
 {
+    // The dialogs over the window and the screens go while the services they use are there:
+    // what waits on them ends as they go, in calls that the wait below runs.
+    if (window) {
+        QList<QPointer<QDialog>> dialogs;
+        for (QDialog *dialog : window->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+            dialogs.append(dialog);
+        for (const QPointer<QDialog> &dialog : dialogs)
+            delete dialog.data();
+    }
+    if (g_services)
+        delete g_services->app.data();
+    waitForStoreWrites(storeLimit);
     g_services.reset();
+    g_storeDeadline.reset();
 }
 
 int runProgram(int argc, char *argv[], const QString &organization, const QString &application,
-               QObject *watcher)
+               QObject *watcher, ProgramOptions options)
 {
     prepareProcess();
     std::vector<std::string> arguments = programArguments(argc, argv);
@@ -125,16 +173,21 @@ int runProgram(int argc, char *argv[], const QString &organization, const QStrin
         if (!window.createNativeWindow())
             return 1;
         const std::unique_ptr<PlatformServices> services = createPlatformServices(&window);
-        if (!startApplication(launchFor(std::move(arguments)), window, *services))
+        if (!startApplication(launchFor(std::move(arguments)), window, *services,
+                              std::move(options.start)))
             return 1;
+        // An end of the session (Windows) ends the process once this signal returns, with no
+        // return from the loop: the session's writes are waited for here.
+        const std::chrono::milliseconds storeLimit = options.storeLimit;
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                         [storeLimit] { waitForStoreWrites(storeLimit); });
         // Shown once the loop runs, with its start frame in place.
         QTimer::singleShot(0, &window, &QWidget::show);
         exitCode = QApplication::exec();
         // Results that came in the loop's last turn resume their coroutines in a call posted
-        // for the next one, which never comes: run now, while everything they use is there, or
-        // those coroutines would be left suspended for good.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        stopApplication();
+        // for the next one, which never comes: the end runs those calls while everything they
+        // use is there, or those coroutines would be left suspended for good.
+        stopApplication(&window, storeLimit);
     }
     finishProcess();
     return exitCode;
