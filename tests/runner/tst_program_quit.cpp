@@ -253,6 +253,15 @@ QCoro::Task<> signIn()
 
 QCoro::Task<> act(QString action)
 {
+    const bool signedInBefore =
+        action == QLatin1String("use") || action == QLatin1String("sign-out");
+    if (signedInBefore) {
+        co_await until([] { return screen() != Gate::Screen::none; });
+        if (screen() != Gate::Screen::home) {
+            closeWindow(QStringLiteral("the start: the session was lost"));
+            co_return;
+        }
+    }
     if (action == QLatin1String("look")) {
         co_await until([] { return screen() != Gate::Screen::none; });
         const Gate::Screen first = screen();
@@ -455,6 +464,7 @@ private Q_SLOTS:
                      home, &output);
             if (QTest::currentTestFailed())
                 return;
+
             const QList<QByteArray> lines = output.split('\n');
             QCOMPARE(lines.size(), 2);
             QCOMPARE(lines.at(0), QByteArray("quitting at ") + runs.at(i).toLatin1());
