@@ -162,9 +162,8 @@ private:
     SharedFuture<std::monostate> m_never;
 };
 
-// What a run of the program does before it ends, as a person would, with the keyboard and
-// mouse: sign in, use the stored session, sign out, start a form's write, or look at where it
-// opens ("look").
+// One run of the program and what it does before its window is closed: sign in, use the stored
+// session, sign out, start a form's write, or look at where it opens ("look").
 struct SessionRun
 {
     QString action;
@@ -306,7 +305,8 @@ int runSession(int argc, char *argv[], SessionRun run)
         store = std::make_shared<MemorySecureStore>();
     else
         store = std::make_shared<LateFileStore>(run.storeFile, run.writeDelay);
-    // A write that never lands stays reachable: it is the store's, not the program's, to end.
+    // The writes of a store that never answers wait for good: held from here, they are not taken
+    // for the program's leaks.
     static auto *held = new std::shared_ptr<SecureStore>(store);
     Q_UNUSED(held);
     ProgramOptions options;
