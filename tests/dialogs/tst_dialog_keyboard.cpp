@@ -46,6 +46,14 @@ QWidget *ready(QWidget *root, const QString &key)
     return found;
 }
 
+// Makes `window` the keyboard's window, as a window manager does when a dialog closes or opens.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) &&
+           QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 QWidget *pressWithKeys(QWidget *control)
 {
     if (!control)
@@ -130,8 +138,7 @@ Opened noShowFromSheet(testrig::ScreenRig &r, HomeScreen *home)
     QDialog *sheet = testrig::dialog(u"booking-sheet"_s);
     if (!sheet)
         return {};
-    sheet->activateWindow();
-    QTest::qWaitForWindowActive(sheet);
+    activate(sheet);
     QWidget *noShow = pressWithKeys(ready(sheet, u"sheet-noshow"_s));
     return {noShow, u"noshow-dialog"_s, u"noshow-cancel"_s, {}};
 }
@@ -143,8 +150,7 @@ Opened dayOfAnExpense(testrig::ScreenRig &r, HomeScreen *home)
     QDialog *d = testrig::dialog(form.dialog);
     if (!d)
         return {};
-    d->activateWindow();
-    QTest::qWaitForWindowActive(d);
+    activate(d);
     QWidget *date = pressWithKeys(ready(d, u"ex-date"_s));
     return {date, u"ops-date-dialog"_s, {}, {}};
 }
@@ -193,16 +199,14 @@ private Q_SLOTS:
         testrig::ScreenRig r;
         HomeScreen *home = r.showHome();
         QVERIFY(home);
-        r.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QVERIFY(activate(r.window.get()));
         QVERIFY(testing::quiet(r.client.get()));
 
         const Opened opened = setup(r, home);
         QVERIFY(opened.opener);
         QPointer<QDialog> d = testrig::dialog(opened.dialog);
         QVERIFY(d);
-        d->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(d));
+        QVERIFY(activate(d));
         switch (closing) {
         case Closing::sent:
             opened.send(d);
@@ -217,6 +221,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!d || !d->isVisible());
         QVERIFY(testing::quiet(r.client.get()));
         testing::settle();
+        // The window under the dialog is active again, as a window manager makes it.
+        QWidget *window = opened.opener ? opened.opener->window() : r.window.get();
+        QVERIFY(activate(window));
 
         QWidget *focus = QApplication::focusWidget();
         const QString at = focus ? focus->objectName() : u"nothing"_s;

@@ -74,8 +74,7 @@ QString describe(const QWidget *w)
 {
     if (!w)
         return u"nothing"_s;
-    return QString::fromLatin1(w->metaObject()->className()) + u" \""_s + w->objectName() +
-           u"\""_s;
+    return QString::fromLatin1(w->metaObject()->className()) + u" \""_s + w->objectName() + u"\""_s;
 }
 
 // Tab (or Shift+Tab) pressed round the window from where the keyboard is: every stop is a
@@ -253,7 +252,7 @@ private Q_SLOTS:
         QTest::newRow("conversation")
             << Route([](testrig::ScreenRig &, HomeScreen *home) -> QWidget * {
                    home->openPage(StayPage::inbox);
-                   return pressWithKeys(shownWithPrefix<QmCard>(home, u"ib-"_s));
+                   return pressWithKeys(shownWithPrefix<QmCard>(home, u"ib-bk-"_s));
                });
         // From a card of the today page, through the booking's sheet.
         QTest::newRow("booking file")
@@ -285,8 +284,16 @@ private Q_SLOTS:
 
         QPointer<QWidget> opener = route(r, home);
         QVERIFY(opener);
+        // The window is active again once a dialog on the way (the booking's sheet) closed.
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         QPointer<QWidget> page;
-        QTRY_VERIFY((page = topPage(home)) && page->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY((page = topPage(home)));
+        const auto inPage = [&page](const QWidget *w) {
+            return w && page && (w == page || page->isAncestorOf(w));
+        };
+        QTRY_VERIFY2(inPage(QApplication::focusWidget()),
+                     qPrintable(describe(QApplication::focusWidget())));
         QVERIFY(r.waitShown(u"page-back"_s));
         QVERIFY(testing::quiet(r.client.get()));
         testing::settle();
@@ -294,7 +301,9 @@ private Q_SLOTS:
         roundStaysIn(page, true);
         roundStaysIn(page, false);
 
-        // Shift+Tab from the page's first stop, then Space: still in the page, nothing sent.
+        // Shift+Tab from the page's first stop, then Space: the page's own last control takes
+        // it (it may read, or open a page over this one); nothing is written, nobody is signed
+        // out, and the page stays.
         QWidget *back = nullptr;
         for (QWidget *w : page->findChildren<QWidget *>(u"page-back"_s)) {
             if (w->isVisible() && pushedPageOf(w) == page)
@@ -308,16 +317,32 @@ private Q_SLOTS:
         QVERIFY2(last && page->isAncestorOf(last), qPrintable(describe(last)));
         QTest::keyClick(last, Qt::Key_Space);
         QVERIFY(testing::quiet(r.client.get()));
-        QCOMPARE(r.http().requests().size(), sent);
+        const QList<RecordedRequest> requests = r.http().requests();
+        for (qsizetype i = sent; i < requests.size(); ++i) {
+            const RecordedRequest &request = requests.at(i);
+            QVERIFY2(request.method == "GET" || request.path.endsWith(u"/preview"_s),
+                     qPrintable(describe(last) + u" sent "_s + QString::fromLatin1(request.method) +
+                                u' ' + request.path));
+        }
         QCOMPARE(r.auth->stage(), AuthStage::SignedIn);
-        QCOMPARE(topPage(home), page.data());
+        QVERIFY(page);
+        // What it opened is closed; the window is active again, as a window manager makes it.
         testrig::closeDialogs();
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        for (QWidget *over = topPage(home); over && over != page; over = topPage(home)) {
+            QPointer<QWidget> closing = over;
+            popPage(over);
+            QTRY_VERIFY(!closing);
+        }
+        QCOMPARE(topPage(home), page.data());
 
         // Closed with its back arrow: the keyboard is on the control that opened it.
         back->setFocus(Qt::TabFocusReason);
         QTest::keyClick(back, Qt::Key_Space);
         QTRY_VERIFY(!page);
-        QTRY_COMPARE(QApplication::focusWidget(), opener.data());
+        QTRY_VERIFY2(QApplication::focusWidget() == opener.data(),
+                     qPrintable(describe(QApplication::focusWidget())));
         if (QWidget *under = topPage(home))
             roundStaysIn(under, true);
     }

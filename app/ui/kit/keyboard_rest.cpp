@@ -85,8 +85,7 @@ void giveKeyboardBackSoon(const KeyboardTrail &trail)
         }
         if (!here)
             return;
-        if (QWidget *modal = QApplication::activeModalWidget();
-            modal && modal != here->window())
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != here->window())
             return;
         if (QWidget *top = topPage(here); top && top != here && !top->isAncestorOf(here))
             return;

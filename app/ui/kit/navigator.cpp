@@ -188,8 +188,9 @@ QCoro::Task<> pushPage(QWidget *context, QWidget *page)
     SharedFuture<bool> gone;
     QObject::connect(page, &QObject::destroyed, [gone]() mutable { gone.set(true); });
     // A page deleted without closing: what it covered shows again, once it has left its host.
-    QObject::connect(page, &QObject::destroyed, window,
-                     [window] { QTimer::singleShot(0, window, [window] { coverUnderTop(window); }); });
+    QObject::connect(page, &QObject::destroyed, window, [window] {
+        QTimer::singleShot(0, window, [window] { coverUnderTop(window); });
+    });
     co_await gone;
 }
 
