@@ -49,6 +49,13 @@ public:
         s_place->m_key = control->objectName();
     }
 
+    // The control that set the keyboard down in `window`, while the keyboard is nowhere else.
+    static QWidget *in(const QWidget *window)
+    {
+        return s_place && window && s_place->m_window == window ? s_place->m_control.data()
+                                                                : nullptr;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -134,6 +141,11 @@ private:
 };
 
 } // namespace
+
+QWidget *keyboardSetDownBy(const QWidget *window)
+{
+    return HeldPlace::in(window);
+}
 
 void setFocusAsideWhileOff(QWidget *control)
 {

@@ -11,6 +11,9 @@ class QTimer;
 // (or Shift+Tab) then goes on from the control's place in the order, not from the window's
 // start.
 void setFocusAsideWhileOff(QWidget *control);
+// The control of `window` that set the keyboard down so, until the keyboard is somewhere again;
+// none otherwise.
+QWidget *keyboardSetDownBy(const QWidget *window);
 
 // The one busy button: a button that shows a spinner in place of its label while its request
 // runs, and cannot be pressed meanwhile (a double click never sends twice). `variant` is one of

@@ -1,6 +1,7 @@
 #include "ui/kit/dialog_wait.h"
 
 #include "data/shared_future.h"
+#include "ui/kit/keyboard_rest.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/kit/scroll_area.h"
 
@@ -97,6 +98,8 @@ QCoro::Task<int> waitForDialog(QDialog *dialog)
                      [result](int code) mutable { result.set(code); });
     QObject::connect(dialog, &QObject::destroyed,
                      [result]() mutable { result.set(QDialog::Rejected); });
+    // Where the keyboard goes back to once the dialog closes.
+    const KeyboardTrail opener = keyboardPlace(dialog->parentWidget());
     fitToScreen(dialog);
     dialog->open();
     focusFirstField(dialog);
@@ -109,5 +112,6 @@ QCoro::Task<int> waitForDialog(QDialog *dialog)
     showStart();
     QTimer::singleShot(0, dialog, showStart);
     const int code = co_await result;
+    giveKeyboardBackSoon(opener);
     co_return code;
 }

@@ -1,10 +1,14 @@
 #include "ui/kit/keyboard_rest.h"
 
+#include "ui/kit/busy_button.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page_frame.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -54,4 +58,37 @@ bool giveKeyboardBack(const KeyboardTrail &trail)
         return false;
     rest->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+KeyboardTrail keyboardPlace(QWidget *widget)
+{
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window)
+        return {};
+    QWidget *control = window->focusWidget();
+    if (!control)
+        control = keyboardSetDownBy(window);
+    return control ? keyboardTrail(control) : KeyboardTrail();
+}
+
+void giveKeyboardBackSoon(const KeyboardTrail &trail)
+{
+    // The window outlives the control: the call is kept while there is a place to give to.
+    QWidget *window = trail.isEmpty() ? nullptr : trail.last().data();
+    if (!window)
+        return;
+    QTimer::singleShot(0, window, [trail] {
+        QWidget *here = nullptr;
+        for (const QPointer<QWidget> &w : trail) {
+            if ((here = w))
+                break;
+        }
+        if (!here)
+            return;
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != here->window())
+            return;
+        if (QWidget *top = topPage(here); top && top != here && !top->isAncestorOf(here))
+            return;
+        giveKeyboardBack(trail);
+    });
 }

@@ -21,3 +21,12 @@ QWidget *keyboardRest(const KeyboardTrail &trail);
 // Puts the keyboard back on the trail's control when it is still shown and on, else on
 // keyboardRest(trail). False when neither is there.
 bool giveKeyboardBack(const KeyboardTrail &trail);
+
+// Where the keyboard is in the window of `widget`: the control that has it, or the control that
+// set it down while it is off (a button held while the dialog it opened is up). Empty when
+// neither.
+KeyboardTrail keyboardPlace(QWidget *widget);
+
+// giveKeyboardBack once what runs now has run (the caller of a dialog ends its wait and lets
+// go of its control first), unless a dialog or a page opened since has the keyboard.
+void giveKeyboardBackSoon(const KeyboardTrail &trail);
