@@ -402,7 +402,7 @@ private Q_SLOTS:
             }
             bar->setValue(bar->value() - view->height());
             QTRY_VERIFY(!cards->filling());
-            // Two cards in view, one after the other, the second made before the first.
+            // Two cards seen, one after the other, the second made before the first.
             const QStringList keys = cards->keys();
             const QObjectList made = cards->children();
             for (qsizetype k = 0; k + 1 < keys.size() && neighbour.isEmpty(); ++k) {
@@ -410,9 +410,9 @@ private Q_SLOTS:
                 QWidget *second = cards->row(keys.at(k + 1));
                 if (!first || !second || !first->isVisible() || !second->isVisible())
                     continue;
-                const int top = first->mapTo(view, QPoint()).y();
-                const int bottom = second->mapTo(view, QPoint(0, second->height())).y();
-                if (top < 0 || bottom > view->height() ||
+                const int firstEnd = first->mapTo(view, QPoint(0, first->height())).y();
+                const int secondTop = second->mapTo(view, QPoint()).y();
+                if (firstEnd <= 0 || secondTop >= view->height() ||
                     made.indexOf(second) > made.indexOf(first))
                     continue;
                 id = keys.at(forward ? k : k + 1);

@@ -531,6 +531,9 @@ private Q_SLOTS:
         if (space) {
             auto *retry = r.find<QPushButton>(u"ops-retry"_s);
             QVERIFY(retry);
+            // The window active again after the page's dialog, as a person's key press finds it.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
             retry->setFocus(Qt::TabFocusReason);
             QVERIFY(retry->hasFocus());
             QTest::keyClick(retry, Qt::Key_Space);
