@@ -343,18 +343,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<bool>("forward");
+        // Pressed with the list scrolled down and one screen back up (the cards above made after
+        // those below), Tab while the change runs: the whole card is off.
+        QTest::addColumn<bool>("scrolled");
         QTest::addColumn<QString>("next");
-        QTest::newRow("Tab") << "hk-start-" << true << "hk-done-";
-        QTest::newRow("Shift+Tab") << "hk-done-" << false << "hk-start-";
+        QTest::newRow("Tab") << "hk-start-" << true << false << "hk-done-";
+        QTest::newRow("Shift+Tab") << "hk-done-" << false << false << "hk-start-";
+        QTest::newRow("Tab while it runs, scrolled back")
+            << "hk-start-" << true << true << "hk-start-";
+        QTest::newRow("Shift+Tab while it runs, scrolled back")
+            << "hk-done-" << false << true << "hk-all-";
     }
 
     // A hotel of 300 units: a card's button pressed from the keyboard is off while its change
-    // runs, and the keyboard is set down meanwhile. Once the change is answered, Tab goes on
-    // from the pressed button's place, in its card: not from the top of the window.
+    // runs, and the keyboard is set down meanwhile. Tab goes on from the pressed button's place:
+    // once the change is answered, in its card, not from the top of the window; while it runs,
+    // to the card after (or before) it as the cards are read, whatever order they were made in.
     void tabGoesOnFromThePressedCard()
     {
         QFETCH(QString, pressed);
         QFETCH(bool, forward);
+        QFETCH(bool, scrolled);
         QFETCH(QString, next);
         constexpr int kUnits = 300;
         devserver::Market &market = rig->server->market();
@@ -368,29 +377,81 @@ private Q_SLOTS:
                                           {"bookingMode", "INSTANT"}});
         }
         // A unit far down the list, with copies being cleaned and dirty: every button on.
-        const QString id = market.unitList().at(kUnits / 2).id;
-        market.setHousekeeping(id, 1, 2);
+        QString id = market.unitList().at(kUnits / 2).id;
+        if (scrolled) {
+            for (const auto &u : market.unitList()) {
+                market.setUnitQuantity(u.id, 4);
+                market.setHousekeeping(u.id, 1, 2);
+            }
+        } else {
+            market.setHousekeeping(id, 1, 2);
+        }
         testing::run(rig->stay->refresh());
         open();
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.data()));
         auto *cards = page->findChild<LazyRows *>();
         QVERIFY(cards);
-        QVERIFY(cards->reveal(id));
+        QString neighbour; // the card the keyboard goes on to
+        if (scrolled) {
+            QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+            QWidget *view = page->scrollArea()->viewport();
+            for (int i = 0; i < 50 && bar->value() < bar->maximum(); ++i) {
+                bar->setValue(bar->maximum());
+                QTest::qWait(20);
+            }
+            bar->setValue(bar->value() - view->height());
+            QTRY_VERIFY(!cards->filling());
+            // Two cards seen, one after the other, the second made before the first.
+            const QStringList keys = cards->keys();
+            const QObjectList made = cards->children();
+            for (qsizetype k = 0; k + 1 < keys.size() && neighbour.isEmpty(); ++k) {
+                QWidget *first = cards->row(keys.at(k));
+                QWidget *second = cards->row(keys.at(k + 1));
+                if (!first || !second || !first->isVisible() || !second->isVisible())
+                    continue;
+                const int firstEnd = first->mapTo(view, QPoint(0, first->height())).y();
+                const int secondTop = second->mapTo(view, QPoint()).y();
+                if (firstEnd <= 0 || secondTop >= view->height() ||
+                    made.indexOf(second) > made.indexOf(first))
+                    continue;
+                id = keys.at(forward ? k : k + 1);
+                neighbour = keys.at(forward ? k + 1 : k);
+            }
+            QVERIFY(!neighbour.isEmpty());
+            rig->http().holdNext("PUT", QStringLiteral("/organizations/%1/stay/units/%2")
+                                            .arg(rig->stay->current()->id, id));
+        } else {
+            QVERIFY(cards->reveal(id));
+            neighbour = id;
+        }
         auto *button = child<QPushButton>(page.data(), pressed + id);
         QTRY_VERIFY(button->isEnabled());
         button->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(button->hasFocus());
+        const int scroll = page->scrollArea()->verticalScrollBar()->value();
         QTest::keyClick(button, Qt::Key_Space);
-        QTRY_COMPARE(rig->http().count("PUT", QStringLiteral("/organizations/%1/stay/units/%2")
-                                                  .arg(rig->stay->current()->id, id)),
-                     1);
-        QVERIFY(testing::quiet(rig->client.get()));
-        QTRY_VERIFY(child<QPushButton>(page.data(), next + id)->isEnabled());
-        QTest::keyClick(page->window(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        const QString path =
+            QStringLiteral("/organizations/%1/stay/units/%2").arg(rig->stay->current()->id, id);
+        if (scrolled) {
+            QTRY_COMPARE(rig->http().heldCount(), 1);
+            QVERIFY(!button->isEnabled());
+        } else {
+            QTRY_COMPARE(rig->http().count("PUT", path), 1);
+            QVERIFY(testing::quiet(rig->client.get()));
+            QTRY_VERIFY(child<QPushButton>(page.data(), next + id)->isEnabled());
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page->window(),
+                        Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus && focus->objectName() == next + id,
+        QVERIFY2(focus && focus->objectName() == next + neighbour,
                  qPrintable(focus ? focus->objectName() : QStringLiteral("(none)")));
+        // The page moves by no more than brings the card in view.
+        QVERIFY(std::abs(page->scrollArea()->verticalScrollBar()->value() - scroll) <
+                page->scrollArea()->viewport()->height());
+        rig->http().releaseHeld();
+        QVERIFY(testing::quiet(rig->client.get()));
+        QCOMPARE(rig->http().count("PUT", path), 1);
     }
 
     // Only active units are listed.

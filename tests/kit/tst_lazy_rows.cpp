@@ -267,6 +267,8 @@ private Q_SLOTS:
     void movedRowsTakeNoPressForADoubleClick_data();
     void movedRowsTakeNoPressForADoubleClick();
     void aPressedRowButtonTurningBusyScrollsNothing();
+    void aControlGoingAwaySetsTheKeyboardDownOnItsList_data();
+    void aControlGoingAwaySetsTheKeyboardDownOnItsList();
 };
 
 void LazyRowsTest::firstRowsShowAtOnceWhateverTheLength_data()
@@ -1048,8 +1050,8 @@ void LazyRowsTest::movedRowsTakeNoPressForADoubleClick()
     QCOMPARE(p.acted.count(u"b"_s), held ? 1 : 2);
 }
 
-// A row's button pressed and turned off while its request runs hands the focus on to the next
-// row's, which lies below the view: the list neither makes rows for it nor scrolls to it.
+// A row's button pressed and turned off while its request runs sets the keyboard down: not on
+// the next row's button, which lies below the view; the list neither makes rows nor scrolls.
 void LazyRowsTest::aPressedRowButtonTurningBusyScrollsNothing()
 {
     ListPage p;
@@ -1077,6 +1079,56 @@ void LazyRowsTest::aPressedRowButtonTurningBusyScrollsNothing()
     QVERIFY(QApplication::focusWidget() != act);
     QCOMPARE(p.bar()->value(), scrolled);
     QCOMPARE(p.yInView(u"20"_s), rowAt);
+}
+
+void LazyRowsTest::aControlGoingAwaySetsTheKeyboardDownOnItsList_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("forward");
+    for (const QString &how : {u"removed"_s, u"made again"_s, u"off"_s, u"hidden"_s}) {
+        QTest::addRow("%s, Tab", qPrintable(how)) << how << true;
+        QTest::addRow("%s, Shift+Tab", qPrintable(how)) << how << false;
+    }
+}
+
+// The row's button with the keyboard goes away (its row removed or made again) or off or out of
+// sight: the keyboard is on the list, where Space presses nothing, not on another row's button.
+// Tab and Shift+Tab go on from its place, to the rows after and before it.
+void LazyRowsTest::aControlGoingAwaySetsTheKeyboardDownOnItsList()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, forward);
+    ListPage p;
+    QList<Item> list = items(40);
+    p.sync(list);
+    p.settle();
+    QVERIFY(p.rows->reveal(u"20"_s));
+    p.settle();
+    auto *act = p.host.find<QPushButton>(u"act-20"_s);
+    QVERIFY(act);
+    act->setFocus(Qt::TabFocusReason);
+    QVERIFY(act->hasFocus());
+
+    if (how == u"removed") {
+        list.removeAt(20);
+        p.sync(list);
+    } else if (how == u"made again") {
+        list[20].text += u" again"_s;
+        p.sync(list);
+    } else if (how == u"off") {
+        act->setEnabled(false);
+    } else {
+        act->hide();
+    }
+    p.settle();
+    QCOMPARE(QApplication::focusWidget(), p.rows);
+    QTest::keyClick(p.rows, Qt::Key_Space);
+    QVERIFY(p.acted.isEmpty());
+
+    QTest::keyClick(p.rows, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->objectName(), forward ? u"act-21"_s : u"act-19"_s);
 }
 
 QTEST_MAIN(LazyRowsTest)

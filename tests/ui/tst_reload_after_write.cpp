@@ -1,5 +1,6 @@
 #include "support/page_writes.h"
 #include "ui/kit/busy_button.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/lazy_rows.h"
@@ -421,27 +422,32 @@ private Q_SLOTS:
     void aFailedReadAfterAWriteShowsRetry_data()
     {
         QTest::addColumn<QString>("page");
-        QTest::newRow("expenses: a delete") << u"expenses"_s;
-        QTest::newRow("expenses: an expense added") << u"expenses add"_s;
-        QTest::newRow("staff: a member removed") << u"staff"_s;
-        QTest::newRow("booking file: a guest removed") << u"guests"_s;
-        QTest::newRow("booking file: a payment") << u"payments"_s;
-        QTest::newRow("booking file: a message sent") << u"messages"_s;
-        QTest::newRow("pricing: a rule removed") << u"pricing"_s;
-        QTest::newRow("guests: a note saved") << u"note"_s;
-        QTest::newRow("reviews: a reply sent") << u"reply"_s;
-        QTest::newRow("rooms: a housekeeping change") << u"rooms"_s;
-        QTest::newRow("tasks: Finish") << u"tasks finish"_s;
-        QTest::newRow("maintenance: Start work") << u"maintenance"_s;
-        QTest::newRow("audit: Close the day") << u"audit"_s;
-        QTest::newRow("settings: names sent for review") << u"settings"_s;
-        QTest::newRow("channels: a feed removed") << u"channels"_s;
-        QTest::newRow("channels: an import removed") << u"channels import"_s;
+        // How Retry is pressed once the server is back: with Space, or clicked.
+        QTest::addColumn<bool>("space");
+        QTest::newRow("expenses: a delete") << u"expenses"_s << true;
+        QTest::newRow("expenses: an expense added") << u"expenses add"_s << true;
+        QTest::newRow("staff: a member removed") << u"staff"_s << true;
+        QTest::newRow("booking file: a guest removed") << u"guests"_s << true;
+        QTest::newRow("booking file: a payment") << u"payments"_s << true;
+        QTest::newRow("booking file: a message sent") << u"messages"_s << true;
+        QTest::newRow("pricing: a rule removed") << u"pricing"_s << true;
+        QTest::newRow("guests: a note saved") << u"note"_s << true;
+        QTest::newRow("reviews: a reply sent") << u"reply"_s << true;
+        QTest::newRow("rooms: a housekeeping change") << u"rooms"_s << true;
+        QTest::newRow("tasks: Finish") << u"tasks finish"_s << true;
+        QTest::newRow("maintenance: Start work") << u"maintenance"_s << true;
+        QTest::newRow("audit: Close the day") << u"audit"_s << true;
+        QTest::newRow("settings: names sent for review") << u"settings"_s << true;
+        QTest::newRow("channels: a feed removed") << u"channels"_s << true;
+        QTest::newRow("channels: an import removed") << u"channels import"_s << true;
+        QTest::newRow("expenses: a delete, Retry clicked") << u"expenses"_s << false;
+        QTest::newRow("tasks: Finish, Retry clicked") << u"tasks finish"_s << false;
     }
 
     void aFailedReadAfterAWriteShowsRetry()
     {
         QFETCH(QString, page);
+        QFETCH(bool, space);
         testrig::ScreenRig r({.size = QSize(1000, 380)});
         const Write w = writeOf(r, page);
         QVERIFY(w.page);
@@ -521,7 +527,19 @@ private Q_SLOTS:
 
         // Retry with the server back: the list it holds now, the failure gone.
         r.http().clearAnswersNext();
-        r.click(u"ops-retry"_s);
+        const qsizetype sent = r.http().requests().size();
+        if (space) {
+            auto *retry = r.find<QPushButton>(u"ops-retry"_s);
+            QVERIFY(retry);
+            // The window active again after the page's dialog, as a person's key press finds it.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            retry->setFocus(Qt::TabFocusReason);
+            QVERIFY(retry->hasFocus());
+            QTest::keyClick(retry, Qt::Key_Space);
+        } else {
+            r.click(u"ops-retry"_s);
+        }
         if (!w.row.isEmpty())
             QVERIFY(r.waitShown(w.row, false));
         if (w.current)
@@ -540,6 +558,17 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(left.isEmpty() || usable, qPrintable(left.join(u' ')));
+
+        // Retry went with its failure: the keyboard it had is on the list or the page, on no
+        // other record's button, and a second Space there sends nothing.
+        QWidget *keyboard = QApplication::focusWidget();
+        QVERIFY2(!keyboard || !isControl(keyboard), qPrintable(keyboard->objectName()));
+        QTest::keyClick(keyboard ? keyboard : window, Qt::Key_Space);
+        testing::settle(300ms);
+        QVERIFY(testing::quiet(r.client.get()));
+        const QList<RecordedRequest> after = r.http().requests().mid(sent);
+        for (const RecordedRequest &q : after)
+            QVERIFY2(q.method == "GET", qPrintable(q.method + ' ' + q.path));
     }
 };
 

@@ -7,9 +7,9 @@ class QTimer;
 
 // Sets the keyboard down before a control that has it is disabled. Qt would hand it on to the
 // next control, where the second Space or Enter of a double press lands: another row's delete,
-// another guest's Accept. The window keeps the keyboard on nothing until Tab or a click; Tab
-// (or Shift+Tab) then goes on from the control's place in the order, not from the window's
-// start.
+// another guest's Accept. It rests on the control's list or page (setKeyboardDown) until Tab or
+// a click; Tab (or Shift+Tab) then goes on from the control's place in reading order, not from
+// the window's start.
 void setFocusAsideWhileOff(QWidget *control);
 // The control of `window` that set the keyboard down so, until the keyboard is somewhere again;
 // none otherwise.

@@ -1,6 +1,7 @@
 #include "ui/kit/keyed_rows.h"
 
 #include "ui/kit/click_guard.h"
+#include "ui/kit/keyboard_rest.h"
 #include "ui/kit/retire.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ KeyedRows::KeyedRows(QWidget *parent, int spacing, QBoxLayout::Direction directi
       m_grouped((direction == QBoxLayout::TopToBottom || direction == QBoxLayout::BottomToTop) &&
                 spacing >= kGroupedSpacing)
 {
+    watchKeyboardPlace();
     if (m_grouped) {
         // The groups' margins make the gaps (see arrangeGroups).
         m_layout->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/keyboard_rest.h"
 #include "ui/kit/load_view.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/retire.h"
@@ -71,6 +72,7 @@ LazyRows::LazyRows(QWidget *parent, int spacing, Keep keep)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_tops = {0};
+    watchKeyboardPlace();
 }
 
 LazyRows::~LazyRows() = default;
@@ -175,11 +177,14 @@ void LazyRows::letGo(int i, Far far)
         m_entries[i].stale = false;
         m_entries[i].height = -1;
     }
-    // A row that goes with the focus takes it along rather than passing it on while the list
-    // is being changed.
+    // A row that goes with the focus does not pass it on to another row: it is set down on the
+    // list, at the row's place.
     if (QWidget *focus = QApplication::focusWidget();
-        focus && (focus == old || old->isAncestorOf(focus)))
-        focus->clearFocus();
+        focus && (focus == old || old->isAncestorOf(focus))) {
+        setKeyboardDown(focus);
+        if (focus->hasFocus())
+            focus->clearFocus();
+    }
     old->removeEventFilter(this);
     if (far == Far::no) {
         retire(old);
@@ -882,34 +887,62 @@ void LazyRows::orderFocus(int i)
     }
 }
 
+QString LazyRows::rowKeyOf(const QWidget *row) const
+{
+    return row && row->parentWidget() == this ? row->property(kKeyProperty).toString() : QString();
+}
+
+bool LazyRows::focusFrom(const QString &key, int at, QWidget *from, bool next)
+{
+    const auto found = m_index.constFind(key);
+    if (found != m_index.cend() && m_entries[*found].widget)
+        return moveFocus(
+            *found, from && m_entries[*found].widget->isAncestorOf(from) ? from : nullptr, next);
+    if (found != m_index.cend())
+        return moveFocus(*found, nullptr, next);
+    if (at < 0)
+        return false;
+    return moveFocus(std::min(at, int(m_entries.size())), nullptr, next, true);
+}
+
 bool LazyRows::focusNextPrevChild(bool next)
 {
-    // A control disabled or hidden with the focus passes it on: no row is made or scrolled to.
+    // A control disabled or hidden with the focus sets it down at its place: no row is made or
+    // scrolled to, and no other row's control takes it.
     if (!ScrollArea::focusMoveByKeyboard(this))
-        return QWidget::focusNextPrevChild(next);
+        return setKeyboardDownIfGone(this) || QWidget::focusNextPrevChild(next);
     QWidget *focus = QApplication::focusWidget();
     const int i = rowIndexOf(focus);
     if (i < 0 || !m_entries[i].widget)
         return QWidget::focusNextPrevChild(next);
+    return moveFocus(i, focus, next);
+}
+
+bool LazyRows::moveFocus(int i, QWidget *from, bool next, bool gone)
+{
     const auto usable = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
     QWidget *target = nullptr;
-    const QList<QWidget *> here = focusables(m_entries[i].widget);
-    qsizetype at = here.indexOf(focus);
-    for (qsizetype k = 0; at < 0 && k < here.size(); ++k) {
-        if (here[k]->isAncestorOf(focus))
-            at = k;
-    }
-    for (qsizetype k = at + (next ? 1 : -1); at >= 0 && k >= 0 && k < here.size();
-         k += next ? 1 : -1) {
-        if (usable(here[k])) {
-            target = here[k];
-            break;
+    if (!gone && m_entries[i].widget) {
+        const QList<QWidget *> here = focusables(m_entries[i].widget);
+        // From the row as a whole: its controls from the first (or the last).
+        qsizetype at = from ? here.indexOf(from) : (next ? -1 : here.size());
+        for (qsizetype k = 0; from && at < 0 && k < here.size(); ++k) {
+            if (here[k]->isAncestorOf(from))
+                at = k;
+        }
+        if (from && at < 0)
+            at = next ? here.size() : -1;
+        for (qsizetype k = at + (next ? 1 : -1); k >= 0 && k < here.size(); k += next ? 1 : -1) {
+            if (usable(here[k])) {
+                target = here[k];
+                break;
+            }
         }
     }
     // The next row's controls, made when it is not there yet. A few rows without any control
     // mean a list of rows without controls: the focus leaves the list.
     int bare = 0;
-    int j = i;
+    int j = gone && next ? i - 1 : i;
     while (!target && bare < 3) {
         j += next ? 1 : -1;
         if (j < 0 || j >= int(m_entries.size()))
@@ -935,10 +968,11 @@ bool LazyRows::focusNextPrevChild(bool next)
     }
     if (!target) {
         // Out of the list: the first control before or after it that is not one of its rows.
-        QWidget *w = focus;
+        QWidget *start = from ? from : this;
+        QWidget *w = start;
         for (int guard = 0; guard < 100000; ++guard) {
             w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (!w || w == focus)
+            if (!w || w == start)
                 break;
             if (w != this && !isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
                 w->isEnabled() && w->isVisible()) {
@@ -947,7 +981,7 @@ bool LazyRows::focusNextPrevChild(bool next)
             }
         }
         if (!target)
-            return QWidget::focusNextPrevChild(next);
+            return from ? QWidget::focusNextPrevChild(next) : false;
         target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }

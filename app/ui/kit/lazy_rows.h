@@ -37,7 +37,9 @@ QWidget *overDivider(QWidget *row, int spacing);
 // `sync` touches only what changed: an equal item keeps its row as it is, a changed one is
 // updated in place (when an updater is given) or made again, rows of keys no longer present go.
 // The row holding the focus is kept however far it scrolls. Tab and Backtab walk the rows'
-// controls in the rows' order, making the next row when it is not there yet.
+// controls in the rows' order, making the next row when it is not there yet; so do they from a
+// control held off, or from a row gone or made again, once the keyboard was set down at its place
+// (keyboard_rest.h).
 //
 // With `Keep::made`, a row once made stays made (until its key goes or it changes without an
 // updater): for rows that hold what was typed into them, or that start reads of their own when
@@ -112,6 +114,13 @@ public:
     // budget (one row at least a turn), though none is in view: for a page that shows the list
     // once its first rows are ready, without making them all in the turn that opens it.
     void makeAhead(int count);
+    // The key of `row`, a row's widget made by this list; none for any other widget.
+    QString rowKeyOf(const QWidget *row) const;
+    // Moves the keyboard on from a place in the list that takes no keys (Tab: `next`): from
+    // `from`, a control of the row of `key` that is off, or from the row itself when none is
+    // given; when that row went, from between the rows now at `at` - 1 and `at`. Rows not made
+    // yet are made; past the last (or first) row, the control after (or before) the list.
+    bool focusFrom(const QString &key, int at, QWidget *from, bool next);
     // Whether rows near the view (or asked for ahead) are still to be made.
     bool filling() const { return m_fillQueued; }
     // Removes every row.
@@ -178,6 +187,9 @@ private:
     void watchScrollAreas();
     void orderFocus(int i);
     int rowIndexOf(const QWidget *w) const;
+    // Moves the keyboard on from `from` on row `i` (none: from the row as a whole), or, with
+    // `gone`, from the place before row `i`, where a row went.
+    bool moveFocus(int i, QWidget *from, bool next, bool gone = false);
     QList<QWidget *> focusables(QWidget *row) const;
     void scrollTo(int top, int height);
     // The row kept where it is seen: the first one in view, or the one scrolled to.

@@ -3,7 +3,9 @@
 #include "data/api_exception.h"
 #include "state/stay_controller.h"
 #include "theme/qm_theme.h"
+#include "ui/kit/busy_button.h"
 #include "ui/kit/click_guard.h"
+#include "ui/kit/keyboard_rest.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/label.h"
 #include "ui/kit/lazy_rows.h"
@@ -65,6 +67,7 @@ LoadViewBase::LoadViewBase(StayController *stay, QWidget *parent)
       m_errorPlace(new QWidget),
       m_errorText(label(QString(), QmTextStyle::bodyMedium, 0, Wrap::yes)), m_retry(new QPushButton)
 {
+    watchKeyboardPlace();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -135,7 +138,9 @@ void LoadViewBase::reload()
 {
     m_started = true;
     const quint64 ticket = ++m_ticket;
-    // With data held, a failure shown stays until a load lands; Retry is off meanwhile.
+    // With data held, a failure shown stays until a load lands; Retry is off meanwhile, the
+    // keyboard set down at its place, where a second Space changes nothing.
+    setFocusAsideWhileOff(m_retry);
     m_retry->setEnabled(false);
     if (!hasData()) {
         m_loading = true;

@@ -1,5 +1,7 @@
 #include "ui/kit/scroll_area.h"
 
+#include "ui/kit/keyboard_rest.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -159,6 +161,7 @@ void ScrollArea::followKeyboard()
 ScrollArea::ScrollArea(QWidget *parent) : QScrollArea(parent)
 {
     PointerWatch::start();
+    watchKeyboardPlace();
     // The page's controls take the keyboard; the area itself would be a Tab stop showing nothing.
     setFocusPolicy(Qt::NoFocus);
     QScrollBar *bar = verticalScrollBar();
@@ -221,6 +224,10 @@ int hiddenByFloatingBar(const QWidget *viewport)
 bool ScrollArea::focusNextPrevChild(bool next)
 {
     const bool keyboard = focusMoveByKeyboard(this);
+    // A control disabled or hidden with the keyboard: set down at its place, not handed on to
+    // the next control (another record's button).
+    if (!keyboard && setKeyboardDownIfGone(this))
+        return true;
     // Past QScrollArea's, which would bring the new focus into view whatever moved it.
     if (!QWidget::focusNextPrevChild(next))
         return false;
