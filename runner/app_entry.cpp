@@ -26,22 +26,29 @@
 
 namespace {
 std::unique_ptr<StayServices> g_services;
-// Set by the first wait of an end: its waits share one bound.
+// Set by the first wait of an end: its waits share one bound, and nothing more starts.
 std::optional<QDeadlineTimer> g_storeDeadline;
 
+bool ending()
+{
+    return g_storeDeadline.has_value();
+}
+
 // Lets the session's queued writes (a sign-in, a renewal, a sign-out) reach the secure store, at
-// most until the end's deadline. Calls posted for the loop's next turn run here too: they resume
-// coroutines whose results have come, and those may queue a write of their own. No input is
-// taken meanwhile.
+// most until the end's deadline. Calls posted for the loop's next turn run first: they resume
+// coroutines whose results have come, and those may queue a write of their own. Only while a
+// write is on its way does the loop run on, taking no input.
 void waitForStoreWrites(std::chrono::milliseconds limit)
 {
     if (!g_storeDeadline)
         g_storeDeadline = QDeadlineTimer(limit);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     const auto written = [] {
         return !g_services || !g_services->tokens || g_services->tokens->pendingWrites().isDone();
     };
+    if (written())
+        return;
     constexpr auto flags = QEventLoop::ExcludeUserInputEvents;
-    QCoreApplication::processEvents(flags);
     // The loop sleeps until something happens; the timer wakes it to look at the deadline.
     QTimer wake;
     wake.start(10);
@@ -70,7 +77,8 @@ QCoro::Task<> startInto(QPointer<QMainWindow> window, StartServices start)
     } catch (...) {
         qWarning("[start] the services did not start");
     }
-    if (!window)
+    // A window closed meanwhile, or the end begun: the services go unused.
+    if (!window || ending())
         co_return;
     QWidget *app = nullptr;
     if (services) {
@@ -98,8 +106,10 @@ QCoro::Task<> startInto(QPointer<QMainWindow> window, StartServices start)
     // The alert tones wait for the first screen's frame: the audio system is the dearest part
     // of a start.
     if (auto sound = std::dynamic_pointer_cast<AssetAlertSound>(g_services->alertPlatform.sound)) {
+        // Not once the end has begun: the tones are released as the loop returns, and a load
+        // begun after that would be left running.
         afterFirstFrame(window, [weak = std::weak_ptr<AssetAlertSound>(sound)] {
-            if (const auto held = weak.lock())
+            if (const auto held = weak.lock(); held && !ending())
                 held->prepare();
         });
     }

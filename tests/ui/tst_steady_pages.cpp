@@ -2,6 +2,7 @@
 #include "theme/qm_card.h"
 #include "ui/desk/housekeeping_page.h"
 #include "ui/desk/today_page.h"
+#include "ui/kit/busy_keys.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/lazy_rows.h"
 #include "ui/ops/audit/night_audit_page.h"
@@ -439,12 +440,12 @@ private Q_SLOTS:
         }
         testing::settle(100ms);
         // Nor did the keyboard move on to another card's control, where a second press of the
-        // key lands.
+        // key lands: it is set down on the list or the page.
         QWidget *keyboard = QApplication::focusWidget();
         const QString on = keyboard ? keyboard->objectName() + u' ' +
                                           QString::fromLatin1(keyboard->metaObject()->className())
                                     : QString();
-        QVERIFY2(!keyboard || keyboard == button, qPrintable(on));
+        QVERIFY2(!keyboard || keyboard == button || !isControl(keyboard), qPrintable(on));
 
         QCOMPARE(page->scrollArea()->verticalScrollBar()->value(), scrolled);
         const QHash<const QWidget *, QPoint> now = cardPlaces(page);
