@@ -1,5 +1,6 @@
 #include "theme/qm_card.h"
 
+#include "theme/focus_mark.h"
 #include "theme/qm_theme.h"
 #include "theme/rounded_frame.h"
 
@@ -294,10 +295,8 @@ void QmCard::paintEvent(QPaintEvent *)
     }
     // As Qt's own styles: a ring once the keyboard has moved the focus, none for the focus a
     // window gives its first control when it opens.
-    if (hasFocus() && m_options.onTap && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        p.setPen(QPen(QmThemeContext::qm(this).focus, 2));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
-    }
+    if (m_options.onTap && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        paintFocusMark(p, this, QRectF(rect()), kRadius + 1, fill);
 }
 
 void QmCard::mousePressEvent(QMouseEvent *event)

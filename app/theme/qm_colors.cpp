@@ -1,5 +1,8 @@
 #include "theme/qm_colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QColor argb(quint32 value)
@@ -141,4 +144,18 @@ QColor stayDeep()
     constexpr double keep = 1.0 - 0.38;
     return QColor(qRound(violet.red() * keep), qRound(violet.green() * keep),
                   qRound(violet.blue() * keep));
+}
+
+double qmContrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
 }

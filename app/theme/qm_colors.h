@@ -63,5 +63,8 @@ struct QmColors
     static const QStringList &names();
 };
 
+// The WCAG contrast ratio of two colours' relative luminances, from 1 to 21 (alpha ignored).
+double qmContrast(const QColor &a, const QColor &b);
+
 // The accent violet taken 38 % of the way toward black, in either palette (the home sidebar).
 QColor stayDeep();

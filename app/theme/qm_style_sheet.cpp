@@ -59,7 +59,7 @@ QPushButton[qmVariant="text"]:disabled, QPushButton[qmVariant="chip"]:disabled {
 
 QToolButton { background-color: transparent; border: none; border-radius: 8px; padding: 8px; }
 QToolButton:hover { background-color: @tint; }
-QToolButton:focus { border: 2px solid @focus; padding: 6px; }
+QToolButton:focus { border: 3px solid @focus; padding: 5px; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDateEdit, QComboBox {
     background-color: @canvas; color: @ink; border: 1px solid @outline; border-radius: 12px;
@@ -82,7 +82,7 @@ QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }
 QLineEdit[qmError="true"], QPlainTextEdit[qmError="true"] { border-color: @danger; }
 QLineEdit:disabled { color: @muted; }
 
-QCheckBox, QRadioButton { color: @ink; spacing: 8px; }
+QCheckBox, QRadioButton { color: @ink; spacing: 8px; padding: 4px; }
 QCheckBox::indicator {
     width: 16px; height: 16px; border: 2px solid @outline; border-radius: 4px;
     background-color: transparent;

@@ -1,6 +1,8 @@
 #include "theme/qm_theme.h"
 
 #include "l10n/language.h"
+#include "theme/focus_mark.h"
+#include "theme/qm_style.h"
 #include "theme/qm_style_sheet.h"
 
 #include <QApplication>
@@ -126,6 +128,10 @@ const QmColors &QmThemeContext::qm(const QWidget *context)
 void QmThemeContext::install(QWidget *root, QmBrightness brightness, const QString &language)
 {
     initThemeResources();
+    // One focus mark for every control the sheet draws (before the palette: a new style resets
+    // the application's).
+    if (!qobject_cast<QmStyle *>(QApplication::style()))
+        QApplication::setStyle(new QmStyle);
     const QmColors &colors = QmColors::of(brightness);
     QHash<const QWidget *, QmBrightness> &roots = themedRoots();
     if (!roots.contains(root))
@@ -165,13 +171,5 @@ void QmThemeContext::setColorRole(QWidget *widget, const char *role)
 void QmThemeContext::paintFocusRing(QPainter &p, const QWidget *widget, const QRectF &box,
                                     qreal radius)
 {
-    if (!widget->hasFocus())
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(qm(widget).focus, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1),
-                      std::max<qreal>(0, radius - 1));
-    p.restore();
+    paintFocusMark(p, widget, box, radius);
 }

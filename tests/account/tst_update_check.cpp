@@ -15,21 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The relative luminance contrast of two colours (WCAG).
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a) + 0.05;
-    const double lb = luminance(b) + 0.05;
-    return std::max(la, lb) / std::min(la, lb);
-}
-
 // Runs one check and notes how long it took.
 QCoro::Task<> timedCheck(UpdateController *updates, const QElapsedTimer *clock, qint64 *elapsed)
 {
@@ -279,10 +264,10 @@ private Q_SLOTS:
         const QColor navy = QmThemeContext::qm(banner).navy;
         auto *text = rig.find<QLabel>(u"update-text"_s);
         text->ensurePolished();
-        QVERIFY(contrast(text->palette().color(QPalette::WindowText), navy) >= 4.5);
+        QVERIFY(qmContrast(text->palette().color(QPalette::WindowText), navy) >= 4.5);
         auto *later = rig.find<QPushButton>(u"update-later"_s);
         later->ensurePolished();
-        QVERIFY(contrast(later->palette().color(QPalette::ButtonText), navy) >= 4.5);
+        QVERIFY(qmContrast(later->palette().color(QPalette::ButtonText), navy) >= 4.5);
         QVERIFY(later->height() >= 40);
         QVERIFY(rig.find<QPushButton>(u"update-download"_s)->height() >= 40);
         rig.window->resize(900, 300);

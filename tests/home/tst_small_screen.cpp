@@ -1,13 +1,17 @@
 #include "l10n/language.h"
 #include "support/dialog_openers.h"
+#include "support/focus_marks.h"
 #include "support/screen_config.h"
 #include "support/screen_rig.h"
 #include "theme/qm_card.h"
 #include "theme/qm_theme.h"
+#include "ui/desk/housekeeping_page.h"
+#include "ui/desk/today_page.h"
 #include "ui/kit/click_guard.h"
 #include "ui/kit/dialog_wait.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/kit/scroll_area.h"
+#include "ui/ops/units/units_page.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -215,7 +219,7 @@ QString hiddenBy(QWidget *w)
 
 // What a walk over the Tab stops found wrong: stops that are no field or control in view when
 // Tab reaches them, stops out of their scroll area's view or under the floating bar (also after
-// Tab wraps round), and stops that look the same with the keyboard on them and without it.
+// Tab wraps round), and stops whose mark does not read (testrig::marks).
 struct StopFaults
 {
     QStringList unseen;
@@ -223,22 +227,44 @@ struct StopFaults
     QStringList unmarked;
 };
 
-// The picture of every stop with the keyboard on it and without it, the keyboard moved by
-// `move` from each stop to the next (a Tab, or set there straight): the stop before is drawn
-// without it while the keyboard is on the next.
+// The part of `w` its mark goes round: the current day of a grid (an item of a view), else all of
+// it (empty).
+QRect markedPart(QWidget *w)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+        const QRect item = view->visualRect(view->currentIndex());
+        if (item.isValid())
+            return QRect(view->viewport()->mapTo(view, item.topLeft()), item.size());
+    }
+    return {};
+}
+
+QString readsAt(double contrast)
+{
+    return QString::number(contrast, 'f', 2) + u":1"_s;
+}
+
+// The place of every stop with the keyboard on it and without it, the keyboard moved by `move`
+// from each stop to the next (a Tab, or set there straight): the stop before is drawn without it
+// while the keyboard is on the next. A button's or a day grid's mark that does not read (a ring
+// two pixels thick at 3:1) is noted with the contrast it reaches; a field's that does not show.
 void compareMarks(const QList<QPointer<QWidget>> &stops, const QString &theme,
                   const std::function<void(qsizetype)> &move, QStringList *unmarked)
 {
+    namespace marks = testrig::marks;
     const qsizetype n = stops.size();
-    QList<QImage> marked(n);
-    QList<QImage> plain(n);
+    QList<marks::Shot> marked(n);
+    QList<marks::Shot> plain(n);
+    QList<QRect> parts(n);
     const auto grab = [&](qsizetype i) {
-        return stops.at(i) ? stops.at(i)->grab().toImage() : QImage();
+        return stops.at(i) ? marks::shoot(stops.at(i), parts.at(i)) : marks::Shot{};
     };
     for (qsizetype i = 0; i <= n; ++i) {
         move(i % n);
-        if (i < n && stops.at(i) && QApplication::focusWidget() == stops.at(i))
+        if (i < n && stops.at(i) && QApplication::focusWidget() == stops.at(i)) {
+            parts[i] = markedPart(stops.at(i));
             marked[i] = grab(i);
+        }
         if (i > 0 && n > 1)
             plain[i - 1] = grab(i - 1);
     }
@@ -248,8 +274,19 @@ void compareMarks(const QList<QPointer<QWidget>> &stops, const QString &theme,
         stops.first()->setFocus(Qt::TabFocusReason);
     }
     for (qsizetype i = 0; i < n; ++i) {
-        if (stops.at(i) && !marked.at(i).isNull() && marked.at(i) == plain.at(i))
-            unmarked->append(nameOf(stops.at(i)) + u" ("_s + theme + u')');
+        if (!stops.at(i) || marked.at(i).image.isNull())
+            continue;
+        // A field's ring is its border drawn in the focus colour: it only has to show.
+        if (!qobject_cast<QAbstractButton *>(stops.at(i)) &&
+            !qobject_cast<QAbstractItemView *>(stops.at(i))) {
+            if (marked.at(i).image == plain.at(i).image)
+                unmarked->append(nameOf(stops.at(i)) + u" ("_s + theme + u')');
+            continue;
+        }
+        const double reads = marks::ringContrast(marked.at(i), plain.at(i));
+        if (reads < marks::kLeast)
+            unmarked->append(nameOf(stops.at(i)) + u" ("_s + theme + u", "_s + readsAt(reads) +
+                             u')');
     }
 }
 
@@ -295,7 +332,8 @@ QList<QPointer<QWidget>> tabStops(QDialog *dialog, StopFaults *faults = nullptr)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         },
         &faults->unmarked);
-    // Dark: the same stops, the keyboard set on each in turn.
+    // Dark: the same stops, the keyboard set on each in turn and brought into view, as a Tab
+    // brings it.
     QWidget *root = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
     const QString language = uiLang(dialog);
     QmThemeContext::install(root, QmBrightness::dark, language);
@@ -303,8 +341,10 @@ QList<QPointer<QWidget>> tabStops(QDialog *dialog, StopFaults *faults = nullptr)
     compareMarks(
         stops, u"dark"_s,
         [&](qsizetype i) {
-            if (stops.at(i))
-                stops.at(i)->setFocus(Qt::TabFocusReason);
+            if (!stops.at(i))
+                return;
+            stops.at(i)->setFocus(Qt::TabFocusReason);
+            ScrollArea::showKeyboardFocus(stops.at(i));
         },
         &faults->unmarked);
     QmThemeContext::install(root, QmBrightness::light, language);
@@ -469,6 +509,114 @@ private Q_SLOTS:
         }
         QVERIFY(buttons > 0);
         testrig::closeDialogs();
+    }
+
+    void opensOnAMarkedButton_data()
+    {
+        namespace o = testrig::openers;
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("early departure") << Opener(o::earlyDeparture);
+        QTest::newRow("question") << Opener(o::question);
+        QTest::newRow("points gift, confirm step")
+            << Opener([](auto &r) { return o::pointsConfirm(r, u"pts-gift"_s); });
+        QTest::newRow("stay dates") << Opener(o::stayRange);
+    }
+
+    // A dialog that opens with the keyboard on a button (nothing to fill) shows that button's
+    // mark, before any key is pressed.
+    void opensOnAMarkedButton()
+    {
+        QFETCH(Opener, open);
+        OpenDialog o = openRow(u"en"_s, open, {});
+        QVERIFY(o.dialog);
+        auto *first = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QVERIFY2(first && o.dialog->isAncestorOf(first), qPrintable(nameOf(first)));
+        const testrig::marks::Shot marked = testrig::marks::shoot(first);
+        first->clearFocus();
+        const testrig::marks::Shot plain = testrig::marks::shoot(first);
+        first->setFocus(Qt::OtherFocusReason);
+        const double reads = testrig::marks::ringContrast(marked, plain);
+        QVERIFY2(reads >= testrig::marks::kLeast,
+                 qPrintable(nameOf(first) + u", "_s + readsAt(reads)));
+    }
+
+    void pageMarks_data()
+    {
+        QTest::addColumn<QString>("page");
+        // The beginnings of the buttons' keys ("a|b": either), the first shown of each taken.
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const QString theme = dark ? u", dark"_s : u", light"_s;
+            // Filled green, outlined, plain text.
+            QTest::newRow(qPrintable(u"housekeeping"_s + theme))
+                << u"housekeeping"_s
+                << QStringList{u"hk-done-"_s, u"hk-start-|hk-dirty-"_s, u"hk-all-"_s} << dark;
+            // Filled navy and outlined on a yellow card.
+            QTest::newRow(qPrintable(u"requests"_s + theme))
+                << u"today"_s << QStringList{u"accept-"_s, u"decline-"_s} << dark;
+            // Filled violet.
+            QTest::newRow(qPrintable(u"units"_s + theme))
+                << u"units"_s << QStringList{u"add-unit"_s} << dark;
+        }
+    }
+
+    // The buttons the pages colour themselves show a mark that reads as the keyboard reaches
+    // them, as the dialogs' stops do (enterOnFocusedButton).
+    void pageMarks()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, dark);
+        testrig::ScreenRig r({.language = u"en"_s, .dark = dark, .size = QSize(1366, 820)});
+        QWidget *shown = nullptr;
+        if (page == u"housekeeping"_s)
+            shown = new HousekeepingPage(r.stay.get());
+        else if (page == u"today"_s)
+            shown = new TodayPage(r.stay.get(), [](const QString &) {});
+        else
+            shown = new UnitsPage(r.stay.get(), nullptr, {});
+        r.show(shown);
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QVERIFY(testing::quiet(r.client.get()));
+        testing::settle(std::chrono::milliseconds(100));
+        QList<QPointer<QWidget>> stops;
+        for (const QString &key : keys) {
+            const QStringList alternatives = key.split(u'|');
+            QPointer<QWidget> found;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             for (auto *b : r.window->findChildren<QPushButton *>()) {
+                                 const bool named =
+                                     std::any_of(alternatives.cbegin(), alternatives.cend(),
+                                                 [b](const QString &a) {
+                                                     return b->objectName().startsWith(a);
+                                                 });
+                                 if (!found && named && b->isEnabled() && b->isVisible() &&
+                                     b->visibleRegion().boundingRect() == b->rect())
+                                     found = b;
+                             }
+                             return !found.isNull();
+                         },
+                         testing::kPatienceMs),
+                     qPrintable(key));
+            stops << found;
+        }
+        // A Tab marks the window as the keyboard's, as a person's first one does.
+        stops.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stops.first(), Qt::Key_Tab);
+        QStringList unmarked;
+        compareMarks(
+            stops, dark ? u"dark"_s : u"light"_s,
+            [&](qsizetype i) {
+                if (stops.at(i))
+                    stops.at(i)->setFocus(Qt::TabFocusReason);
+            },
+            &unmarked);
+        for (const QPointer<QWidget> &stop : std::as_const(stops))
+            QVERIFY(stop);
+        QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(u", "_s)));
     }
 
     // The channels page's form that adds a calendar, walked with Tab from its first field: its

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QToolTip>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -152,20 +151,9 @@ private Q_SLOTS:
                                     top.greenF() * a + below.greenF() * (1 - a),
                                     top.blueF() * a + below.blueF() * (1 - a));
         };
-        const auto luminance = [](const QColor &c) {
-            const auto channel = [](double v) {
-                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            };
-            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-                   0.0722 * channel(c.blueF());
-        };
-        const auto contrast = [&](const QColor &a, const QColor &b) {
-            const double la = luminance(a), lb = luminance(b);
-            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-        };
         const QColor taken = over(qm.takenDay, qm.surface);
-        QVERIFY2(contrast(taken, qm.surface) >= 1.3, qPrintable(taken.name()));
-        QVERIFY(contrast(qm.ink, taken) >= 4.5);
+        QVERIFY2(qmContrast(taken, qm.surface) >= 1.3, qPrintable(taken.name()));
+        QVERIFY(qmContrast(qm.ink, taken) >= 4.5);
     }
 
     void typeScale_data()

@@ -34,6 +34,23 @@ QAbstractButton *focusedButton(QDialog *dialog)
     return button;
 }
 
+// Marks the keyboard's place as a Tab does each time the dialog shows (showing a window clears
+// that mark): a dialog that opens on a button, with nothing to fill, shows which one a key would
+// press.
+class OpeningMark : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
 } // namespace
 
 void DialogFrame::reject()
@@ -119,6 +136,7 @@ QScrollArea *DialogFrame::setContent(const QString &title, QWidget *body,
     for (QWidget *b : buttons)
         actions->addWidget(b);
     outer->addLayout(actions);
+    installEventFilter(new OpeningMark(this));
     // The last button is the dialog's main action: Enter runs it from the fields.
     setMainButton(buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()));
     setWindowTitle(title);

@@ -90,7 +90,8 @@ protected:
                          materialPixmap(QStringLiteral("add_photo_alternate"), kAccent, glyph,
                                         devicePixelRatioF()));
         }
-        QmThemeContext::paintFocusRing(p, this, rect(), 10);
+        // Inside the outline, whose colour is too close to the focus colour to carry the mark.
+        QmThemeContext::paintFocusRing(p, this, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
     }
     // A busy tile does not react to taps.
     bool hitButton(const QPoint &pos) const override

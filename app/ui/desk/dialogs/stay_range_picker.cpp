@@ -60,7 +60,8 @@ protected:
             path.addRoundedRect(box, 10, 10);
             p.fillPath(path, m_look.background);
         }
-        QmThemeContext::paintFocusRing(p, this, box, 10);
+        // In the gap around the day, on the dialog's surface: clear of any day's fill.
+        QmThemeContext::paintFocusRing(p, this, rect(), 12);
         QFont f = font();
         f.setWeight(m_look.bold ? QFont::ExtraBold : QFont::DemiBold);
         f.setStrikeOut(m_look.struck);
