@@ -99,6 +99,9 @@ bool releaseToneModule(std::chrono::milliseconds wait)
         }
         return false;
     }
+    // The wait runs the loop, where a retry may have released the module already.
+    if (!m.library)
+        return true;
     if (m.voices > 0)
         return false;
     m.make = nullptr;
