@@ -1,5 +1,7 @@
 #include "ui/kit/dialog_frame.h"
 
+#include "ui/kit/dialog_wait.h"
+
 #include "l10n/language.h"
 #include "theme/qm_theme.h"
 #include "ui/kit/screen_fit.h"
@@ -33,23 +35,6 @@ QAbstractButton *focusedButton(QDialog *dialog)
         return nullptr;
     return button;
 }
-
-// Marks the keyboard's place as a Tab does each time the dialog shows (showing a window clears
-// that mark): a dialog that opens on a button, with nothing to fill, shows which one a key would
-// press.
-class OpeningMark : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
-        return false;
-    }
-};
 
 } // namespace
 
@@ -136,7 +121,7 @@ QScrollArea *DialogFrame::setContent(const QString &title, QWidget *body,
     for (QWidget *b : buttons)
         actions->addWidget(b);
     outer->addLayout(actions);
-    installEventFilter(new OpeningMark(this));
+    keepKeyboardMark(this);
     // The last button is the dialog's main action: Enter runs it from the fields.
     setMainButton(buttons.isEmpty() ? nullptr : qobject_cast<QPushButton *>(buttons.last()));
     setWindowTitle(title);

@@ -33,13 +33,18 @@ protected:
 
 } // namespace
 
-void focusMarked(QWidget *control)
+void keepKeyboardMark(QWidget *window)
 {
-    QWidget *window = control->window();
     if (!window->property("qmKeyboardMark").toBool()) {
         window->setProperty("qmKeyboardMark", true);
         window->installEventFilter(new KeyboardMark(window));
     }
+}
+
+void focusMarked(QWidget *control)
+{
+    QWidget *window = control->window();
+    keepKeyboardMark(window);
     control->setFocus(Qt::TabFocusReason);
     window->setAttribute(Qt::WA_KeyboardFocusChange);
 }

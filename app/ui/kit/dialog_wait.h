@@ -19,6 +19,9 @@ bool isInputField(const QWidget *widget);
 // Puts the keyboard on `control` with the mark a Tab gives it, also each time its window is
 // shown (showing a window clears that mark): a question with nothing to fill opens on Cancel.
 void focusMarked(QWidget *control);
+// Paints the keyboard's mark in `window` each time it is shown, as after a Tab (showing a window
+// clears that state): a dialog that opens on a button shows which one a key would press.
+void keepKeyboardMark(QWidget *window);
 
 // A dialog's filled main button and its outlined or plain companions: at least 96 by 44.
 inline constexpr int kDialogButtonMinWidth = 96;
